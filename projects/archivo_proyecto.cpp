@@ -1,0 +1,504 @@
+#include "projects/archivo_proyecto.h"
+
+#include "shell/log.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace {
+
+using Fallo = ArchivoProyecto::FalloSimulado;
+
+const char kArchivo[] = "proyecto.dat";
+const char kTemporal[] = "proyecto.tmp";
+
+// One operation on the archive: its name for the log, the injected failure and the first
+// error, which is logged once.
+struct Operacion
+{
+    const char* nombre;
+    const Fallo* fallo;
+
+    bool Simula(Fallo::Punto punto) const { return fallo && fallo->punto == punto; }
+    bool Abandona(Fallo::Punto punto) const { return Simula(punto) && fallo->abandonar; }
+
+    bool Error(const char* que, const QByteArray& ruta, int error) const
+    {
+        QByteArray linea = QByteArray(nombre) + ": " + que + " " + ruta;
+        if (error != 0)
+            linea += " (" + QByteArray(std::strerror(error)) + ")";
+        EscribirLog(linea.constData());
+        return false;
+    }
+};
+
+// Writes to "proyecto.tmp" and counts the bytes, so that a test can make the write fail at
+// any byte.
+class Escritor
+{
+public:
+    Escritor(FILE* f, const Operacion& op) : f_(f), op_(op) {}
+
+    bool Escribir(const char* datos, size_t n)
+    {
+        if (op_.Simula(Fallo::ESCRITURA)) {
+            const long long libre = op_.fallo->tras_bytes - escritos_;
+            if (static_cast<long long>(n) > libre) {
+                const size_t parte = libre > 0 ? static_cast<size_t>(libre) : 0;
+                escritos_ += static_cast<long long>(std::fwrite(datos, 1, parte, f_));
+                error_ = ENOSPC;
+                return false;
+            }
+        }
+        const size_t hechos = std::fwrite(datos, 1, n, f_);
+        escritos_ += static_cast<long long>(hechos);
+        if (hechos != n) {
+            error_ = errno != 0 ? errno : EIO;
+            return false;
+        }
+        return true;
+    }
+    bool Escribir(const QByteArray& datos) { return Escribir(datos.constData(), static_cast<size_t>(datos.size())); }
+
+    int error() const { return error_; }
+
+private:
+    FILE* f_;
+    const Operacion& op_;
+    long long escritos_ = 0;
+    int error_ = 0;
+};
+
+// Where the wanted record stands in the archive (byte offsets).
+struct Ubicacion
+{
+    bool encontrado = false;
+    long long inicio_registro = 0;   // its start mark
+    long long inicio_contenido = 0;  // the byte after its name end
+    long long fin_contenido = 0;     // the next start mark, or the end of the archive
+    long long cabecera_cortada = -1; // a record head cut off by the end of the archive
+};
+
+// Scans the archive from its current position (the start) for the first record named
+// `nombre`. Names are compared as they stream by, so a damaged name of any length overruns
+// nothing and simply never matches. When the record is absent the whole archive is read and
+// a start mark and name without name end at its end are reported in `cabecera_cortada`.
+// False on a read error.
+bool Escanear(FILE* a, const QByteArray& nombre, Ubicacion& u)
+{
+    enum { FUERA, NOMBRE, BUSCADO } estado = FUERA;
+    const int largo = nombre.size();
+    long long pos = 0;
+    int i = 0;
+    bool coincide = false;
+    int c;
+    while ((c = std::getc(a)) != EOF) {
+        if (estado == FUERA) {
+            if (c == 0) {
+                u.inicio_registro = pos;
+                estado = NOMBRE;
+                i = 0;
+                coincide = true;
+            }
+        } else if (estado == NOMBRE) {
+            if (c == 0) {
+                if (coincide && i == largo) {
+                    u.encontrado = true;
+                    u.inicio_contenido = pos + 1;
+                    estado = BUSCADO;
+                } else {
+                    estado = FUERA;
+                }
+            } else if (coincide) {
+                if (i < largo && static_cast<unsigned char>(nombre[i]) == c)
+                    ++i;
+                else
+                    coincide = false;
+            }
+        } else if (c == 0) {
+            u.fin_contenido = pos;
+            return true;
+        }
+        ++pos;
+    }
+    if (std::ferror(a))
+        return false;
+    if (estado == BUSCADO)
+        u.fin_contenido = pos;
+    else if (estado == NOMBRE)
+        u.cabecera_cortada = u.inicio_registro;
+    return true;
+}
+
+// Copies `n` bytes (all up to the end when n < 0) from the archive's current position.
+bool CopiarArchivo(FILE* a, Escritor& w, long long n, bool& error_lectura)
+{
+    char buf[65536];
+    error_lectura = false;
+    while (n != 0) {
+        size_t pedir = sizeof buf;
+        if (n > 0 && n < static_cast<long long>(pedir))
+            pedir = static_cast<size_t>(n);
+        const size_t leidos = std::fread(buf, 1, pedir, a);
+        if (leidos > 0 && !w.Escribir(buf, leidos))
+            return false;
+        if (n > 0)
+            n -= static_cast<long long>(leidos);
+        if (leidos < pedir) {
+            // The end of the archive is only expected when copying up to it.
+            if (std::ferror(a) || n > 0) {
+                error_lectura = true;
+                return false;
+            }
+            break;
+        }
+    }
+    return true;
+}
+
+enum ResultadoSuelto { SUELTO_OK, SUELTO_LECTURA, SUELTO_ESCRITURA, SUELTO_CERO };
+
+// Appends the loose file as record content: CR LF becomes 0x0A, a 0x00 byte is refused.
+ResultadoSuelto CopiarSuelto(FILE* s, Escritor& w)
+{
+    char buf[4096];
+    size_t n = 0;
+    bool cr = false;
+    auto poner = [&](char b) {
+        buf[n++] = b;
+        if (n < sizeof buf)
+            return true;
+        n = 0;
+        return w.Escribir(buf, sizeof buf);
+    };
+    int c;
+    while ((c = std::getc(s)) != EOF) {
+        if (c == 0)
+            return SUELTO_CERO;
+        if (cr) {
+            cr = false;
+            if (c != '\n' && !poner('\r'))
+                return SUELTO_ESCRITURA;
+        }
+        if (c == '\r') {
+            cr = true;
+            continue;
+        }
+        if (!poner(static_cast<char>(c)))
+            return SUELTO_ESCRITURA;
+    }
+    if (std::ferror(s))
+        return SUELTO_LECTURA;
+    if (cr && !poner('\r'))
+        return SUELTO_ESCRITURA;
+    if (n > 0 && !w.Escribir(buf, n))
+        return SUELTO_ESCRITURA;
+    return SUELTO_OK;
+}
+
+bool Validar(const Operacion& op, const QByteArray& carpeta, const QByteArray& nombre)
+{
+    if (carpeta.isEmpty() || !carpeta.endsWith('/') || carpeta.contains('\0'))
+        return op.Error("carpeta de proyecto no valida", carpeta, 0);
+    if (nombre.isEmpty() || nombre.size() > ArchivoProyecto::kMaxNombre || nombre.contains('\0')
+        || nombre.contains('/') || nombre == "." || nombre == ".." || nombre == kArchivo
+        || nombre == kTemporal)
+        return op.Error("nombre de registro no valido", nombre.left(ArchivoProyecto::kMaxNombre), 0);
+    return true;
+}
+
+// Opens the archive for reading; a missing archive gives null with errno ENOENT.
+FILE* AbrirArchivo(const Operacion& op, const QByteArray& ruta)
+{
+    if (op.Simula(Fallo::ABRIR_ARCHIVO)) {
+        errno = EACCES;
+        return nullptr;
+    }
+    errno = 0;
+    return std::fopen(ruta.constData(), "rb");
+}
+
+// Creates an empty archive when none exists (never truncates one).
+bool CrearArchivoVacio(const Operacion& op, const QByteArray& ruta)
+{
+    FILE* f = std::fopen(ruta.constData(), "ab");
+    if (!f)
+        return op.Error("no se pudo crear", ruta, errno);
+    if (std::fclose(f) != 0)
+        return op.Error("no se pudo crear", ruta, errno);
+    return true;
+}
+
+void SincronizarCarpeta(const QByteArray& carpeta)
+{
+    const int fd = ::open(carpeta.constData(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// Flushes and closes "proyecto.tmp" (already filled) and renames it over "proyecto.dat".
+// On failure the temporary file is removed and "proyecto.dat" is untouched.
+bool Reemplazar(const Operacion& op, FILE* tmp, const QByteArray& carpeta)
+{
+    const QByteArray ruta_tmp = carpeta + kTemporal;
+    const QByteArray ruta_dat = carpeta + kArchivo;
+    int error = 0;
+    if (std::fflush(tmp) != 0 || ::fsync(fileno(tmp)) != 0)
+        error = errno != 0 ? errno : EIO;
+    if (std::fclose(tmp) != 0 && error == 0)
+        error = errno != 0 ? errno : EIO;
+    if (error == 0 && op.Simula(Fallo::VOLCADO)) {
+        if (op.fallo->abandonar)
+            return false;
+        error = EIO;
+    }
+    if (error != 0) {
+        std::remove(ruta_tmp.constData());
+        return op.Error("no se pudo escribir", ruta_tmp, error);
+    }
+    if (op.Abandona(Fallo::RENOMBRE))
+        return false;
+    if (op.Simula(Fallo::RENOMBRE) || std::rename(ruta_tmp.constData(), ruta_dat.constData()) != 0) {
+        error = op.Simula(Fallo::RENOMBRE) ? EIO : errno;
+        std::remove(ruta_tmp.constData());
+        return op.Error("no se pudo renombrar proyecto.tmp a", ruta_dat, error);
+    }
+    SincronizarCarpeta(carpeta);
+    return true;
+}
+
+// Creates (replacing) "proyecto.tmp".
+FILE* CrearTemporal(const Operacion& op, const QByteArray& carpeta)
+{
+    const QByteArray ruta = carpeta + kTemporal;
+    FILE* f = nullptr;
+    if (op.Simula(Fallo::CREAR_TEMPORAL))
+        errno = ENOSPC;
+    else
+        f = std::fopen(ruta.constData(), "wb");
+    if (!f)
+        op.Error("no se pudo crear", ruta, errno);
+    return f;
+}
+
+// Closes and removes a temporary file left incomplete (kept when the test abandons).
+void DescartarTemporal(const Operacion& op, FILE* tmp, const QByteArray& carpeta)
+{
+    std::fclose(tmp);
+    if (!op.Abandona(Fallo::ESCRITURA))
+        std::remove((carpeta + kTemporal).constData());
+}
+
+} // namespace
+
+bool ArchivoProyecto::Existe(const QByteArray& carpeta)
+{
+    if (carpeta.contains('\0'))
+        return false;
+    FILE* f = std::fopen((carpeta + kArchivo).constData(), "rb");
+    if (!f)
+        return false;
+    std::fclose(f);
+    return true;
+}
+
+bool ArchivoProyecto::Extraer(const QByteArray& carpeta, const QString& nombre, const FalloSimulado* fallo)
+{
+    const Operacion op{"ExtraerDeProyecto", fallo};
+    const QByteArray n = nombre.toUtf8();
+    if (!Validar(op, carpeta, n))
+        return false;
+    const QByteArray ruta_dat = carpeta + kArchivo;
+    const QByteArray ruta_suelto = carpeta + n;
+
+    FILE* dat = AbrirArchivo(op, ruta_dat);
+    if (!dat) {
+        if (errno != ENOENT)
+            return op.Error("no se pudo abrir", ruta_dat, errno);
+        // A new packed project: its archive starts empty and holds no record yet.
+        return CrearArchivoVacio(op, ruta_dat);
+    }
+    Ubicacion u;
+    if (!Escanear(dat, n, u)) {
+        const int error = errno;
+        std::fclose(dat);
+        return op.Error("no se pudo leer", ruta_dat, error);
+    }
+    if (!u.encontrado) {
+        std::fclose(dat);
+        return true;
+    }
+
+    // Text mode: on this platform a line end is the single 0x0A of the stored content.
+    FILE* suelto = std::fopen(ruta_suelto.constData(), "w");
+    if (!suelto) {
+        const int error = errno;
+        std::fclose(dat);
+        return op.Error("no se pudo crear", ruta_suelto, error);
+    }
+    // Only ESCRITURA_SUELTO makes the writes of the loose file fail.
+    Operacion op_suelto{op.nombre, nullptr};
+    FalloSimulado fallo_suelto;
+    if (op.Simula(FalloSimulado::ESCRITURA_SUELTO)) {
+        fallo_suelto = *fallo;
+        fallo_suelto.punto = FalloSimulado::ESCRITURA;
+        op_suelto.fallo = &fallo_suelto;
+    }
+    Escritor w(suelto, op_suelto);
+    bool error_lectura = false;
+    bool ok = std::fseek(dat, static_cast<long>(u.inicio_contenido), SEEK_SET) == 0
+              && CopiarArchivo(dat, w, u.fin_contenido - u.inicio_contenido, error_lectura);
+    int error = ok ? 0 : (error_lectura ? EIO : w.error());
+    if (std::fclose(suelto) != 0 && ok) {
+        ok = false;
+        error = errno;
+    }
+    std::fclose(dat);
+    if (!ok) {
+        // A partial loose file would be stored back over the good record: remove it.
+        std::remove(ruta_suelto.constData());
+        return op.Error(error_lectura ? "no se pudo leer" : "no se pudo escribir",
+                        error_lectura ? ruta_dat : ruta_suelto, error);
+    }
+    return true;
+}
+
+bool ArchivoProyecto::Archivar(const QByteArray& carpeta, const QString& nombre, const FalloSimulado* fallo)
+{
+    const Operacion op{"ArchivarEnProyecto", fallo};
+    const QByteArray n = nombre.toUtf8();
+    if (!Validar(op, carpeta, n))
+        return false;
+    const QByteArray ruta_dat = carpeta + kArchivo;
+    const QByteArray ruta_suelto = carpeta + n;
+
+    FILE* suelto = std::fopen(ruta_suelto.constData(), "r");
+    if (!suelto) {
+        if (errno == ENOENT)
+            return true;  // nothing to store; the record keeps its content
+        return op.Error("no se pudo abrir", ruta_suelto, errno);
+    }
+
+    // A missing archive counts as empty; the rename below creates it.
+    Ubicacion u;
+    FILE* dat = AbrirArchivo(op, ruta_dat);
+    if (!dat && errno != ENOENT) {
+        const int error = errno;
+        std::fclose(suelto);
+        return op.Error("no se pudo abrir", ruta_dat, error);
+    }
+    if (dat && (!Escanear(dat, n, u) || std::fseek(dat, 0, SEEK_SET) != 0)) {
+        const int error = errno;
+        std::fclose(dat);
+        std::fclose(suelto);
+        return op.Error("no se pudo leer", ruta_dat, error);
+    }
+
+    FILE* tmp = CrearTemporal(op, carpeta);
+    if (!tmp) {
+        if (dat)
+            std::fclose(dat);
+        std::fclose(suelto);
+        return false;
+    }
+
+    Escritor w(tmp, op);
+    bool error_lectura = false;
+    bool ok = true;
+    if (u.encontrado) {
+        // Head of the record as it is, the new content, then everything from the next start mark.
+        ok = CopiarArchivo(dat, w, u.inicio_contenido, error_lectura);
+    } else {
+        // Every record, then a new one. A record head cut off at the end holds no content and
+        // would swallow the new record's head: it is left out.
+        if (dat)
+            ok = CopiarArchivo(dat, w, u.cabecera_cortada >= 0 ? u.cabecera_cortada : -1, error_lectura);
+        ok = ok && w.Escribir("\0", 1) && w.Escribir(n) && w.Escribir("\0", 1);
+    }
+    ResultadoSuelto rs = SUELTO_OK;
+    if (ok) {
+        rs = CopiarSuelto(suelto, w);
+        ok = rs == SUELTO_OK;
+    }
+    if (ok && u.encontrado)
+        ok = std::fseek(dat, static_cast<long>(u.fin_contenido), SEEK_SET) == 0
+             && CopiarArchivo(dat, w, -1, error_lectura);
+    const int error_escritura = w.error();
+    if (dat)
+        std::fclose(dat);
+    std::fclose(suelto);
+
+    if (!ok) {
+        DescartarTemporal(op, tmp, carpeta);
+        if (op.Abandona(FalloSimulado::ESCRITURA))
+            return false;
+        if (rs == SUELTO_CERO)
+            return op.Error("archivo con un byte 0x00, no se archiva", ruta_suelto, 0);
+        if (rs == SUELTO_LECTURA)
+            return op.Error("no se pudo leer", ruta_suelto, EIO);
+        if (error_lectura)
+            return op.Error("no se pudo leer", ruta_dat, EIO);
+        return op.Error("no se pudo escribir", carpeta + kTemporal, error_escritura);
+    }
+    if (!Reemplazar(op, tmp, carpeta))
+        return false;
+
+    // The record is stored; a loose file that cannot be deleted is only stale (the next
+    // extraction replaces it).
+    if (std::remove(ruta_suelto.constData()) != 0)
+        op.Error("no se pudo borrar", ruta_suelto, errno);
+    return true;
+}
+
+bool ArchivoProyecto::Eliminar(const QByteArray& carpeta, const QString& nombre, const FalloSimulado* fallo)
+{
+    const Operacion op{"EliminarDeProyecto", fallo};
+    const QByteArray n = nombre.toUtf8();
+    if (!Validar(op, carpeta, n))
+        return false;
+    const QByteArray ruta_dat = carpeta + kArchivo;
+
+    FILE* dat = AbrirArchivo(op, ruta_dat);
+    if (!dat) {
+        if (errno != ENOENT)
+            return op.Error("no se pudo abrir", ruta_dat, errno);
+        return CrearArchivoVacio(op, ruta_dat);
+    }
+    Ubicacion u;
+    if (!Escanear(dat, n, u) || std::fseek(dat, 0, SEEK_SET) != 0) {
+        const int error = errno;
+        std::fclose(dat);
+        return op.Error("no se pudo leer", ruta_dat, error);
+    }
+    if (!u.encontrado) {
+        std::fclose(dat);  // nothing to drop: the archive is not rewritten
+        return true;
+    }
+
+    FILE* tmp = CrearTemporal(op, carpeta);
+    if (!tmp) {
+        std::fclose(dat);
+        return false;
+    }
+    Escritor w(tmp, op);
+    bool error_lectura = false;
+    const bool ok = CopiarArchivo(dat, w, u.inicio_registro, error_lectura)
+                    && std::fseek(dat, static_cast<long>(u.fin_contenido), SEEK_SET) == 0
+                    && CopiarArchivo(dat, w, -1, error_lectura);
+    std::fclose(dat);
+    if (!ok) {
+        DescartarTemporal(op, tmp, carpeta);
+        if (op.Abandona(FalloSimulado::ESCRITURA))
+            return false;
+        return error_lectura ? op.Error("no se pudo leer", ruta_dat, EIO)
+                             : op.Error("no se pudo escribir", carpeta + kTemporal, w.error());
+    }
+    return Reemplazar(op, tmp, carpeta);
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The project archive "proyecto.dat": a sequence of records, each a 0x00 start mark, the
+// record name (UTF-8, no 0x00), a 0x00 name end and the content (no 0x00), which runs up to
+// the next start mark or the end of the file. Bytes before the first 0x00 belong to no record.
+//
+// `carpeta` is the 8-bit project folder path, ending with "/"; the archive is
+// carpeta + "proyecto.dat" and a loose file is carpeta + the UTF-8 bytes of `nombre`.
+//
+// Every operation returns true when it completed, including the cases where there is nothing
+// to do (record or loose file absent), and false after an I/O failure or a refused input; a
+// failure writes one line to the log and leaves the archive and the loose file as they were.
+// The archive is only ever replaced by renaming a complete, flushed "proyecto.tmp" over it.
+class ArchivoProyecto
+{
+public:
+    // Failure injection for tests: makes one step of an operation fail as the file system
+    // would. With `abandonar` the operation stops right there without any cleanup, as if the
+    // process had been killed at that moment.
+    struct FalloSimulado
+    {
+        enum Punto {
+            NINGUNO,
+            ABRIR_ARCHIVO,   // open "proyecto.dat" for reading
+            CREAR_TEMPORAL,  // create "proyecto.tmp"
+            ESCRITURA,       // a write to "proyecto.tmp" once `tras_bytes` bytes are in it
+            VOLCADO,         // flush / sync / close of "proyecto.tmp"
+            RENOMBRE,        // rename "proyecto.tmp" over "proyecto.dat"
+            ESCRITURA_SUELTO // a write to the loose file on extraction
+        };
+        Punto punto = NINGUNO;
+        long long tras_bytes = 0;
+        bool abandonar = false;
+    };
+
+    // Writes the content of record `nombre` as the loose file (replacing it). No record:
+    // writes nothing, leaves an existing loose file untouched and returns true. A missing
+    // archive is created empty first.
+    static bool Extraer(const QByteArray& carpeta, const QString& nombre,
+                        const FalloSimulado* fallo = nullptr);
+
+    // Stores the loose file as record `nombre` (in place when present, appended otherwise)
+    // and deletes the loose file. No loose file: nothing happens, returns true. Line ends
+    // CR LF become 0x0A; a loose file holding a 0x00 byte is refused.
+    static bool Archivar(const QByteArray& carpeta, const QString& nombre,
+                         const FalloSimulado* fallo = nullptr);
+
+    // Removes the first record named `nombre`; the archive is not rewritten when absent.
+    // A missing archive is created empty first.
+    static bool Eliminar(const QByteArray& carpeta, const QString& nombre,
+                         const FalloSimulado* fallo = nullptr);
+
+    // True when carpeta + "proyecto.dat" can be opened for reading.
+    static bool Existe(const QByteArray& carpeta);
+
+    // Longest record name in bytes.
+    static constexpr int kMaxNombre = 511;
+};

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QDialog>
+
+// Coupling panels and the coupling-mode dialog; hidden until the coupling workflow uses them.
+class Panel_izq_ac : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Panel_izq_ac(QWidget* parent);
+};
+
+class Panel_der_ac : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Panel_der_ac(QWidget* parent);
+};
+
+class Dialogo : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit Dialogo(QWidget* parent);
+};

@@ -1,0 +1,134 @@
+#include "shell/disposicion_mensaje.h"
+
+namespace {
+
+bool EsSaltoLiteral(const QString& s, int i)
+{
+    return s.at(i) == QLatin1Char('\\') && i + 1 < s.size() && s.at(i + 1) == QLatin1Char('n');
+}
+
+// Splits the title into at most two lines, each prefixed with two blanks.
+int PartirTitulo(const QString& titulo, int largo_corte, QString* lineas)
+{
+    int n = 0;
+    QString actual;
+    auto cerrar = [&]() {
+        if (n < MAX_LINEAS_TITULO)
+            lineas[n++] = QStringLiteral("  ") + actual;
+        actual.clear();
+    };
+    for (int i = 0; i < titulo.size() && n < MAX_LINEAS_TITULO; ++i) {
+        if (EsSaltoLiteral(titulo, i)) {
+            cerrar();
+            ++i;
+        } else if (titulo.at(i) == QLatin1Char(' ') && actual.size() >= largo_corte) {
+            cerrar();
+        } else {
+            actual.append(titulo.at(i));
+        }
+    }
+    if (n < MAX_LINEAS_TITULO && !actual.isEmpty())
+        cerrar();
+    return n;
+}
+
+// Word wrap of the text into at most fifteen lines.
+int PartirTexto(const QString& texto, float limite, const std::function<int(const QString&)>& ancho_texto,
+                QString* lineas)
+{
+    int k = 0;
+    QString actual;
+    auto escribir = [&](const QString& linea) {
+        if (k < MAX_LINEAS_TEXTO)
+            lineas[k++] = linea;
+    };
+    int i = 0;
+    const int n = texto.size();
+    while (i < n && k < MAX_LINEAS_TEXTO) {
+        QString palabra;
+        while (i < n && texto.at(i) != QLatin1Char(' ') && !EsSaltoLiteral(texto, i))
+            palabra.append(texto.at(i++));
+        const QString candidato = actual + QLatin1Char(' ') + palabra;
+        if (i < n && EsSaltoLiteral(texto, i)) {
+            if (ancho_texto(candidato) > limite) {
+                escribir(actual);
+                escribir(palabra);
+            } else {
+                escribir(candidato);
+            }
+            actual.clear();
+            i += 2;
+        } else {
+            if (ancho_texto(candidato) > limite) {
+                escribir(actual);
+                actual = palabra;
+            } else {
+                actual = candidato;
+            }
+            if (i < n)
+                ++i;  // the blank
+        }
+    }
+    if (k < MAX_LINEAS_TEXTO && !actual.isEmpty())
+        escribir(actual);
+    return k;
+}
+
+} // namespace
+
+DisposicionMensaje CalcularDisposicionMensaje(const QString& titulo, const QString& texto, int tipo,
+                                              float sx, float sy,
+                                              const std::function<int(const QString&)>& ancho_texto)
+{
+    DisposicionMensaje d;
+    d.ancho = int(350.0f * sx);
+    const int bw = (tipo == 3) ? int(80.0f * sx) : int(110.0f * sx);
+    d.m = int(6.0f * sy);
+
+    const bool dos_lineas = titulo.contains(QStringLiteral("\\n")) || titulo.size() > int(22.0f * sy);
+    int largo_corte;
+    if (dos_lineas) {
+        d.lh = int(24.0f * sy);
+        largo_corte = 30;
+    } else {
+        d.lh = int(49.0f * sy);
+        largo_corte = int(22.0f * sy);
+    }
+    d.n_t = PartirTitulo(titulo, largo_corte, d.titulo);
+
+    d.limite = float(d.ancho) - 20.0f * sx - 1.0f;
+    d.n_x = PartirTexto(texto, d.limite, ancho_texto, d.texto);
+
+    d.alto = int(2.0f * d.m + d.n_t * d.lh + 20.0f * sy + 18.0f * sy * (d.n_x + 1) + 70.0f * sy);
+
+    d.ancho_boton = bw;
+    d.alto_boton = int(30.0f * sy);
+    d.y_botones = int(d.alto - 30.0f * sy - 20.0f * sy);
+    const int x1_par = int((d.ancho - 2.0f * bw - 30.0f * sx) / 2.0f);
+    const int x2_par = int(110.0f * sx + (d.ancho - 2.0f * bw - 30.0f * sx) / 2.0f + 30.0f * sx);
+    switch (tipo) {
+    case 2:
+        d.ctd_botones = 2;
+        d.x_boton[0] = x1_par; d.x_boton[1] = x2_par;
+        d.texto_boton[0] = 112; d.texto_boton[1] = 113;
+        break;
+    case 3: {
+        d.ctd_botones = 3;
+        const int x1 = (d.ancho - 3 * bw - 40) / 2;
+        d.x_boton[0] = x1; d.x_boton[1] = x1 + bw + 20; d.x_boton[2] = x1 + 2 * bw + 40;
+        d.texto_boton[0] = 112; d.texto_boton[1] = 113; d.texto_boton[2] = 30;
+        break;
+    }
+    case 4:
+        d.ctd_botones = 2;
+        d.x_boton[0] = x1_par; d.x_boton[1] = x2_par;
+        d.texto_boton[0] = 114; d.texto_boton[1] = 475;
+        break;
+    default:
+        d.ctd_botones = 1;
+        d.x_boton[0] = (d.ancho - bw) / 2;
+        d.texto_boton[0] = 114;
+        break;
+    }
+    return d;
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+// Diagnostic log "log_dentivox.txt" in the working directory: one line per event.
+void IniciarLog();
+void EscribirLog(const char* texto);
+
+// Logs the text of an OpenGL error code with the place it was read; true for the six
+// error codes the views treat as a failed upload.
+bool RegistrarErrorGL(int codigo, const char* lugar);

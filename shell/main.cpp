@@ -1,0 +1,40 @@
+#include <QApplication>
+#include <QSurfaceFormat>
+#include <clocale>
+#include <cstdio>
+
+#include "shell/arranque.h"
+#include "shell/log.h"
+#include "shell/mainwindow.h"
+
+int main(int argc, char** argv)
+{
+    const VersionGL version = LeerVersionGL("version_gl.txt");
+
+    // The views draw with immediate mode, lights and materials: a compatibility context.
+    QSurfaceFormat formato;
+    formato.setVersion(version.mayor, version.menor);
+    formato.setProfile(QSurfaceFormat::CompatibilityProfile);
+    QSurfaceFormat::setDefaultFormat(formato);
+    // The area-of-interest window and the workspace share the volume textures.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+
+    const char idioma = IdiomaDeArgumentos(argc, argv);
+
+    QApplication aplicacion(argc, argv);
+    // Every project file is written and read with a decimal point.
+    std::setlocale(LC_NUMERIC, "C");
+
+    IniciarLog();
+    EscribirLog("La versión de opengl es ");
+    char linea[32];
+    std::snprintf(linea, sizeof linea, "%d", version.mayor);
+    EscribirLog(linea);
+    std::snprintf(linea, sizeof linea, "%d", version.menor);
+    EscribirLog(linea);
+
+    MainWindow ventana(idioma);
+    if (!ventana.ArranqueCorrecto())
+        return 1;
+    return aplicacion.exec();
+}

@@ -1,0 +1,3 @@
+#include "shell/preferencias.h"
+
+Preferencias::Preferencias(QWidget* parent) : QDialog(parent) { hide(); }

@@ -1,0 +1,92 @@
+// User-interface state of the workspace and the operations its construction calls.
+#include <QAction>
+#include <QApplication>
+
+#include "shell/mainwindow.h"
+#include "shell/window.h"
+#include "views/glwidget.h"
+
+void Window::ProyectoModificado(bool modificado)
+{
+    if (modificado != proyecto_modificado && accion_guardar_proyecto)
+        accion_guardar_proyecto->setEnabled(modificado);
+    proyecto_modificado = modificado;
+}
+
+void Window::CrearPantallas()
+{
+    // The seven planning views, hidden until a project is open.
+    const struct { GLWidget** vista; int tipo; } filas[] = {
+        {&glWidgetPrincipal, VISTA_PRINCIPAL},   {&glWidgetPanoramica, VISTA_PANORAMICA},
+        {&glWidgetAxial, VISTA_AXIAL},           {&glWidgetTangencial, VISTA_TANGENCIAL},
+        {&glWidgetSeccion, VISTA_SECCION},       {&glWidgetPaciente, VISTA_ACOPLE_PACIENTE},
+        {&glWidgetElemento, VISTA_ACOPLE_ELEMENTO},
+    };
+    for (const auto& f : filas) {
+        *f.vista = new GLWidget(f.tipo, this);
+        (*f.vista)->hide();
+    }
+    vistas[0] = glWidgetPrincipal;
+    vistas[1] = glWidgetPanoramica;
+    vistas[2] = glWidgetAxial;
+    vistas[3] = glWidgetTangencial;
+    vistas[4] = glWidgetSeccion;
+    for (int k = 0; k < 5; ++k)
+        posicion_vista[k] = k;
+}
+
+bool Window::ActualizarEstadoProyecto()
+{
+    // Without a project only the project, preference, view and help actions respond.
+    const bool abierto = estado_aplicacion != 0;
+    if (accion_cerrar_proyecto)
+        accion_cerrar_proyecto->setEnabled(abierto);
+    if (accion_guardar_proyecto)
+        accion_guardar_proyecto->setEnabled(abierto && proyecto_modificado);
+    ventana_principal->show();
+    return true;
+}
+
+void Window::limpiaBuscarProyectos()
+{
+}
+
+void Window::InicializarEstado()
+{
+}
+
+void Window::LeerModelosDigitos()
+{
+}
+
+void Window::armar_imagenes()
+{
+}
+
+void Window::LeerValoresPreferencias()
+{
+}
+
+bool Window::SalirOrdenadamente()
+{
+    QCoreApplication::exit(0);
+    return true;
+}
+
+void Window::onAddCrearProyecto() {}
+void Window::onAddAbrirProyecto() {}
+void Window::onAddGuardarProyecto() {}
+void Window::onAddCerrarProyecto() {}
+void Window::onAddUltimosProyectos() {}
+void Window::onAddFijarValoresPreferencias() {}
+void Window::onAddVisualizacionPanel() {}
+void Window::onAddVisualizacionErrores() {}
+void Window::onAddManual() {}
+void Window::onAddWeb() {}
+
+void Window::onAddSalir()
+{
+    if (ocupado)
+        return;
+    SalirOrdenadamente();
+}

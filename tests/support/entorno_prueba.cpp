@@ -1,0 +1,79 @@
+#include "entorno_prueba.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "shell/mensaje.h"
+
+EntornoPrueba::EntornoPrueba(bool con_instalacion)
+{
+    anterior = QDir::currentPath();
+    if (!dir.isValid())
+        return;
+    QDir d(dir.path());
+    d.mkpath(QStringLiteral("base/datos"));
+    d.mkpath(QStringLiteral("base/recursos/ajustes_vista"));
+    d.mkpath(QStringLiteral("base/recursos/archivos"));
+    escribirArchivo(QStringLiteral("base/recursos/archivos/clinicas.txt"),
+                    "Clinica Central\nAv. Siempre Viva 742\n\n");
+    escribirArchivo(QStringLiteral("version_gl.txt"), "2 1\n");
+    if (con_instalacion)
+        escribirArchivo(QStringLiteral("instalacion.txt"), (carpetaBase() + QStringLiteral("\n")).toLocal8Bit());
+    QDir::setCurrent(dir.path());
+}
+
+EntornoPrueba::~EntornoPrueba()
+{
+    QDir::setCurrent(anterior);
+}
+
+QString EntornoPrueba::leerArchivo(const QString& relativo) const
+{
+    QFile f(dir.path() + QLatin1Char('/') + relativo);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+
+void EntornoPrueba::escribirArchivo(const QString& relativo, const QByteArray& contenido) const
+{
+    QFile f(dir.path() + QLatin1Char('/') + relativo);
+    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        f.write(contenido);
+}
+
+void RespondedorMensajes::responder(int boton, int veces)
+{
+    QTimer::singleShot(50, [this, boton, veces]() { intentar(boton, veces); });
+}
+
+void RespondedorMensajes::intentar(int boton, int restantes)
+{
+    Mensaje* m = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* candidato = qobject_cast<Mensaje*>(w); candidato && candidato->isVisible())
+            m = candidato;
+    }
+    if (!m || !m->botones[boton - 1]) {
+        QTimer::singleShot(20, [this, boton, restantes]() { intentar(boton, restantes); });
+        return;
+    }
+    QString titulo;
+    for (QLabel* l : m->lineas_titulo)
+        if (l->isVisible())
+            titulo += l->text();
+    titulos << titulo;
+    QString texto;
+    for (QLabel* l : m->lineas_texto)
+        if (l->isVisible())
+            texto += l->text();
+    textos << texto;
+    ++mostrados;
+    m->botones[boton - 1]->click();
+    if (restantes > 1)
+        QTimer::singleShot(20, [this, boton, restantes]() { intentar(boton, restantes - 1); });
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+
+class Mensaje;
+
+// A temporary working directory with an installation record that points at a data folder
+// inside it ("datos/", "recursos/ajustes_vista/", "recursos/archivos/clinicas.txt").
+// The process's current directory moves there for the object's lifetime.
+class EntornoPrueba
+{
+public:
+    explicit EntornoPrueba(bool con_instalacion = true);
+    ~EntornoPrueba();
+
+    bool valido() const { return dir.isValid(); }
+    QString ruta() const { return dir.path(); }
+    QString carpetaBase() const { return dir.path() + QStringLiteral("/base"); }
+    QString leerArchivo(const QString& relativo) const;
+    void escribirArchivo(const QString& relativo, const QByteArray& contenido) const;
+
+private:
+    QTemporaryDir dir;
+    QString anterior;
+};
+
+// Answers the next modal message shown: presses button `boton` (1..3) once the dialog is
+// visible, and records the title and text lines it showed.
+class RespondedorMensajes
+{
+public:
+    void responder(int boton, int veces = 1);
+    QStringList titulos;
+    QStringList textos;
+    int mostrados = 0;
+
+private:
+    void intentar(int boton, int restantes);
+};

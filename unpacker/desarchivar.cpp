@@ -1,0 +1,255 @@
+// desarchivar: unpacks an archive into the files it lists.
+//
+// Archive: ASCII decimal fields without separators, then the raw contents.
+//   count N (3 characters), then per entry: width W (2), size (W), name length L (3),
+//   name (L bytes); then the N contents, each of its size, in header order.
+// A numeric field is read over exactly its width: leading blanks, an optional sign, digits up
+// to the first other character; no digits counts as 0. A name ends at its first zero byte.
+//
+// Usage: desarchivar archive-path. Prints nothing; the exit status is the only report:
+//   0  every entry was written (or the count is 0 or less)
+//   1  no argument
+//   2  the archive cannot be opened for reading
+//   3  an entry was refused or not written, or the archive is truncated or malformed
+// Entry names are relative paths under the working directory: absolute names and names with
+// a ".." component are refused, and so is the archive itself as an output. A refused or
+// unwritable entry's contents are still consumed, so the following entries stay in step.
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace desarchivar {
+
+enum Estado { EXITO = 0, SIN_ARGUMENTO = 1, NO_SE_ABRE = 2, FALLO = 3 };
+
+// Field widths fixed by the format.
+constexpr int kAnchoCantidad = 3;
+constexpr int kAnchoAncho = 2;
+constexpr int kAnchoLargoNombre = 3;
+
+// Larger sizes cannot be held by any archive; they end as a truncated archive.
+constexpr long long kTamanoMaximo = 1000000000000000000LL;
+
+constexpr std::size_t kBloque = 65536;
+
+struct Entrada
+{
+    std::string nombre;
+    long long tamano = 0;
+};
+
+// Where the entries go. The program writes files; the tests put other sinks here.
+class Destino
+{
+public:
+    virtual ~Destino() = default;
+    // Creates (truncating) the output of an entry; false when it cannot be created.
+    virtual bool Crear(const std::string& nombre) = 0;
+    virtual bool Escribir(const char* datos, std::size_t n) = 0;
+    // Completes the entry; false when it could not be completed (nothing is kept then).
+    virtual bool Cerrar() = 0;
+    // Drops an entry whose contents were not all written.
+    virtual void Descartar() = 0;
+};
+
+// Reads `ancho` characters; false when the archive ends first.
+bool LeerBytes(std::FILE* a, long long ancho, std::string& texto)
+{
+    texto.assign(static_cast<std::size_t>(ancho), '\0');
+    if (ancho == 0)
+        return true;
+    return std::fread(&texto[0], 1, texto.size(), a) == texto.size();
+}
+
+bool EsBlanco(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// The value of a numeric field, saturated at +/- kTamanoMaximo.
+long long ValorCampo(const std::string& campo)
+{
+    std::size_t i = 0;
+    while (i < campo.size() && EsBlanco(campo[i]))
+        ++i;
+    bool negativo = false;
+    if (i < campo.size() && (campo[i] == '+' || campo[i] == '-')) {
+        negativo = campo[i] == '-';
+        ++i;
+    }
+    long long valor = 0;
+    for (; i < campo.size() && campo[i] >= '0' && campo[i] <= '9'; ++i) {
+        if (valor < kTamanoMaximo)
+            valor = valor * 10 + (campo[i] - '0');
+        if (valor > kTamanoMaximo)
+            valor = kTamanoMaximo;
+    }
+    return negativo ? -valor : valor;
+}
+
+bool LeerCampo(std::FILE* a, long long ancho, long long& valor)
+{
+    std::string campo;
+    if (!LeerBytes(a, ancho, campo))
+        return false;
+    valor = ValorCampo(campo);
+    return true;
+}
+
+// Reads the whole header. False when it is truncated or malformed (a negative width, size
+// or name length); a count of 0 or less gives no entries.
+bool LeerCabecera(std::FILE* a, std::vector<Entrada>& entradas)
+{
+    entradas.clear();
+    long long cantidad = 0;
+    if (!LeerCampo(a, kAnchoCantidad, cantidad))
+        return false;
+    for (long long k = 0; k < cantidad; ++k) {
+        long long ancho = 0, tamano = 0, largo = 0;
+        if (!LeerCampo(a, kAnchoAncho, ancho) || ancho < 0)
+            return false;
+        if (!LeerCampo(a, ancho, tamano) || tamano < 0)
+            return false;
+        if (!LeerCampo(a, kAnchoLargoNombre, largo) || largo < 0)
+            return false;
+        Entrada e;
+        if (!LeerBytes(a, largo, e.nombre))
+            return false;
+        const std::size_t cero = e.nombre.find('\0');
+        if (cero != std::string::npos)
+            e.nombre.resize(cero);
+        e.tamano = tamano;
+        entradas.push_back(std::move(e));
+    }
+    return true;
+}
+
+// A name is written only as a relative path that stays under the working directory.
+bool NombreAdmitido(const std::string& nombre)
+{
+    if (nombre.empty() || nombre[0] == '/')
+        return false;
+    std::size_t inicio = 0;
+    while (inicio <= nombre.size()) {
+        std::size_t fin = nombre.find('/', inicio);
+        if (fin == std::string::npos)
+            fin = nombre.size();
+        if (nombre.compare(inicio, fin - inicio, "..") == 0)
+            return false;
+        inicio = fin + 1;
+    }
+    return true;
+}
+
+// Unpacks the archive (positioned at its start) into `destino`; returns the exit status.
+int Desarchivar(std::FILE* a, Destino& destino)
+{
+    std::vector<Entrada> entradas;
+    if (!LeerCabecera(a, entradas))
+        return FALLO;
+    int estado = EXITO;
+    std::vector<char> bloque(kBloque);
+    for (const Entrada& e : entradas) {
+        const bool abierto = NombreAdmitido(e.nombre) && destino.Crear(e.nombre);
+        bool escribe = abierto;
+        long long resta = e.tamano;
+        while (resta > 0) {
+            const std::size_t pedir = resta < static_cast<long long>(kBloque) ? static_cast<std::size_t>(resta) : kBloque;
+            const std::size_t leidos = std::fread(bloque.data(), 1, pedir, a);
+            if (escribe && leidos > 0 && !destino.Escribir(bloque.data(), leidos))
+                escribe = false;
+            resta -= static_cast<long long>(leidos);
+            if (leidos < pedir) {
+                // The archive ends inside these contents: this entry is dropped, and so is
+                // every entry after it.
+                if (abierto)
+                    destino.Descartar();
+                return FALLO;
+            }
+        }
+        if (!abierto) {
+            estado = FALLO;
+        } else if (!escribe) {
+            destino.Descartar();
+            estado = FALLO;
+        } else if (!destino.Cerrar()) {
+            estado = FALLO;
+        }
+    }
+    return estado;
+}
+
+// Writes each entry as a file under its name.
+class DestinoArchivos : public Destino
+{
+public:
+    explicit DestinoArchivos(const char* archivo) : archivo_(archivo) {}
+    ~DestinoArchivos() override
+    {
+        if (f_)
+            std::fclose(f_);
+    }
+
+    bool Crear(const std::string& nombre) override
+    {
+        // Writing over the archive would destroy the contents still to be read.
+        std::error_code ec;
+        if (std::filesystem::equivalent(archivo_, nombre, ec))
+            return false;
+        nombre_ = nombre;
+        f_ = std::fopen(nombre.c_str(), "wb");
+        return f_ != nullptr;
+    }
+    bool Escribir(const char* datos, std::size_t n) override
+    {
+        return std::fwrite(datos, 1, n, f_) == n;
+    }
+    bool Cerrar() override
+    {
+        const bool ok = std::fclose(f_) == 0;
+        f_ = nullptr;
+        if (!ok)
+            std::remove(nombre_.c_str());
+        return ok;
+    }
+    void Descartar() override
+    {
+        std::fclose(f_);
+        f_ = nullptr;
+        std::remove(nombre_.c_str());
+    }
+
+private:
+    std::filesystem::path archivo_;
+    std::string nombre_;
+    std::FILE* f_ = nullptr;
+};
+
+int Ejecutar(int argc, char** argv)
+{
+    if (argc < 2)
+        return SIN_ARGUMENTO;
+    std::error_code ec;
+    if (std::filesystem::is_directory(argv[1], ec))
+        return NO_SE_ABRE;
+    std::FILE* a = std::fopen(argv[1], "rb");
+    if (!a)
+        return NO_SE_ABRE;
+    DestinoArchivos destino(argv[1]);
+    const int estado = Desarchivar(a, destino);
+    std::fclose(a);
+    return estado;
+}
+
+} // namespace desarchivar
+
+#ifndef DESARCHIVAR_SIN_MAIN
+int main(int argc, char** argv)
+{
+    return desarchivar::Ejecutar(argc, argv);
+}
+#endif
