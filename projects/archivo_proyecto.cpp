@@ -300,7 +300,7 @@ void DescartarTemporal(const Operacion& op, FILE* tmp, const QByteArray& carpeta
 
 bool ArchivoProyecto::Existe(const QByteArray& carpeta)
 {
-    if (carpeta.contains('\0'))
+    if (carpeta.isEmpty() || carpeta.contains('\0'))
         return false;
     FILE* f = std::fopen((carpeta + kArchivo).constData(), "rb");
     if (!f)

@@ -129,6 +129,8 @@ Window::Window(MainWindow* owner)
     barra_progreso->setAutoClose(false);
     barra_progreso->setValue(1);
     barra_progreso->setWindowModality(Qt::WindowModal);
+    // Stops the dialog's own show timer: it appears only when an operation shows it.
+    barra_progreso->reset();
     barra_progreso->hide();
 
     // 12. Background, below every later widget.

@@ -4,8 +4,15 @@
 #include <QByteArray>
 #include <QStringList>
 #include <QWidget>
+#include <QPixmap>
 
 #include "shell/metricas.h"
+#include "tools/catalogos.h"
+#include "tools/modelos_stl.h"
+#include "tools/registros.h"
+#include "tools/arco_seccion.h"
+#include "projects/formatos_planificacion.h"
+#include "projects/formatos_marcas.h"
 
 class MainWindow;
 class Mensaje;
@@ -25,6 +32,7 @@ class QProgressDialog;
 class QTimer;
 class QEvent;
 class QPixmap;
+class QLineEdit;
 
 struct tomografia;
 
@@ -33,7 +41,9 @@ constexpr int CTD_TEXTOS = 500;
 
 // The workspace: owner of the whole planning state, the dialogs and the views.
 // Its methods live in the files of their subsystem and topic.
-class Window : public QWidget
+// The arch polygon and the cross-section line (tools/arco_seccion.h) are bases, so their
+// members are members of the Window.
+class Window : public QWidget, public DatosPoligonal, public DatosLineaSeccion
 {
     Q_OBJECT
 
@@ -51,9 +61,7 @@ public:
     void CrearPantallas();
     void limpiaBuscarProyectos();
     void InicializarEstado();
-    void LeerModelosDigitos();
     void armar_imagenes();
-    void LeerValoresPreferencias();
     void ConstruirBarraPasos();
     void ConstruirMenus();
     void ConstruirConsolas();
@@ -93,6 +101,33 @@ public slots:
     void onAddAbout();
     void onAddManual();
     void onAddWeb();
+
+    // --- shell: steps, preferences (shell/window_pasos.cpp, shell/window_preferencias.cpp) ---
+    void AtenderReloj();
+    void LeerValoresPreferencias();
+    void GrabarValoresPreferencias();
+
+    // Toolbar buttons; bodies of later issues in shell/window_pendientes.cpp.
+    void MarcarArcoPanoramico();
+    void CambiobotNervio_Der();
+    void CambiobotNervio_Izq();
+    void BotonPaso3();
+    void onAddCargarProtesis();
+    void BotonPaso3_2();
+    void pantallaNotas();
+    void AgregarImplante();
+    void ClonarImplante();
+    void Accesorios();
+    void AgregarClip();
+    void LimitesGuiaQuirurgica();
+    void CrearGuiaQuirurgica();
+    void GenerarReporteRotulado();
+    void GenerarReporteOrdenMateriales();
+    void GenerarReporteEtiquetas();
+
+signals:
+    // One timeout of the workspace timer has been served in timer state `estado`.
+    void RelojAtendido(int estado);
 
 protected:
     bool event(QEvent* e) override;
@@ -188,6 +223,117 @@ public:
     QString linea_instalacion_15;
     QString tipo_instalacion;
 
+    // --- projects: settings and data-folder lists (projects/window_parametros.cpp) ---
+    // `valor` is a buffer of LARGO_VALOR_PARAMETRO bytes.
+    bool LeerParametro(const char* clave, char* valor);
+    bool GrabarParametro(const char* clave, const char* valor);
+    bool AgregarProyectoAListaUltimosProyectos(int nro_proyecto, QString este_proyecto);
+    void LeerClinicas();
+    QStringList nombres_clinicas;
+    QStringList direcciones_clinicas;
+    QLineEdit* campo_clinica = nullptr;    // clinic fields of the new-project form
+    QLineEdit* campo_direccion = nullptr;
+
+    // --- projects: planning files (projects/window_planificacion.cpp) ---
+    // Project text file `nombre` through the archive bracket: read (false when missing) and
+    // written (false when the file or its record could not be written).
+    bool LeerTextoProyecto(const char* nombre, QByteArray* contenido);
+    bool GrabarTextoProyecto(const char* nombre, const QByteArray& contenido);
+    unsigned char InterpolarOpacidad(double fila, double columna, double rodaja, int ctd_filas,
+                                     int ctd_columnas, int ctd_rodajas, const unsigned char* img);
+    QString codigo_proyecto;             // the open project's code, a decimal number
+    int ctd_implantes = 0;
+    int ctd_clips = 0;
+    RegistroMedicion mediciones[CTD_MEDICIONES];
+    int ctd_mediciones = 0;
+    char rotulo[5] = "0000";             // guide label: up to four digits
+    int estado_rotulo = 0;               // label plane points placed, 0..3
+    float plano_rotulo[3][3] = {};
+    int voxeles_rotulo[3][3] = {};
+    QString datos_planificacion[LINEAS_PLANIFICACION];
+    QString linea_planificacion_2;       // always empty
+    char maxilar_inferior = 'I';         // 'S' lower jaw, 'N' upper, 'I' not yet known
+
+    // --- projects: marks, transforms and step flags (projects/window_marcas.cpp) ---
+    bool GrabarBH();
+    void LeerBH();
+    bool GrabarMarcasGuia();
+    void LeerMarcasGuia();
+    void LeerMarcasAcople(int tipo);
+    bool GrabarTransformaciones();
+    void LeerTransformaciones();
+    void AnularTransformaciones();
+    void BorrarTransformaciones();
+    bool pasos[CTD_PASOS] = {};
+    int modo_acople = 0;                 // 0 none, 1 radiopaque marks, 2 user marks
+    int estado_marcas_guia = 0;          // 0 none, 1 being placed, 2 closed
+    int ctd_marcas_guia = 0;
+    int voxeles_marcas_guia[LIMITE_MARCAS_GUIA][3] = {};
+    float posiciones_marcas_guia[LIMITE_MARCAS_GUIA][3] = {};
+    MarcasAcople marcas_elemento;
+    float rotacion_volumen[3] = {};      // radians
+
+    // --- shell: steps, preferences ---
+    // Step toolbar state from the flags (shell/window_pasos.cpp).
+    void ActualizarPasos(bool grabar);
+    void RefrescarPasos();
+    void MostrarPaso(int paso, bool mostrar);
+    void MostrarPasos(int desde, int hasta, bool mostrar);
+    void InvalidarPasos(int desde, int hasta, int excepto);
+    void MarcarPasoNervio();
+    // Starts the workspace timer in state `estado` (connected once, whatever the caller did
+    // before) and stops it again; the views' handle and wheel events use these.
+    void ArmarReloj(int estado, int milisegundos);
+    void DesarmarReloj();
+    // Path of "/datos/preferencias.txt" in the data folder (8-bit form).
+    QByteArray RutaPreferencias() const;
+    // Whether a project is open, so that its "calibracion.txt" may be written.
+    bool HayProyectoAbierto() const { return estado_aplicacion != 0; }
+    QLabel* brillo_pasos[6] = {};
+    QLabel* avance_pasos[6] = {};
+    QLabel* etiqueta_espera = nullptr;
+    QLabel* icono_paso1 = nullptr;
+    QLabel* icono_nervio_der = nullptr;
+    QLabel* icono_nervio_izq = nullptr;
+    QLabel* icono_paso3_1 = nullptr;
+    QLabel* icono_paso3_2 = nullptr;
+    QLabel* icono_agregar_implante = nullptr;
+    QLabel* icono_limites_guia = nullptr;
+    QLabel* icono_crear_guia = nullptr;
+    QLabel* icono_reporte_rotulado = nullptr;
+    QLabel* icono_reporte_materiales = nullptr;
+    QLabel* icono_reporte_etiquetas = nullptr;
+    QPushButton* boton_paso1 = nullptr;
+    QPushButton* boton_paso2 = nullptr;
+    QPushButton* boton_nervio_der = nullptr;
+    QPushButton* boton_nervio_izq = nullptr;
+    QPushButton* boton_paso3 = nullptr;
+    QPushButton* boton_paso3_1 = nullptr;
+    QPushButton* boton_paso3_2 = nullptr;
+    QPushButton* boton_paso4 = nullptr;
+    QPushButton* boton_paso5 = nullptr;
+    QPushButton* boton_paso6 = nullptr;
+    QPushButton* boton_notas = nullptr;
+    QPushButton* boton_agregar_implante = nullptr;
+    QPushButton* boton_clonar_implante = nullptr;
+    QPushButton* boton_accesorios = nullptr;
+    QPushButton* boton_agregar_clip = nullptr;
+    QPushButton* boton_limites_guia = nullptr;
+    QPushButton* boton_crear_guia = nullptr;
+    QPushButton* boton_reporte_rotulado = nullptr;
+    QPushButton* boton_reporte_materiales = nullptr;
+    QPushButton* boton_reporte_etiquetas = nullptr;
+    QPixmap imagen_notas;                // plain and lit image of the notes button, natural size
+    QPixmap imagen_notas_prendido;
+    // Thresholds and modes the preferences dialog reads and sets.
+    qint16 uh_minimo = 0;                // HU of grey 0 and 255 of the open volume
+    qint16 uh_maximo = 0;
+    float uh_umbral_complemento = 0.0f;  // complement threshold in HU as the dialog last showed it
+    int umbral_vistas_acople[2] = {0, 0};  // display thresholds: patient, complement coupling view
+    bool modo_limites = false;
+    bool marcando_paciente = false;
+    bool marcando_elemento = false;
+
     // --- views ---
     GLWidget* glWidgetPrincipal = nullptr;
     GLWidget* glWidgetPanoramica = nullptr;
@@ -201,6 +347,30 @@ public:
     GLWidget* glWidgetAreaXZ = nullptr;
     GLWidget* vistas[5] = {};
     int posicion_vista[5] = {0, 1, 2, 3, 4};
+
+    // --- tools: catalogues and models (tools/window_catalogos.cpp, tools/glwidget_stl.cpp) ---
+    void LeerTablaImplantes();
+    void LeerTablaClips();
+    void LeerModelosDigitos();
+    // Frees every model of the table and empties it.
+    void VaciarModelosSTL();
+
+    FilaTablaImplantes tabla_implantes[CTD_FILAS_IMPLANTES] = {};
+    FilaTablaClips tabla_clips[CTD_FILAS_CLIPS] = {};
+    float vertices_digitos[CTD_DIGITOS][MAX_VERTICES_DIGITO][3] = {};
+    int ctd_vertices_digitos[CTD_DIGITOS] = {};
+    ModeloSTL stl[CTD_MODELOS_STL];
+    int ctd_stls = 0;
+    int modelo_buje[3] = {-1, -1, -1};   // sleeve entries by size code 0, 1, 2
+    int modelo_buje_clip = -1;           // pin sleeve entry
+    int modelo_pilar[3] = {-1, -1, -1};  // abutment entries: 0, 15, 25 degrees
+    RegistroImplante implantes[CTD_IMPLANTES];
+    RegistroClip clips[CTD_CLIPS];
+    float escala_mm = 1.0f;              // normalised volume units per millimetre
+
+    // --- tools: arch and cross-section (tools/arco_seccion.h) ---
+    int segmento_cruce_nervio[2] = {0, 0};     // nerve segments crossed by the section plane
+    float tramo_nervio_insertado[2][3] = {};   // the two crossings offered for a mark insert
 };
 
 // The style sheet of every progress dialog.

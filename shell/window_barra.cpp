@@ -33,6 +33,10 @@ void Window::ConstruirBarraPasos()
     fondo_pasos->move(metricas.DisenoX(0), metricas.DisenoY(0));
     fondo_pasos->setStyleSheet(QStringLiteral("background:transparent"));
     fondo_pasos->show();
+
+    // The catalogues, read once after the add-implant and add-pin buttons.
+    LeerTablaImplantes();
+    LeerTablaClips();
 }
 
 void Window::ConstruirMenus()

@@ -55,10 +55,6 @@ void Window::InicializarEstado()
 {
 }
 
-void Window::LeerModelosDigitos()
-{
-}
-
 void Window::armar_imagenes()
 {
 }

@@ -83,10 +83,8 @@ long long ValorCampo(const std::string& campo)
     }
     long long valor = 0;
     for (; i < campo.size() && campo[i] >= '0' && campo[i] <= '9'; ++i) {
-        if (valor < kTamanoMaximo)
-            valor = valor * 10 + (campo[i] - '0');
-        if (valor > kTamanoMaximo)
-            valor = kTamanoMaximo;
+        const int cifra = campo[i] - '0';
+        valor = valor > (kTamanoMaximo - cifra) / 10 ? kTamanoMaximo : valor * 10 + cifra;
     }
     return negativo ? -valor : valor;
 }

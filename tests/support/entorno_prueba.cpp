@@ -65,13 +65,13 @@ void RespondedorMensajes::intentar(int boton, int restantes)
     QString titulo;
     for (QLabel* l : m->lineas_titulo)
         if (l->isVisible())
-            titulo += l->text();
-    titulos << titulo;
+            titulo += l->text() + QLatin1Char(' ');
+    titulos << titulo.simplified();
     QString texto;
     for (QLabel* l : m->lineas_texto)
         if (l->isVisible())
-            texto += l->text();
-    textos << texto;
+            texto += l->text() + QLatin1Char(' ');
+    textos << texto.simplified();
     ++mostrados;
     m->botones[boton - 1]->click();
     if (restantes > 1)

@@ -28,7 +28,7 @@ private:
 };
 
 // Answers the next modal message shown: presses button `boton` (1..3) once the dialog is
-// visible, and records the title and text lines it showed.
+// visible, and records the title and text it showed (lines joined by one blank).
 class RespondedorMensajes
 {
 public:

@@ -1,0 +1,227 @@
+#include "projects/importar_dicom.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "projects/tomografia.h"
+#include "projects/verificar_dicom.h"
+
+namespace {
+
+bool EsDigito(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+// Plain case-insensitive comparison by character code.
+int CompararSinCaso(const QString& a, const QString& b)
+{
+    const int n = std::min(a.size(), b.size());
+    for (int i = 0; i < n; ++i) {
+        const ushort x = a.at(i).toCaseFolded().unicode(), y = b.at(i).toCaseFolded().unicode();
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+int CompararNatural(const QString& a, const QString& b)
+{
+    int i = 0, j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (EsDigito(a.at(i)) && EsDigito(b.at(j))) {
+            int fi = i, fj = j;
+            while (fi < a.size() && EsDigito(a.at(fi)))
+                ++fi;
+            while (fj < b.size() && EsDigito(b.at(fj)))
+                ++fj;
+            // Leading zeros do not count; the value is compared by length, then digit by digit.
+            while (i < fi - 1 && a.at(i) == QLatin1Char('0'))
+                ++i;
+            while (j < fj - 1 && b.at(j) == QLatin1Char('0'))
+                ++j;
+            if (fi - i != fj - j)
+                return fi - i < fj - j ? -1 : 1;
+            for (; i < fi; ++i, ++j)
+                if (a.at(i) != b.at(j))
+                    return a.at(i).unicode() < b.at(j).unicode() ? -1 : 1;
+            continue;
+        }
+        const ushort x = a.at(i).toCaseFolded().unicode(), y = b.at(j).toCaseFolded().unicode();
+        if (x != y)
+            return x < y ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
+}
+
+bool TieneDigito(const QString& nombre)
+{
+    for (QChar c : nombre)
+        if (EsDigito(c))
+            return true;
+    return false;
+}
+
+// Closes a staging file; false when its buffered bytes could not be written.
+bool Cerrar(FILE*& f)
+{
+    if (!f)
+        return true;
+    const bool ok = std::fclose(f) == 0;
+    f = nullptr;
+    return ok;
+}
+
+} // namespace
+
+int CompararNombresDicom(const QString& a, const QString& b)
+{
+    if (const int r = CompararNatural(a, b))
+        return r;
+    if (const int r = CompararSinCaso(a, b))
+        return r;
+    return a.compare(b);
+}
+
+QStringList ListarArchivosDicom(const QString& carpeta, bool chequear)
+{
+    const QDir dir(carpeta);
+    QStringList nombres = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
+    std::sort(nombres.begin(), nombres.end(),
+              [](const QString& a, const QString& b) { return CompararNombresDicom(a, b) < 0; });
+    QStringList lista;
+    for (const QString& nombre : nombres) {
+        if (!TieneDigito(nombre))
+            continue;
+        QFile archivo(dir.filePath(nombre));
+        if (!archivo.open(QIODevice::ReadOnly))
+            continue;
+        uint8_t cabecera[132];
+        if (archivo.read(reinterpret_cast<char*>(cabecera), sizeof cabecera) != qint64(sizeof cabecera)
+            || !TieneMarcaDicm(cabecera, sizeof cabecera))
+            continue;
+        lista << nombre;
+        if (chequear)
+            break;
+    }
+    return lista;
+}
+
+uint8_t ByteDeMuestra(double valor)
+{
+    if (!(valor > kUhMinimo))
+        return 0;
+    if (valor >= kUhMaximo)
+        return 255;
+    return uint8_t(std::floor((valor - kUhMinimo) * 255.0 / (kUhMaximo - kUhMinimo)));
+}
+
+void TablaDeBytes(const FormatoMuestras& formato, uint8_t* tabla)
+{
+    for (int w = 0; w < 65536; ++w) {
+        double p = formato.con_signo ? double(int16_t(uint16_t(w))) : double(w);
+        if (formato.con_reescala)
+            p = p * formato.pendiente + formato.interseccion;
+        tabla[w] = ByteDeMuestra(p);
+    }
+}
+
+ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray& destino, LectorDicom& lector,
+                                        ProgresoImportacion& progreso, tomografia* cabecera)
+{
+    ResultadoImportacion r;
+    const QStringList lista = ListarArchivosDicom(carpeta, false);
+    r.ctd_archivos = lista.size();
+    if (lista.isEmpty()) {
+        r.resultado = 2;
+        return r;
+    }
+    if (lista.size() > kMaxArchivosDicom) {
+        r.resultado = 4;
+        return r;
+    }
+    const QDir dir(carpeta);
+    if (!lector.LeerCabecera(dir.filePath(lista.first()), cabecera, &r.fallo)) {
+        r.resultado = 1;
+        r.archivo = lista.first();
+        return r;
+    }
+    cabecera->ctd_rodajas = lista.size();
+    const int filas = cabecera->filas, columnas = cabecera->columnas;
+
+    progreso.Iniciar(2 * lista.size());
+    progreso.Avanzar(0);
+
+    FILE* sf = std::fopen((destino + ".sf").constData(), "wb");
+    if (!sf) {
+        r.archivo_no_creado = 1;
+        r.resultado = 3;
+        progreso.Terminar();
+        return r;
+    }
+    FILE* dim = std::fopen((destino + ".dim").constData(), "w");
+    if (!dim) {
+        Cerrar(sf);
+        r.archivo_no_creado = 2;
+        r.resultado = 3;
+        progreso.Terminar();
+        return r;
+    }
+
+    const size_t por_rodaja = size_t(filas) * size_t(columnas);
+    std::vector<uint8_t> bytes(por_rodaja);
+    std::vector<uint8_t> tabla(65536);
+    FormatoMuestras formato_tabla;
+    bool hay_tabla = false;
+    bool fallido = false;
+    for (int i = 0; i < lista.size(); ++i) {
+        progreso.Avanzar(2 * i + 1);
+        FormatoMuestras formato;
+        const std::unique_ptr<int16_t[]> muestras =
+            lector.LeerPixeles(dir.filePath(lista[i]), filas, columnas, &formato, &r.fallo);
+        if (!muestras) {
+            r.archivo = lista[i];
+            fallido = true;
+            break;
+        }
+        if (!hay_tabla || formato != formato_tabla) {
+            TablaDeBytes(formato, tabla.data());
+            formato_tabla = formato;
+            hay_tabla = true;
+        }
+        const uint16_t* w = reinterpret_cast<const uint16_t*>(muestras.get());
+        for (size_t k = 0; k < por_rodaja; ++k)
+            bytes[k] = tabla[w[k]];
+        if (std::fwrite(bytes.data(), 1, por_rodaja, sf) != por_rodaja) {
+            r.archivo_no_escrito = 1;
+            fallido = true;
+            break;
+        }
+        if (progreso.Cancelado()) {
+            r.cancelado = true;
+            fallido = true;
+            break;
+        }
+    }
+
+    if (!fallido) {
+        if (std::fprintf(dim, "%d %d %d\n", filas, columnas, cabecera->ctd_rodajas) < 0
+            || std::fprintf(dim, "%d %d\n", kUhMinimo, kUhMaximo) < 0)
+            r.archivo_no_escrito = 2;
+    }
+    if (!Cerrar(sf) && !r.archivo_no_escrito)
+        r.archivo_no_escrito = 1;
+    if (!Cerrar(dim) && !r.archivo_no_escrito)
+        r.archivo_no_escrito = 2;
+    progreso.Terminar();
+    r.resultado = (fallido || r.archivo_no_escrito) ? 3 : 0;
+    return r;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "projects/verificar_dicom.h"
+
+struct tomografia;
+
+// How the stored 16-bit words of a slice become sample values: two's complement or
+// unsigned, then Rescale Slope and Intercept when the file has them.
+struct FormatoMuestras
+{
+    bool con_signo = true;
+    bool con_reescala = false;
+    double pendiente = 1.0;
+    double interseccion = 0.0;
+
+    bool operator==(const FormatoMuestras& o) const
+    {
+        return con_signo == o.con_signo && con_reescala == o.con_reescala && pendiente == o.pendiente
+            && interseccion == o.interseccion;
+    }
+    bool operator!=(const FormatoMuestras& o) const { return !(*this == o); }
+};
+
+// Reads the DICOM files of a series; the import takes it as a parameter so that the tests
+// can put a reader of their own in its place.
+class LectorDicom
+{
+public:
+    virtual ~LectorDicom() = default;
+
+    // Reads the header of `ruta` into `registro` (ctd_rodajas 0). Returns false when the file
+    // cannot be read; `registro` is then unchanged and `fallo` says why.
+    virtual bool LeerCabecera(const QString& ruta, tomografia* registro, FalloDicom* fallo) = 0;
+
+    // The filas x columnas stored words of `ruta`, row after row (8-bit samples widened to 16
+    // bits), and how to read them. Null when the file cannot be read, has other dimensions or
+    // holds no pixel data; `fallo` says why.
+    virtual std::unique_ptr<int16_t[]> LeerPixeles(const QString& ruta, int filas, int columnas,
+                                                    FormatoMuestras* formato, FalloDicom* fallo) = 0;
+};

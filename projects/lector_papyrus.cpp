@@ -1,0 +1,232 @@
+#include "projects/lector_papyrus.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "projects/tomografia.h"
+
+// The library's headers pick the platform from the `unix` macro, which strict C++ modes do
+// not define.
+#ifndef unix
+#define unix 1
+#endif
+extern "C" {
+#include <Papyrus3/Papyrus3.h>
+}
+
+namespace {
+
+// Copies a header text into a zero-filled field: control characters and the trailing
+// padding blanks are dropped, and the field always keeps its closing 0x00.
+void CopiarTexto(char* destino, size_t tamano, const char* fuente)
+{
+    std::memset(destino, 0, tamano);
+    if (!fuente)
+        return;
+    size_t k = 0;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(fuente); *p && k + 1 < tamano; ++p)
+        if (*p >= 0x20 && *p != 0x7F)
+            destino[k++] = char(*p);
+    while (k > 0 && destino[k - 1] == ' ')
+        destino[--k] = 0;
+}
+
+bool EsDigito(char c) { return c >= '0' && c <= '9'; }
+
+// The number at the start of a decimal text, up to the first character that is not part of
+// it ("0.39\0.39" gives 0.39); 0 when there is none or it does not fit a float.
+float NumeroDeTexto(const char* texto)
+{
+    if (!texto)
+        return 0.0f;
+    const char* p = texto;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    const char* inicio = p;
+    if (*p == '+' || *p == '-')
+        ++p;
+    bool digitos = false;
+    while (EsDigito(*p)) {
+        ++p;
+        digitos = true;
+    }
+    if (*p == '.') {
+        ++p;
+        while (EsDigito(*p)) {
+            ++p;
+            digitos = true;
+        }
+    }
+    if (!digitos)
+        return 0.0f;
+    if (*p == 'e' || *p == 'E') {
+        const char* q = p + 1;
+        if (*q == '+' || *q == '-')
+            ++q;
+        if (EsDigito(*q)) {
+            while (EsDigito(*q))
+                ++q;
+            p = q;
+        }
+    }
+    bool ok = false;
+    const double v = QByteArray(inicio, int(p - inicio)).toDouble(&ok);
+    if (!ok || !std::isfinite(v) || std::fabs(v) > double(FLT_MAX))
+        return 0.0f;
+    return float(v);
+}
+
+// First value of element `indice` of a module, as text; null when absent.
+const char* Texto(SElement* modulo, int indice)
+{
+    PapyULong cuantos = 0;
+    int tipo = 0;
+    UValue_T* v = Papy3GetElement(modulo, indice, &cuantos, &tipo);
+    return v && cuantos > 0 ? v->a : nullptr;
+}
+
+int Entero16(SElement* modulo, int indice)
+{
+    PapyULong cuantos = 0;
+    int tipo = 0;
+    UValue_T* v = Papy3GetElement(modulo, indice, &cuantos, &tipo);
+    return v && cuantos > 0 ? int(v->us) : 0;
+}
+
+PapyShort Abrir(const QString& ruta, FalloDicom* fallo)
+{
+    Papy3Init();
+    QByteArray nombre = QFile::encodeName(ruta);
+    const PapyShort archivo = Papy3FileOpen(nombre.data(), PAPY_FILE(0), TRUE, nullptr);
+    if (archivo < 0) {
+        PAPY3PRINTERRMSG();
+        if (fallo)
+            *fallo = FalloDicom::LibreriaNoAbre;
+    }
+    return archivo;
+}
+
+} // namespace
+
+void LeerCabeceraDICOM(const QString& ruta, tomografia* registro, int* error, FalloDicom* fallo)
+{
+    *error = 1;
+    const FalloDicom chequeo = VerificarArchivoDicom(ruta, nullptr);
+    if (chequeo != FalloDicom::Ninguno) {
+        if (fallo)
+            *fallo = chequeo;
+        return;
+    }
+    const PapyShort archivo = Abrir(ruta, fallo);
+    if (archivo < 0)
+        return;
+
+    tomografia t;
+    if (SElement* m = Papy3GetModule(archivo, 1, Patient)) {
+        CopiarTexto(t.nombre_paciente, sizeof t.nombre_paciente, Texto(m, papPatientsNameP));
+        CopiarTexto(t.id_paciente, sizeof t.id_paciente, Texto(m, papPatientIDP));
+        CopiarTexto(t.fecha_nacimiento, sizeof t.fecha_nacimiento, Texto(m, papPatientsBirthDateP));
+        char sexo[2];
+        CopiarTexto(sexo, sizeof sexo, Texto(m, papPatientsSexP));
+        t.sexo = sexo[0];
+        Papy3ModuleFree(&m, Patient, TRUE);
+    }
+    if (SElement* m = Papy3GetModule(archivo, 1, GeneralStudy)) {
+        CopiarTexto(t.fecha_estudio, sizeof t.fecha_estudio, Texto(m, papStudyDateGS));
+        CopiarTexto(t.hora_estudio, sizeof t.hora_estudio, Texto(m, papStudyTimeGS));
+        CopiarTexto(t.medico_referente, sizeof t.medico_referente, Texto(m, papReferringPhysiciansNameGS));
+        Papy3ModuleFree(&m, GeneralStudy, TRUE);
+    }
+    if (SElement* m = Papy3GetModule(archivo, 1, ImagePixel)) {
+        t.filas = Entero16(m, papRows);
+        t.columnas = Entero16(m, papColumns);
+        Papy3ModuleFree(&m, ImagePixel, TRUE);
+    }
+    if (SElement* m = Papy3GetModule(archivo, 1, ImagePlane)) {
+        const float pixel = NumeroDeTexto(Texto(m, papPixelSpacing));
+        t.tamano_pixel_x = pixel;
+        t.tamano_pixel_y = pixel;
+        t.espesor_corte = NumeroDeTexto(Texto(m, papSliceThickness));
+        Papy3ModuleFree(&m, ImagePlane, TRUE);
+    }
+    Papy3FileClose(archivo, TRUE);
+
+    t.ctd_rodajas = 0;
+    *registro = t;
+    *error = 0;
+}
+
+std::unique_ptr<int16_t[]> LeerPixelesDICOM(const QString& ruta, int filas, int columnas, int* error,
+                                            FormatoMuestras* formato, FalloDicom* fallo)
+{
+    *error = 0;
+    InfoDicom info;
+    const FalloDicom chequeo = VerificarArchivoDicom(ruta, &info);
+    if (chequeo != FalloDicom::Ninguno) {
+        *error = 1;
+        if (fallo)
+            *fallo = chequeo;
+        return nullptr;
+    }
+    // Never read past the slice: the library's buffer has the file's own dimensions.
+    if (info.filas != filas || info.columnas != columnas) {
+        if (fallo)
+            *fallo = FalloDicom::DimensionesDistintas;
+        return nullptr;
+    }
+    const PapyShort archivo = Abrir(ruta, fallo);
+    if (archivo < 0) {
+        *error = 1;
+        return nullptr;
+    }
+    std::unique_ptr<int16_t[]> muestras;
+    SElement* grupo = nullptr;
+    if (Papy3GotoNumber(archivo, 1, DataSetID) == 0 && Papy3GotoGroupNb(archivo, 0x7FE0) == 0
+        && Papy3GroupRead(archivo, &grupo) > 0) {
+        if (PapyUShort* datos = Papy3GetPixelData(archivo, 1, grupo, ImagePixel)) {
+            const size_t n = size_t(filas) * size_t(columnas);
+            muestras.reset(new (std::nothrow) int16_t[n]);
+            if (muestras && info.bits_asignados == 8) {
+                const uint8_t* bytes = reinterpret_cast<const uint8_t*>(datos);
+                for (size_t i = 0; i < n; ++i)
+                    muestras[i] = info.con_signo ? int16_t(int8_t(bytes[i])) : int16_t(bytes[i]);
+            } else if (muestras) {
+                std::memcpy(muestras.get(), datos, n * sizeof(int16_t));
+            }
+            efree3(reinterpret_cast<void**>(&datos));
+        }
+        Papy3GroupFree(&grupo, TRUE);
+    }
+    Papy3FileClose(archivo, TRUE);
+    if (!muestras) {
+        if (fallo)
+            *fallo = FalloDicom::SinDatosImagen;
+        return nullptr;
+    }
+    if (formato) {
+        formato->con_signo = info.con_signo;
+        formato->con_reescala = info.con_reescala;
+        formato->pendiente = info.pendiente;
+        formato->interseccion = info.interseccion;
+    }
+    return muestras;
+}
+
+bool LectorPapyrus::LeerCabecera(const QString& ruta, tomografia* registro, FalloDicom* fallo)
+{
+    int error = 0;
+    LeerCabeceraDICOM(ruta, registro, &error, fallo);
+    return error == 0;
+}
+
+std::unique_ptr<int16_t[]> LectorPapyrus::LeerPixeles(const QString& ruta, int filas, int columnas,
+                                                      FormatoMuestras* formato, FalloDicom* fallo)
+{
+    int error = 0;
+    return LeerPixelesDICOM(ruta, filas, columnas, &error, formato, fallo);
+}

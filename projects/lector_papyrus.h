@@ -1,0 +1,26 @@
+#pragma once
+
+#include "projects/lector_dicom.h"
+
+// The two readers on the Papyrus 3 library, the only code that calls it. Every file passes
+// the structural check (verificar_dicom.h) before the library opens it, because the library
+// does not survive damaged input.
+
+// Reads the header of one file into `registro`. `*error` is 1 when the file cannot be read
+// (`registro` unchanged), else 0. `fallo`, when given, receives the reason.
+void LeerCabeceraDICOM(const QString& ruta, tomografia* registro, int* error, FalloDicom* fallo = nullptr);
+
+// The filas x columnas stored words of one file, row after row, 8-bit samples widened to 16
+// bits. Null with `*error` 1 when the file cannot be read; null with `*error` 0 when its
+// dimensions differ or the library returns no pixel data. `formato`, when given, receives
+// how to read the words; `fallo` the reason of a failure.
+std::unique_ptr<int16_t[]> LeerPixelesDICOM(const QString& ruta, int filas, int columnas, int* error,
+                                            FormatoMuestras* formato = nullptr, FalloDicom* fallo = nullptr);
+
+class LectorPapyrus : public LectorDicom
+{
+public:
+    bool LeerCabecera(const QString& ruta, tomografia* registro, FalloDicom* fallo) override;
+    std::unique_ptr<int16_t[]> LeerPixeles(const QString& ruta, int filas, int columnas, FormatoMuestras* formato,
+                                            FalloDicom* fallo) override;
+};

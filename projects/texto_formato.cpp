@@ -1,0 +1,236 @@
+#include "projects/texto_formato.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include <unistd.h>
+
+QByteArray RutaOchoBits(const QString& ruta)
+{
+    QByteArray b;
+    b.reserve(ruta.size());
+    for (const QChar c : ruta)
+        b.append(static_cast<char>(c.unicode() & 0xFF));
+    return b;
+}
+
+QByteArray ModoTexto(const QByteArray& bytes)
+{
+    if (!bytes.contains('\r'))
+        return bytes;
+    QByteArray t;
+    t.reserve(bytes.size());
+    for (int i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+            continue;
+        t.append(bytes[i]);
+    }
+    return t;
+}
+
+QString SinCaracteresControl(const QString& texto)
+{
+    QString t;
+    t.reserve(texto.size());
+    for (const QChar c : texto)
+        if (c.category() != QChar::Other_Control)
+            t.append(c);
+    return t;
+}
+
+// ---------------------------------------------------------------------------------------
+
+EscritorFormato& EscritorFormato::F(double v)
+{
+    char buf[400];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, 6);
+    texto_.append(buf, static_cast<int>(r.ptr - buf));
+    return *this;
+}
+
+EscritorFormato& EscritorFormato::D(long long v)
+{
+    texto_.append(QByteArray::number(v));
+    return *this;
+}
+
+EscritorFormato& EscritorFormato::C(char c)
+{
+    texto_.append(c);
+    return *this;
+}
+
+EscritorFormato& EscritorFormato::T(const char* texto)
+{
+    texto_.append(texto);
+    return *this;
+}
+
+EscritorFormato& EscritorFormato::T(const QByteArray& texto)
+{
+    texto_.append(texto);
+    return *this;
+}
+
+// ---------------------------------------------------------------------------------------
+
+namespace {
+bool EsBlanco(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+} // namespace
+
+void LectorFormato::SaltarBlancos()
+{
+    while (pos_ < t_.size() && EsBlanco(t_[pos_]))
+        ++pos_;
+}
+
+bool LectorFormato::Entero(int* v)
+{
+    const int inicio = pos_;
+    SaltarBlancos();
+    int i = pos_;
+    bool negativo = false;
+    if (i < t_.size() && (t_[i] == '+' || t_[i] == '-'))
+        negativo = t_[i++] == '-';
+    const int digitos = i;
+    long long valor = 0;
+    while (i < t_.size() && t_[i] >= '0' && t_[i] <= '9') {
+        if (valor <= std::numeric_limits<int>::max())
+            valor = valor * 10 + (t_[i] - '0');
+        ++i;
+    }
+    if (i == digitos) {
+        pos_ = inicio;
+        return false;
+    }
+    if (negativo)
+        valor = -valor;
+    if (valor > std::numeric_limits<int>::max())
+        valor = std::numeric_limits<int>::max();
+    if (valor < std::numeric_limits<int>::min())
+        valor = std::numeric_limits<int>::min();
+    *v = static_cast<int>(valor);
+    pos_ = i;
+    return true;
+}
+
+bool LectorFormato::Real(float* v)
+{
+    const int inicio = pos_;
+    SaltarBlancos();
+    int i = pos_;
+    bool negativo = false;
+    if (i < t_.size() && (t_[i] == '+' || t_[i] == '-'))
+        negativo = t_[i++] == '-';
+    // from_chars takes no sign of its own and would read "-" followed by another sign.
+    if (i >= t_.size() || t_[i] == '+' || t_[i] == '-') {
+        pos_ = inicio;
+        return false;
+    }
+    float valor = 0.0f;
+    const char* desde = t_.constData() + i;
+    const auto r = std::from_chars(desde, t_.constData() + t_.size(), valor, std::chars_format::general);
+    if (r.ec != std::errc() || !std::isfinite(valor)) {
+        pos_ = inicio;
+        return false;
+    }
+    *v = negativo ? -valor : valor;
+    pos_ = static_cast<int>(r.ptr - t_.constData());
+    return true;
+}
+
+bool LectorFormato::Caracter(char* c)
+{
+    const int inicio = pos_;
+    SaltarBlancos();
+    if (pos_ >= t_.size()) {
+        pos_ = inicio;
+        return false;
+    }
+    *c = t_[pos_++];
+    return true;
+}
+
+bool LectorFormato::Palabra(QByteArray* w)
+{
+    const int inicio = pos_;
+    SaltarBlancos();
+    int i = pos_;
+    while (i < t_.size() && !EsBlanco(t_[i]))
+        ++i;
+    if (i == pos_) {
+        pos_ = inicio;
+        return false;
+    }
+    *w = t_.mid(pos_, i - pos_);
+    pos_ = i;
+    return true;
+}
+
+bool LectorFormato::Linea(QByteArray* linea)
+{
+    if (pos_ >= t_.size())
+        return false;
+    int fin = t_.indexOf('\n', pos_);
+    if (fin < 0)
+        fin = t_.size();
+    *linea = t_.mid(pos_, fin - pos_);
+    pos_ = fin < t_.size() ? fin + 1 : fin;
+    return true;
+}
+
+bool LectorFormato::AlFinal()
+{
+    int i = pos_;
+    while (i < t_.size() && EsBlanco(t_[i]))
+        ++i;
+    return i >= t_.size();
+}
+
+// ---------------------------------------------------------------------------------------
+
+bool LeerArchivoCompleto(const QByteArray& ruta, QByteArray* contenido)
+{
+    FILE* f = std::fopen(ruta.constData(), "rb");
+    if (!f)
+        return false;
+    QByteArray datos;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        datos.append(buf, static_cast<int>(n));
+    const bool error = std::ferror(f) != 0;
+    std::fclose(f);
+    if (error)
+        return false;
+    *contenido = datos;
+    return true;
+}
+
+bool GrabarArchivoCompleto(const QByteArray& ruta, const QByteArray& contenido)
+{
+    const QByteArray temporal = ruta + ".tmp";
+    FILE* f = std::fopen(temporal.constData(), "wb");
+    if (!f)
+        return false;
+    bool ok = std::fwrite(contenido.constData(), 1, static_cast<size_t>(contenido.size()), f) ==
+              static_cast<size_t>(contenido.size());
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    if (ok)
+        ok = std::rename(temporal.constData(), ruta.constData()) == 0;
+    if (!ok)
+        std::remove(temporal.constData());
+    return ok;
+}
+
+bool ExisteArchivo(const QByteArray& ruta)
+{
+    return ::access(ruta.constData(), F_OK) == 0;
+}

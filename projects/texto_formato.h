@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Helpers shared by the readers and writers of the small text files: locale-independent
+// "%f" / "%d" output, formatted input that never trusts the file, and whole-file I/O on
+// 8-bit paths.
+
+// The 8-bit form of a path: the low byte of each character.
+QByteArray RutaOchoBits(const QString& ruta);
+
+// Text-mode view of a file's bytes: every CR that stands before a LF is dropped.
+QByteArray ModoTexto(const QByteArray& bytes);
+
+// Copy of `texto` without control characters (C0, DEL and C1), for text from outside that
+// goes into a line of a line-based file.
+QString SinCaracteresControl(const QString& texto);
+
+// Appends values as printf would in the "C" locale.
+class EscritorFormato
+{
+public:
+    EscritorFormato& F(double v);          // "%f"
+    EscritorFormato& D(long long v);       // "%d"
+    EscritorFormato& C(char c);            // "%c"
+    EscritorFormato& T(const char* texto); // literal text
+    EscritorFormato& T(const QByteArray& texto);
+
+    const QByteArray& Texto() const { return texto_; }
+
+private:
+    QByteArray texto_;
+};
+
+// Formatted input over a file's text, as scanf would read it in the "C" locale: every value
+// first skips white space. A value that cannot be read leaves its target unchanged, returns
+// false and leaves the position where the value should have begun. Reals must be finite.
+class LectorFormato
+{
+public:
+    explicit LectorFormato(const QByteArray& texto) : t_(texto) {}
+
+    bool Entero(int* v);         // "%d"; values beyond int saturate
+    bool Real(float* v);         // "%f"
+    bool Caracter(char* c);      // " %c": the next byte that is not white space
+    bool Palabra(QByteArray* w); // "%s": the next run of bytes that are not white space
+    // The rest of the current line without its LF, which is consumed; false at the end.
+    bool Linea(QByteArray* linea);
+    // True when nothing but white space is left.
+    bool AlFinal();
+
+    int Posicion() const { return pos_; }
+
+private:
+    void SaltarBlancos();
+
+    QByteArray t_;
+    int pos_ = 0;
+};
+
+// Whole-file I/O on 8-bit paths (stdio, byte for byte).
+// Reads the whole file; false when it cannot be opened or read.
+bool LeerArchivoCompleto(const QByteArray& ruta, QByteArray* contenido);
+// Replaces the file with `contenido`: the bytes go to ruta + ".tmp", are flushed and synced,
+// and the temporary file is renamed over `ruta`. On any failure the old file stays as it was,
+// the temporary file is removed and the result is false.
+bool GrabarArchivoCompleto(const QByteArray& ruta, const QByteArray& contenido);
+// Whether a file of that path exists (readable or not).
+bool ExisteArchivo(const QByteArray& ruta);

@@ -1,0 +1,771 @@
+#include "projects/verificar_dicom.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Deepest nesting of sequences accepted; real CT headers stay far below it.
+constexpr int kProfundidadMaxima = 16;
+constexpr uint32_t kLargoIndefinido = 0xFFFFFFFFu;
+
+// Data elements the DICOM library reads as sequences whatever VR a file gives them (its
+// dictionary), sorted: their values must hold well-formed items.
+const uint32_t kSecuenciasDiccionario[] = {
+    0x00041220u, 0x00080082u, 0x00081032u, 0x00081084u, 0x00081100u, 0x00081110u, 0x00081111u,
+    0x00081115u, 0x00081120u, 0x00081125u, 0x00081130u, 0x00081140u, 0x00081145u, 0x00081170u,
+    0x00081198u, 0x00081199u, 0x00082112u, 0x00082218u, 0x00082220u, 0x00082228u, 0x00082229u,
+    0x00082230u, 0x00082240u, 0x00082242u, 0x00082244u, 0x00082246u, 0x00100050u, 0x00180012u,
+    0x00180014u, 0x00180026u, 0x00180029u, 0x0018002Au, 0x00180036u, 0x00185104u, 0x00186011u,
+    0x00283000u, 0x00283010u, 0x00283110u, 0x00286100u, 0x00321064u, 0x00380004u, 0x00380044u,
+    0x003A0200u, 0x003A0208u, 0x003A0209u, 0x003A020Au, 0x003A0211u, 0x00400008u, 0x0040000Au,
+    0x00400100u, 0x00400220u, 0x00400260u, 0x00400270u, 0x00400275u, 0x00400293u, 0x00400295u,
+    0x00400296u, 0x00400320u, 0x00400321u, 0x00400324u, 0x00400330u, 0x00400340u, 0x00400550u,
+    0x00400555u, 0x0040059Au, 0x0040071Au, 0x004008D8u, 0x004008DAu, 0x004008EAu, 0x0040A043u,
+    0x0040A073u, 0x0040A088u, 0x0040A168u, 0x0040A195u, 0x0040A300u, 0x0040A360u, 0x0040A370u,
+    0x0040A372u, 0x0040A375u, 0x0040A385u, 0x0040A504u, 0x0040A525u, 0x0040A730u, 0x0040B020u,
+    0x00411010u, 0x00411013u, 0x00411014u, 0x00411050u, 0x00500010u, 0x00540012u, 0x00540013u,
+    0x00540016u, 0x00540022u, 0x00540032u, 0x00540052u, 0x00540062u, 0x00540063u, 0x00540072u,
+    0x00540220u, 0x00540222u, 0x00540300u, 0x00540302u, 0x00540304u, 0x00540306u, 0x00540410u,
+    0x00540412u, 0x00540414u, 0x00603000u, 0x00700001u, 0x00700008u, 0x0070005Au, 0x00700060u,
+    0x00880200u, 0x2000001Eu, 0x200000A2u, 0x200000A4u, 0x200000A8u, 0x20000500u, 0x20000510u,
+    0x20100500u, 0x20100510u, 0x20100520u, 0x20200110u, 0x20200111u, 0x20200130u, 0x20200140u,
+    0x20400010u, 0x20400020u, 0x20500010u, 0x21000500u, 0x21200050u, 0x21200070u, 0x21300010u,
+    0x21300015u, 0x21300030u, 0x21300040u, 0x21300050u, 0x21300060u, 0x21300080u, 0x213000A0u,
+    0x213000C0u, 0x30020030u, 0x30040010u, 0x30040050u, 0x30040060u, 0x30060010u, 0x30060012u,
+    0x30060014u, 0x30060016u, 0x30060020u, 0x30060030u, 0x30060039u, 0x30060040u, 0x30060080u,
+    0x30060086u, 0x300600A0u, 0x300600B0u, 0x300600C0u, 0x30080010u, 0x30080020u, 0x30080030u,
+    0x30080040u, 0x30080050u, 0x30080060u, 0x30080070u, 0x30080080u, 0x30080090u, 0x300800A0u,
+    0x300800B0u, 0x300800C0u, 0x300800D0u, 0x30080100u, 0x30080110u, 0x30080120u, 0x30080130u,
+    0x30080140u, 0x30080150u, 0x30080160u, 0x30080220u, 0x30080240u, 0x300A0010u, 0x300A0040u,
+    0x300A0048u, 0x300A0070u, 0x300A00B0u, 0x300A00B6u, 0x300A00CAu, 0x300A00D1u, 0x300A00E3u,
+    0x300A00F4u, 0x300A0107u, 0x300A0111u, 0x300A0116u, 0x300A011Au, 0x300A0180u, 0x300A0190u,
+    0x300A01A0u, 0x300A01B4u, 0x300A0206u, 0x300A0210u, 0x300A0230u, 0x300A0260u, 0x300A0280u,
+    0x300A02B0u, 0x300A02D0u, 0x300C0002u, 0x300C0004u, 0x300C000Au, 0x300C0020u, 0x300C0040u,
+    0x300C0042u, 0x300C0050u, 0x300C0055u, 0x300C0060u, 0x300C0080u, 0x300C00B0u, 0x40080050u,
+    0x40080111u, 0x40080117u, 0x40080118u, 0x50002600u, 0x54000100u, 0x600110C0u,
+};
+
+bool EsSecuenciaDiccionario(uint32_t etiqueta)
+{
+    const uint32_t* fin = kSecuenciasDiccionario + sizeof(kSecuenciasDiccionario) / sizeof(uint32_t);
+    const uint32_t* p = std::lower_bound(kSecuenciasDiccionario, fin, etiqueta);
+    return p != fin && *p == etiqueta;
+}
+
+uint16_t L16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+uint32_t L32(const uint8_t* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+uint16_t B16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+
+bool EsVr(const char* vr, const char* nombre) { return vr[0] == nombre[0] && vr[1] == nombre[1]; }
+
+// Value representations whose length takes four bytes after two reserved ones.
+bool VrLargo(const char* vr)
+{
+    static const char* const largos[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"};
+    for (const char* l : largos)
+        if (EsVr(vr, l))
+            return true;
+    return false;
+}
+
+// First value of a decimal string: blanks around it, then a plain decimal number.
+bool LeerDecimal(const uint8_t* p, uint32_t n, double* valor)
+{
+    QByteArray texto(reinterpret_cast<const char*>(p), int(n));
+    const int barra = texto.indexOf('\\');
+    if (barra >= 0)
+        texto.truncate(barra);
+    while (!texto.isEmpty() && (texto.endsWith(' ') || texto.endsWith('\0')))
+        texto.chop(1);
+    texto = texto.trimmed();
+    if (texto.isEmpty())
+        return false;
+    for (char c : texto)
+        if (!((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E'))
+            return false;
+    bool ok = false;
+    const double v = texto.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return false;
+    *valor = v;
+    return true;
+}
+
+bool LeerEntero(const uint8_t* p, uint32_t n, long* valor)
+{
+    double v = 0.0;
+    if (!LeerDecimal(p, n, &v) || v != std::floor(v) || std::fabs(v) > 1e9)
+        return false;
+    *valor = long(v);
+    return true;
+}
+
+struct Cabecera
+{
+    uint16_t grupo = 0;
+    uint16_t elemento = 0;
+    char vr[2] = {0, 0};
+    uint32_t largo = 0;
+    int64_t valor = 0;  // offset of the value
+
+    uint32_t Etiqueta() const { return (uint32_t(grupo) << 16) | elemento; }
+};
+
+class Recorrido
+{
+public:
+    Recorrido(const uint8_t* d, int64_t n, InfoDicom* info) : d_(d), n_(n), info_(info) {}
+
+    FalloDicom Verificar()
+    {
+        if (!TieneMarcaDicm(d_, n_))
+            return FalloDicom::NoEsParte10;
+        int64_t p = 132;
+        if (!Meta(&p))
+            return fallo_;
+        if (!ConjuntoPrincipal(p))
+            return fallo_;
+        if (!pixeles_vistos_)
+            return FalloDicom::SinPixeles;
+        return FalloDicom::Ninguno;
+    }
+
+private:
+    bool Fallar(FalloDicom f)
+    {
+        if (fallo_ == FalloDicom::Ninguno)
+            fallo_ = f;
+        return false;
+    }
+
+    // `k` bytes from `p` lie inside both the file and the enclosing value ending at `fin`.
+    bool Cabe(int64_t p, int64_t k, int64_t fin)
+    {
+        if (p + k > n_)
+            return Fallar(FalloDicom::ElementoFueraDeArchivo);
+        if (p + k > fin)
+            return Fallar(FalloDicom::EstructuraDanada);
+        return true;
+    }
+
+    bool LeerCabecera(int64_t p, int64_t fin, bool explicito, Cabecera* c)
+    {
+        if (!Cabe(p, 8, fin))
+            return false;
+        c->grupo = L16(d_ + p);
+        c->elemento = L16(d_ + p + 2);
+        if (!explicito || c->grupo == 0xFFFE) {
+            c->vr[0] = c->vr[1] = 0;
+            c->largo = L32(d_ + p + 4);
+            c->valor = p + 8;
+            return true;
+        }
+        c->vr[0] = char(d_[p + 4]);
+        c->vr[1] = char(d_[p + 5]);
+        if (c->vr[0] < 'A' || c->vr[0] > 'Z' || c->vr[1] < 'A' || c->vr[1] > 'Z')
+            return Fallar(FalloDicom::EstructuraDanada);
+        if (VrLargo(c->vr)) {
+            if (!Cabe(p, 12, fin))
+                return false;
+            c->largo = L32(d_ + p + 8);
+            c->valor = p + 12;
+        } else {
+            c->largo = L16(d_ + p + 6);
+            c->valor = p + 8;
+        }
+        return true;
+    }
+
+    bool MetaFallida()
+    {
+        if (fallo_ == FalloDicom::EstructuraDanada)
+            fallo_ = FalloDicom::MetaDanado;
+        return false;
+    }
+
+    // File meta group: explicit VR little endian, opened by its group length.
+    bool Meta(int64_t* p)
+    {
+        Cabecera c;
+        if (!LeerCabecera(*p, n_, true, &c))
+            return MetaFallida();
+        if (c.Etiqueta() != 0x00020000u || !EsVr(c.vr, "UL") || c.largo != 4 || !Cabe(c.valor, 4, n_))
+            return Fallar(FalloDicom::MetaDanado);
+        const int64_t inicio = c.valor + 4;
+        const int64_t fin = inicio + int64_t(L32(d_ + c.valor));
+        if (fin > n_)
+            return Fallar(FalloDicom::ElementoFueraDeArchivo);
+        int64_t q = inicio;
+        uint32_t anterior = c.Etiqueta();
+        QByteArray sintaxis;
+        while (q < fin) {
+            if (!LeerCabecera(q, fin, true, &c))
+                return MetaFallida();
+            if (c.grupo != 0x0002 || c.Etiqueta() <= anterior || c.largo == kLargoIndefinido
+                || c.valor + int64_t(c.largo) > fin)
+                return Fallar(FalloDicom::MetaDanado);
+            if (c.elemento == 0x0010)
+                sintaxis = QByteArray(reinterpret_cast<const char*>(d_ + c.valor), int(c.largo));
+            anterior = c.Etiqueta();
+            q = c.valor + c.largo;
+        }
+        while (!sintaxis.isEmpty() && (sintaxis.endsWith('\0') || sintaxis.endsWith(' ')))
+            sintaxis.chop(1);
+        if (sintaxis.isEmpty())
+            return Fallar(FalloDicom::MetaDanado);
+        if (sintaxis == "1.2.840.10008.1.2")
+            info_->sintaxis = SintaxisDicom::ImplicitaLE;
+        else if (sintaxis == "1.2.840.10008.1.2.1")
+            info_->sintaxis = SintaxisDicom::ExplicitaLE;
+        else if (sintaxis == "1.2.840.10008.1.2.5")
+            info_->sintaxis = SintaxisDicom::RLE;
+        else if (sintaxis == "1.2.840.10008.1.2.4.57" || sintaxis == "1.2.840.10008.1.2.4.70")
+            info_->sintaxis = SintaxisDicom::JpegSinPerdida;
+        else if (sintaxis == "1.2.840.10008.1.2.4.50" || sintaxis == "1.2.840.10008.1.2.4.51")
+            info_->sintaxis = SintaxisDicom::JpegConPerdida;
+        else
+            return Fallar(FalloDicom::SintaxisNoSoportada);
+        explicito_ = info_->sintaxis != SintaxisDicom::ImplicitaLE;
+        encapsulado_ = info_->sintaxis != SintaxisDicom::ImplicitaLE && info_->sintaxis != SintaxisDicom::ExplicitaLE;
+        *p = fin;
+        return true;
+    }
+
+    // A defined-length value that holds a sequence: a dictionary sequence, SQ in explicit VR,
+    // and in implicit VR a value that opens with a tag of group FFFE (which then must be a
+    // well-formed item).
+    bool EsSecuenciaDefinida(const Cabecera& c) const
+    {
+        if (EsSecuenciaDiccionario(c.Etiqueta()))
+            return true;
+        if (explicito_)
+            return EsVr(c.vr, "SQ");
+        return c.largo >= 4 && L16(d_ + c.valor) == 0xFFFE;
+    }
+
+    bool AdmiteLargoIndefinido(const Cabecera& c) const
+    {
+        return !explicito_ || EsVr(c.vr, "SQ") || EsVr(c.vr, "UN");
+    }
+
+    // Items of a sequence from `inicio`, up to `fin_definido` or, when that is negative, up
+    // to the sequence delimiter. `*salida` is the first byte after the sequence.
+    bool Secuencia(int64_t inicio, int64_t fin_definido, int profundidad, int64_t* salida)
+    {
+        if (profundidad > kProfundidadMaxima)
+            return Fallar(FalloDicom::EstructuraDanada);
+        const int64_t limite = fin_definido >= 0 ? fin_definido : n_;
+        int64_t p = inicio;
+        for (;;) {
+            if (fin_definido >= 0 && p == fin_definido) {
+                *salida = p;
+                return true;
+            }
+            if (!Cabe(p, 8, limite))
+                return false;
+            const uint16_t g = L16(d_ + p), e = L16(d_ + p + 2);
+            const uint32_t largo = L32(d_ + p + 4);
+            if (g == 0xFFFE && e == 0xE0DD) {
+                if (fin_definido >= 0 || largo != 0)
+                    return Fallar(FalloDicom::EstructuraDanada);
+                *salida = p + 8;
+                return true;
+            }
+            if (g != 0xFFFE || e != 0xE000)
+                return Fallar(FalloDicom::EstructuraDanada);
+            int64_t q = p + 8;
+            if (largo == kLargoIndefinido) {
+                if (!Conjunto(&q, limite, profundidad, true))
+                    return false;
+                p = q;
+            } else {
+                if (!Cabe(q, largo, limite))
+                    return false;
+                if (!Conjunto(&q, p + 8 + largo, profundidad, false))
+                    return false;
+                p = q;
+            }
+        }
+    }
+
+    // The data set of an item: elements up to `fin` or, with `hasta_delimitador`, up to the
+    // item delimiter.
+    bool Conjunto(int64_t* p, int64_t fin, int profundidad, bool hasta_delimitador)
+    {
+        uint32_t anterior = 0;
+        bool primero = true;
+        for (;;) {
+            if (!hasta_delimitador && *p == fin)
+                return true;
+            if (!Cabe(*p, 8, fin))
+                return false;
+            if (L16(d_ + *p) == 0xFFFE) {
+                if (hasta_delimitador && L16(d_ + *p + 2) == 0xE00D && L32(d_ + *p + 4) == 0) {
+                    *p += 8;
+                    return true;
+                }
+                return Fallar(FalloDicom::EstructuraDanada);
+            }
+            Cabecera c;
+            if (!LeerCabecera(*p, fin, explicito_, &c))
+                return false;
+            if (!primero && c.Etiqueta() <= anterior)
+                return Fallar(FalloDicom::EstructuraDanada);
+            primero = false;
+            anterior = c.Etiqueta();
+            if (c.largo == kLargoIndefinido) {
+                if (!AdmiteLargoIndefinido(c))
+                    return Fallar(FalloDicom::EstructuraDanada);
+                if (!Secuencia(c.valor, -1, profundidad + 1, p))
+                    return false;
+                continue;
+            }
+            if (!Cabe(c.valor, c.largo, fin))
+                return false;
+            if (EsSecuenciaDefinida(c)) {
+                int64_t salida = 0;
+                if (!Secuencia(c.valor, c.valor + c.largo, profundidad + 1, &salida))
+                    return false;
+            }
+            *p = c.valor + c.largo;
+        }
+    }
+
+    bool ConjuntoPrincipal(int64_t p)
+    {
+        uint32_t anterior = 0;
+        bool primero = true;
+        int64_t fin_grupo = -1;
+        uint16_t grupo_medido = 0;
+        while (p < n_) {
+            Cabecera c;
+            if (!LeerCabecera(p, n_, explicito_, &c))
+                return false;
+            if (c.grupo < 0x0008 || c.grupo == 0xFFFE || (!primero && c.Etiqueta() <= anterior))
+                return Fallar(FalloDicom::EstructuraDanada);
+            if (fin_grupo >= 0 && c.grupo != grupo_medido) {
+                if (p != fin_grupo)
+                    return Fallar(FalloDicom::EstructuraDanada);
+                fin_grupo = -1;
+            }
+            primero = false;
+            anterior = c.Etiqueta();
+
+            if (c.Etiqueta() == 0x7FE00010u) {
+                if (!Pixeles(c, &p))
+                    return false;
+                continue;
+            }
+            if (c.largo == kLargoIndefinido) {
+                if (!AdmiteLargoIndefinido(c) || c.elemento == 0x0000)
+                    return Fallar(FalloDicom::EstructuraDanada);
+                if (!Secuencia(c.valor, -1, 1, &p))
+                    return false;
+                continue;
+            }
+            if (!Cabe(c.valor, c.largo, n_))
+                return false;
+            if (c.elemento == 0x0000) {
+                if (c.largo != 4)
+                    return Fallar(FalloDicom::EstructuraDanada);
+                fin_grupo = c.valor + 4 + int64_t(L32(d_ + c.valor));
+                grupo_medido = c.grupo;
+            } else if (EsSecuenciaDefinida(c)) {
+                int64_t salida = 0;
+                if (!Secuencia(c.valor, c.valor + c.largo, 1, &salida))
+                    return false;
+            } else if (c.grupo == 0x0028 && !Atributo(c)) {
+                return false;
+            }
+            p = c.valor + c.largo;
+        }
+        if (fin_grupo >= 0 && p != fin_grupo)
+            return Fallar(FalloDicom::EstructuraDanada);
+        return true;
+    }
+
+    // Image attributes of group 0x0028.
+    bool Atributo(const Cabecera& c)
+    {
+        const uint8_t* v = d_ + c.valor;
+        auto entero16 = [&](int* destino) {
+            if (c.largo != 2)
+                return Fallar(FalloDicom::ImagenNoSoportada);
+            *destino = L16(v);
+            return true;
+        };
+        switch (c.elemento) {
+        case 0x0002:
+            return entero16(&muestras_por_pixel_);
+        case 0x0008: {
+            long cuadros = 0;
+            if (!LeerEntero(v, c.largo, &cuadros))
+                return Fallar(FalloDicom::ImagenNoSoportada);
+            cuadros_ = cuadros;
+            return true;
+        }
+        case 0x0010:
+            return entero16(&info_->filas);
+        case 0x0011:
+            return entero16(&info_->columnas);
+        case 0x0100:
+            return entero16(&info_->bits_asignados);
+        case 0x0103: {
+            int r = 0;
+            if (!entero16(&r))
+                return false;
+            info_->con_signo = r != 0;
+            return true;
+        }
+        case 0x1052:
+            info_->con_reescala = true;
+            if (!LeerDecimal(v, c.largo, &info_->interseccion))
+                return Fallar(FalloDicom::ReescalaInvalida);
+            return true;
+        case 0x1053:
+            info_->con_reescala = true;
+            if (!LeerDecimal(v, c.largo, &info_->pendiente))
+                return Fallar(FalloDicom::ReescalaInvalida);
+            return true;
+        default:
+            return true;
+        }
+    }
+
+    bool ComprobarImagen()
+    {
+        if (info_->filas <= 0 || info_->columnas <= 0 || muestras_por_pixel_ != 1 || cuadros_ > 1 || cuadros_ < 0
+            || (info_->bits_asignados != 8 && info_->bits_asignados != 16))
+            return Fallar(FalloDicom::ImagenNoSoportada);
+        if (info_->sintaxis == SintaxisDicom::JpegConPerdida && info_->bits_asignados != 8)
+            return Fallar(FalloDicom::JpegNoOchoBits);
+        return true;
+    }
+
+    int64_t MuestrasPorCuadro() const { return int64_t(info_->filas) * info_->columnas; }
+
+    bool Pixeles(const Cabecera& c, int64_t* p)
+    {
+        pixeles_vistos_ = true;
+        if (!ComprobarImagen())
+            return false;
+        if (!encapsulado_) {
+            if (c.largo == kLargoIndefinido || (explicito_ && !EsVr(c.vr, "OB") && !EsVr(c.vr, "OW")))
+                return Fallar(FalloDicom::EstructuraDanada);
+            if (c.valor + int64_t(c.largo) > n_)
+                return Fallar(FalloDicom::PixelesIncompletos);
+            if (int64_t(c.largo) < MuestrasPorCuadro() * (info_->bits_asignados / 8))
+                return Fallar(FalloDicom::PixelesIncompletos);
+            *p = c.valor + c.largo;
+            return true;
+        }
+        if (c.largo != kLargoIndefinido || (explicito_ && !EsVr(c.vr, "OB") && !EsVr(c.vr, "OW")))
+            return Fallar(FalloDicom::CompresionDanada);
+        // Basic offset table, then the fragments up to the sequence delimiter.
+        int64_t q = c.valor;
+        int fragmentos = 0;
+        int64_t inicio_fragmento = 0, largo_fragmento = 0;
+        bool primero = true;
+        for (;;) {
+            if (q + 8 > n_)
+                return Fallar(FalloDicom::PixelesIncompletos);
+            const uint16_t g = L16(d_ + q), e = L16(d_ + q + 2);
+            const uint32_t largo = L32(d_ + q + 4);
+            if (g == 0xFFFE && e == 0xE0DD) {
+                if (largo != 0 || primero)
+                    return Fallar(FalloDicom::CompresionDanada);
+                q += 8;
+                break;
+            }
+            if (g != 0xFFFE || e != 0xE000 || largo == kLargoIndefinido)
+                return Fallar(FalloDicom::CompresionDanada);
+            if (q + 8 + int64_t(largo) > n_)
+                return Fallar(FalloDicom::PixelesIncompletos);
+            if (primero) {
+                // The decoder seeks by the offset table: for one frame, empty or a single 0.
+                if (largo != 0 && (largo != 4 || L32(d_ + q + 8) != 0))
+                    return Fallar(FalloDicom::CompresionDanada);
+                primero = false;
+            } else {
+                ++fragmentos;
+                inicio_fragmento = q + 8;
+                largo_fragmento = largo;
+            }
+            q += 8 + int64_t(largo);
+        }
+        // One frame in exactly one fragment: the decoders here read only the first fragment.
+        if (fragmentos != 1)
+            return Fallar(FalloDicom::CompresionDanada);
+        const uint8_t* f = d_ + inicio_fragmento;
+        bool ok = false;
+        switch (info_->sintaxis) {
+        case SintaxisDicom::RLE:
+            ok = Rle(f, largo_fragmento);
+            break;
+        case SintaxisDicom::JpegSinPerdida:
+            ok = Jpeg(f, largo_fragmento, true);
+            break;
+        default:
+            ok = Jpeg(f, largo_fragmento, false);
+            break;
+        }
+        if (!ok)
+            return false;
+        *p = q;
+        return true;
+    }
+
+    // RLE frame: one segment per byte of a sample, each decoding to exactly one byte per
+    // pixel, followed by at most one padding byte.
+    bool Rle(const uint8_t* f, int64_t m)
+    {
+        const int64_t segmentos = info_->bits_asignados / 8;
+        if (m < 64 || L32(f) != uint32_t(segmentos))
+            return Fallar(FalloDicom::CompresionDanada);
+        int64_t desplazamientos[16] = {};
+        for (int s = 0; s < 15; ++s)
+            desplazamientos[s] = L32(f + 4 + 4 * s);
+        if (desplazamientos[0] != 64)
+            return Fallar(FalloDicom::CompresionDanada);
+        const int64_t objetivo = MuestrasPorCuadro();
+        for (int64_t s = 0; s < segmentos; ++s) {
+            const int64_t ini = desplazamientos[s];
+            const int64_t fin = s + 1 < segmentos ? desplazamientos[s + 1] : m;
+            if (ini >= m || fin > m || fin <= ini)
+                return Fallar(FalloDicom::CompresionDanada);
+            int64_t q = ini, salida = 0;
+            while (salida < objetivo) {
+                if (q >= fin)
+                    return Fallar(FalloDicom::CompresionDanada);
+                const int8_t h = int8_t(f[q++]);
+                if (h >= 0) {
+                    const int64_t cuenta = int64_t(h) + 1;
+                    if (q + cuenta > fin)
+                        return Fallar(FalloDicom::CompresionDanada);
+                    q += cuenta;
+                    salida += cuenta;
+                } else if (h != -128) {
+                    if (q >= fin)
+                        return Fallar(FalloDicom::CompresionDanada);
+                    ++q;
+                    salida += 1 - int64_t(h);
+                }
+            }
+            if (salida != objetivo || fin - q > 1)
+                return Fallar(FalloDicom::CompresionDanada);
+        }
+        return true;
+    }
+
+    // JPEG stream of one frame: SOI, the table and frame segments the decoder needs, one
+    // scan of the one component and EOI, with nothing but zero padding after it. Lossy: SOF0
+    // or SOF1 with 8-bit samples; lossless: SOF3 without restart intervals.
+    bool Jpeg(const uint8_t* f, int64_t m, bool sin_perdida)
+    {
+        auto danada = [this]() { return Fallar(FalloDicom::CompresionDanada); };
+        if (m < 4 || f[0] != 0xFF || f[1] != 0xD8)
+            return danada();
+        bool tabla_dc[4] = {}, tabla_ac[4] = {}, tabla_q[4] = {};
+        bool hay_sof = false;
+        int precision = 0, componente = -1, tq = 0;
+        int64_t q = 2;
+        for (;;) {
+            if (q >= m || f[q] != 0xFF)
+                return danada();
+            while (q < m && f[q] == 0xFF)
+                ++q;
+            if (q >= m)
+                return danada();
+            const uint8_t marca = f[q++];
+            if (q + 2 > m)
+                return danada();
+            const int largo = B16(f + q);
+            if (largo < 2 || q + largo > m)
+                return danada();
+            const uint8_t* s = f + q + 2;
+            int resto = largo - 2;
+            q += largo;
+            if (marca == 0xC4) {
+                while (resto > 0) {
+                    if (resto < 17)
+                        return danada();
+                    const int clase = s[0] >> 4, destino = s[0] & 15;
+                    if (clase > 1 || destino > 3 || (sin_perdida && clase != 0))
+                        return danada();
+                    int total = 0;
+                    int64_t codigo = 0;
+                    for (int l = 1; l <= 16; ++l) {
+                        total += s[l];
+                        codigo = (codigo << 1) + s[l];
+                        if (codigo > (int64_t(1) << l))
+                            return danada();
+                    }
+                    if (total > 256 || 17 + total > resto)
+                        return danada();
+                    if (clase == 0)
+                        for (int k = 0; k < total; ++k)
+                            if (s[17 + k] > (sin_perdida ? 16 : 11))
+                                return danada();
+                    (clase == 0 ? tabla_dc : tabla_ac)[destino] = true;
+                    s += 17 + total;
+                    resto -= 17 + total;
+                }
+            } else if (marca == 0xDB) {
+                if (sin_perdida)
+                    return danada();
+                while (resto > 0) {
+                    const int pq = s[0] >> 4, destino = s[0] & 15;
+                    const int tam = 1 + 64 * (pq ? 2 : 1);
+                    if (pq > 1 || destino > 3 || resto < tam)
+                        return danada();
+                    tabla_q[destino] = true;
+                    s += tam;
+                    resto -= tam;
+                }
+            } else if (marca == 0xC0 || marca == 0xC1 || marca == 0xC3) {
+                if (hay_sof || (marca == 0xC3) != sin_perdida || resto != 9 || s[5] != 1)
+                    return danada();
+                precision = s[0];
+                const int alto = B16(s + 1), ancho = B16(s + 3);
+                componente = s[6];
+                const int h = s[7] >> 4, v = s[7] & 15;
+                tq = s[8];
+                if (!sin_perdida && precision != 8)
+                    return Fallar(FalloDicom::JpegNoOchoBits);
+                if (sin_perdida && (precision < 2 || precision > 16 || precision > info_->bits_asignados))
+                    return danada();
+                if (alto != info_->filas || ancho != info_->columnas || h < 1 || h > 4 || v < 1 || v > 4 || tq > 3)
+                    return danada();
+                hay_sof = true;
+            } else if (marca == 0xDD) {
+                if (sin_perdida || resto != 2)
+                    return danada();
+            } else if ((marca >= 0xE0 && marca <= 0xEF) || marca == 0xFE) {
+                // application data and comments
+            } else if (marca == 0xDA) {
+                if (!hay_sof || resto != 6 || s[0] != 1 || s[1] != componente)
+                    return danada();
+                const int td = s[2] >> 4, ta = s[2] & 15;
+                const int ss = s[3], se = s[4], ah = s[5] >> 4, al = s[5] & 15;
+                if (td > 3 || !tabla_dc[td])
+                    return danada();
+                if (sin_perdida) {
+                    if (ss < 1 || ss > 7 || se != 0 || ah != 0 || al >= precision)
+                        return danada();
+                } else if (ta > 3 || !tabla_ac[ta] || !tabla_q[tq] || ss != 0 || se != 63 || ah != 0 || al != 0) {
+                    return danada();
+                }
+                break;
+            } else {
+                return danada();
+            }
+        }
+        // Entropy-coded data up to EOI: stuffed bytes, fill bytes and, for lossy, restarts.
+        while (q < m) {
+            if (f[q++] != 0xFF)
+                continue;
+            while (q < m && f[q] == 0xFF)
+                ++q;
+            if (q >= m)
+                return danada();
+            const uint8_t marca = f[q++];
+            if (marca == 0x00)
+                continue;
+            if (marca >= 0xD0 && marca <= 0xD7 && !sin_perdida)
+                continue;
+            if (marca != 0xD9)
+                return danada();
+            for (; q < m; ++q)
+                if (f[q] != 0)
+                    return danada();
+            return true;
+        }
+        return danada();
+    }
+
+    const uint8_t* d_;
+    int64_t n_;
+    InfoDicom* info_;
+    FalloDicom fallo_ = FalloDicom::Ninguno;
+    bool explicito_ = true;
+    bool encapsulado_ = false;
+    bool pixeles_vistos_ = false;
+    int muestras_por_pixel_ = 1;
+    long cuadros_ = 1;
+};
+
+} // namespace
+
+bool TieneMarcaDicm(const uint8_t* datos, int64_t n)
+{
+    if (n < 132)
+        return false;
+    for (int i = 0; i < 128; ++i)
+        if (datos[i] != 0)
+            return false;
+    return std::memcmp(datos + 128, "DICM", 4) == 0;
+}
+
+FalloDicom VerificarDicom(const uint8_t* datos, int64_t n, InfoDicom* info)
+{
+    InfoDicom local;
+    Recorrido r(datos, n, &local);
+    const FalloDicom fallo = r.Verificar();
+    if (fallo == FalloDicom::Ninguno && info)
+        *info = local;
+    return fallo;
+}
+
+FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return FalloDicom::NoSeLee;
+    const qint64 n = archivo.size();
+    if (n < 132)
+        return FalloDicom::NoEsParte10;
+    // Mapped, so that only the header pages and the compressed frame are ever touched.
+    if (uchar* mapa = archivo.map(0, n)) {
+        const FalloDicom fallo = VerificarDicom(mapa, n, info);
+        archivo.unmap(mapa);
+        return fallo;
+    }
+    const QByteArray todo = archivo.readAll();
+    if (todo.size() != n)
+        return FalloDicom::NoSeLee;
+    return VerificarDicom(reinterpret_cast<const uint8_t*>(todo.constData()), n, info);
+}
+
+QString TextoFalloDicom(FalloDicom fallo, char idioma)
+{
+    struct Texto { const char* es; const char* en; };
+    static const Texto textos[] = {
+        {"", ""},
+        {"no se puede leer el archivo", "the file cannot be read"},
+        {"no es un archivo DICOM (falta el preámbulo y \"DICM\")", "not a DICOM file (no preamble and \"DICM\")"},
+        {"cabecera de archivo (grupo 0002) dañada", "damaged file meta header (group 0002)"},
+        {"sintaxis de transferencia no soportada", "unsupported transfer syntax"},
+        {"un elemento continúa más allá del final del archivo", "an element runs past the end of the file"},
+        {"estructura DICOM dañada", "damaged DICOM structure"},
+        {"formato de imagen no soportado", "unsupported image format"},
+        {"pendiente u ordenada de reescala no válida", "invalid rescale slope or intercept"},
+        {"no contiene datos de imagen", "no pixel data"},
+        {"datos de imagen incompletos", "incomplete pixel data"},
+        {"datos de imagen comprimidos dañados o no soportados", "damaged or unsupported compressed pixel data"},
+        {"JPEG con pérdida de más de 8 bits por muestra", "lossy JPEG with more than 8 bits per sample"},
+        {"filas o columnas distintas de las del primer archivo", "rows or columns differ from the first file"},
+        {"la biblioteca DICOM no puede abrir el archivo", "the DICOM library cannot open the file"},
+        {"la biblioteca DICOM no devolvió datos de imagen", "the DICOM library returned no pixel data"},
+    };
+    const int i = int(fallo);
+    if (i < 0 || i >= int(sizeof(textos) / sizeof(textos[0])))
+        return QString();
+    return QString::fromUtf8(idioma == 'I' ? textos[i].en : textos[i].es);
+}

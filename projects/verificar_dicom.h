@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// Why a file cannot be imported. The structural check gives the first ones; the readers add
+// the last four.
+enum class FalloDicom : int {
+    Ninguno = 0,
+    NoSeLee,                // the file cannot be opened or read
+    NoEsParte10,            // shorter than 132 bytes, or no zero preamble followed by "DICM"
+    MetaDanado,             // the file meta group is malformed or has no transfer syntax
+    SintaxisNoSoportada,    // a transfer syntax the DICOM library does not decode here
+    ElementoFueraDeArchivo, // an element or item runs past the end of the file
+    EstructuraDanada,       // malformed tags, items, sequences or group lengths
+    ImagenNoSoportada,      // not a single-frame, one-sample, 8- or 16-bit image of known size
+    ReescalaInvalida,       // Rescale Slope or Intercept that is not a finite number
+    SinPixeles,             // no Pixel Data
+    PixelesIncompletos,     // less pixel data than rows x columns samples
+    CompresionDanada,       // encapsulated pixel data the decoders here cannot take safely
+    JpegNoOchoBits,         // lossy JPEG whose samples are not 8 bits
+    DimensionesDistintas,   // rows or columns differ from those of the series' first file
+    LibreriaNoAbre,         // the DICOM library could not open the file
+    SinDatosImagen,         // the DICOM library returned no pixel data
+};
+
+enum class SintaxisDicom : int {
+    ImplicitaLE,
+    ExplicitaLE,
+    RLE,
+    JpegSinPerdida,
+    JpegConPerdida,
+};
+
+// What the check learnt of a file that passed it.
+struct InfoDicom
+{
+    SintaxisDicom sintaxis = SintaxisDicom::ExplicitaLE;
+    int filas = 0;
+    int columnas = 0;
+    int bits_asignados = 0;     // 8 or 16
+    bool con_signo = true;      // Pixel Representation 1, or absent
+    bool con_reescala = false;  // Rescale Slope or Intercept present
+    double pendiente = 1.0;
+    double interseccion = 0.0;
+};
+
+// Walks the Part 10 structure of `datos` (a whole file) and decides whether the DICOM library
+// may be given the file: the meta group and its transfer syntax, every element and item
+// inside the file, the image attributes, complete pixel data and, for compressed pixel data,
+// the fragment layout, the RLE segments and the JPEG markers up to the end of image.
+FalloDicom VerificarDicom(const uint8_t* datos, int64_t n, InfoDicom* info);
+
+// The same check on a file on disk.
+FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info);
+
+// A short description of the failure in the interface language ('I' English, else Spanish).
+QString TextoFalloDicom(FalloDicom fallo, char idioma);
+
+// True when `datos` starts with 128 zero bytes followed by "DICM".
+bool TieneMarcaDicm(const uint8_t* datos, int64_t n);

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need.
+set -euo pipefail
+paquetes=(
+  cmake make g++ pkg-config
+  qtbase5-dev qtbase5-dev-tools
+  libpapyrus3-dev libjpeg-dev
+  libgl-dev libgl1-mesa-dri
+  xvfb xauth x11-utils fonts-dejavu-core
+  dcmtk
+)
+faltan=()
+for p in "${paquetes[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltan+=("$p")
+done
+if [ ${#faltan[@]} -gt 0 ]; then
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${faltan[@]}"
+fi

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs the packages, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
+# the whole test suite under a virtual X server with Mesa's software OpenGL.
+set -euo pipefail
+raiz="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$raiz/scripts/paquetes.sh"
+build="${DV_BUILD_DIR:-$raiz/build-tests}"
+cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDV_SANITIZE=ON
+cmake --build "$build" -j"$(nproc)"
+export LIBGL_ALWAYS_SOFTWARE=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+xvfb-run -a -s "-screen 0 1366x768x24" \
+  ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 900

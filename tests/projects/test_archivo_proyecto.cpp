@@ -1,0 +1,613 @@
+// The project archive "proyecto.dat": byte layout of store / extract / remove, damaged
+// archives, refused input, failures that must leave the old archive, and a randomised
+// comparison against a reference model.
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QVector>
+#include <QtTest>
+
+#include <random>
+
+#include "projects/archivo_proyecto.h"
+
+using Fallo = ArchivoProyecto::FalloSimulado;
+Q_DECLARE_METATYPE(Fallo::Punto)
+
+namespace {
+
+// Literal with embedded 0x00 bytes: the length comes from the array.
+template <int N>
+QByteArray Z(const char (&s)[N]) { return QByteArray(s, N - 1); }
+
+// Reference model of the archive, written independently of the scanner: bytes before the
+// first 0x00, the records, and a record head cut off at the end.
+struct Modelo
+{
+    QByteArray previo;
+    QVector<QPair<QByteArray, QByteArray>> registros;
+    bool cortado = false;
+    QByteArray nombre_cortado;
+
+    static Modelo Analizar(const QByteArray& b)
+    {
+        Modelo m;
+        int i = b.indexOf('\0');
+        if (i < 0) {
+            m.previo = b;
+            return m;
+        }
+        m.previo = b.left(i);
+        while (i < b.size()) {
+            const int fin_nombre = b.indexOf('\0', i + 1);
+            if (fin_nombre < 0) {
+                m.cortado = true;
+                m.nombre_cortado = b.mid(i + 1);
+                break;
+            }
+            int siguiente = b.indexOf('\0', fin_nombre + 1);
+            if (siguiente < 0)
+                siguiente = b.size();
+            m.registros.append({b.mid(i + 1, fin_nombre - i - 1), b.mid(fin_nombre + 1, siguiente - fin_nombre - 1)});
+            i = siguiente;
+        }
+        return m;
+    }
+
+    QByteArray Bytes(bool con_cortado = true) const
+    {
+        QByteArray b = previo;
+        for (const auto& r : registros)
+            b += '\0' + r.first + '\0' + r.second;
+        if (cortado && con_cortado)
+            b += '\0' + nombre_cortado;
+        return b;
+    }
+
+    int Buscar(const QByteArray& nombre) const
+    {
+        for (int k = 0; k < registros.size(); ++k)
+            if (registros[k].first == nombre)
+                return k;
+        return -1;
+    }
+
+    QByteArray Archivado(const QByteArray& nombre, const QByteArray& contenido) const
+    {
+        Modelo m = *this;
+        const int k = Buscar(nombre);
+        if (k >= 0) {
+            m.registros[k].second = contenido;
+            return m.Bytes();
+        }
+        m.registros.append({nombre, contenido});
+        m.cortado = false;
+        return m.Bytes();
+    }
+
+    QByteArray Eliminado(const QByteArray& nombre) const
+    {
+        Modelo m = *this;
+        const int k = Buscar(nombre);
+        if (k >= 0)
+            m.registros.remove(k);
+        return m.Bytes();
+    }
+};
+
+QByteArray TextoALF(QByteArray t)
+{
+    return t.replace("\r\n", "\n");
+}
+
+} // namespace
+
+class TestArchivoProyecto : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir trabajo;  // working directory: the log file goes here
+    QTemporaryDir* dir = nullptr;
+    QByteArray carpeta;
+
+    QString Ruta(const QString& nombre) const { return QFile::decodeName(carpeta) + nombre; }
+    QString Dat() const { return Ruta(QStringLiteral("proyecto.dat")); }
+
+    bool Existe(const QString& nombre) const { return QFile::exists(Ruta(nombre)); }
+    QByteArray Leer(const QString& nombre) const
+    {
+        QFile f(Ruta(nombre));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
+    }
+    void Escribir(const QString& nombre, const QByteArray& bytes) const
+    {
+        QFile f(Ruta(nombre));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(f.write(bytes), qint64(bytes.size()));
+    }
+    int LineasLog() const
+    {
+        QFile f(QStringLiteral("log_dentivox.txt"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : 0;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(trabajo.isValid());
+        QVERIFY(QDir::setCurrent(trabajo.path()));
+    }
+    void init()
+    {
+        dir = new QTemporaryDir;
+        QVERIFY(dir->isValid());
+        carpeta = QFile::encodeName(dir->path()) + '/';
+    }
+    void cleanup()
+    {
+        delete dir;
+        dir = nullptr;
+    }
+
+    // Storing: the bytes of the archive before and after, and the loose file deleted.
+    void archivar_data()
+    {
+        QTest::addColumn<bool>("sin_archivo");
+        QTest::addColumn<QByteArray>("antes");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QByteArray>("suelto");
+        QTest::addColumn<QByteArray>("despues");
+
+        QTest::newRow("empty archive") << false << QByteArray() << "implantes.def" << QByteArray("1 2.5\n3\n")
+                                       << Z("\0implantes.def\0" "1 2.5\n3\n");
+        QTest::newRow("missing archive") << true << QByteArray() << "implantes.def" << QByteArray("x\n")
+                                         << Z("\0implantes.def\0x\n");
+        QTest::newRow("replace middle in place") << false << Z("\0a\0AAA\0b\0BBB\0c\0CCC") << "b" << QByteArray("xy")
+                                                 << Z("\0a\0AAA\0b\0xy\0c\0CCC");
+        QTest::newRow("replace first, leading bytes kept") << false << Z("lead\0a\0AAA\0b\0B") << "a" << QByteArray("longer text\n")
+                                                           << Z("lead\0a\0longer text\n\0b\0B");
+        QTest::newRow("replace last") << false << Z("\0a\0AAA\0b\0BBB") << "b" << QByteArray("")
+                                      << Z("\0a\0AAA\0b\0");
+        QTest::newRow("append after last") << false << Z("\0a\0AAA\0b\0BBB") << "c" << QByteArray("C\n")
+                                           << Z("\0a\0AAA\0b\0BBB\0c\0C\n");
+        QTest::newRow("empty loose file") << false << Z("\0a\0A") << "b" << QByteArray() << Z("\0a\0A\0b\0");
+        QTest::newRow("empty content then record, replace second") << false << Z("\0a\0\0b\0B") << "b" << QByteArray("N")
+                                                                   << Z("\0a\0\0b\0N");
+        QTest::newRow("empty content then record, replace first") << false << Z("\0a\0\0b\0B") << "a" << QByteArray("X")
+                                                                  << Z("\0a\0X\0b\0B");
+        QTest::newRow("names compared with case") << false << Z("\0BH.txt\0old") << "bh.txt" << QByteArray("new")
+                                                  << Z("\0BH.txt\0old\0bh.txt\0new");
+        QTest::newRow("first of duplicate names") << false << Z("\0a\0" "1\0a\0" "2") << "a" << QByteArray("X")
+                                                  << Z("\0a\0X\0a\0" "2");
+        QTest::newRow("no start mark: all leading bytes") << false << QByteArray("junk") << "a" << QByteArray("X")
+                                                          << Z("junk\0a\0X");
+        QTest::newRow("CR LF becomes LF") << false << QByteArray() << "t.txt" << QByteArray("a\r\nb\r\n\r\n")
+                                          << Z("\0t.txt\0a\nb\n\n");
+        QTest::newRow("lone CR kept") << false << QByteArray() << "t.txt" << QByteArray("a\rb\r\r\nc\r")
+                                      << Z("\0t.txt\0a\rb\r\nc\r");
+        QTest::newRow("UTF-8 name") << false << QByteArray() << QString::fromUtf8("ñandú.aju") << QByteArray("1\n")
+                                    << QByteArray("\0", 1) + QString::fromUtf8("ñandú.aju").toUtf8() + QByteArray("\0" "1\n", 3);
+        // Damaged archives.
+        QTest::newRow("cut head dropped on append") << false << Z("\0a\0A\0imp") << "x" << QByteArray("X")
+                                                    << Z("\0a\0A\0x\0X");
+        QTest::newRow("cut head equal to the name") << false << Z("\0a\0A\0x") << "x" << QByteArray("X")
+                                                    << Z("\0a\0A\0x\0X");
+        QTest::newRow("cut head kept on replace") << false << Z("\0a\0A\0cut") << "a" << QByteArray("N")
+                                                  << Z("\0a\0N\0cut");
+        QTest::newRow("only a start mark") << false << Z("\0") << "a" << QByteArray("X") << Z("\0a\0X");
+        const QByteArray largo(600, 'n');
+        QTest::newRow("over-long name never matches") << false << '\0' + largo + Z("\0C") << QString(largo.left(255))
+                                                      << QByteArray("X") << '\0' + largo + Z("\0C\0") + largo.left(255) + Z("\0X");
+        // The longest name a loose file can have here (the archive itself allows 511 bytes).
+        QTest::newRow("long name") << false << Z("\0a\0A") << QString(QByteArray(255, 'q')) << QByteArray("X")
+                                   << Z("\0a\0A\0") + QByteArray(255, 'q') + Z("\0X");
+        QTest::newRow("prefix is not the name") << false << Z("\0abc\0X") << "ab" << QByteArray("Y")
+                                                << Z("\0abc\0X\0ab\0Y");
+    }
+    void archivar()
+    {
+        QFETCH(bool, sin_archivo);
+        QFETCH(QByteArray, antes);
+        QFETCH(QString, nombre);
+        QFETCH(QByteArray, suelto);
+        QFETCH(QByteArray, despues);
+        if (!sin_archivo)
+            Escribir(QStringLiteral("proyecto.dat"), antes);
+        Escribir(nombre, suelto);
+        QVERIFY(ArchivoProyecto::Archivar(carpeta, nombre));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), despues);
+        QVERIFY(!Existe(nombre));
+        QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
+        QCOMPARE(Modelo::Analizar(antes).Archivado(nombre.toUtf8(), TextoALF(suelto)), despues);
+    }
+
+    void extraer_data()
+    {
+        QTest::addColumn<QByteArray>("archivo");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<bool>("encontrado");
+        QTest::addColumn<QByteArray>("contenido");
+
+        QTest::newRow("middle") << Z("\0a\0AAA\0b\0B\nB\n\0c\0C") << "b" << true << QByteArray("B\nB\n");
+        QTest::newRow("last, to the end") << Z("\0a\0AAA\0b\0BBB") << "b" << true << QByteArray("BBB");
+        QTest::newRow("empty content before a record") << Z("\0a\0\0b\0B") << "a" << true << QByteArray();
+        QTest::newRow("record after empty content") << Z("\0a\0\0b\0B") << "b" << true << QByteArray("B");
+        QTest::newRow("leading bytes are no record") << Z("a\0b\0B") << "a" << false << QByteArray();
+        QTest::newRow("absent") << Z("\0a\0A") << "z" << false << QByteArray();
+        QTest::newRow("empty archive") << QByteArray() << "a" << false << QByteArray();
+        QTest::newRow("case differs") << Z("\0BH.txt\0x") << "bh.txt" << false << QByteArray();
+        QTest::newRow("cut head") << Z("\0a\0A\0b") << "b" << false << QByteArray();
+        QTest::newRow("name then end") << Z("\0a\0A\0b\0") << "b" << true << QByteArray();
+        QTest::newRow("prefix") << Z("\0abc\0X") << "ab" << false << QByteArray();
+        QTest::newRow("longer wanted name") << Z("\0ab\0X") << "abc" << false << QByteArray();
+        QTest::newRow("after an over-long name") << '\0' + QByteArray(700, 'x') + Z("\0C\0a\0A") << "a" << true << QByteArray("A");
+        QTest::newRow("over-long cut head") << '\0' + QByteArray(700, 'x') << QString(QByteArray(255, 'x')) << false << QByteArray();
+    }
+    void extraer()
+    {
+        QFETCH(QByteArray, archivo);
+        QFETCH(QString, nombre);
+        QFETCH(bool, encontrado);
+        QFETCH(QByteArray, contenido);
+        Escribir(QStringLiteral("proyecto.dat"), archivo);
+        // A stale loose file: replaced when the record exists, untouched otherwise.
+        Escribir(nombre, "stale");
+        QVERIFY(ArchivoProyecto::Extraer(carpeta, nombre));
+        QCOMPARE(Leer(nombre), encontrado ? contenido : QByteArray("stale"));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), archivo);
+
+        QFile::remove(Ruta(nombre));
+        QVERIFY(ArchivoProyecto::Extraer(carpeta, nombre));
+        QCOMPARE(Existe(nombre), encontrado);
+    }
+
+    void eliminar_data()
+    {
+        QTest::addColumn<QByteArray>("antes");
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QByteArray>("despues");
+
+        QTest::newRow("middle") << Z("\0a\0A\0b\0B\0c\0C") << "b" << Z("\0a\0A\0c\0C");
+        QTest::newRow("last: file ends where it began") << Z("\0a\0A\0b\0B") << "b" << Z("\0a\0A");
+        QTest::newRow("first, leading bytes kept") << Z("lead\0a\0A\0b\0B") << "a" << Z("lead\0b\0B");
+        QTest::newRow("only record") << Z("\0a\0A") << "a" << QByteArray();
+        QTest::newRow("first of duplicates") << Z("\0a\0" "1\0a\0" "2") << "a" << Z("\0a\0" "2");
+        QTest::newRow("empty content") << Z("\0a\0\0b\0B") << "a" << Z("\0b\0B");
+        QTest::newRow("absent: unchanged") << Z("\0a\0A\0b\0B") << "c" << Z("\0a\0A\0b\0B");
+        QTest::newRow("absent, cut head kept") << Z("\0a\0A\0c") << "c" << Z("\0a\0A\0c");
+        QTest::newRow("removed before cut head") << Z("\0a\0A\0c") << "a" << Z("\0c");
+    }
+    void eliminar()
+    {
+        QFETCH(QByteArray, antes);
+        QFETCH(QString, nombre);
+        QFETCH(QByteArray, despues);
+        Escribir(QStringLiteral("proyecto.dat"), antes);
+        QVERIFY(ArchivoProyecto::Eliminar(carpeta, nombre));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), despues);
+        QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
+    }
+
+    // Extraction and removal create a missing archive empty; storing with no loose file does
+    // nothing at all.
+    void archivoAusente()
+    {
+        QVERIFY(!ArchivoProyecto::Existe(carpeta));
+        QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("ficha.txt")));
+        QVERIFY(!ArchivoProyecto::Existe(carpeta));
+        QVERIFY(ArchivoProyecto::Extraer(carpeta, QStringLiteral("ficha.txt")));
+        QVERIFY(ArchivoProyecto::Existe(carpeta));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), QByteArray());
+        QVERIFY(!Existe(QStringLiteral("ficha.txt")));
+        QVERIFY(QFile::remove(Dat()));
+        QVERIFY(ArchivoProyecto::Eliminar(carpeta, QStringLiteral("ficha.txt")));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), QByteArray());
+    }
+
+    // The bracket as the program uses it: extract, rewrite the loose file, store again.
+    void ciclo()
+    {
+        Escribir(QStringLiteral("proyecto.dat"), Z("\0ficha.txt\0Ana\n\0BH.txt\0" "1\n"));
+        QVERIFY(ArchivoProyecto::Extraer(carpeta, QStringLiteral("BH.txt")));
+        QCOMPARE(Leer(QStringLiteral("BH.txt")), QByteArray("1\n"));
+        Escribir(QStringLiteral("BH.txt"), "1\r\n2\r\n");
+        QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("BH.txt")));
+        QVERIFY(!Existe(QStringLiteral("BH.txt")));
+        QVERIFY(ArchivoProyecto::Extraer(carpeta, QStringLiteral("BH.txt")));
+        QCOMPARE(Leer(QStringLiteral("BH.txt")), QByteArray("1\n2\n"));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Z("\0ficha.txt\0Ana\n\0BH.txt\0" "1\n2\n"));
+    }
+
+    // Refused input changes nothing and is logged.
+    void rechazos_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<QByteArray>("suelto");
+        QTest::newRow("loose file with 0x00") << "a.txt" << Z("ab\0cd");
+        QTest::newRow("empty name") << "" << QByteArray("x");
+        QTest::newRow("folder part") << "sub/a.txt" << QByteArray("x");
+        QTest::newRow("parent") << ".." << QByteArray("x");
+        QTest::newRow("name too long") << QString(QByteArray(512, 'n')) << QByteArray("x");
+        QTest::newRow("the archive itself") << "proyecto.dat" << QByteArray("x");
+        QTest::newRow("the temporary file") << "proyecto.tmp" << QByteArray("x");
+        QTest::newRow("0x00 in name") << QString(QChar(0)) + "a" << QByteArray("x");
+    }
+    void rechazos()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(QByteArray, suelto);
+        const QByteArray antes = Z("\0a.txt\0old\0b\0B");
+        Escribir(QStringLiteral("proyecto.dat"), antes);
+        const bool ruta_simple = !nombre.isEmpty() && !nombre.contains('/') && !nombre.contains(QChar(0))
+                                 && nombre != ".." && nombre.size() <= 255 && !nombre.startsWith("proyecto.");
+        if (ruta_simple)
+            Escribir(nombre, suelto);
+        const int lineas = LineasLog();
+        QVERIFY(!ArchivoProyecto::Archivar(carpeta, nombre));
+        QCOMPARE(LineasLog(), lineas + 1);
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), antes);
+        QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
+        if (ruta_simple)
+            QCOMPARE(Leer(nombre), suelto);
+        if (!ruta_simple) {
+            QVERIFY(!ArchivoProyecto::Extraer(carpeta, nombre));
+            QVERIFY(!ArchivoProyecto::Eliminar(carpeta, nombre));
+            QCOMPARE(Leer(QStringLiteral("proyecto.dat")), antes);
+        }
+    }
+
+    void carpetaNoValida()
+    {
+        QVERIFY(!ArchivoProyecto::Extraer(QByteArray(), QStringLiteral("a")));
+        QVERIFY(!ArchivoProyecto::Archivar(carpeta.chopped(1), QStringLiteral("a")));
+        QVERIFY(!ArchivoProyecto::Existe(QByteArray("a\0b/", 4)));
+        QVERIFY(!ArchivoProyecto::Existe(QByteArray()));
+    }
+
+    // A store or removal that fails at any step leaves the old archive byte for byte, keeps
+    // the loose file, leaves no temporary file and logs one line.
+    void fallos_data()
+    {
+        QTest::addColumn<int>("operacion");  // 0 replace, 1 append, 2 remove
+        QTest::addColumn<Fallo::Punto>("punto");
+        const char* ops[] = {"replace", "append", "remove"};
+        const struct { Fallo::Punto p; const char* n; } puntos[] = {
+            {Fallo::ABRIR_ARCHIVO, "open archive"}, {Fallo::CREAR_TEMPORAL, "create tmp"},
+            {Fallo::VOLCADO, "flush"}, {Fallo::RENOMBRE, "rename"}};
+        for (int op = 0; op < 3; ++op)
+            for (const auto& p : puntos)
+                QTest::addRow("%s, %s", ops[op], p.n) << op << p.p;
+    }
+    void fallos()
+    {
+        QFETCH(int, operacion);
+        QFETCH(Fallo::Punto, punto);
+        const QByteArray antes = Z("\0a\0A\0b\0BBB\0c\0C");
+        const QString nombre = operacion == 1 ? QStringLiteral("d") : QStringLiteral("b");
+        Escribir(QStringLiteral("proyecto.dat"), antes);
+        Escribir(nombre, "new\n");
+        Fallo f;
+        f.punto = punto;
+        const int lineas = LineasLog();
+        const bool ok = operacion == 2 ? ArchivoProyecto::Eliminar(carpeta, nombre, &f)
+                                       : ArchivoProyecto::Archivar(carpeta, nombre, &f);
+        QVERIFY(!ok);
+        QCOMPARE(LineasLog(), lineas + 1);
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), antes);
+        QCOMPARE(Leer(nombre), QByteArray("new\n"));
+        QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
+    }
+
+    // A write that fails (or a kill) after any number of bytes: "proyecto.dat" holds the old
+    // record until the complete new archive replaces it.
+    void falloEnCadaByte_data()
+    {
+        QTest::addColumn<int>("operacion");
+        QTest::addColumn<bool>("abandonar");
+        QTest::newRow("replace, error") << 0 << false;
+        QTest::newRow("replace, killed") << 0 << true;
+        QTest::newRow("append, error") << 1 << false;
+        QTest::newRow("append, killed") << 1 << true;
+        QTest::newRow("remove, error") << 2 << false;
+        QTest::newRow("remove, killed") << 2 << true;
+    }
+    void falloEnCadaByte()
+    {
+        QFETCH(int, operacion);
+        QFETCH(bool, abandonar);
+        const QByteArray antes = Z("pre\0a\0A\r\n\0b\0BBBBBBBB\0c\0CCCC");
+        const QByteArray nombre = operacion == 1 ? "d" : "b";
+        const QByteArray contenido = "nuevo 1\nnuevo 2\n";
+        const Modelo m = Modelo::Analizar(antes);
+        const QByteArray nuevo = operacion == 2 ? m.Eliminado(nombre) : m.Archivado(nombre, contenido);
+        for (int k = 0;; ++k) {
+            Escribir(QStringLiteral("proyecto.dat"), antes);
+            if (operacion != 2)
+                Escribir(nombre, contenido);
+            Fallo f;
+            f.punto = Fallo::ESCRITURA;
+            f.tras_bytes = k;
+            f.abandonar = abandonar;
+            const bool ok = operacion == 2 ? ArchivoProyecto::Eliminar(carpeta, nombre, &f)
+                                           : ArchivoProyecto::Archivar(carpeta, nombre, &f);
+            const QByteArray dat = Leer(QStringLiteral("proyecto.dat"));
+            if (ok) {
+                // Only once every byte could be written.
+                QCOMPARE(k, nuevo.size());
+                QCOMPARE(dat, nuevo);
+                break;
+            }
+            QVERIFY2(dat == antes, qPrintable(QString("failed at byte %1").arg(k)));
+            if (operacion != 2)
+                QCOMPARE(Leer(nombre), contenido);
+            QCOMPARE(Existe(QStringLiteral("proyecto.tmp")), abandonar);
+            if (abandonar) {
+                // The leftover of a killed store does not disturb the next one.
+                QVERIFY(operacion == 2 ? ArchivoProyecto::Eliminar(carpeta, nombre)
+                                       : ArchivoProyecto::Archivar(carpeta, nombre));
+                QCOMPARE(Leer(QStringLiteral("proyecto.dat")), nuevo);
+                QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
+            }
+            QVERIFY(k <= nuevo.size());
+        }
+    }
+
+    // Killed after the complete temporary file or the rename: old or new, never less.
+    void abandonoAlRenombrar()
+    {
+        const QByteArray antes = Z("\0a\0A");
+        Escribir(QStringLiteral("proyecto.dat"), antes);
+        Escribir(QStringLiteral("a"), "B");
+        Fallo f;
+        f.punto = Fallo::RENOMBRE;
+        f.abandonar = true;
+        QVERIFY(!ArchivoProyecto::Archivar(carpeta, QStringLiteral("a"), &f));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), antes);
+        QCOMPARE(Leer(QStringLiteral("proyecto.tmp")), Z("\0a\0B"));
+        QCOMPARE(Leer(QStringLiteral("a")), QByteArray("B"));
+    }
+
+    // A failed extraction leaves no partial loose file that a later store would take for the
+    // record's content.
+    void falloAlExtraer()
+    {
+        const QByteArray archivo = Z("\0a\0" "0123456789\0b\0B");
+        Escribir(QStringLiteral("proyecto.dat"), archivo);
+        Fallo f;
+        f.punto = Fallo::ESCRITURA_SUELTO;
+        f.tras_bytes = 4;
+        const int lineas = LineasLog();
+        QVERIFY(!ArchivoProyecto::Extraer(carpeta, QStringLiteral("a"), &f));
+        QCOMPARE(LineasLog(), lineas + 1);
+        QVERIFY(!Existe(QStringLiteral("a")));
+        QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("a")));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), archivo);
+
+        f.punto = Fallo::ABRIR_ARCHIVO;
+        QVERIFY(!ArchivoProyecto::Extraer(carpeta, QStringLiteral("a"), &f));
+        QVERIFY(!Existe(QStringLiteral("a")));
+    }
+
+    // An unreadable archive (here a folder in its place) is reported, never replaced.
+    void archivoIlegible()
+    {
+        QVERIFY(QDir().mkpath(Dat()));
+        Escribir(QStringLiteral("a"), "A");
+        QVERIFY(!ArchivoProyecto::Archivar(carpeta, QStringLiteral("a")));
+        QVERIFY(!ArchivoProyecto::Extraer(carpeta, QStringLiteral("a")));
+        QVERIFY(!ArchivoProyecto::Eliminar(carpeta, QStringLiteral("a")));
+        QVERIFY(QFileInfo(Dat()).isDir());
+        QCOMPARE(Leer(QStringLiteral("a")), QByteArray("A"));
+        QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
+    }
+
+    // Random and mutated archives through the three operations, compared with the model.
+    void aleatorio()
+    {
+        std::mt19937 rng(20240611u);
+        auto azar = [&](int n) { return int(rng() % unsigned(n)); };
+        const QVector<QByteArray> nombres = {
+            "ficha.txt", "BH.txt", "bh.txt", "a", "implantes.def", QString::fromUtf8("ñ.aju").toUtf8(),
+            QByteArray(255, 'L'), QByteArray(40, 'm'), "trt.txt", "trt_1.txt"};
+        auto nombre_azar = [&](const Modelo& m) {
+            if (!m.registros.isEmpty() && azar(2) == 0) {
+                const QByteArray n = m.registros[azar(m.registros.size())].first;
+                if (!n.isEmpty() && n.size() <= 255 && !n.contains('/') && n != "." && n != ".."
+                    && QString::fromUtf8(n).toUtf8() == n && n != "proyecto.dat" && n != "proyecto.tmp")
+                    return n;
+            }
+            return nombres[azar(nombres.size())];
+        };
+        auto bytes_azar = [&](int largo, bool con_cero) {
+            QByteArray b;
+            const char texto[] = "ab \r\n\r\n12.5-";
+            for (int i = 0; i < largo; ++i) {
+                int c = azar(4) == 0 ? azar(256) : texto[azar(int(sizeof texto) - 1)];
+                if (c == 0 && !con_cero)
+                    c = 'z';
+                b += char(c);
+            }
+            return b;
+        };
+        auto archivo_azar = [&]() {
+            QByteArray b;
+            if (azar(3) == 0)
+                return bytes_azar(azar(80), true);
+            if (azar(4) == 0)
+                b += bytes_azar(azar(5), false);
+            const int n = azar(6);
+            for (int k = 0; k < n; ++k) {
+                b += '\0';
+                b += azar(10) == 0 ? QByteArray(azar(2) ? 700 : 0, 'x') : nombres[azar(nombres.size())];
+                b += '\0';
+                b += bytes_azar(azar(30), false);
+            }
+            if (azar(5) == 0)
+                b += '\0' + nombres[azar(nombres.size())].left(azar(10));
+            for (int k = azar(4); k > 0 && !b.isEmpty(); --k) {
+                const int i = azar(b.size());
+                switch (azar(4)) {
+                case 0: b[i] = char(azar(256)); break;
+                case 1: b[i] = '\0'; break;
+                case 2: b.remove(i, 1 + azar(3)); break;
+                default: b.truncate(i); break;
+                }
+            }
+            return b;
+        };
+
+        QElapsedTimer reloj;
+        reloj.start();
+        int entradas = 0;
+        for (; entradas < 20000 && reloj.elapsed() < 5000; ++entradas) {
+            const QByteArray antes = archivo_azar();
+            const Modelo m = Modelo::Analizar(antes);
+            QCOMPARE(m.Bytes(), antes);
+            const QByteArray nombre = nombre_azar(m);
+            const QString qnombre = QString::fromUtf8(nombre);
+            Escribir(QStringLiteral("proyecto.dat"), antes);
+            QFile::remove(Ruta(qnombre));
+            const int op = azar(4);
+            const QString caso = QString("input %1, op %2").arg(entradas).arg(op);
+            if (op == 0) {
+                QVERIFY2(ArchivoProyecto::Extraer(carpeta, qnombre), qPrintable(caso));
+                const int k = m.Buscar(nombre);
+                QVERIFY2(Existe(qnombre) == (k >= 0), qPrintable(caso));
+                if (k >= 0)
+                    QVERIFY2(Leer(qnombre) == m.registros[k].second, qPrintable(caso));
+                QVERIFY2(Leer(QStringLiteral("proyecto.dat")) == antes, qPrintable(caso));
+            } else if (op == 1 || op == 2) {
+                const bool con_cero = azar(10) == 0;
+                const QByteArray suelto = bytes_azar(azar(40), con_cero);
+                Escribir(qnombre, suelto);
+                Fallo f;
+                if (azar(5) == 0) {
+                    f.punto = Fallo::ESCRITURA;
+                    f.tras_bytes = azar(antes.size() + suelto.size() + 3);
+                }
+                const bool ok = ArchivoProyecto::Archivar(carpeta, qnombre, &f);
+                const QByteArray dat = Leer(QStringLiteral("proyecto.dat"));
+                if (suelto.contains('\0')) {
+                    QVERIFY2(!ok && dat == antes && Leer(qnombre) == suelto, qPrintable(caso));
+                } else if (ok) {
+                    QVERIFY2(dat == m.Archivado(nombre, TextoALF(suelto)), qPrintable(caso));
+                    QVERIFY2(!Existe(qnombre), qPrintable(caso));
+                } else {
+                    QVERIFY2(f.punto == Fallo::ESCRITURA, qPrintable(caso));
+                    QVERIFY2(dat == antes && Leer(qnombre) == suelto, qPrintable(caso));
+                }
+            } else {
+                QVERIFY2(ArchivoProyecto::Eliminar(carpeta, qnombre), qPrintable(caso));
+                QVERIFY2(Leer(QStringLiteral("proyecto.dat")) == m.Eliminado(nombre), qPrintable(caso));
+            }
+            QVERIFY2(!Existe(QStringLiteral("proyecto.tmp")), qPrintable(caso));
+        }
+        qInfo("randomised archives: %d inputs in %lld ms", entradas, static_cast<long long>(reloj.elapsed()));
+        QVERIFY(entradas >= 500);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestArchivoProyecto)
+#include "test_archivo_proyecto.moc"

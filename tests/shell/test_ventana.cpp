@@ -1,0 +1,230 @@
+// The main window and workspace built for real on the X display.
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include "entorno_prueba.h"
+#include "shell/mainwindow.h"
+#include "shell/mensaje.h"
+#include "shell/window.h"
+
+namespace {
+
+QStringList TitulosMenus(QMenuBar* barra)
+{
+    QStringList t;
+    for (QAction* a : barra->actions())
+        t << a->text();
+    return t;
+}
+
+QStringList Acciones(QMenu* menu)
+{
+    QStringList t;
+    for (QAction* a : menu->actions())
+        t << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return t;
+}
+
+} // namespace
+
+class TestVentana : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void menus_data()
+    {
+        QTest::addColumn<char>("idioma");
+        QTest::addColumn<QStringList>("titulos");
+        QTest::addColumn<QStringList>("proyecto");
+        QTest::addColumn<QStringList>("ayuda");
+        QTest::newRow("castellano") << 'E' << QStringList{"&Proyecto", "P&referencias", "V&er", "A&yuda"}
+                                    << QStringList{"Nuevo proyecto", "Abrir proyecto", "Guardar proyecto",
+                                                   "Cerrar proyecto", "-", "Proyectos recientes", "-", "Salir"}
+                                    << QStringList{"Acerca", "Manual del usuario", "Ver Dentivox en la web"};
+        QTest::newRow("ingles") << 'I' << QStringList{"&Project", "P&references", "V&iew", "H&elp"}
+                                << QStringList{"New project", "Open project", "Save project", "Close project", "-",
+                                               "Recent projects", "-", "Exit"}
+                                << QStringList{"About", "User manual", "Dentivox website"};
+    }
+    void menus()
+    {
+        QFETCH(char, idioma);
+        QFETCH(QStringList, titulos);
+        QFETCH(QStringList, proyecto);
+        QFETCH(QStringList, ayuda);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        QVERIFY(ventana.ArranqueCorrecto());
+        Window* w = ventana.espacio_trabajo;
+        QCOMPARE(ventana.menuBar(), w->barra_menu);
+        QCOMPARE(TitulosMenus(w->barra_menu), titulos);
+        QCOMPARE(Acciones(w->menu_archivo), proyecto);
+        QCOMPARE(Acciones(w->menu_ayuda), ayuda);
+        // Without a project only save and close are off.
+        QVERIFY(!w->accion_guardar_proyecto->isEnabled());
+        QVERIFY(!w->accion_cerrar_proyecto->isEnabled());
+        QVERIFY(w->accion_nuevo_proyecto->isEnabled());
+        QVERIFY(w->accion_lista_implantes->isCheckable());
+        QVERIFY(ventana.isVisible());
+        QVERIFY(ventana.windowFlags() & Qt::FramelessWindowHint);
+        QCOMPARE(ventana.windowTitle(), QStringLiteral("Dentivox"));
+        QCOMPARE(w->carpeta_imagenes, idioma == 'I' ? QStringLiteral("images ingles") : QStringLiteral("images"));
+        // The progress dialog stays hidden until an operation uses it.
+        QTest::qWait(4500);
+        QVERIFY(!w->barra_progreso->isVisible());
+    }
+
+    void tablaIdioma()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        QCOMPARE(ventana.espacio_trabajo->ctd_textos, 480);
+        QCOMPARE(ventana.espacio_trabajo->textos[114], QStringLiteral("Continuar"));
+        QVERIFY(ventana.espacio_trabajo->textos[499].isEmpty());
+    }
+
+    void acercaDe()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('I');
+        RespondedorMensajes r;
+        r.responder(1);
+        ventana.espacio_trabajo->accion_acerca->trigger();
+        QCOMPARE(r.mostrados, 1);
+        QCOMPARE(r.titulos.value(0).trimmed(), QStringLiteral("About Dentivox"));
+        QVERIFY(r.textos.value(0).contains(QStringLiteral("Dentivox is a software for planning dental implant surgery.")));
+        QVERIFY(r.textos.value(0).contains(QStringLiteral("Version 1.0, revision 20220816")));
+    }
+
+    void preguntar_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<int>("boton");
+        QTest::addColumn<QStringList>("etiquetas");
+        QTest::newRow("continuar") << 1 << 1 << QStringList{"Continuar"};
+        QTest::newRow("si/no: no") << 2 << 2 << QStringList{"Sí", "No"};
+        QTest::newRow("si/no/cancelar: cancelar") << 3 << 3 << QStringList{"Sí", "No", "Cancelar"};
+        QTest::newRow("continuar/ayuda: ayuda") << 4 << 2 << QStringList{"Continuar", "Ayuda"};
+    }
+    void preguntar()
+    {
+        QFETCH(int, tipo);
+        QFETCH(int, boton);
+        QFETCH(QStringList, etiquetas);
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        QStringList vistas;
+        QRect geometria;
+        QTimer::singleShot(50, [&]() {
+            for (QPushButton* b : w->mensaje->botones)
+                if (b)
+                    vistas << b->text();
+            geometria = w->mensaje->geometry();
+            w->mensaje->botones[boton - 1]->click();
+        });
+        QCOMPARE(w->PreguntarMensaje(QStringLiteral("Pregunta"), QStringLiteral("Texto corto"), tipo), boton);
+        QCOMPARE(vistas, etiquetas);
+        // Centred on the 1366 x 768 screen, 350 wide: one title line and one text line.
+        QCOMPARE(geometria.width(), 350);
+        QCOMPARE(geometria.height(), 12 + 49 + 20 + 36 + 70);
+        QCOMPARE(geometria.x(), (1366 - 350) / 2);
+        QCOMPARE(geometria.y(), 768 / 2 - geometria.height() / 2);
+        // The buttons are gone once the dialog has closed.
+        for (QPushButton* b : w->mensaje->botones)
+            QVERIFY(!b);
+    }
+
+    void teclasNoCierran()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        bool abierto_tras_teclas = false;
+        int respuesta_tras_teclas = -1;
+        QTimer::singleShot(50, [&]() {
+            for (int tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+                QTest::keyClick(w->mensaje, Qt::Key(tecla));
+            QCoreApplication::processEvents();
+            abierto_tras_teclas = w->mensaje->isVisible();
+            respuesta_tras_teclas = w->mensaje->respuesta;
+            w->mensaje->botones[0]->click();
+        });
+        QCOMPARE(w->MostrarMensaje(QStringLiteral("Titulo"), QStringLiteral("Texto")), 1);
+        QVERIFY(abierto_tras_teclas);
+        QCOMPARE(respuesta_tras_teclas, 0);
+    }
+
+    void sinInstalacion()
+    {
+        EntornoPrueba entorno(false);
+        RespondedorMensajes r;
+        r.responder(1, 2);
+        MainWindow ventana('E');
+        QVERIFY(!ventana.ArranqueCorrecto());
+        QCOMPARE(r.mostrados, 2);
+        QCOMPARE(r.titulos.value(0).trimmed(), QStringLiteral("Error en archivo de instalación."));
+        QCOMPARE(r.titulos.value(1).trimmed(), QStringLiteral("Proyecto"));
+        QVERIFY(r.textos.value(1).contains(QStringLiteral("No se pudo leer archivos instalación.")));
+        QVERIFY(!ventana.espacio_trabajo->glWidgetPrincipal);
+    }
+
+    void minimizar()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        QSignalSpy espia(&ventana, &MainWindow::MinimizarVentanas);
+        ventana.setWindowState(Qt::WindowMinimized);
+        QTRY_COMPARE(espia.count(), 1);
+        QCOMPARE(espia.at(0).at(0).toInt(), 1);
+        ventana.setWindowState(Qt::WindowNoState);
+        QTRY_COMPARE(espia.count(), 2);
+        QCOMPARE(espia.at(1).at(0).toInt(), 2);
+    }
+
+    void cierreSinCambios()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('I');
+        QString titulo, texto;
+        QTimer::singleShot(50, [&]() {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* caja = qobject_cast<QMessageBox*>(w); caja && caja->isVisible()) {
+                    titulo = caja->windowTitle();
+                    texto = caja->text();
+                    caja->button(QMessageBox::Ok)->click();
+                }
+            }
+        });
+        ventana.close();
+        QCOMPARE(titulo, QStringLiteral("Unexpected interruption!!"));
+        QCOMPARE(texto, QStringLiteral("Dentivox will be closed."));
+    }
+
+    void entradaConsumida()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        QMouseEvent clic(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QVERIFY(QApplication::sendEvent(ventana.espacio_trabajo, &clic));
+        // Other events reach the widget's own handling.
+        QEvent cambio(QEvent::FontChange);
+        QVERIFY(QApplication::sendEvent(ventana.espacio_trabajo, &cambio));
+        QMoveEvent mover(QPoint(10, 10), QPoint(0, 0));
+        QVERIFY(QApplication::sendEvent(&ventana, &mover));
+    }
+};
+
+QTEST_MAIN(TestVentana)
+#include "test_ventana.moc"
