@@ -75,7 +75,8 @@ QByteArray GenerarDicom(const SerieDicom& s, int indice, const int16_t* muestras
     Elemento(meta, false, 0x0002, 0x0001, "OB", QByteArray("\0\1", 2));
     Elemento(meta, false, 0x0002, 0x0002, "UI", kClaseCT);
     Elemento(meta, false, 0x0002, 0x0003, "UI", uid_instancia);
-    Elemento(meta, false, 0x0002, 0x0010, "UI", imp ? kImplicitoLE : kExplicitoLE);
+    Elemento(meta, false, 0x0002, 0x0010, "UI",
+             !s.sintaxis.isEmpty() ? s.sintaxis : QByteArray(imp ? kImplicitoLE : kExplicitoLE));
     Elemento(meta, false, 0x0002, 0x0012, "UI", s.raiz_uid + ".0");
     Elemento(meta, false, 0x0002, 0x0013, "SH", "DENTIVOX");
 

@@ -17,6 +17,8 @@ struct SerieDicom
     QByteArray pendiente = "1";   // Rescale Slope, decimal string
     QByteArray interseccion = "0";  // Rescale Intercept, decimal string
     bool vr_implicito = false;    // implicit VR little endian instead of explicit VR
+    // Transfer syntax UID named in the meta group; empty: the one the data set is written in.
+    QByteArray sintaxis;
 
     // Attribute values exactly as stored; an empty value leaves the attribute out.
     QByteArray nombre_paciente = "PRUEBA^PACIENTE";

@@ -63,9 +63,11 @@ QByteArray LimpiarTextoParametro(const QByteArray& texto)
 {
     QByteArray t;
     t.reserve(texto.size());
-    for (const char c : texto)
-        if (c != '{' && c != '\r' && c != '\n')
+    for (const char c : texto) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (c != '{' && u >= 0x20 && u != 0x7F)
             t.append(c);
+    }
     // Removing one "<}" may join a "<" and a "}" into a new one.
     int i;
     while ((i = t.indexOf("<}")) >= 0)

@@ -28,7 +28,8 @@ QVector<EntradaParametro> SepararParametros(const QByteArray& contenido);
 bool BuscarParametro(const QVector<EntradaParametro>& entradas, const QByteArray& clave,
                      QByteArray* valor);
 
-// Key or value as written: without "{", "<}", CR and LF, so that it cannot forge an entry.
+// Key or value as written: without "{", "<}" and control characters (CR and LF among them),
+// so that it cannot forge an entry.
 QByteArray LimpiarTextoParametro(const QByteArray& texto);
 
 // The settings file with the value of `clave` set: every entry in order with its value, or

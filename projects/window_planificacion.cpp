@@ -6,6 +6,8 @@
 
 bool Window::LeerTextoProyecto(const char* nombre, QByteArray* contenido)
 {
+    if (carpeta_proyecto.isEmpty())
+        return false;
     const QString registro = QString::fromLatin1(nombre);
     ExtraerDeProyecto(registro);
     const bool leido = LeerArchivoCompleto(carpeta_proyecto + nombre, contenido);
@@ -15,6 +17,10 @@ bool Window::LeerTextoProyecto(const char* nombre, QByteArray* contenido)
 
 bool Window::GrabarTextoProyecto(const char* nombre, const QByteArray& contenido)
 {
+    if (carpeta_proyecto.isEmpty()) {
+        EscribirLog((QByteArray("No se pudo grabar ") + nombre + ": no hay carpeta de proyecto").constData());
+        return false;
+    }
     const QString registro = QString::fromLatin1(nombre);
     const QByteArray ruta = carpeta_proyecto + nombre;
     ExtraerDeProyecto(registro);

@@ -33,6 +33,7 @@ class QTimer;
 class QEvent;
 class QPixmap;
 class QLineEdit;
+class PreviewFileDialog;
 
 struct tomografia;
 
@@ -371,6 +372,41 @@ public:
     // --- tools: arch and cross-section (tools/arco_seccion.h) ---
     int segmento_cruce_nervio[2] = {0, 0};     // nerve segments crossed by the section plane
     float tramo_nervio_insertado[2][3] = {};   // the two crossings offered for a mark insert
+
+    // --- projects: DICOM import (projects/window_dicom.cpp) ---
+public slots:
+    // Runs the folder chooser and imports the chosen series: 0 cancelled, 1 imported, 2..5
+    // the conversion failed with result 1..4 (a message has been shown).
+    int NavegarCarpetasYLeerTomografia();
+public:
+    // Lists the folder's DICOM files in slice order into `ar_dicom`; returns their number.
+    // With `chequear` the listing stops at the first one.
+    int LeerArchivosCarpetaDICOM(const QString& ubicacion_carpeta, QStringList* ar_dicom, bool chequear);
+    // Converts the series into destino + ".sf" / ".dim" and fills `esta_tomografia`.
+    // resultado: 0 done, 1 first file unreadable, 2 no DICOM file, 3 cancelled or failed,
+    // 4 too many files. Both paths are 8-bit.
+    void ConvertirCarpetaDICOM(const char* carpeta, const char* destino, int& resultado);
+    void ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& destino, int& resultado);
+    // Header of the folder's first DICOM file into `esta_tomografia` and the outputs (sizes
+    // as in `tomografia`): 0 read, 1 no DICOM file, 2 the first file cannot be read (outputs
+    // untouched in both cases).
+    int LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_paciente, int* filas, int* columnas,
+                                 char* sexo, char* fecha_nacimiento, char* id_paciente, char* medico_referente,
+                                 char* fecha_estudio, float* espesor_corte, float* tamano_pixel_x,
+                                 float* tamano_pixel_y);
+    QString carpeta_dicom;                         // start folder of the chooser
+    PreviewFileDialog* selector_carpeta = nullptr;   // the chooser of the current run
+    QString detalle_fallo_dicom;                   // file and reason of the last failed read
+    // The new-project form's DICOM-folder field and Create button.
+    QLineEdit* campo_carpeta_dicom = nullptr;
+    QPushButton* boton_crear = nullptr;
+
+    // --- projects: new-project form, placeholders until the form exists
+    //     (projects/window_formulario_provisional.cpp) ---
+    bool CargarDatosPaciente(const char* id_paciente, const char* nombre_paciente, char sexo,
+                             const char* fecha_nacimiento, const char* medico_referente, float tamano_pixel_x,
+                             float tamano_pixel_y, float espesor_corte);
+    void marca_Grabar();
 };
 
 // The style sheet of every progress dialog.

@@ -1,10 +1,20 @@
 // Step toolbar, menu bar, consoles and the help actions of the workspace.
 #include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QUrl>
+#include <QIcon>
+#include <QPushButton>
+#include <QVector>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "shell/console.h"
+#include "shell/log.h"
+#include "shell/mainwindow.h"
 #include "shell/window.h"
 
 namespace {
@@ -22,6 +32,9 @@ const char* const kEstiloMenu =
 
 void Window::ConstruirBarraPasos()
 {
+    const QString transparente = QStringLiteral("background:transparent");
+
+    // The toolbar background: the only image whose absence is reported.
     fondo_pasos = new QLabel(this);
     const QPixmap imagen = ImagenDiseno(ImagenIdioma(QStringLiteral("BH_Fondo.png")));
     if (imagen.isNull()) {
@@ -31,12 +44,129 @@ void Window::ConstruirBarraPasos()
         fondo_pasos->resize(imagen.size());
     }
     fondo_pasos->move(metricas.DisenoX(0), metricas.DisenoY(0));
-    fondo_pasos->setStyleSheet(QStringLiteral("background:transparent"));
+    fondo_pasos->setStyleSheet(transparente);
     fondo_pasos->show();
 
-    // The catalogues, read once after the add-implant and add-pin buttons.
-    LeerTablaImplantes();
-    LeerTablaClips();
+    // A waiting label of the main window, never shown: the text gives way to the background
+    // at half its natural size.
+    etiqueta_espera = new QLabel(ventana_principal);
+    etiqueta_espera->move(60, 300);
+    etiqueta_espera->setText(QStringLiteral("Espera por favor"));
+    const QPixmap fondo_natural(ImagenIdioma(QStringLiteral("BH_Fondo.png")));
+    if (!fondo_natural.isNull()) {
+        etiqueta_espera->setPixmap(fondo_natural.scaled(fondo_natural.width() / 2, fondo_natural.height() / 2,
+                                                        Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        etiqueta_espera->resize(fondo_natural.width() / 2, fondo_natural.height() / 2);
+    }
+    etiqueta_espera->hide();
+
+    // Glow, progress and lit-icon labels, in stacking order. A missing image leaves its label empty.
+    struct FilaEtiqueta {
+        QLabel** etiqueta;
+        const char* imagen;
+        bool de_idioma;  // language image, else common
+        int x, y;
+    };
+    static const int x_brillo[6] = {0, 141, 319, 518, 851, 1043};
+    static const int x_avance[6] = {1, 83, 239, 423, 705, 948};
+    static const int y_avance[6] = {120, 121, 120, 121, 122, 121};
+    static const char* const imagenes_brillo[6] = {"BH_Paso1_brillo.png", "BH_Paso2_brillo.png", "BH_Paso3_brillo.png",
+                                                   "BH_Paso4_brillo.png", "BH_Paso5_brillo.png", "BH_Paso6_brillo.png"};
+    static const char* const imagenes_avance[6] = {"BH_Paso1_avance.png", "BH_Paso2_avance.png", "BH_Paso3_avance.png",
+                                                   "BH_Paso4_avance.png", "BH_Paso5_avance.png", "BH_Paso6_avance.png"};
+    QVector<FilaEtiqueta> etiquetas;
+    for (int i = 0; i < 6; ++i)
+        etiquetas.push_back({&brillo_pasos[i], imagenes_brillo[i], true, x_brillo[i], 23});
+    for (int i = 0; i < 6; ++i)
+        etiquetas.push_back({&avance_pasos[i], imagenes_avance[i], false, x_avance[i], y_avance[i]});
+    const FilaEtiqueta iconos[] = {
+        {&icono_paso1, "BH_Paso1_Icono_prendido.png", true, 0, 23},
+        {&icono_nervio_der, "BH_Paso2_Icono_Der_prendido.png", false, 142, 23},
+        {&icono_nervio_izq, "BH_Paso2_Icono_Izq_prendido.png", false, 142, 23},
+        {&icono_paso3_1, "BH_Paso3_Icono_1_prendido.png", false, 321, 23},
+        {&icono_paso3_2, "BH_Paso3_Icono_2_prendido.png", false, 411, 23},
+        {&icono_agregar_implante, "BH_Paso4_Icono_Agregar_implante_prendido.png", true, 519, 25},
+        {&icono_limites_guia, "BH_Paso5_Icono_Limites_prendido.png", true, 853, 25},
+        {&icono_crear_guia, "BH_Paso5_Icono_Crear_prendido.png", true, 853, 25},
+        {&icono_reporte_rotulado, "BH_Paso6_Icono_Rotulado_prendido.png", true, 1047, 25},
+        {&icono_reporte_materiales, "BH_Paso6_Icono_Materiales_prendido.png", true, 1047, 25},
+        {&icono_reporte_etiquetas, "BH_Paso6_Icono_Etiquetas_prendido.png", true, 1047, 25},
+    };
+    for (const FilaEtiqueta& f : iconos)
+        etiquetas.push_back(f);
+    for (const FilaEtiqueta& f : etiquetas) {
+        QLabel* l = new QLabel(this);
+        const QString nombre = QString::fromLatin1(f.imagen);
+        const QPixmap p = ImagenDiseno(f.de_idioma ? ImagenIdioma(nombre) : ImagenComun(nombre));
+        if (!p.isNull()) {
+            l->setPixmap(p);
+            l->resize(p.size());
+        }
+        l->move(metricas.DisenoX(f.x), metricas.DisenoY(f.y));
+        l->setStyleSheet(transparente);
+        l->hide();
+        *f.etiqueta = l;
+    }
+
+    // The notes button's two images.
+    imagen_notas = QPixmap(ImagenIdioma(QStringLiteral("Boton_Notas.png")));
+    imagen_notas_prendido = QPixmap(ImagenIdioma(QStringLiteral("Boton_Notas_prendido.png")));
+
+    // Buttons, in stacking order. A tooltip of -1 means none; a null slot connects nothing.
+    struct FilaBoton {
+        const char* nombre;
+        QPushButton** boton;
+        int x, y, ancho, alto;
+        int ayuda;
+        void (Window::*ranura)();
+        bool habilitado;
+        void (Window::*despues)();  // run right after the button is made
+    };
+    const FilaBoton botones[] = {
+        {"boton_paso1", &boton_paso1, 0, 23, 143, 108, 425, &Window::MarcarArcoPanoramico, false, nullptr},
+        {"boton_paso2", &boton_paso2, 246, 120, 25, 25, 426, nullptr, false, nullptr},
+        {"boton_nervio_der", &boton_nervio_der, 155, 50, 65, 50, 423, &Window::CambiobotNervio_Der, false, nullptr},
+        {"boton_nervio_izq", &boton_nervio_izq, 240, 50, 65, 50, 424, &Window::CambiobotNervio_Izq, false, nullptr},
+        {"boton_paso3", &boton_paso3, 334, 50, 60, 50, -1, &Window::BotonPaso3, true, nullptr},
+        {"boton_paso3_1", &boton_paso3_1, 332, 46, 60, 50, 418, &Window::onAddCargarProtesis, false, nullptr},
+        {"boton_paso3_2", &boton_paso3_2, 420, 46, 80, 50, 420, &Window::BotonPaso3_2, false, nullptr},
+        {"boton_paso4", &boton_paso4, 689, 120, 25, 25, 427, nullptr, false, nullptr},
+        {"boton_paso5", &boton_paso5, 934, 120, 25, 25, 428, nullptr, false, nullptr},
+        {"boton_paso6", &boton_paso6, 1133, 120, 25, 25, 429, nullptr, false, nullptr},
+        {"boton_notas", &boton_notas, 1238, 23, 72, 110, 422, &Window::pantallaNotas, false, nullptr},
+        {"boton_agregar_implante", &boton_agregar_implante, 552, 47, 30, 57, 430, &Window::AgregarImplante, false, &Window::LeerTablaImplantes},
+        {"boton_clonar_implante", &boton_clonar_implante, 631, 47, 35, 60, 431, &Window::ClonarImplante, false, nullptr},
+        {"boton_accesorios", &boton_accesorios, 716, 47, 30, 60, 432, &Window::Accesorios, false, nullptr},
+        {"boton_agregar_clip", &boton_agregar_clip, 786, 27, 32, 60, 433, &Window::AgregarClip, false, &Window::LeerTablaClips},
+        {"boton_limites_guia", &boton_limites_guia, 872, 55, 67, 70, 434, &Window::LimitesGuiaQuirurgica, false, nullptr},
+        {"boton_crear_guia", &boton_crear_guia, 964, 55, 67, 70, 435, &Window::CrearGuiaQuirurgica, false, nullptr},
+        {"boton_reporte_rotulado", &boton_reporte_rotulado, 1072, 46, 146, 24, 436, &Window::GenerarReporteRotulado, false, nullptr},
+        {"boton_reporte_materiales", &boton_reporte_materiales, 1072, 71, 146, 24, 437, &Window::GenerarReporteOrdenMateriales, false, nullptr},
+        {"boton_reporte_etiquetas", &boton_reporte_etiquetas, 1072, 98, 146, 24, 438, &Window::GenerarReporteEtiquetas, false, nullptr},
+    };
+    for (const FilaBoton& f : botones) {
+        QPushButton* b = new QPushButton(this);
+        b->setObjectName(QString::fromLatin1(f.nombre));
+        const bool es_notas = f.boton == &boton_notas;
+        // The notes button is placed from the workspace's left edge, without the margin.
+        const int x = es_notas ? int(f.x * rx) : metricas.DisenoX(f.x);
+        b->setGeometry(x, metricas.DisenoY(f.y), metricas.DisenoAncho(f.ancho), metricas.DisenoAlto(f.alto));
+        b->setStyleSheet(transparente);
+        if (f.ayuda >= 0)
+            b->setToolTip(textos[f.ayuda]);
+        if (es_notas && !imagen_notas.isNull()) {
+            const QSize tamano(metricas.DisenoAncho(imagen_notas.width()), metricas.DisenoAlto(imagen_notas.height()));
+            b->setIcon(QIcon(imagen_notas.scaled(tamano, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+            b->setIconSize(tamano);
+        }
+        if (f.ranura)
+            connect(b, &QPushButton::clicked, this, f.ranura);
+        b->setEnabled(f.habilitado);
+        b->show();
+        *f.boton = b;
+        if (f.despues)
+            (this->*f.despues)();
+    }
 }
 
 void Window::ConstruirMenus()
@@ -125,4 +255,57 @@ void Window::onAddAbout()
     if (ocupado)
         return;
     MostrarMensaje(textos[125], textos[126]);
+}
+
+namespace {
+
+// Copies the user manual of the language out of the resources into the temporary folder and
+// returns its local path; empty when it could not be written.
+QString CopiarManual(char idioma)
+{
+    const QString nombre = idioma == 'I' ? QStringLiteral("manual_en.html") : QStringLiteral("manual_es.html");
+    QFile origen(QStringLiteral(":/recursos/manual/") + nombre);
+    if (!origen.open(QIODevice::ReadOnly))
+        return QString();
+    const QByteArray contenido = origen.readAll();
+    const QString carpeta = QDir::tempPath() + QStringLiteral("/dentivox_manual");
+    if (!QDir().mkpath(carpeta))
+        return QString();
+    const QString destino = carpeta + QLatin1Char('/') + nombre;
+    QSaveFile f(destino);
+    if (!f.open(QIODevice::WriteOnly) || f.write(contenido) != contenido.size() || !f.commit())
+        return QString();
+    return destino;
+}
+
+// Opens the local manual in the desktop's browser, at `seccion` when not empty.
+void AbrirManual(char idioma, const QString& seccion)
+{
+    const QString ruta = CopiarManual(idioma);
+    if (ruta.isEmpty()) {
+        EscribirLog("No se pudo copiar el manual del usuario");
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(ruta);
+    if (!seccion.isEmpty())
+        url.setFragment(seccion);
+    if (!QDesktopServices::openUrl(url))
+        EscribirLog("No se pudo abrir el manual del usuario");
+}
+
+} // namespace
+
+void Window::onAddManual()
+{
+    if (ocupado)
+        return;
+    AbrirManual(idioma, QString());
+}
+
+void Window::onAddWeb()
+{
+    // No public site: the manual's page about the program stands in for it.
+    if (ocupado)
+        return;
+    AbrirManual(idioma, QStringLiteral("dentivox"));
 }

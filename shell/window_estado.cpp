@@ -1,6 +1,8 @@
 // User-interface state of the workspace and the operations its construction calls.
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 
 #include "shell/mainwindow.h"
 #include "shell/window.h"
@@ -43,6 +45,23 @@ bool Window::ActualizarEstadoProyecto()
         accion_cerrar_proyecto->setEnabled(abierto);
     if (accion_guardar_proyecto)
         accion_guardar_proyecto->setEnabled(abierto && proyecto_modificado);
+    for (QAction* a : {accion_nuevo_proyecto, accion_abrir_proyecto, accion_proyectos_recientes})
+        if (a)
+            a->setEnabled(!abierto);
+    // Toolbar buttons that need a project; the step flags refine them (ActualizarPasos).
+    for (QPushButton* b : {boton_paso3, boton_nervio_izq, boton_nervio_der, boton_agregar_implante, boton_accesorios,
+                           boton_clonar_implante, boton_reporte_rotulado, boton_reporte_materiales,
+                           boton_reporte_etiquetas})
+        if (b)
+            b->setEnabled(abierto);
+    if (abierto) {
+        if (boton_nervio_izq)
+            boton_nervio_izq->show();
+        if (boton_nervio_der)
+            boton_nervio_der->show();
+    }
+    if (fondo_pasos)
+        fondo_pasos->update();
     ventana_principal->show();
     return true;
 }
@@ -59,10 +78,6 @@ void Window::armar_imagenes()
 {
 }
 
-void Window::LeerValoresPreferencias()
-{
-}
-
 bool Window::SalirOrdenadamente()
 {
     QCoreApplication::exit(0);
@@ -74,11 +89,8 @@ void Window::onAddAbrirProyecto() {}
 void Window::onAddGuardarProyecto() {}
 void Window::onAddCerrarProyecto() {}
 void Window::onAddUltimosProyectos() {}
-void Window::onAddFijarValoresPreferencias() {}
 void Window::onAddVisualizacionPanel() {}
 void Window::onAddVisualizacionErrores() {}
-void Window::onAddManual() {}
-void Window::onAddWeb() {}
 
 void Window::onAddSalir()
 {

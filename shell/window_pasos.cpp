@@ -118,7 +118,8 @@ void Window::ActualizarPasos(bool grabar)
     EstadoBarraPasos e = LeerBarra(*this);
     CorregirPasos(pasos, modo_acople, &e);
     AplicarBarra(this, e);
-    if (grabar)
+    // Without a project folder there is nowhere to keep the flags.
+    if (grabar && !carpeta_proyecto.isEmpty())
         GrabarBH();
 }
 

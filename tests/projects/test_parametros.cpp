@@ -72,6 +72,8 @@ private slots:
         QTest::newRow("no se falsifica una entrada")
             << QByteArray("{>A<} x\n") << QByteArray("NOMBRE_CLINICA") << QByteArray("Sur\r\n{>PROX_COD_PROJ<} 1")
             << QByteArray("{>A<} x\n{>NOMBRE_CLINICA<} Sur>PROX_COD_PROJ 1\n");
+        QTest::newRow("sin caracteres de control") << QByteArray() << QByteArray("A") << QByteArray("Cl\x01\tnica\x7f")
+                                                   << QByteArray("{>A<} Clnica\n");
         QTest::newRow("<} que se forma al limpiar") << QByteArray() << QByteArray("A") << QByteArray("a<<}}b<{}c")
                                                     << QByteArray("{>A<} abc\n");
     }

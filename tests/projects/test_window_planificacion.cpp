@@ -198,7 +198,7 @@ private slots:
             r = RegistroImplante();
         w->clips[0] = RegistroClip();
         w->ctd_implantes = w->ctd_clips = w->ctd_mediciones = 0;
-        std::memset(w->mediciones, 0, sizeof w->mediciones[0] * 2);
+        w->mediciones[0] = w->mediciones[1] = RegistroMedicion();
         e.principal->ReiniciarNervios();
         e.panoramica->limites[4] = 0.0f;
         e.principal->limites[6] = 0.0f;
@@ -296,13 +296,19 @@ private slots:
         QCOMPARE(respondedor.textos.value(1), QStringLiteral("No se pudo abrir para leer el archivo limites.txt"));
         QVERIFY(!QFile::exists(e.Proyecto(QStringLiteral("limites.txt"))));
 
-        // Two arch points: the section exists, the curve does not.
-        QVERIFY(w->GrabarTextoProyecto("poligonal.def", "2\n-0.5 0 0.5 0 \n0 0.3 \n0 0 \n0 0 \n0.2 0.2 \n0 1 \n"));
+        // Two arch points: the section exists, the curve does not. The line is recomputed
+        // with the file's segment, not with the one left from before.
+        QVERIFY(w->GrabarTextoProyecto("poligonal.def", "2\n-0.5 0 0.5 0.5 \n0 0.25 \n0 0 \n0 0 \n0.2 0.2 \n0 1 \n"));
         e.axial->ReiniciarPoligonal();
+        w->segmento_seccion[0] = 1;
         e.axial->LeerPoligonal();
         QVERIFY(w->seccion_definida);
         QVERIFY(!w->spline_valido);
-        QCOMPARE(w->punto_seccion[1], 0.3f);
+        QCOMPARE(w->punto_seccion[1], 0.25f);
+        // Across the segment of slope 0.5: end 0 at 0.2 along (-1, 2) / sqrt(5).
+        QVERIFY(qAbs(w->extremos_seccion[0][0] + 0.0894427f) < 1e-5f);
+        QVERIFY(qAbs(w->extremos_seccion[0][1] - 0.4288854f) < 1e-5f);
+        QVERIFY(qAbs(w->extremos_seccion[1][0] - 0.0894427f) < 1e-5f);
         // Three: the centre moves onto the curve.
         QVERIFY(w->GrabarTextoProyecto("poligonal.def",
                                        "3\n-0.5 0 0 0.5 0.5 0 \n0 0.3 \n0 0 \n0 0 \n0.2 0.2 \n0 1 \n"));

@@ -334,7 +334,8 @@ private slots:
         QElapsedTimer reloj;
         reloj.start();
         int entradas = 0;
-        for (; entradas < 50000 && reloj.elapsed() < 5000; ++entradas) {
+        // A fixed number of inputs keeps the run the same on any machine.
+        for (; entradas < 4000; ++entradas) {
             Lista lista;
             for (int k = azar(6); k > 0; --k) {
                 QByteArray contenido(azar(3) == 0 ? azar(70000) : azar(20), 'c');
@@ -376,7 +377,6 @@ private slots:
             }
         }
         qInfo("in-process randomised archives: %d inputs in %lld ms", entradas, static_cast<long long>(reloj.elapsed()));
-        QVERIFY(entradas >= 500);
     }
 
     // The real program on random and mutated archives: it ends normally, prints nothing,
@@ -390,7 +390,7 @@ private slots:
         QElapsedTimer reloj;
         reloj.start();
         int entradas = 0;
-        for (; entradas < 150 && reloj.elapsed() < 12000; ++entradas) {
+        for (; entradas < 100; ++entradas) {
             Reiniciar();
             QDir(trabajo).mkpath(QStringLiteral("sub"));
             Lista lista;
@@ -414,7 +414,6 @@ private slots:
             QVERIFY2(NadaFuera(), qPrintable(caso));
         }
         qInfo("program runs on randomised archives: %d in %lld ms", entradas, static_cast<long long>(reloj.elapsed()));
-        QVERIFY(entradas >= 50);
     }
 };
 

@@ -1,0 +1,140 @@
+#include "projects/preview_file_dialog.h"
+
+#include <QLabel>
+
+#include "projects/tomografia.h"
+#include "shell/window.h"
+
+namespace {
+
+const char kEstiloPanel[] =
+    "color: rgb(223, 225, 224);border-top-left-radius: 3px;border-top-right-radius: 3px;"
+    "border-bottom-left-radius: 3px;border-bottom-right-radius: 3px;border: 1px solid #6D9288;"
+    "background-color:rgb(23, 45, 48);";
+const char kEstiloFijo[] = "border: 0px solid #6D9288;";
+const char kEstiloRotulo[] = "color: rgb(127, 127, 127);border: 0px solid #6D9288;";
+const char kEstiloValor[] = "color: rgb(113, 188, 154);border: 0px solid #6D9288;";
+
+// Header text as stored in the file: UTF-8 when it is valid UTF-8, otherwise Latin-1.
+QString TextoCabecera(const char* texto)
+{
+    const QByteArray b(texto);
+    const QString utf8 = QString::fromUtf8(b);
+    return utf8.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(b) : utf8;
+}
+
+// YYYYMMDD shown as DD/MM/YYYY.
+QString Fecha(const char* texto)
+{
+    const QString t = TextoCabecera(texto);
+    return t.mid(6, 2) + QLatin1Char('/') + t.mid(4, 2) + QLatin1Char('/') + t.left(4);
+}
+
+QString Milimetros(float valor) { return QString::asprintf("%4.3f", double(valor)); }
+
+// Fills the "%d" places of a text-table entry in order.
+QString Completar(QString texto, int a, int b)
+{
+    const int valores[2] = {a, b};
+    int desde = 0;
+    for (int v : valores) {
+        const int i = texto.indexOf(QStringLiteral("%d"), desde);
+        if (i < 0)
+            break;
+        const QString numero = QString::number(v);
+        texto.replace(i, 2, numero);
+        desde = i + numero.size();
+    }
+    return texto;
+}
+
+} // namespace
+
+PreviewFileDialog::PreviewFileDialog(Window* parent, const QString& caption, const QString& directory,
+                                     const QString& filter)
+    : QFileDialog(parent, caption, directory, filter), espacio(parent)
+{
+    setOption(QFileDialog::ShowDirsOnly, true);
+    setFileMode(QFileDialog::Directory);
+    setViewMode(QFileDialog::List);
+
+    panelVistaPrevia = new QWidget(parent, Qt::FramelessWindowHint);
+    panelVistaPrevia->setMouseTracking(true);
+    panelVistaPrevia->setGeometry(680, 200, 200, 250);
+    panelVistaPrevia->setStyleSheet(QString::fromLatin1(kEstiloPanel));
+    panelVistaPrevia->hide();
+
+    etiqueta_titulo = new QLabel(parent->textos[297], panelVistaPrevia);
+    etiqueta_titulo->setStyleSheet(QString::fromLatin1(kEstiloFijo));
+    etiqueta_titulo->adjustSize();
+    etiqueta_titulo->move(5, 5);
+    etiqueta_raya = new QLabel(QStringLiteral("_________________________"), panelVistaPrevia);
+    etiqueta_raya->setStyleSheet(QString::fromLatin1(kEstiloFijo));
+    etiqueta_raya->adjustSize();
+    etiqueta_raya->move(5, 15);
+
+    OnDirectoryEntered(directory);
+    connect(this, &QFileDialog::directoryEntered, this, &PreviewFileDialog::OnDirectoryEntered);
+}
+
+PreviewFileDialog::~PreviewFileDialog()
+{
+    panelVistaPrevia->hide();
+    panelVistaPrevia->close();
+    delete panelVistaPrevia;
+}
+
+void PreviewFileDialog::OnDirectoryEntered(QString directory)
+{
+    tomografia t;
+    char sexo = 0;
+    const int r = espacio->LeerCabeceraCarpetaDICOM(directory, t.nombre_paciente, &t.filas, &t.columnas, &sexo,
+                                                     t.fecha_nacimiento, t.id_paciente, t.medico_referente,
+                                                     t.fecha_estudio, &t.espesor_corte, &t.tamano_pixel_x,
+                                                     &t.tamano_pixel_y);
+    qDeleteAll(filas_vista_previa);
+    filas_vista_previa.clear();
+
+    auto etiqueta = [this](const QString& texto, const char* estilo, int x, int y) {
+        QLabel* l = new QLabel(texto, panelVistaPrevia);
+        l->setStyleSheet(QString::fromLatin1(estilo));
+        l->adjustSize();
+        l->move(x, y);
+        l->show();
+        filas_vista_previa << l;
+        return l;
+    };
+    auto fila = [&](int y, int entrada, const QString& valor, bool mm) {
+        QLabel* rotulo = etiqueta(espacio->textos[entrada], kEstiloRotulo, 5, y);
+        const int ancho_rotulo = rotulo->sizeHint().width();
+        QLabel* v = etiqueta(valor, kEstiloValor, ancho_rotulo + 7, y);
+        if (mm)
+            etiqueta(QStringLiteral("mm"), kEstiloValor, ancho_rotulo + v->sizeHint().width() + 9, y);
+    };
+
+    if (r == 0) {
+        const QString* textos = espacio->textos;
+        fila(35, 169, TextoCabecera(t.nombre_paciente).replace(QLatin1Char('^'), QLatin1Char(' ')), false);
+        fila(55, 7, sexo == 'F' ? textos[295] : textos[296], false);
+        fila(75, 9, Fecha(t.fecha_nacimiento), false);
+        fila(95, 288, TextoCabecera(t.id_paciente), false);
+        fila(115, 289, TextoCabecera(t.medico_referente).replace(QLatin1Char('^'), QLatin1Char(' ')), false);
+        fila(135, 290, Fecha(t.fecha_estudio), false);
+        fila(155, 298, Completar(textos[291], t.filas, t.columnas), false);
+        fila(175, 292, Milimetros(t.espesor_corte), true);
+        fila(195, 293, Milimetros(t.tamano_pixel_x), true);
+        fila(215, 294, Milimetros(t.tamano_pixel_y), true);
+    } else {
+        etiqueta(espacio->textos[448], kEstiloValor, 5, 35);
+        etiqueta(espacio->textos[449], kEstiloValor, 5, 55);
+        etiqueta(espacio->textos[450], kEstiloValor, 5, 75);
+        // A series whose first file cannot be read: say which file and why.
+        if (r == 2) {
+            QLabel* l = etiqueta(espacio->detalle_fallo_dicom, kEstiloValor, 5, 95);
+            l->setWordWrap(true);
+            l->setFixedWidth(190);
+            l->adjustSize();
+        }
+    }
+    panelVistaPrevia->show();
+}

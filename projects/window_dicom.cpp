@@ -1,0 +1,203 @@
+// DICOM series import of the workspace: the folder chooser, the conversion under its progress
+// dialog and the messages. The work itself is in importar_dicom.cpp and lector_papyrus.cpp.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+
+#include <cstring>
+
+#include "projects/importar_dicom.h"
+#include "projects/lector_papyrus.h"
+#include "projects/preview_file_dialog.h"
+#include "projects/texto_formato.h"
+#include "projects/tomografia.h"
+#include "shell/window.h"
+
+namespace {
+
+// The conversion's progress dialog.
+class ProgresoDialogo : public ProgresoImportacion
+{
+public:
+    explicit ProgresoDialogo(Window* w) : w_(w) {}
+    ~ProgresoDialogo() override { Terminar(); }
+
+    void Iniciar(int maximo) override
+    {
+        dialogo_ = new QProgressDialog(w_->textos[128], QStringLiteral("   ") + w_->textos[129] + QStringLiteral("   "),
+                                       0, maximo, w_, Qt::FramelessWindowHint);
+        dialogo_->setWindowModality(Qt::WindowModal);
+        dialogo_->setStyleSheet(QString::fromLatin1(estilo_progreso));
+        dialogo_->setAutoClose(false);
+        dialogo_->setAutoReset(false);
+        dialogo_->setMinimumDuration(0);
+        const QSize natural = dialogo_->sizeHint();
+        dialogo_->resize(natural.width(), natural.height() + 15);
+        dialogo_->move((w_->ancho_area - dialogo_->width()) / 2, (w_->alto_area - dialogo_->height()) / 2);
+        dialogo_->setValue(0);
+        dialogo_->show();
+        QApplication::processEvents();
+    }
+    void Avanzar(int valor) override
+    {
+        if (dialogo_)
+            dialogo_->setValue(valor);
+    }
+    bool Cancelado() override
+    {
+        QApplication::processEvents();
+        return dialogo_ && dialogo_->wasCanceled();
+    }
+    void Terminar() override
+    {
+        if (!dialogo_)
+            return;
+        dialogo_->close();
+        delete dialogo_;
+        dialogo_ = nullptr;
+    }
+
+private:
+    Window* w_;
+    QProgressDialog* dialogo_ = nullptr;
+};
+
+LectorPapyrus& Lector()
+{
+    static LectorPapyrus lector;
+    return lector;
+}
+
+QString Detalle(const QString& archivo, FalloDicom fallo, char idioma)
+{
+    return archivo + QStringLiteral(": ") + TextoFalloDicom(fallo, idioma);
+}
+
+void Copiar(char* destino, const char* fuente, size_t tamano)
+{
+    std::memcpy(destino, fuente, tamano);
+    destino[tamano - 1] = 0;
+}
+
+} // namespace
+
+int Window::LeerArchivosCarpetaDICOM(const QString& ubicacion_carpeta, QStringList* ar_dicom, bool chequear)
+{
+    *ar_dicom = ListarArchivosDicom(ubicacion_carpeta, chequear);
+    return ar_dicom->size();
+}
+
+void Window::ConvertirCarpetaDICOM(const char* carpeta, const char* destino, int& resultado)
+{
+    // 8-bit paths hold the low byte of each character: Latin-1 gives the characters back.
+    ConvertirCarpetaDICOM(QString::fromLatin1(carpeta), QByteArray(destino), resultado);
+}
+
+void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& destino, int& resultado)
+{
+    detalle_fallo_dicom.clear();
+    ProgresoDialogo progreso(this);
+    const ResultadoImportacion r = ImportarSerieDicom(carpeta, destino, Lector(), progreso, esta_tomografia);
+    progreso.Terminar();
+    resultado = r.resultado;
+    if (!r.archivo.isEmpty() && r.fallo != FalloDicom::Ninguno)
+        detalle_fallo_dicom = Detalle(r.archivo, r.fallo, idioma);
+
+    if (r.archivo_no_creado == 1)
+        MostrarMensaje(textos[53], textos[284]);
+    else if (r.archivo_no_creado == 2)
+        MostrarMensaje(textos[53], textos[285]);
+    if (r.archivo_no_escrito) {
+        const QByteArray nombre = destino + (r.archivo_no_escrito == 1 ? ".sf" : ".dim");
+        detalle_fallo_dicom = (idioma == 'I' ? QStringLiteral("Cannot write ") : QStringLiteral("No se puede grabar "))
+                              + QString::fromLocal8Bit(nombre);
+    }
+    if (resultado == 4) {
+        const QString texto = idioma == 'I'
+            ? QStringLiteral("The folder holds %1 DICOM files; a series may have at most %2.")
+            : QStringLiteral("La carpeta contiene %1 archivos DICOM; una serie puede tener %2 como máximo.");
+        MostrarMensaje(textos[103], texto.arg(r.ctd_archivos).arg(kMaxArchivosDicom));
+    }
+}
+
+int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_paciente, int* filas, int* columnas,
+                                     char* sexo, char* fecha_nacimiento, char* id_paciente, char* medico_referente,
+                                     char* fecha_estudio, float* espesor_corte, float* tamano_pixel_x,
+                                     float* tamano_pixel_y)
+{
+    QStringList lista;
+    if (LeerArchivosCarpetaDICOM(carpeta, &lista, true) == 0)
+        return 1;
+    FalloDicom fallo = FalloDicom::Ninguno;
+    if (!Lector().LeerCabecera(QDir(carpeta).filePath(lista.first()), esta_tomografia, &fallo)) {
+        detalle_fallo_dicom = Detalle(lista.first(), fallo, idioma);
+        return 2;
+    }
+    const tomografia& t = *esta_tomografia;
+    Copiar(nombre_paciente, t.nombre_paciente, sizeof t.nombre_paciente);
+    *filas = t.filas;
+    *columnas = t.columnas;
+    *sexo = t.sexo;
+    Copiar(fecha_nacimiento, t.fecha_nacimiento, sizeof t.fecha_nacimiento);
+    Copiar(id_paciente, t.id_paciente, sizeof t.id_paciente);
+    Copiar(medico_referente, t.medico_referente, sizeof t.medico_referente);
+    Copiar(fecha_estudio, t.fecha_estudio, sizeof t.fecha_estudio);
+    *espesor_corte = t.espesor_corte;
+    *tamano_pixel_x = t.tamano_pixel_x;
+    *tamano_pixel_y = t.tamano_pixel_y;
+    return 0;
+}
+
+int Window::NavegarCarpetasYLeerTomografia()
+{
+    // 1. Start folder.
+    const QString pedida = carpeta_dicom.trimmed();
+    const QFileInfo info(pedida);
+    const QString inicio = !carpeta_dicom.isEmpty() && info.isDir() && info.isExecutable()
+        ? info.absoluteFilePath() : QDir::currentPath();
+
+    // 2, 3. The chooser.
+    selector_carpeta = new PreviewFileDialog(this, textos[102], inicio,
+                                             QStringLiteral("Image Files (*.png *.jpg *.bmp *.tif *.dcm);;"));
+    selector_carpeta->setAcceptMode(QFileDialog::AcceptOpen);
+    selector_carpeta->setOption(QFileDialog::DontUseNativeDialog, true);
+    selector_carpeta->setGeometry(50, y_area_trabajo + alto_barra_superior, 600, 400);
+    const bool aceptado = selector_carpeta->exec() == QDialog::Accepted;
+    // 4. The folder displayed, not an entry merely highlighted in it.
+    const QString carpeta = selector_carpeta->directory().absolutePath();
+    selector_carpeta->close();
+    delete selector_carpeta;
+    selector_carpeta = nullptr;
+    if (!aceptado)
+        return 0;
+    if (campo_carpeta_dicom)
+        campo_carpeta_dicom->setText(carpeta);
+
+    // 5, 6. Convert into the data folder.
+    carpeta_proyecto = RutaOchoBits(carpeta_base) + '/';
+    int resultado = 0;
+    ConvertirCarpetaDICOM(carpeta, carpeta_proyecto + "tomografia", resultado);
+
+    // 7. The form takes the header.
+    if (resultado == 0) {
+        const tomografia& t = *esta_tomografia;
+        if (CargarDatosPaciente(t.id_paciente, t.nombre_paciente, t.sexo, t.fecha_nacimiento, t.medico_referente,
+                                t.tamano_pixel_x, t.tamano_pixel_y, t.espesor_corte)
+            && boton_crear)
+            boton_crear->setEnabled(true);
+        marca_Grabar();
+        return 1;
+    }
+    // 8. Failures; too many files has already been reported by the conversion.
+    if (resultado >= 1 && resultado <= 3) {
+        QString texto = textos[98 + resultado];
+        if (!detalle_fallo_dicom.isEmpty())
+            texto += QStringLiteral(" \\n") + detalle_fallo_dicom;
+        MostrarMensaje(textos[103], texto);
+    }
+    return resultado + 1;
+}

@@ -1,0 +1,29 @@
+// Toolbar slots and view steps whose work is not built yet: each returns without effect.
+// They are connected under their final names so that the toolbar is complete.
+#include "shell/window.h"
+#include "views/glwidget.h"
+
+void Window::MarcarArcoPanoramico() {}
+void Window::CambiobotNervio_Der() {}
+void Window::CambiobotNervio_Izq() {}
+void Window::BotonPaso3() {}
+void Window::onAddCargarProtesis() {}
+void Window::BotonPaso3_2() {}
+void Window::pantallaNotas() {}
+void Window::AgregarImplante() {}
+void Window::ClonarImplante() {}
+void Window::Accesorios() {}
+void Window::AgregarClip() {}
+void Window::LimitesGuiaQuirurgica() {}
+void Window::CrearGuiaQuirurgica() {}
+void Window::GenerarReporteRotulado() {}
+void Window::GenerarReporteOrdenMateriales() {}
+void Window::GenerarReporteEtiquetas() {}
+
+int GLWidget::EditarArcoYNervios(int, int, int, float, float)
+{
+    return 0;
+}
+void GLWidget::RotarPasoZ(int) {}
+void GLWidget::RotarPasoX(int) {}
+void GLWidget::RotarPasoY(int) {}

@@ -1,0 +1,64 @@
+// The preference values of the workspace: "/datos/preferencias.txt" and the dialog.
+#include "shell/preferencias.h"
+#include "shell/valores_preferencias.h"
+#include "shell/window.h"
+
+#include "projects/texto_formato.h"
+#include "views/glwidget.h"
+
+QByteArray Window::RutaPreferencias() const
+{
+    return RutaOchoBits(carpeta_base) + "/datos/preferencias.txt";
+}
+
+void Window::LeerValoresPreferencias()
+{
+    ValoresPreferencias v;
+    v.mostrar_ayuda_implante = mostrar_ayuda_implante;
+    QByteArray texto;
+    // Without a file items 1 to 6 take their defaults and item 7 keeps its value.
+    if (LeerArchivoCompleto(RutaPreferencias(), &texto))
+        LeerTextoPreferencias(ModoTexto(texto), &v);
+    distancia_critica = v.distancia_critica;
+    espesor_pared_buje = v.espesor_pared_buje;
+    umbral_marcas = v.umbral_marcas;
+    espesor_guia = v.espesor_guia;
+    espacio_buje_implante = v.espacio_buje_implante;
+    espacio_buje_clip = v.espacio_buje_clip;
+    mostrar_ayuda_implante = v.mostrar_ayuda_implante;
+}
+
+void Window::GrabarValoresPreferencias()
+{
+    ValoresPreferencias v;
+    v.distancia_critica = distancia_critica;
+    v.espesor_pared_buje = espesor_pared_buje;
+    v.umbral_marcas = umbral_marcas;
+    v.espesor_guia = espesor_guia;
+    v.espacio_buje_implante = espacio_buje_implante;
+    v.espacio_buje_clip = espacio_buje_clip;
+    v.mostrar_ayuda_implante = mostrar_ayuda_implante;
+    if (!GrabarArchivoCompleto(RutaPreferencias(), EscribirTextoPreferencias(v)))
+        MostrarMensaje(textos[60], textos[63]);
+
+    // The complement threshold belongs to the open project; without one nothing is written.
+    if (!HayProyectoAbierto() || carpeta_proyecto.isEmpty())
+        return;
+    const int umbral = glWidgetPrincipal ? glWidgetPrincipal->umbral : 0;
+    EscritorFormato e;
+    e.D(umbral).T("\n");
+    if (!GrabarTextoProyecto("calibracion.txt", e.Texto()))
+        MostrarMensaje(textos[60], textos[65]);
+}
+
+void Window::onAddFijarValoresPreferencias()
+{
+    if (ocupado)
+        return;
+    LeerValoresPreferencias();
+    if (!preferencias)
+        return;
+    preferencias->Rellenar();
+    preferencias->show();
+    preferencias->raise();
+}

@@ -1,0 +1,114 @@
+#pragma once
+// Series generated at test time for the DICOM import tests: our own writer for uncompressed
+// files, the dcmtk command-line tools for the compressed variants.
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <vector>
+
+#include "projects/escritor_dicom.h"
+
+namespace prueba_dicom {
+
+// Slice k: a ramp that covers the whole clamp range and beyond, different for every slice.
+inline std::vector<int16_t> Rampa(int filas, int columnas, int k)
+{
+    std::vector<int16_t> m(size_t(filas) * size_t(columnas));
+    for (size_t i = 0; i < m.size(); ++i)
+        m[i] = int16_t(-2500 + int((i * 37 + size_t(k) * 1013) % 10000));
+    return m;
+}
+
+// Slice k with constant 8 x 8 blocks of 0..255, which lossy JPEG at quality 100 keeps exactly.
+inline std::vector<int16_t> Bloques8(int filas, int columnas, int k)
+{
+    std::vector<int16_t> m(size_t(filas) * size_t(columnas));
+    for (int r = 0; r < filas; ++r)
+        for (int c = 0; c < columnas; ++c)
+            m[size_t(r) * columnas + c] = int16_t(((r / 8) * 37 + (c / 8) * 11 + k * 5) % 256);
+    return m;
+}
+
+// The expected byte of a sample value, written with integers only.
+inline uint8_t Byte(long long v)
+{
+    v = std::min(5000LL, std::max(-1000LL, v));
+    return uint8_t(((v + 1000) * 255) / 6000);
+}
+
+// The expected bytes of a slice's stored words: signed or unsigned, then an integral rescale.
+inline QByteArray Esperados(const std::vector<int16_t>& m, bool con_signo, long long pendiente = 1,
+                            long long interseccion = 0)
+{
+    QByteArray b;
+    b.reserve(int(m.size()));
+    for (int16_t w : m) {
+        const long long p = con_signo ? (long long)w : (long long)uint16_t(w);
+        b.append(char(Byte(p * pendiente + interseccion)));
+    }
+    return b;
+}
+
+inline QString Nombre(int k) { return QStringLiteral("IM%1").arg(k + 1, 4, 10, QLatin1Char('0')); }
+
+// Writes `ctd` slices named IM0001, IM0002... and returns the concatenated expected bytes.
+template <class Generador>
+QByteArray EscribirSerie(const QString& carpeta, const SerieDicom& s, int ctd, Generador muestras,
+                         long long pendiente = 1, long long interseccion = 0)
+{
+    QDir().mkpath(carpeta);
+    QByteArray esperados;
+    for (int k = 0; k < ctd; ++k) {
+        const std::vector<int16_t> m = muestras(s.filas, s.columnas, k);
+        if (!EscribirDicom(carpeta + QLatin1Char('/') + Nombre(k), s, k, m.data()))
+            return QByteArray();
+        esperados += Esperados(m, s.con_signo, pendiente, interseccion);
+    }
+    return esperados;
+}
+
+inline QByteArray LeerTodo(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool Grabar(const QString& ruta, const QByteArray& bytes)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+inline bool HayPrograma(const QString& nombre) { return !QStandardPaths::findExecutable(nombre).isEmpty(); }
+
+// Runs a dcmtk tool; true when it ended with status 0.
+inline bool Ejecutar(const QString& programa, const QStringList& argumentos)
+{
+    QProcess p;
+    p.start(programa, argumentos);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Rewrites every file of `carpeta` in place with a dcmtk tool and its options.
+inline bool Transformar(const QString& carpeta, const QString& programa, const QStringList& opciones)
+{
+    const QDir dir(carpeta);
+    for (const QString& n : dir.entryList(QDir::Files)) {
+        const QString entrada = dir.filePath(n), salida = entrada + QStringLiteral(".tmp");
+        if (!Ejecutar(programa, opciones + QStringList{entrada, salida}))
+            return false;
+        QFile::remove(entrada);
+        if (!QFile::rename(salida, entrada))
+            return false;
+    }
+    return true;
+}
+
+} // namespace prueba_dicom

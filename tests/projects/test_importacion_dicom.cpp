@@ -1,0 +1,705 @@
+// Import of a DICOM series into the staging volume: byte mapping, slice order, listing, the
+// real library on every transfer syntax decoded here, refused and damaged files, a stand-in
+// reader for the failure paths, cancelling and the staging files.
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <random>
+
+#include "projects/importar_dicom.h"
+#include "projects/lector_papyrus.h"
+#include "projects/tomografia.h"
+#include "series_dicom_prueba.h"
+
+Q_DECLARE_METATYPE(FalloDicom)
+
+using namespace prueba_dicom;
+
+namespace {
+
+// Progress stand-in: records the values and cancels after a given slice has been written.
+class ProgresoPrueba : public ProgresoImportacion
+{
+public:
+    void Iniciar(int m) override { maximo = m; }
+    void Avanzar(int v) override { valores << v; }
+    bool Cancelado() override { return cancelar_en >= 0 && !valores.isEmpty() && valores.last() == 2 * cancelar_en + 1; }
+    void Terminar() override { ++terminado; }
+    int maximo = -1;
+    QVector<int> valores;
+    int cancelar_en = -1;
+    int terminado = 0;
+};
+
+// Reader stand-in: slices of filas x columnas words equal to 100 times their index.
+class LectorFalso : public LectorDicom
+{
+public:
+    bool LeerCabecera(const QString&, tomografia* registro, FalloDicom* fallo) override
+    {
+        if (falla_cabecera) {
+            *fallo = FalloDicom::LibreriaNoAbre;
+            return false;
+        }
+        tomografia t;
+        t.filas = filas;
+        t.columnas = columnas;
+        *registro = t;
+        return true;
+    }
+    std::unique_ptr<int16_t[]> LeerPixeles(const QString& ruta, int f, int c, FormatoMuestras* formato,
+                                            FalloDicom* fallo) override
+    {
+        const int k = leidos.size();
+        leidos << QFileInfo(ruta).fileName();
+        if (k == sin_pixeles_en) {
+            *fallo = FalloDicom::SinDatosImagen;
+            return nullptr;
+        }
+        std::unique_ptr<int16_t[]> m(new int16_t[size_t(f) * size_t(c)]);
+        for (int i = 0; i < f * c; ++i)
+            m[i] = int16_t(100 * k);
+        *formato = FormatoMuestras();
+        return m;
+    }
+    int filas = 4, columnas = 3;
+    bool falla_cabecera = false;
+    int sin_pixeles_en = -1;
+    QStringList leidos;
+};
+
+// Files that the listing takes for DICOM files (preamble and "DICM") and nothing more.
+void MarcasDicm(const QString& carpeta, const QStringList& nombres)
+{
+    QDir().mkpath(carpeta);
+    for (const QString& n : nombres)
+        QVERIFY(Grabar(carpeta + QLatin1Char('/') + n, QByteArray(128, '\0') + "DICM"));
+}
+
+struct Importacion
+{
+    ResultadoImportacion r;
+    tomografia t;
+    QByteArray sf, dim;
+    bool hay_sf = false, hay_dim = false;
+};
+
+Importacion Importar(const QString& carpeta, const QString& destino, LectorDicom& lector, ProgresoPrueba* progreso = nullptr)
+{
+    ProgresoPrueba local;
+    Importacion i;
+    i.r = ImportarSerieDicom(carpeta, QFile::encodeName(destino), lector, progreso ? *progreso : local, &i.t);
+    i.hay_sf = QFile::exists(destino + ".sf");
+    i.hay_dim = QFile::exists(destino + ".dim");
+    i.sf = LeerTodo(destino + ".sf");
+    i.dim = LeerTodo(destino + ".dim");
+    return i;
+}
+
+SerieDicom Serie(int filas, int columnas)
+{
+    SerieDicom s;
+    s.filas = filas;
+    s.columnas = columnas;
+    return s;
+}
+
+} // namespace
+
+class TestImportacionDicom : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Stored words to bytes: the clamp and the mapping, signedness and rescale.
+    void mapeo_data()
+    {
+        QTest::addColumn<bool>("con_signo");
+        QTest::addColumn<double>("pendiente");
+        QTest::addColumn<double>("interseccion");
+        QTest::addColumn<int>("palabra");
+        QTest::addColumn<int>("byte");
+        const double sin = qQNaN();
+        for (int v : {-2000, -1000, 0, 999, 1000, 5000, 7000}) {
+            const int b = v <= -1000 ? 0 : v >= 5000 ? 255 : v == 0 ? 42 : v == 999 ? 84 : 85;
+            QTest::newRow(qPrintable(QStringLiteral("muestra %1").arg(v))) << true << sin << 0.0 << int(uint16_t(v)) << b;
+        }
+        QTest::newRow("palabra 0xFC18 con signo") << true << sin << 0.0 << 0xFC18 << 0;
+        QTest::newRow("palabra 0x8000 con signo") << true << sin << 0.0 << 0x8000 << 0;
+        QTest::newRow("palabra 0xFC18 sin signo") << false << sin << 0.0 << 0xFC18 << 255;
+        QTest::newRow("aire sin signo -1024") << false << 1.0 << -1024.0 << 0 << 0;
+        QTest::newRow("agua sin signo -1024") << false << 1.0 << -1024.0 << 1024 << 42;
+        QTest::newRow("sin signo -1024, 6024") << false << 1.0 << -1024.0 << 6024 << 255;
+        QTest::newRow("pendiente 2") << true << 2.0 << -1000.0 << 1000 << 85;
+        QTest::newRow("pendiente 0.5, fraccion") << true << 0.5 << 0.0 << 3 << 42;
+    }
+    void mapeo()
+    {
+        QFETCH(bool, con_signo);
+        QFETCH(double, pendiente);
+        QFETCH(double, interseccion);
+        QFETCH(int, palabra);
+        QFETCH(int, byte);
+        FormatoMuestras f;
+        f.con_signo = con_signo;
+        f.con_reescala = !qIsNaN(pendiente);
+        f.pendiente = f.con_reescala ? pendiente : 1.0;
+        f.interseccion = interseccion;
+        std::vector<uint8_t> tabla(65536);
+        TablaDeBytes(f, tabla.data());
+        QCOMPARE(int(tabla[size_t(palabra)]), byte);
+    }
+
+    void orden_data()
+    {
+        QTest::addColumn<QStringList>("nombres");
+        QTest::addColumn<QStringList>("orden");
+        QTest::newRow("IM1 IM10 IM2") << QStringList{"IM10", "IM2", "IM1"} << QStringList{"IM1", "IM2", "IM10"};
+        QTest::newRow("rellenos con ceros") << QStringList{"IM010", "IM002", "IM001", "IM100"}
+                                            << QStringList{"IM001", "IM002", "IM010", "IM100"};
+        QTest::newRow("sin caso") << QStringList{"im3", "IM2", "Im1"} << QStringList{"Im1", "IM2", "im3"};
+        QTest::newRow("dos numeros") << QStringList{"s2_i10", "s10_i1", "s2_i9"}
+                                     << QStringList{"s2_i9", "s2_i10", "s10_i1"};
+        QTest::newRow("mismo valor") << QStringList{"IM1", "IM01", "IM001"} << QStringList{"IM001", "IM01", "IM1"};
+        QTest::newRow("numeros enormes") << QStringList{"A123456789012345678901234567890", "A99999999999999999999"}
+                                         << QStringList{"A99999999999999999999", "A123456789012345678901234567890"};
+        QTest::newRow("prefijo") << QStringList{"IM1a", "IM1"} << QStringList{"IM1", "IM1a"};
+    }
+    void orden()
+    {
+        QFETCH(QStringList, nombres);
+        QFETCH(QStringList, orden);
+        std::sort(nombres.begin(), nombres.end(),
+                  [](const QString& a, const QString& b) { return CompararNombresDicom(a, b) < 0; });
+        QCOMPARE(nombres, orden);
+        // And on disk, through the listing.
+        QTemporaryDir dir;
+        MarcasDicm(dir.path(), orden);
+        QCOMPARE(ListarArchivosDicom(dir.path(), false), orden);
+    }
+
+    // What the listing leaves out.
+    void listado()
+    {
+        QTemporaryDir dir;
+        const QString c = dir.path();
+        MarcasDicm(c, {"IM3", "IM1", "sin_digitos", ".IM5"});
+        QDir(c).mkdir(QStringLiteral("IM2"));
+        QVERIFY(Grabar(c + "/IM4", QByteArray(127, '\0') + 'x' + "DICM"));   // non-zero preamble
+        QVERIFY(Grabar(c + "/IM6", QByteArray(128, '\0') + "DIC"));          // 131 bytes
+        QVERIFY(Grabar(c + "/IM7", QByteArray(128, '\0') + "DICX"));
+        const QString largo = QStringLiteral("serie_de_la_tomografia_con_un_nombre_muy_largo_08.dcm");
+        MarcasDicm(c, {largo});
+        QCOMPARE(ListarArchivosDicom(c, false), (QStringList{"IM1", "IM3", largo}));
+        QCOMPARE(ListarArchivosDicom(c, true), QStringList{"IM1"});
+        QVERIFY(ListarArchivosDicom(c + "/no_existe", false).isEmpty());
+    }
+
+    // Three 512 x 512 files through the library: sizes, bytes, ".dim" and header.
+    void serie_real()
+    {
+        QTemporaryDir dir;
+        const QString carpeta = dir.path() + "/serie";
+        const QByteArray esperados = EscribirSerie(carpeta, Serie(512, 512), 3, Rampa);
+        QVERIFY(!esperados.isEmpty());
+        LectorPapyrus lector;
+        ProgresoPrueba progreso;
+        const Importacion i = Importar(carpeta, dir.path() + "/tomografia", lector, &progreso);
+        QCOMPARE(i.r.resultado, 0);
+        QCOMPARE(i.sf.size(), 786432);
+        QVERIFY(i.sf == esperados);
+        QCOMPARE(i.dim, QByteArray("512 512 3\n-1000 5000\n"));
+        QCOMPARE(progreso.maximo, 6);
+        QCOMPARE(progreso.valores, (QVector<int>{0, 1, 3, 5}));
+        QCOMPARE(progreso.terminado, 1);
+        QCOMPARE(i.t.ctd_rodajas, 3);
+        QCOMPARE(i.t.filas, 512);
+        QCOMPARE(i.t.columnas, 512);
+        QCOMPARE(QByteArray(i.t.nombre_paciente), QByteArray("PRUEBA^PACIENTE"));
+        QCOMPARE(i.t.sexo, 'F');
+        QCOMPARE(QByteArray(i.t.fecha_nacimiento), QByteArray("19700101"));
+        QCOMPARE(QByteArray(i.t.id_paciente), QByteArray("000001"));
+        QCOMPARE(QByteArray(i.t.medico_referente), QByteArray("MEDICO^REFERENTE"));
+        QCOMPARE(QByteArray(i.t.fecha_estudio), QByteArray("20240115"));
+        QCOMPARE(QByteArray(i.t.hora_estudio), QByteArray("101530."));
+        QCOMPARE(i.t.espesor_corte, 0.5f);
+        QCOMPARE(i.t.tamano_pixel_x, 0.39f);
+        QCOMPARE(i.t.tamano_pixel_y, 0.39f);
+    }
+
+    // Every transfer syntax the library decodes here, from known samples.
+    void sintaxis_data()
+    {
+        QTest::addColumn<QString>("programa");
+        QTest::addColumn<QStringList>("opciones");
+        QTest::addColumn<bool>("implicito");
+        QTest::addColumn<bool>("ocho_bits");
+        QTest::newRow("explicito LE") << QString() << QStringList() << false << false;
+        QTest::newRow("implicito LE") << QString() << QStringList() << true << false;
+        QTest::newRow("RLE") << "dcmcrle" << QStringList() << false << false;
+        QTest::newRow("RLE 8 bits") << "dcmcrle" << QStringList() << false << true;
+        QTest::newRow("JPEG sin perdida SV1") << "dcmcjpeg" << QStringList{"+e1"} << false << false;
+        QTest::newRow("JPEG sin perdida") << "dcmcjpeg" << QStringList{"+el", "+sv", "4"} << false << false;
+        QTest::newRow("JPEG base 8 bits") << "dcmcjpeg" << QStringList{"+eb", "+q", "100", "+sr"} << false << true;
+        QTest::newRow("JPEG extendido 8 bits") << "dcmcjpeg" << QStringList{"+ee", "+q", "100", "+sr", "+be"} << false
+                                               << true;
+    }
+    void sintaxis()
+    {
+        QFETCH(QString, programa);
+        QFETCH(QStringList, opciones);
+        QFETCH(bool, implicito);
+        QFETCH(bool, ocho_bits);
+        if (!programa.isEmpty() && !HayPrograma(programa))
+            QSKIP("dcmtk is not installed");
+        QTemporaryDir dir;
+        const QString carpeta = dir.path() + "/serie";
+        SerieDicom s = Serie(64, 48);
+        s.vr_implicito = implicito;
+        QByteArray esperados;
+        if (ocho_bits) {
+            // 8-bit unsigned samples spread over the clamp range by the rescale.
+            s.con_signo = false;
+            s.bits_almacenados = 8;
+            s.con_reescala = true;
+            s.pendiente = "20";
+            s.interseccion = "-1000";
+            esperados = EscribirSerie(carpeta, s, 3, Bloques8, 20, -1000);
+        } else {
+            esperados = EscribirSerie(carpeta, s, 3, Rampa);
+        }
+        QVERIFY(!esperados.isEmpty());
+        if (!programa.isEmpty()) {
+            if (ocho_bits && programa == "dcmcrle") {
+                // RLE of 8-bit pixel data: first down to 8 bits allocated, losslessly.
+                QVERIFY(Transformar(carpeta, "dcmcjpeg", {"+eb", "+q", "100", "+sr"}));
+                QVERIFY(Transformar(carpeta, "dcmdjpeg", {}));
+            }
+            QVERIFY(Transformar(carpeta, programa, opciones));
+        }
+        LectorPapyrus lector;
+        const Importacion i = Importar(carpeta, dir.path() + "/tomografia", lector);
+        QCOMPARE(i.r.resultado, 0);
+        QCOMPARE(i.sf.size(), esperados.size());
+        QVERIFY(i.sf == esperados);
+        QCOMPARE(i.dim, QByteArray("64 48 3\n-1000 5000\n"));
+    }
+
+    // A series whose unsigned samples carry Rescale Intercept -1024: air is 0, water 42.
+    void intercepto_sin_signo()
+    {
+        QTemporaryDir dir;
+        SerieDicom s = Serie(32, 32);
+        s.con_signo = false;
+        s.bits_almacenados = 12;
+        s.con_reescala = true;
+        s.interseccion = "-1024";
+        const auto tejidos = [](int f, int c, int) {
+            std::vector<int16_t> m(size_t(f * c));
+            for (size_t i = 0; i < m.size(); ++i)
+                m[i] = int16_t(i % 3 == 0 ? 0 : i % 3 == 1 ? 1024 : 3024);
+            return m;
+        };
+        QVERIFY(!EscribirSerie(dir.path() + "/s", s, 1, tejidos, 1, -1024).isEmpty());
+        LectorPapyrus lector;
+        const Importacion i = Importar(dir.path() + "/s", dir.path() + "/t", lector);
+        QCOMPARE(i.r.resultado, 0);
+        QCOMPARE(i.sf.left(3), QByteArray("\x00\x2a\x7f", 3));
+    }
+
+    // Slices of one series may differ in signedness and rescale: each is read as it says.
+    void formato_por_rodaja()
+    {
+        QTemporaryDir dir;
+        const QString c = dir.path() + "/s";
+        QDir().mkpath(c);
+        const std::vector<int16_t> m(16, int16_t(-24));  // 0xFFE8
+        SerieDicom con_signo = Serie(4, 4);
+        SerieDicom sin_signo = con_signo;
+        sin_signo.con_signo = false;
+        sin_signo.con_reescala = true;
+        sin_signo.interseccion = "-66000";
+        QVERIFY(EscribirDicom(c + "/IM1", con_signo, 0, m.data()));
+        QVERIFY(EscribirDicom(c + "/IM2", sin_signo, 1, m.data()));
+        QVERIFY(EscribirDicom(c + "/IM3", con_signo, 2, m.data()));
+        LectorPapyrus lector;
+        const Importacion i = Importar(c, dir.path() + "/t", lector);
+        QCOMPARE(i.r.resultado, 0);
+        // -24 -> 41; 65512 - 66000 = -488 -> 21.
+        QCOMPARE(i.sf, QByteArray(16, char(41)) + QByteArray(16, char(21)) + QByteArray(16, char(41)));
+    }
+
+    // Header texts: control characters dropped, fields never overrun, numbers parsed.
+    void cabecera_data()
+    {
+        QTest::addColumn<QByteArray>("nombre");
+        QTest::addColumn<QByteArray>("id");
+        QTest::addColumn<QByteArray>("sexo");
+        QTest::addColumn<QByteArray>("espaciado");
+        QTest::addColumn<QByteArray>("espesor");
+        QTest::addColumn<QByteArray>("nombre_leido");
+        QTest::addColumn<QByteArray>("id_leido");
+        QTest::addColumn<char>("sexo_leido");
+        QTest::addColumn<float>("pixel");
+        QTest::addColumn<float>("corte");
+        QTest::newRow("normal") << QByteArray("GARCIA^ANA") << QByteArray("X1") << QByteArray("F")
+                                << QByteArray("0.39\\0.39") << QByteArray("1.25") << QByteArray("GARCIA^ANA")
+                                << QByteArray("X1") << 'F' << 0.39f << 1.25f;
+        QTest::newRow("caracteres de control") << QByteArray("GAR\x01" "CIA\tANA\x7f") << QByteArray("\x1b" "X1")
+                                               << QByteArray("M") << QByteArray("0.5") << QByteArray("2")
+                                               << QByteArray("GARCIAANA") << QByteArray("X1") << 'M' << 0.5f << 2.0f;
+        QTest::newRow("demasiado largos") << QByteArray(300, 'N') << QByteArray(40, '7') << QByteArray("O")
+                                          << QByteArray(" 0.25\\0.3") << QByteArray("3e-1") << QByteArray(255, 'N')
+                                          << QByteArray(31, '7') << 'O' << 0.25f << 0.3f;
+        QTest::newRow("ausentes") << QByteArray() << QByteArray() << QByteArray() << QByteArray() << QByteArray()
+                                  << QByteArray() << QByteArray() << char(0) << 0.0f << 0.0f;
+        QTest::newRow("numeros ilegibles") << QByteArray("A") << QByteArray("B") << QByteArray("F")
+                                           << QByteArray("abc") << QByteArray("1e999") << QByteArray("A")
+                                           << QByteArray("B") << 'F' << 0.0f << 0.0f;
+    }
+    void cabecera()
+    {
+        QFETCH(QByteArray, nombre);
+        QFETCH(QByteArray, id);
+        QFETCH(QByteArray, sexo);
+        QFETCH(QByteArray, espaciado);
+        QFETCH(QByteArray, espesor);
+        QFETCH(QByteArray, nombre_leido);
+        QFETCH(QByteArray, id_leido);
+        QFETCH(char, sexo_leido);
+        QFETCH(float, pixel);
+        QFETCH(float, corte);
+        QTemporaryDir dir;
+        SerieDicom s = Serie(4, 4);
+        s.nombre_paciente = nombre;
+        s.id_paciente = id;
+        s.sexo = sexo;
+        s.espaciado_pixel = espaciado;
+        s.espesor_corte = espesor;
+        const std::vector<int16_t> m(16, 0);
+        QVERIFY(EscribirDicom(dir.path() + "/IM1", s, 0, m.data()));
+        tomografia t;
+        t.ctd_rodajas = 9;
+        int error = -1;
+        LeerCabeceraDICOM(dir.path() + "/IM1", &t, &error);
+        QCOMPARE(error, 0);
+        QCOMPARE(QByteArray(t.nombre_paciente), nombre_leido);
+        QCOMPARE(QByteArray(t.id_paciente), id_leido);
+        QCOMPARE(t.sexo, sexo_leido);
+        QCOMPARE(t.tamano_pixel_x, pixel);
+        QCOMPARE(t.tamano_pixel_y, pixel);
+        QCOMPARE(t.espesor_corte, corte);
+        QCOMPARE(t.ctd_rodajas, 0);
+        QCOMPARE(t.filas, 4);
+    }
+
+    // Files refused before the library sees them: alone (result 1, nothing written) and as
+    // the second slice of a good one (result 3, one slice written, empty ".dim").
+    void rechazados_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<FalloDicom>("fallo");
+        QTest::newRow("cortado en los pixeles") << "cortado" << FalloDicom::PixelesIncompletos;
+        QTest::newRow("largo mas alla del final") << "largo" << FalloDicom::ElementoFueraDeArchivo;
+        QTest::newRow("12 bits con perdida") << "jpeg12" << FalloDicom::JpegNoOchoBits;
+        QTest::newRow("big endian") << "big" << FalloDicom::SintaxisNoSoportada;
+        QTest::newRow("JPEG-LS") << "jpegls" << FalloDicom::SintaxisNoSoportada;
+        QTest::newRow("JPEG 2000") << "j2k" << FalloDicom::SintaxisNoSoportada;
+        QTest::newRow("JPEG en dos fragmentos") << "fragmentos" << FalloDicom::CompresionDanada;
+    }
+    void rechazados()
+    {
+        QFETCH(QString, caso);
+        QFETCH(FalloDicom, fallo);
+        QTemporaryDir dir;
+        const QString trabajo = dir.path() + "/trabajo";
+        SerieDicom s = Serie(64, 48);
+        if (caso == "jpeg12")
+            s.bits_almacenados = 12, s.con_signo = false;
+        if (caso == "j2k")
+            s.sintaxis = "1.2.840.10008.1.2.4.90";
+        QVERIFY(!EscribirSerie(trabajo, s, 1, caso == "jpeg12" ? Bloques8 : Rampa).isEmpty());
+        const QString roto = trabajo + "/" + Nombre(0);
+        QByteArray b = LeerTodo(roto);
+        if (caso == "cortado") {
+            QVERIFY(Grabar(roto, b.left(b.size() - 100)));
+        } else if (caso == "largo") {
+            const int i = b.indexOf(QByteArray("\x10\x00\x20\x00LO", 6));
+            QVERIFY(i > 0);
+            QVERIFY(Grabar(roto, b.replace(i + 6, 2, "\xff\xff")));
+        } else if (caso != "j2k") {
+            const QHash<QString, QPair<QString, QStringList>> herramientas{
+                {"jpeg12", {"dcmcjpeg", {"+ee", "+q", "100"}}},
+                {"big", {"dcmconv", {"+tb"}}},
+                {"jpegls", {"dcmcjpls", {}}},
+                {"fragmentos", {"dcmcjpeg", {"+e1", "+fs", "1"}}},
+            };
+            const auto h = herramientas.value(caso);
+            if (!HayPrograma(h.first))
+                QSKIP("dcmtk is not installed");
+            QVERIFY(Transformar(trabajo, h.first, h.second));
+        }
+
+        LectorPapyrus lector;
+        // Alone: the first file cannot be read.
+        const QString solo = dir.path() + "/solo";
+        QDir().mkpath(solo);
+        QVERIFY(QFile::copy(roto, solo + "/IM1"));
+        Importacion i = Importar(solo, dir.path() + "/t1", lector);
+        QCOMPARE(i.r.resultado, 1);
+        QCOMPARE(i.r.fallo, fallo);
+        QCOMPARE(i.r.archivo, QStringLiteral("IM1"));
+        QVERIFY(!i.hay_sf && !i.hay_dim);
+
+        // After a good slice: the import stops there.
+        const QString serie = dir.path() + "/serie";
+        QVERIFY(!EscribirSerie(serie, Serie(64, 48), 1, Rampa).isEmpty());
+        QVERIFY(QFile::copy(roto, serie + "/IM2"));
+        i = Importar(serie, dir.path() + "/t2", lector);
+        QCOMPARE(i.r.resultado, 3);
+        QCOMPARE(i.r.fallo, fallo);
+        QCOMPARE(i.r.archivo, QStringLiteral("IM2"));
+        QCOMPARE(i.sf.size(), 64 * 48);
+        QVERIFY(i.hay_dim && i.dim.isEmpty());
+    }
+
+    // A folder of damaged files through the whole import with the real library, each file as
+    // the first and as the second slice: every outcome is an orderly result, never a crash
+    // (the suite runs under AddressSanitizer).
+    void carpeta_rota()
+    {
+        QTemporaryDir dir;
+        const QString buena = dir.path() + "/buena";
+        SerieDicom s = Serie(16, 12);
+        QVERIFY(!EscribirSerie(buena, s, 1, Rampa).isEmpty());
+        QList<QByteArray> semillas{LeerTodo(buena + "/" + Nombre(0))};
+        s.vr_implicito = true;
+        s.con_reescala = true;
+        s.interseccion = "-1024";
+        QVERIFY(!EscribirSerie(dir.path() + "/imp", s, 1, Rampa).isEmpty());
+        semillas << LeerTodo(dir.path() + "/imp/" + Nombre(0));
+        if (HayPrograma("dcmcrle") && HayPrograma("dcmcjpeg")) {
+            for (const auto& h : QList<QPair<QString, QStringList>>{{"dcmcrle", {}}, {"dcmcjpeg", {"+e1"}}}) {
+                const QString c = dir.path() + "/" + h.first;
+                QVERIFY(!EscribirSerie(c, Serie(16, 12), 1, Rampa).isEmpty());
+                QVERIFY(Transformar(c, h.first, h.second));
+                semillas << LeerTodo(c + "/" + Nombre(0));
+            }
+            const QString c = dir.path() + "/base";
+            SerieDicom ocho = Serie(16, 16);
+            ocho.con_signo = false;
+            ocho.bits_almacenados = 8;
+            QVERIFY(!EscribirSerie(c, ocho, 1, Bloques8).isEmpty());
+            QVERIFY(Transformar(c, "dcmcjpeg", {"+eb", "+q", "90", "+sr"}));
+            semillas << LeerTodo(c + "/" + Nombre(0));
+        }
+        std::mt19937 azar(7u);
+        auto u = [&](int n) { return int(azar() % uint32_t(n)); };
+        LectorPapyrus lector;
+        int aceptados = 0, rechazados = 0;
+        const int n = 160;
+        for (int k = 0; k < n; ++k) {
+            QByteArray b = semillas[u(semillas.size())];
+            switch (k % 4) {
+            case 0:
+                b.truncate(132 + u(b.size() - 132));
+                break;
+            case 1:
+                for (int c = 0; c < 4; ++c)
+                    b[132 + u(b.size() - 132)] = char(azar());
+                break;
+            case 2:
+                b.remove(132 + u(b.size() - 140), 1 + u(8));
+                break;
+            default:
+                b.replace(132 + u(b.size() - 140), 4, QByteArray("\xff\xff\xff\x7f", 4));
+                break;
+            }
+            // As the first slice.
+            const QString c1 = dir.path() + QStringLiteral("/uno%1").arg(k);
+            QDir().mkpath(c1);
+            QVERIFY(Grabar(c1 + "/IM1", b));
+            Importacion i = Importar(c1, c1 + "/t", lector);
+            QVERIFY2(i.r.resultado == 0 || i.r.resultado == 1 || i.r.resultado == 3 || i.r.resultado == 2,
+                     qPrintable(QString::number(i.r.resultado)));
+            if (i.r.resultado == 1)
+                QVERIFY(!i.hay_sf && !i.hay_dim);
+            // As the second slice after a good one of the same size.
+            const QString c2 = dir.path() + QStringLiteral("/dos%1").arg(k);
+            QDir().mkpath(c2);
+            QVERIFY(QFile::copy(buena + "/" + Nombre(0), c2 + "/IM1"));
+            QVERIFY(Grabar(c2 + "/IM2", b));
+            i = Importar(c2, c2 + "/t", lector);
+            QVERIFY(i.r.resultado == 0 || i.r.resultado == 3);
+            if (i.r.resultado == 3) {
+                ++rechazados;
+                QVERIFY(i.dim.isEmpty());
+                QCOMPARE(i.sf.size(), 16 * 12);
+            } else {
+                ++aceptados;
+                QCOMPARE(i.sf.size(), 2 * 16 * 12);
+            }
+        }
+        qInfo("%d damaged files: %d imported as a second slice, %d stopped the import", n, aceptados, rechazados);
+    }
+
+    void dimensiones_distintas_data()
+    {
+        QTest::addColumn<int>("filas");
+        QTest::addColumn<int>("columnas");
+        QTest::newRow("filas") << 256 << 512;
+        QTest::newRow("columnas") << 512 << 511;
+        QTest::newRow("mas grande") << 513 << 512;
+    }
+    void dimensiones_distintas()
+    {
+        QFETCH(int, filas);
+        QFETCH(int, columnas);
+        QTemporaryDir dir;
+        const QString c = dir.path() + "/s";
+        QVERIFY(!EscribirSerie(c, Serie(512, 512), 1, Rampa).isEmpty());
+        const std::vector<int16_t> m = Rampa(filas, columnas, 1);
+        QVERIFY(EscribirDicom(c + "/IM0002", Serie(filas, columnas), 1, m.data()));
+        LectorPapyrus lector;
+        const Importacion i = Importar(c, dir.path() + "/t", lector);
+        QCOMPARE(i.r.resultado, 3);
+        QCOMPARE(i.r.fallo, FalloDicom::DimensionesDistintas);
+        QCOMPARE(i.r.archivo, QStringLiteral("IM0002"));
+        QCOMPARE(i.sf.size(), 512 * 512);
+        QVERIFY(i.hay_dim && i.dim.isEmpty());
+    }
+
+    // Cancelling during slice 5 of 100: six slices written, empty ".dim", result 3.
+    void cancelar()
+    {
+        QTemporaryDir dir;
+        QStringList nombres;
+        for (int k = 1; k <= 100; ++k)
+            nombres << QStringLiteral("CT%1.dcm").arg(k);
+        MarcasDicm(dir.path() + "/s", nombres);
+        LectorFalso lector;
+        ProgresoPrueba progreso;
+        progreso.cancelar_en = 5;
+        const Importacion i = Importar(dir.path() + "/s", dir.path() + "/t", lector, &progreso);
+        QCOMPARE(i.r.resultado, 3);
+        QVERIFY(i.r.cancelado);
+        QCOMPARE(i.sf.size(), 6 * 12);
+        QCOMPARE(i.sf.right(12), QByteArray(12, char(ByteDeMuestra(500))));
+        QVERIFY(i.hay_dim && i.dim.isEmpty());
+        QCOMPARE(progreso.maximo, 200);
+        QCOMPARE(progreso.valores, (QVector<int>{0, 1, 3, 5, 7, 9, 11}));
+        QCOMPARE(progreso.terminado, 1);
+        QCOMPARE(lector.leidos.mid(0, 3), (QStringList{"CT1.dcm", "CT2.dcm", "CT3.dcm"}));
+    }
+
+    // Nothing to import: no file written and no progress shown.
+    void sin_dicom_data()
+    {
+        QTest::addColumn<QStringList>("dicm");
+        QTest::addColumn<QByteArray>("otro");
+        QTest::newRow("carpeta vacia") << QStringList() << QByteArray();
+        QTest::newRow("nombres sin digitos") << QStringList{"uno", "dos"} << QByteArray();
+        QTest::newRow("preambulo no nulo") << QStringList() << QByteArray(64, '\0') + "x" + QByteArray(63, '\0') + "DICM";
+    }
+    void sin_dicom()
+    {
+        QFETCH(QStringList, dicm);
+        QFETCH(QByteArray, otro);
+        QTemporaryDir dir;
+        const QString c = dir.path() + "/s";
+        MarcasDicm(c, dicm);
+        if (!otro.isEmpty())
+            QVERIFY(Grabar(c + "/IM1", otro));
+        LectorFalso lector;
+        ProgresoPrueba progreso;
+        const Importacion i = Importar(c, dir.path() + "/t", lector, &progreso);
+        QCOMPARE(i.r.resultado, 2);
+        QVERIFY(!i.hay_sf && !i.hay_dim);
+        QCOMPARE(progreso.maximo, -1);
+        QVERIFY(lector.leidos.isEmpty());
+    }
+
+    // At most 600 files: one more and the series is refused with nothing written.
+    void demasiados_archivos_data()
+    {
+        QTest::addColumn<int>("archivos");
+        QTest::addColumn<int>("resultado");
+        QTest::newRow("600") << 600 << 0;
+        QTest::newRow("601") << 601 << 4;
+    }
+    void demasiados_archivos()
+    {
+        QFETCH(int, archivos);
+        QFETCH(int, resultado);
+        QTemporaryDir dir;
+        QStringList nombres;
+        for (int k = 1; k <= archivos; ++k)
+            nombres << QStringLiteral("imagen_de_la_serie_numero_%1.dcm").arg(k);
+        MarcasDicm(dir.path() + "/s", nombres);
+        LectorFalso lector;
+        lector.filas = lector.columnas = 1;
+        const Importacion i = Importar(dir.path() + "/s", dir.path() + "/t", lector);
+        QCOMPARE(i.r.resultado, resultado);
+        QCOMPARE(i.r.ctd_archivos, archivos);
+        if (resultado == 0) {
+            QCOMPARE(i.sf.size(), 600);
+            QCOMPARE(i.dim, QByteArray("1 1 600\n-1000 5000\n"));
+            QCOMPARE(lector.leidos.last(), nombres.last());
+        } else {
+            QVERIFY(!i.hay_sf && !i.hay_dim);
+            QVERIFY(lector.leidos.isEmpty());
+        }
+    }
+
+    // Failures of the reader, through the stand-in.
+    void fallos_lector()
+    {
+        QTemporaryDir dir;
+        MarcasDicm(dir.path() + "/s", {"IM1", "IM2", "IM3", "IM4"});
+        LectorFalso cabecera;
+        cabecera.falla_cabecera = true;
+        Importacion i = Importar(dir.path() + "/s", dir.path() + "/a", cabecera);
+        QCOMPARE(i.r.resultado, 1);
+        QCOMPARE(i.r.fallo, FalloDicom::LibreriaNoAbre);
+        QVERIFY(!i.hay_sf && !i.hay_dim);
+
+        LectorFalso pixeles;
+        pixeles.sin_pixeles_en = 2;
+        i = Importar(dir.path() + "/s", dir.path() + "/b", pixeles);
+        QCOMPARE(i.r.resultado, 3);
+        QCOMPARE(i.r.fallo, FalloDicom::SinDatosImagen);
+        QCOMPARE(i.r.archivo, QStringLiteral("IM3"));
+        QCOMPARE(i.sf.size(), 2 * 12);
+        QVERIFY(i.hay_dim && i.dim.isEmpty());
+        QCOMPARE(pixeles.leidos.size(), 3);
+    }
+
+    // A staging file that cannot be created stops the conversion before anything is written.
+    void archivos_staging()
+    {
+        QTemporaryDir dir;
+        MarcasDicm(dir.path() + "/s", {"IM1", "IM2"});
+        LectorFalso lector;
+        ProgresoPrueba progreso;
+        Importacion i = Importar(dir.path() + "/s", dir.path() + "/no_existe/t", lector, &progreso);
+        QCOMPARE(i.r.resultado, 3);
+        QCOMPARE(i.r.archivo_no_creado, 1);
+        QVERIFY(!i.hay_sf && !i.hay_dim);
+        QVERIFY(lector.leidos.isEmpty());
+        QCOMPARE(progreso.terminado, 1);
+
+        QVERIFY(QDir().mkpath(dir.path() + "/d.dim"));  // a folder where the ".dim" goes
+        i = Importar(dir.path() + "/s", dir.path() + "/d", lector);
+        QCOMPARE(i.r.resultado, 3);
+        QCOMPARE(i.r.archivo_no_creado, 2);
+        QVERIFY(i.hay_sf);
+        QCOMPARE(i.sf.size(), 0);
+        QVERIFY(lector.leidos.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestImportacionDicom)
+#include "test_importacion_dicom.moc"

@@ -1,0 +1,328 @@
+// The import as the workspace runs it: the folder chooser with its preview panel, the
+// progress dialog and the messages of every failure.
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+#include "entorno_prueba.h"
+#include "projects/preview_file_dialog.h"
+#include "projects/tomografia.h"
+#include "series_dicom_prueba.h"
+#include "shell/mainwindow.h"
+#include "shell/window.h"
+
+using namespace prueba_dicom;
+
+namespace {
+
+// Runs `accion` on the chooser once it is showing.
+void AlAbrirSelector(Window* w, std::function<void(PreviewFileDialog*)> accion)
+{
+    QTimer::singleShot(20, [w, accion]() {
+        if (w->selector_carpeta && w->selector_carpeta->isVisible())
+            accion(w->selector_carpeta);
+        else
+            AlAbrirSelector(w, accion);
+    });
+}
+
+// Texts of the preview rows as "caption|value" (and "|mm"), top to bottom.
+QStringList Filas(PreviewFileDialog* d)
+{
+    QList<QLabel*> etiquetas = d->filas_vista_previa;
+    std::stable_sort(etiquetas.begin(), etiquetas.end(), [](QLabel* a, QLabel* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    QStringList filas;
+    int y = -1;
+    for (QLabel* l : etiquetas) {
+        if (l->y() != y)
+            filas << l->text();
+        else
+            filas.last() += QLatin1Char('|') + l->text();
+        y = l->y();
+    }
+    return filas;
+}
+
+QString SinBlancos(QString s) { return s.remove(QLatin1Char(' ')); }
+
+// Presses the chooser's own accept button, as the user would.
+void Elegir(PreviewFileDialog* d)
+{
+    auto* botones = d->findChild<QDialogButtonBox*>();
+    QVERIFY(botones);
+    QPushButton* elegir = botones->button(QDialogButtonBox::Open);
+    QVERIFY(elegir && elegir->isEnabled());
+    elegir->click();
+}
+
+QString Serie(const QString& carpeta, int ctd, const QByteArray& sexo = "F")
+{
+    SerieDicom s;
+    s.filas = 32;
+    s.columnas = 24;
+    s.nombre_paciente = "LOPEZ^JUAN^CARLOS";
+    s.id_paciente = "HC-4411";
+    s.sexo = sexo;
+    s.fecha_nacimiento = "19620723";
+    s.fecha_estudio = "20231105";
+    s.medico_referente = "RUIZ^MARTA";
+    s.espesor_corte = "0.3";
+    s.espaciado_pixel = "0.39\\0.39";
+    return EscribirSerie(carpeta, s, ctd, Rampa).isEmpty() ? QString() : carpeta;
+}
+
+} // namespace
+
+class TestVentanaDicom : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Accepting the folder on display imports it into the data folder.
+    void navegar_acepta()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        const QString serie = Serie(entorno.ruta() + "/dicom/paciente", 3);
+        QVERIFY(!serie.isEmpty());
+        QLineEdit campo;
+        QPushButton crear;
+        crear.setEnabled(true);
+        w->campo_carpeta_dicom = &campo;
+        w->boton_crear = &crear;
+        w->carpeta_dicom = "  " + serie + " ";
+        QString titulo, inicio;
+        QStringList filas;
+        bool panel_visible = false;
+        AlAbrirSelector(w, [&](PreviewFileDialog* d) {
+            titulo = d->windowTitle();
+            inicio = d->directory().absolutePath();
+            filas = Filas(d);
+            panel_visible = d->panelVistaPrevia->isVisible() && d->panelVistaPrevia->parentWidget() == w;
+            Elegir(d);
+        });
+        QCOMPARE(w->NavegarCarpetasYLeerTomografia(), 1);
+        QCOMPARE(titulo, w->textos[102]);
+        QCOMPARE(inicio, serie);
+        QVERIFY(panel_visible);
+        QCOMPARE(filas.value(0), QStringLiteral("Paciente:|LOPEZ JUAN CARLOS"));
+        QVERIFY(!w->selector_carpeta);
+        QCOMPARE(campo.text(), serie);
+        QCOMPARE(w->carpeta_proyecto, QFile::encodeName(entorno.carpetaBase()) + "/");
+        QCOMPARE(entorno.leerArchivo("base/tomografia.dim"), QStringLiteral("32 24 3\n-1000 5000\n"));
+        QCOMPARE(LeerTodo(entorno.carpetaBase() + "/tomografia.sf").size(), 3 * 32 * 24);
+        QCOMPARE(w->esta_tomografia->ctd_rodajas, 3);
+        QCOMPARE(QByteArray(w->esta_tomografia->id_paciente), QByteArray("HC-4411"));
+        QVERIFY(!crear.isEnabled());  // the form's required fields are still blank
+        w->campo_carpeta_dicom = nullptr;
+        w->boton_crear = nullptr;
+    }
+
+    void navegar_cancela()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        w->carpeta_dicom = entorno.ruta() + "/no_existe";
+        QString inicio;
+        AlAbrirSelector(w, [&](PreviewFileDialog* d) {
+            inicio = d->directory().absolutePath();
+            d->reject();
+        });
+        QCOMPARE(w->NavegarCarpetasYLeerTomografia(), 0);
+        QCOMPARE(inicio, QDir::currentPath());  // a start folder that cannot be entered
+        QVERIFY(!w->selector_carpeta);
+        QVERIFY(!QFile::exists(entorno.carpetaBase() + "/tomografia.sf"));
+    }
+
+    // The preview rows of a series, the notice of a folder without one, and back.
+    void vista_previa_data()
+    {
+        QTest::addColumn<char>("idioma");
+        QTest::addColumn<QByteArray>("sexo");
+        QTest::addColumn<QStringList>("filas");
+        const QStringList es{"Paciente:|LOPEZ JUAN CARLOS", "Sexo:|MUJER", "Fecha de Nacimiento:|23/07/1962",
+                             "Identificación paciente:|HC-4411", "Profesional:|RUIZ MARTA",
+                             "Fecha realización estudio:|05/11/2023", "Dimensiones:|32 filas x 24 columnas",
+                             "Resolución rodaja:|0.300|mm", "Resolución fila:|0.390|mm",
+                             "Resolución columna:|0.390|mm"};
+        QTest::newRow("F") << 'E' << QByteArray("F") << es;
+        QStringList hombre = es;
+        hombre[1] = "Sexo:|HOMBRE";
+        QTest::newRow("M") << 'E' << QByteArray("M") << hombre;
+        QTest::newRow("O") << 'E' << QByteArray("O") << hombre;
+        QTest::newRow("sin sexo") << 'E' << QByteArray() << hombre;
+        QTest::newRow("ingles") << 'I' << QByteArray("F")
+                                << QStringList{"Patient:|LOPEZ JUAN CARLOS", "Sex:|FEMALE", "Date of birth:|23/07/1962",
+                                               "Patient identification:|HC-4411", "Professional:|RUIZ MARTA",
+                                               "Study date:|05/11/2023", "Size:|32 rows x 24 columns",
+                                               "Slice resolution:|0.300|mm", "Row resolution:|0.390|mm",
+                                               "Column resolution:|0.390|mm"};
+    }
+    void vista_previa()
+    {
+        QFETCH(char, idioma);
+        QFETCH(QByteArray, sexo);
+        QFETCH(QStringList, filas);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        const QString serie = Serie(entorno.ruta() + "/serie", 1, sexo);
+        const QString vacia = entorno.ruta() + "/vacia";
+        QDir().mkpath(vacia);
+        PreviewFileDialog d(w, w->textos[102], serie, QStringLiteral("Image Files (*.png *.jpg *.bmp *.tif *.dcm);;"));
+        QCOMPARE(d.panelVistaPrevia->parentWidget(), static_cast<QWidget*>(w));
+        QCOMPARE(d.panelVistaPrevia->geometry(), QRect(680, 200, 200, 250));
+        QVERIFY(d.panelVistaPrevia->isVisible());
+        QCOMPARE(d.etiqueta_titulo->text(), w->textos[297]);
+        QCOMPARE(Filas(&d), filas);
+        // Values start 7 pixels after their caption's preferred width.
+        QLabel* rotulo = d.filas_vista_previa.at(0);
+        QCOMPARE(d.filas_vista_previa.at(1)->x(), rotulo->sizeHint().width() + 7);
+
+        d.OnDirectoryEntered(vacia);
+        QCOMPARE(Filas(&d), (QStringList{w->textos[448], w->textos[449], w->textos[450]}));
+        d.OnDirectoryEntered(serie);
+        QCOMPARE(Filas(&d), filas);
+        QCOMPARE(w->esta_tomografia->ctd_rodajas, 0);
+
+        // Entering through the chooser refreshes the panel too.
+        emit d.directoryEntered(vacia);
+        QCOMPARE(Filas(&d).size(), 3);
+
+        // A series whose first file cannot be read: the notice and the file with its reason.
+        const QString rota = entorno.ruta() + "/rota";
+        QDir().mkpath(rota);
+        QVERIFY(Grabar(rota + "/IM1", LeerTodo(serie + "/" + Nombre(0)).left(500)));
+        emit d.directoryEntered(rota);
+        const QStringList aviso = Filas(&d);
+        QCOMPARE(aviso.size(), 4);
+        QVERIFY2(aviso[3].startsWith("IM1: "), qPrintable(aviso[3]));
+    }
+
+    // Every failure ends in its message and a result above 1 (the form asks again).
+    void mensajes_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("resultado");
+        QTest::addColumn<QList<int>>("entradas");     // title, text, title, text...
+        QTest::addColumn<QString>("detalle");         // expected at the end of the last text
+        QTest::newRow("sin DICOM") << "vacia" << 3 << QList<int>{103, 100} << QString();
+        QTest::newRow("primer archivo ilegible") << "cortado" << 2 << QList<int>{103, 99}
+                                                 << QStringLiteral("IM0001: datos de imagen incompletos");
+        QTest::newRow("dimensiones distintas") << "distintas" << 4 << QList<int>{103, 101}
+                                               << QStringLiteral("IM0002: filas o columnas distintas de las del primer archivo");
+        QTest::newRow("tomografia.sf no se crea") << "sin_base" << 4 << QList<int>{53, 284, 103, 101} << QString();
+        QTest::newRow("601 archivos") << "muchos" << 5 << QList<int>{103, -1} << QString();
+    }
+    void mensajes()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, resultado);
+        QFETCH(QList<int>, entradas);
+        QFETCH(QString, detalle);
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        const QString c = entorno.ruta() + "/dicom";
+        QDir().mkpath(c);
+        if (caso == "cortado") {
+            QVERIFY(!Serie(c, 2).isEmpty());
+            const QByteArray b = LeerTodo(c + "/" + Nombre(0));
+            QVERIFY(Grabar(c + "/" + Nombre(0), b.left(b.size() - 10)));
+        } else if (caso == "distintas") {
+            QVERIFY(!Serie(c, 1).isEmpty());
+            SerieDicom s;
+            s.filas = s.columnas = 16;
+            QVERIFY(!EscribirSerie(c + "/otra", s, 2, Rampa).isEmpty());
+            QVERIFY(QFile::rename(c + "/otra/" + Nombre(1), c + "/" + Nombre(1)));
+        } else if (caso == "sin_base") {
+            QVERIFY(!Serie(c, 2).isEmpty());
+            w->carpeta_base = entorno.ruta() + "/no_existe";
+        } else if (caso == "muchos") {
+            for (int k = 0; k < 601; ++k)
+                QVERIFY(Grabar(c + QStringLiteral("/f%1").arg(k), QByteArray(128, '\0') + "DICM"));
+        }
+        w->carpeta_dicom = c;
+        AlAbrirSelector(w, [](PreviewFileDialog* d) { Elegir(d); });
+        RespondedorMensajes respuestas;
+        respuestas.responder(1, entradas.size() / 2);
+        QCOMPARE(w->NavegarCarpetasYLeerTomografia(), resultado);
+        QCOMPARE(respuestas.mostrados, entradas.size() / 2);
+        for (int m = 0; m < entradas.size() / 2; ++m) {
+            QCOMPARE(SinBlancos(respuestas.titulos[m]), SinBlancos(w->textos[entradas[2 * m]]));
+            const int texto = entradas[2 * m + 1];
+            if (texto >= 0)
+                QVERIFY2(SinBlancos(respuestas.textos[m]).startsWith(SinBlancos(w->textos[texto])),
+                         qPrintable(respuestas.textos[m]));
+        }
+        if (!detalle.isEmpty())
+            QVERIFY2(SinBlancos(respuestas.textos.last()).endsWith(SinBlancos(detalle)),
+                     qPrintable(respuestas.textos.last()));
+        if (caso == "muchos") {
+            QVERIFY(SinBlancos(respuestas.textos[0]).contains(QStringLiteral("601archivosDICOM")));
+            QVERIFY(!QFile::exists(entorno.carpetaBase() + "/tomografia.sf"));
+        }
+        if (caso == "distintas")
+            QCOMPARE(entorno.leerArchivo("base/tomografia.dim"), QString());
+    }
+
+    // The conversion under its progress dialog, cancelled from the dialog, with a folder
+    // given as an 8-bit path.
+    void progreso_y_cancelar()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        const QString c = Serie(entorno.ruta() + QStringLiteral("/tomografía_año"), 60);
+        QVERIFY(!c.isEmpty());
+        QString etiqueta, boton;
+        int maximo = -1;
+        bool sin_marco = false, modal = false;
+        QTimer::singleShot(0, [&]() {
+            for (QWidget* v : QApplication::allWidgets())
+                if (auto* p = qobject_cast<QProgressDialog*>(v); p && p->isVisible()) {
+                    etiqueta = p->labelText();
+                    maximo = p->maximum();
+                    sin_marco = p->windowFlags() & Qt::FramelessWindowHint;
+                    modal = p->windowModality() == Qt::WindowModal;
+                    if (auto* b = p->findChild<QPushButton*>())
+                        boton = b->text();
+                    QMetaObject::invokeMethod(p, "cancel");
+                }
+        });
+        RespondedorMensajes respuestas;
+        int resultado = -1;
+        const QByteArray destino = QFile::encodeName(entorno.carpetaBase()) + "/tomografia";
+        w->ConvertirCarpetaDICOM(c.toLatin1().constData(), destino.constData(), resultado);
+        QCOMPARE(resultado, 3);
+        QCOMPARE(etiqueta, w->textos[128]);
+        QCOMPARE(boton, "   " + w->textos[129] + "   ");
+        QCOMPARE(maximo, 120);
+        QVERIFY(sin_marco);
+        QVERIFY(modal);
+        const int escritos = LeerTodo(entorno.carpetaBase() + "/tomografia.sf").size();
+        QVERIFY(escritos > 0 && escritos < 60 * 32 * 24 && escritos % (32 * 24) == 0);
+        QCOMPARE(entorno.leerArchivo("base/tomografia.dim"), QString());
+        QCOMPARE(respuestas.mostrados, 0);
+
+        // Uncancelled, the same 8-bit path converts the whole series.
+        w->ConvertirCarpetaDICOM(c.toLatin1().constData(), destino.constData(), resultado);
+        QCOMPARE(resultado, 0);
+        QCOMPARE(entorno.leerArchivo("base/tomografia.dim"), QStringLiteral("32 24 60\n-1000 5000\n"));
+    }
+};
+
+QTEST_MAIN(TestVentanaDicom)
+#include "test_ventana_dicom.moc"

@@ -1,0 +1,414 @@
+// The structural check that stands before the DICOM library: files it must refuse (with the
+// reason), what it learns of files it accepts, and a long randomised run over damaged files.
+
+#include <QtTest>
+
+#include <random>
+#include <vector>
+
+#include "projects/escritor_dicom.h"
+#include "projects/verificar_dicom.h"
+
+Q_DECLARE_METATYPE(FalloDicom)
+
+namespace {
+
+const QByteArray kRle = "1.2.840.10008.1.2.5";
+const QByteArray kJpegBase = "1.2.840.10008.1.2.4.50";
+const QByteArray kJpegSinPerdida = "1.2.840.10008.1.2.4.70";
+
+QByteArray L16(int v) { return QByteArray(1, char(v & 0xFF)) + char((v >> 8) & 0xFF); }
+QByteArray L32(uint32_t v) { return L16(int(v & 0xFFFF)) + L16(int(v >> 16)); }
+QByteArray B16(int v) { return QByteArray(1, char((v >> 8) & 0xFF)) + char(v & 0xFF); }
+
+QByteArray Elemento(uint16_t g, uint16_t e, const char* vr, const QByteArray& valor, bool implicito = false)
+{
+    QByteArray b = L16(g) + L16(e);
+    if (implicito)
+        return b + L32(uint32_t(valor.size())) + valor;
+    b += vr;
+    if (!qstrcmp(vr, "OB") || !qstrcmp(vr, "OW") || !qstrcmp(vr, "SQ") || !qstrcmp(vr, "UN"))
+        return b + L16(0) + L32(uint32_t(valor.size())) + valor;
+    return b + L16(valor.size()) + valor;
+}
+
+QByteArray Item(const QByteArray& valor) { return L16(0xFFFE) + L16(0xE000) + L32(uint32_t(valor.size())) + valor; }
+const QByteArray kFinSecuencia = L16(0xFFFE) + L16(0xE0DD) + L32(0);
+
+SerieDicom Pequena()
+{
+    SerieDicom s;
+    s.filas = 6;
+    s.columnas = 4;
+    return s;
+}
+
+QByteArray Valido(SerieDicom s = Pequena())
+{
+    std::vector<int16_t> m(size_t(s.filas * s.columnas), 100);
+    return GenerarDicom(s, 0, m.data());
+}
+
+// Start of the data set: after the meta group, whose length the group length element gives.
+int InicioConjunto(const QByteArray& b)
+{
+    return 132 + 12 + int(uint8_t(b[140])) + (int(uint8_t(b[141])) << 8);
+}
+
+int Buscar(const QByteArray& b, uint16_t g, uint16_t e) { return b.indexOf(L16(g) + L16(e), InicioConjunto(b)); }
+
+QByteArray Insertar(QByteArray b, int en, const QByteArray& que) { return b.insert(en, que); }
+
+// Replaces the 16-bit value of a US element of an explicit VR file.
+QByteArray CambiarUS(QByteArray b, uint16_t g, uint16_t e, int valor)
+{
+    const int i = Buscar(b, g, e);
+    return b.replace(i + 8, 2, L16(valor));
+}
+
+// A file of the given transfer syntax whose pixel data is encapsulated: offset table, the
+// fragments, and the sequence delimiter unless left out.
+QByteArray Encapsulado(const QByteArray& sintaxis, const QList<QByteArray>& fragmentos, int bits = 16,
+                       const QByteArray& tabla = QByteArray(), bool delimitador = true)
+{
+    SerieDicom s = Pequena();
+    s.sintaxis = sintaxis;
+    QByteArray b = Valido(s);
+    b = CambiarUS(b, 0x0028, 0x0100, bits);
+    b.truncate(Buscar(b, 0x7FE0, 0x0010));
+    b += L16(0x7FE0) + L16(0x0010) + "OB" + L16(0) + L32(0xFFFFFFFFu) + Item(tabla);
+    for (const QByteArray& f : fragmentos)
+        b += Item(f);
+    if (delimitador)
+        b += kFinSecuencia;
+    return b;
+}
+
+// One RLE frame of the small image: a segment per byte of a sample, literal runs.
+QByteArray FragmentoRle(int segmentos, int bytes_por_segmento = 24)
+{
+    QByteArray cab = L32(uint32_t(segmentos));
+    QByteArray datos;
+    for (int s = 0; s < 15; ++s)
+        cab += L32(s < segmentos ? uint32_t(64 + s * (bytes_por_segmento + 1)) : 0);
+    for (int s = 0; s < segmentos; ++s)
+        datos += char(bytes_por_segmento - 1) + QByteArray(bytes_por_segmento, char(s + 1));
+    QByteArray f = cab + datos;
+    if (f.size() % 2)
+        f += '\0';
+    return f;
+}
+
+// A JPEG stream with the segments the check looks at; the entropy bytes are not decoded.
+QByteArray FragmentoJpeg(int sof, int precision, int alto, int ancho, bool con_dqt = true, bool con_eoi = true,
+                         const QByteArray& extra_antes_sos = QByteArray())
+{
+    QByteArray j = B16(0xFFD8);
+    if (con_dqt)
+        j += B16(0xFFDB) + B16(67) + char(0) + QByteArray(64, char(1));
+    j += B16(0xFF00 | sof) + B16(11) + char(precision) + B16(alto) + B16(ancho) + char(1) + char(1) + char(0x11) + char(0);
+    QByteArray cuentas(16, '\0');
+    cuentas[0] = 1;
+    j += B16(0xFFC4) + B16(20) + char(0x00) + cuentas + char(0);
+    if (sof != 0xC3)
+        j += B16(0xFFC4) + B16(20) + char(0x10) + cuentas + char(0);
+    j += extra_antes_sos;
+    const bool sin_perdida = sof == 0xC3;
+    j += B16(0xFFDA) + B16(8) + char(1) + char(1) + char(0x00) + char(sin_perdida ? 1 : 0) + char(sin_perdida ? 0 : 63)
+        + char(0);
+    j += QByteArray("\x12\x34\xFF\x00\x56", 5);
+    if (con_eoi)
+        j += B16(0xFFD9);
+    if (j.size() % 2)
+        j += '\0';
+    return j;
+}
+
+// Sequences of `niveles` levels, each an undefined-length item holding the next.
+QByteArray Anidadas(int niveles)
+{
+    QByteArray b;
+    for (int i = 0; i < niveles; ++i)
+        b += L16(0x0008) + L16(0x0006) + "SQ" + L16(0) + L32(0xFFFFFFFFu) + L16(0xFFFE) + L16(0xE000) + L32(0xFFFFFFFFu);
+    for (int i = 0; i < niveles; ++i)
+        b += L16(0xFFFE) + L16(0xE00D) + L32(0) + kFinSecuencia;
+    return b;
+}
+
+} // namespace
+
+class TestVerificarDicom : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void casos_data()
+    {
+        QTest::addColumn<QByteArray>("archivo");
+        QTest::addColumn<FalloDicom>("fallo");
+        using F = FalloDicom;
+        const QByteArray bueno = Valido();
+        const int conjunto = InicioConjunto(bueno);
+        SerieDicom implicita = Pequena();
+        implicita.vr_implicito = true;
+
+        QTest::newRow("explicito") << bueno << F::Ninguno;
+        QTest::newRow("implicito") << Valido(implicita) << F::Ninguno;
+        QTest::newRow("vacio") << QByteArray() << F::NoEsParte10;
+        QTest::newRow("131 bytes") << bueno.left(131) << F::NoEsParte10;
+        QByteArray preambulo = bueno;
+        preambulo[17] = 'x';
+        QTest::newRow("preambulo no nulo") << preambulo << F::NoEsParte10;
+        QByteArray sin_dicm = bueno;
+        sin_dicm[129] = 'X';
+        QTest::newRow("sin DICM") << sin_dicm << F::NoEsParte10;
+
+        // File meta group.
+        QByteArray sin_largo_meta = bueno;
+        sin_largo_meta[134] = 0x01;  // (0002,0001) where the group length must be
+        QTest::newRow("meta sin largo de grupo") << sin_largo_meta << F::MetaDanado;
+        QByteArray meta_corto = bueno;
+        meta_corto[140] = char(uint8_t(meta_corto[140]) - 2);
+        QTest::newRow("largo de meta erroneo") << meta_corto << F::MetaDanado;
+        QByteArray meta_enorme = bueno;
+        meta_enorme.replace(140, 4, L32(0x7FFFFFF0u));
+        QTest::newRow("meta mas alla del final") << meta_enorme << F::ElementoFueraDeArchivo;
+        for (const char* uid : {"1.2.840.10008.1.2.2", "1.2.840.10008.1.2.1.99", "1.2.840.10008.1.2.4.80",
+                                "1.2.840.10008.1.2.4.81", "1.2.840.10008.1.2.4.90", "1.2.840.10008.1.2.4.91",
+                                "1.2.840.10008.1.2.4.100", "1.2.840.10008.1.2.4.53"}) {
+            SerieDicom s = Pequena();
+            s.sintaxis = uid;
+            QTest::newRow(QByteArray("sintaxis ") + uid) << Valido(s) << F::SintaxisNoSoportada;
+        }
+
+        // Elements and structure.
+        QByteArray nombre_largo = bueno;
+        nombre_largo.replace(Buscar(bueno, 0x0010, 0x0010) + 6, 2, L16(0xFFFF));
+        QTest::newRow("largo mas alla del final") << nombre_largo << F::ElementoFueraDeArchivo;
+        QTest::newRow("cortado en la cabecera") << bueno.left(Buscar(bueno, 0x0020, 0x000D) + 3)
+                                                << F::ElementoFueraDeArchivo;
+        QTest::newRow("cortado en los pixeles") << bueno.left(bueno.size() - 1) << F::PixelesIncompletos;
+        QByteArray vr_roto = bueno;
+        vr_roto[Buscar(bueno, 0x0010, 0x0020) + 4] = '?';
+        QTest::newRow("VR ilegible") << vr_roto << F::EstructuraDanada;
+        QTest::newRow("etiquetas desordenadas")
+            << bueno + Elemento(0x0010, 0x0010, "PN", "OTRO") << F::EstructuraDanada;
+        QTest::newRow("largo de grupo erroneo")
+            << Insertar(bueno, conjunto, Elemento(0x0008, 0x0000, "UL", L32(10))) << F::EstructuraDanada;
+        QTest::newRow("largo indefinido en OB")
+            << Insertar(bueno, conjunto, L16(0x0008) + L16(0x0005) + "OB" + L16(0) + L32(0xFFFFFFFFu))
+            << F::EstructuraDanada;
+        QTest::newRow("secuencias a 3 niveles") << Insertar(bueno, conjunto, Anidadas(3)) << F::Ninguno;
+        QTest::newRow("secuencias a 20 niveles") << Insertar(bueno, conjunto, Anidadas(20)) << F::EstructuraDanada;
+        QTest::newRow("secuencia sin cerrar")
+            << Insertar(bueno, conjunto, Anidadas(2).left(40)) << F::ElementoFueraDeArchivo;
+        const int fisica = Buscar(bueno, 0x0010, 0x0010);
+        QTest::newRow("secuencia definida con items")
+            << Insertar(bueno, fisica, Elemento(0x0008, 0x1140, "SQ", Item(Elemento(0x0008, 0x1150, "UI", "1.2"))))
+            << F::Ninguno;
+        QTest::newRow("secuencia del diccionario sin items")
+            << Insertar(bueno, fisica, Elemento(0x0008, 0x1140, "UN", "basura sin forma de item"))
+            << F::EstructuraDanada;
+        QTest::newRow("item que desborda la secuencia")
+            << Insertar(bueno, fisica, Elemento(0x0008, 0x1140, "SQ", Item("abcd").left(10)))
+            << F::EstructuraDanada;
+
+        // Image attributes.
+        QTest::newRow("sin pixeles") << bueno.left(Buscar(bueno, 0x7FE0, 0x0010)) << F::SinPixeles;
+        QByteArray sin_filas = bueno;
+        sin_filas.remove(Buscar(bueno, 0x0028, 0x0010), 10);
+        QTest::newRow("sin filas") << sin_filas << F::ImagenNoSoportada;
+        QTest::newRow("12 bits asignados") << CambiarUS(bueno, 0x0028, 0x0100, 12) << F::ImagenNoSoportada;
+        QTest::newRow("3 muestras por pixel") << CambiarUS(bueno, 0x0028, 0x0002, 3) << F::ImagenNoSoportada;
+        QTest::newRow("2 cuadros")
+            << Insertar(bueno, Buscar(bueno, 0x0028, 0x0010), Elemento(0x0028, 0x0008, "IS", "2 "))
+            << F::ImagenNoSoportada;
+        QByteArray filas_largas = bueno;
+        filas_largas.replace(Buscar(bueno, 0x0028, 0x0010), 10, Elemento(0x0028, 0x0010, "US", L32(6)));
+        QTest::newRow("filas de 4 bytes") << filas_largas << F::ImagenNoSoportada;
+        QTest::newRow("pixeles de menos") << CambiarUS(bueno, 0x0028, 0x0010, 7) << F::PixelesIncompletos;
+        SerieDicom reescala = Pequena();
+        reescala.con_reescala = true;
+        reescala.interseccion = "abc";
+        QTest::newRow("reescala no numerica") << Valido(reescala) << F::ReescalaInvalida;
+        reescala.interseccion = "-1024";
+        reescala.pendiente = "1e999";
+        QTest::newRow("reescala infinita") << Valido(reescala) << F::ReescalaInvalida;
+
+        // Encapsulated pixel data.
+        QTest::newRow("RLE") << Encapsulado(kRle, {FragmentoRle(2)}) << F::Ninguno;
+        QTest::newRow("RLE 8 bits") << Encapsulado(kRle, {FragmentoRle(1)}, 8) << F::Ninguno;
+        QTest::newRow("RLE con tabla 0") << Encapsulado(kRle, {FragmentoRle(2)}, 16, L32(0)) << F::Ninguno;
+        QTest::newRow("RLE con tabla no nula")
+            << Encapsulado(kRle, {FragmentoRle(2)}, 16, L32(0x100)) << F::CompresionDanada;
+        QTest::newRow("RLE en dos fragmentos")
+            << Encapsulado(kRle, {FragmentoRle(2), FragmentoRle(2)}) << F::CompresionDanada;
+        QTest::newRow("RLE sin fragmentos") << Encapsulado(kRle, {}) << F::CompresionDanada;
+        QTest::newRow("RLE sin delimitador")
+            << Encapsulado(kRle, {FragmentoRle(2)}, 16, QByteArray(), false) << F::PixelesIncompletos;
+        QTest::newRow("RLE segmentos de mas") << Encapsulado(kRle, {FragmentoRle(3)}) << F::CompresionDanada;
+        QTest::newRow("RLE segmento corto") << Encapsulado(kRle, {FragmentoRle(2, 23)}) << F::CompresionDanada;
+        QTest::newRow("RLE segmento largo") << Encapsulado(kRle, {FragmentoRle(2, 30)}) << F::CompresionDanada;
+        QByteArray desplazamiento = FragmentoRle(2);
+        desplazamiento.replace(8, 4, L32(5000));
+        QTest::newRow("RLE desplazamiento fuera") << Encapsulado(kRle, {desplazamiento}) << F::CompresionDanada;
+        QByteArray fragmento_largo = Encapsulado(kRle, {FragmentoRle(2)});
+        fragmento_largo.replace(fragmento_largo.size() - 8 - FragmentoRle(2).size() - 4, 4, L32(0x10000));
+        QTest::newRow("fragmento mas alla del final") << fragmento_largo << F::PixelesIncompletos;
+        QTest::newRow("pixeles nativos con sintaxis RLE")
+            << [] { SerieDicom s = Pequena(); s.sintaxis = kRle; return Valido(s); }() << F::CompresionDanada;
+
+        QTest::newRow("JPEG base") << Encapsulado(kJpegBase, {FragmentoJpeg(0xC0, 8, 6, 4)}, 8) << F::Ninguno;
+        QTest::newRow("JPEG extendido 8 bits")
+            << Encapsulado("1.2.840.10008.1.2.4.51", {FragmentoJpeg(0xC1, 8, 6, 4)}, 8) << F::Ninguno;
+        QTest::newRow("JPEG con perdida 12 bits")
+            << Encapsulado("1.2.840.10008.1.2.4.51", {FragmentoJpeg(0xC1, 12, 6, 4)}, 8) << F::JpegNoOchoBits;
+        QTest::newRow("JPEG con perdida en 16 bits asignados")
+            << Encapsulado(kJpegBase, {FragmentoJpeg(0xC0, 8, 6, 4)}, 16) << F::JpegNoOchoBits;
+        QTest::newRow("JPEG sin EOI")
+            << Encapsulado(kJpegBase, {FragmentoJpeg(0xC0, 8, 6, 4, true, false)}, 8) << F::CompresionDanada;
+        QTest::newRow("JPEG sin tabla de cuantificacion")
+            << Encapsulado(kJpegBase, {FragmentoJpeg(0xC0, 8, 6, 4, false)}, 8) << F::CompresionDanada;
+        QTest::newRow("JPEG de otro tamano")
+            << Encapsulado(kJpegBase, {FragmentoJpeg(0xC0, 8, 7, 4)}, 8) << F::CompresionDanada;
+        QTest::newRow("JPEG progresivo")
+            << Encapsulado(kJpegBase, {FragmentoJpeg(0xC2, 8, 6, 4)}, 8) << F::CompresionDanada;
+        QTest::newRow("JPEG con basura tras EOI")
+            << Encapsulado(kJpegBase, {FragmentoJpeg(0xC0, 8, 6, 4) + "ab"}, 8) << F::CompresionDanada;
+        QByteArray huffman_roto = FragmentoJpeg(0xC0, 8, 6, 4);
+        huffman_roto[huffman_roto.indexOf(B16(0xFFC4)) + 5] = 3;  // three codes of length 1
+        QTest::newRow("JPEG Huffman imposible")
+            << Encapsulado(kJpegBase, {huffman_roto}, 8) << F::CompresionDanada;
+        QTest::newRow("JPEG sin perdida")
+            << Encapsulado(kJpegSinPerdida, {FragmentoJpeg(0xC3, 16, 6, 4, false)}) << F::Ninguno;
+        QTest::newRow("JPEG sin perdida de mas bits que los asignados")
+            << Encapsulado(kJpegSinPerdida, {FragmentoJpeg(0xC3, 12, 6, 4, false)}, 8) << F::CompresionDanada;
+        QTest::newRow("JPEG sin perdida con intervalo de reinicio")
+            << Encapsulado(kJpegSinPerdida, {FragmentoJpeg(0xC3, 16, 6, 4, false, true, B16(0xFFDD) + B16(4) + B16(1))})
+            << F::CompresionDanada;
+        QTest::newRow("SOF con perdida en sintaxis sin perdida")
+            << Encapsulado(kJpegSinPerdida, {FragmentoJpeg(0xC0, 8, 6, 4)}, 8) << F::CompresionDanada;
+    }
+    void casos()
+    {
+        QFETCH(QByteArray, archivo);
+        QFETCH(FalloDicom, fallo);
+        InfoDicom info;
+        QCOMPARE(VerificarDicom(reinterpret_cast<const uint8_t*>(archivo.constData()), archivo.size(), &info), fallo);
+    }
+
+    // What the check reports of a file it accepts.
+    void info_data()
+    {
+        QTest::addColumn<bool>("implicito");
+        QTest::addColumn<bool>("con_signo");
+        QTest::addColumn<QByteArray>("pendiente");
+        QTest::addColumn<QByteArray>("interseccion");
+        QTest::addColumn<double>("p");
+        QTest::addColumn<double>("i");
+        QTest::newRow("con signo sin reescala") << false << true << QByteArray() << QByteArray() << 1.0 << 0.0;
+        QTest::newRow("sin signo, -1024") << false << false << QByteArray("1") << QByteArray("-1024") << 1.0 << -1024.0;
+        QTest::newRow("implicito, 2 valores") << true << false << QByteArray("0.5\\7") << QByteArray(" -1000 ") << 0.5
+                                              << -1000.0;
+    }
+    void info()
+    {
+        QFETCH(bool, implicito);
+        QFETCH(bool, con_signo);
+        QFETCH(QByteArray, pendiente);
+        QFETCH(QByteArray, interseccion);
+        QFETCH(double, p);
+        QFETCH(double, i);
+        SerieDicom s = Pequena();
+        s.vr_implicito = implicito;
+        s.con_signo = con_signo;
+        s.con_reescala = !pendiente.isEmpty();
+        s.pendiente = pendiente;
+        s.interseccion = interseccion;
+        const QByteArray b = Valido(s);
+        InfoDicom info;
+        QCOMPARE(VerificarDicom(reinterpret_cast<const uint8_t*>(b.constData()), b.size(), &info), FalloDicom::Ninguno);
+        QCOMPARE(info.sintaxis, implicito ? SintaxisDicom::ImplicitaLE : SintaxisDicom::ExplicitaLE);
+        QCOMPARE(info.filas, 6);
+        QCOMPARE(info.columnas, 4);
+        QCOMPARE(info.bits_asignados, 16);
+        QCOMPARE(info.con_signo, con_signo);
+        QCOMPARE(info.con_reescala, s.con_reescala);
+        QCOMPARE(info.pendiente, p);
+        QCOMPARE(info.interseccion, i);
+    }
+
+    // Damaged variants of accepted files, native and encapsulated: the check must never read
+    // outside the buffer (the buffer is an exact-size copy, so AddressSanitizer sees it) nor
+    // accept a file whose pixel data it did not find complete. DV_ITERACIONES_DICOM sets the
+    // number of mutants (default 100000).
+    void aleatorio()
+    {
+        SerieDicom implicita = Pequena();
+        implicita.vr_implicito = true;
+        const QByteArray semillas[] = {
+            Valido(),
+            Valido(implicita),
+            Insertar(Valido(), InicioConjunto(Valido()), Anidadas(3)),
+            Encapsulado(kRle, {FragmentoRle(2)}),
+            Encapsulado(kJpegBase, {FragmentoJpeg(0xC0, 8, 6, 4)}, 8),
+            Encapsulado(kJpegSinPerdida, {FragmentoJpeg(0xC3, 16, 6, 4, false)}),
+        };
+        const int iteraciones = qEnvironmentVariableIsSet("DV_ITERACIONES_DICOM")
+            ? qEnvironmentVariableIntValue("DV_ITERACIONES_DICOM") : 100000;
+        std::mt19937 azar(20240607u);
+        auto u = [&](int n) { return int(azar() % uint32_t(n)); };
+        int aceptados = 0;
+        for (int it = 0; it < iteraciones; ++it) {
+            QByteArray b = semillas[u(6)];
+            const int cambios = 1 + u(4);
+            for (int c = 0; c < cambios && b.size() > 140; ++c) {
+                const int n = b.size();
+                switch (u(6)) {
+                case 0:
+                    b[132 + u(n - 132)] = char(azar());
+                    break;
+                case 1:
+                    b.truncate(132 + u(n - 132));
+                    break;
+                case 2:
+                    b.remove(132 + u(n - 132), 1 + u(16));
+                    break;
+                case 3:
+                    b.insert(132 + u(n - 132), QByteArray(1 + u(8), char(azar())));
+                    break;
+                case 4: {
+                    static const uint32_t largos[] = {0, 1, 2, 4, 0xFFFF, 0xFFFFFFFFu, 0x7FFFFFFFu, 0xFFFFFFFEu};
+                    const int p = 132 + u(n - 136);
+                    b.replace(p, 4, L32(largos[u(8)]));
+                    break;
+                }
+                default:
+                    b[132 + u(n - 132)] = char(b.at(132 + u(n - 132)) ^ (1 << u(8)));
+                    break;
+                }
+            }
+            std::vector<uint8_t> exacto(b.begin(), b.end());
+            InfoDicom info;
+            const FalloDicom f = VerificarDicom(exacto.data(), int64_t(exacto.size()), &info);
+            if (f == FalloDicom::Ninguno) {
+                ++aceptados;
+                QVERIFY(info.filas > 0 && info.columnas > 0);
+                QVERIFY(info.bits_asignados == 8 || info.bits_asignados == 16);
+            }
+        }
+        qInfo("%d mutants, %d accepted", iteraciones, aceptados);
+    }
+
+    void textos()
+    {
+        for (int i = 1; i <= int(FalloDicom::SinDatosImagen); ++i) {
+            QVERIFY(!TextoFalloDicom(FalloDicom(i), 'E').isEmpty());
+            QVERIFY(!TextoFalloDicom(FalloDicom(i), 'I').isEmpty());
+        }
+        QVERIFY(TextoFalloDicom(FalloDicom(99), 'I').isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVerificarDicom)
+#include "test_verificar_dicom.moc"

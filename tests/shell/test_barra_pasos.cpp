@@ -1,0 +1,304 @@
+// The step toolbar, its step-flag logic, the workspace timer and the help actions, on the real
+// widgets of the workspace.
+#include <QAction>
+#include <QDesktopServices>
+#include <QFile>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolTip>
+#include <QUrl>
+#include <QtTest>
+
+#include "entorno_prueba.h"
+#include "shell/mainwindow.h"
+#include "shell/window.h"
+
+namespace {
+
+QPushButton* Boton(Window* w, const char* nombre)
+{
+    return w->findChild<QPushButton*>(QString::fromLatin1(nombre));
+}
+
+bool MismaImagen(const QLabel* l, const QPixmap& p)
+{
+    const QPixmap actual = l->pixmap(Qt::ReturnByValue);
+    return !actual.isNull() && !p.isNull() && actual.toImage() == p.toImage();
+}
+
+// Receives the URLs the workspace asks the desktop to open.
+class Navegador : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> abiertas;
+public slots:
+    void abrir(const QUrl& url) { abiertas << url; }
+};
+
+} // namespace
+
+class TestBarraPasos : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void ayudas_data()
+    {
+        QTest::addColumn<char>("idioma");
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QString>("ayuda");
+        QTest::newRow("paso 1") << 'E' << "boton_paso1"
+            << "Paso 1.<br>Para trazar el arco panorámico, active la edición de puntos del arco haciendo sobre el ícono de "
+               "arco panorámico. Mueva la línea horizontal en la ventana panorámica para modificar la vista axial.<br>";
+        QTest::newRow("paso 4") << 'E' << "boton_paso4"
+            << "Paso 4.<br>Para agregar implantes o pines, duplicar implantes o ver bujes, presione sobre los íconos que "
+               "se encuentran en este paso de la barra de tareas.<br>";
+        QTest::newRow("nervio derecho") << 'E' << "boton_nervio_der"
+            << "Presione aquí para activar la edición del trazado del nervio DEERECHO.<br>";
+        QTest::newRow("step 3B") << 'I' << "boton_paso3_2"
+                                 << "Step 3B<br>Click here to define the marks to ALIGN the complement.<br>";
+        QTest::newRow("step 6") << 'I' << "boton_paso6"
+                                << "Step 6.<br> Click the corresponding button to print the desired report.<br>";
+        QTest::newRow("notes") << 'I' << "boton_notas" << "Click here to add notes to the project.<br>";
+        QTest::newRow("shipping") << 'I' << "boton_reporte_etiquetas" << "Click here to print the shipping report.<br>";
+        QTest::newRow("step 3 opener: none") << 'I' << "boton_paso3" << "";
+    }
+    void ayudas()
+    {
+        QFETCH(char, idioma);
+        QFETCH(QString, boton);
+        QFETCH(QString, ayuda);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        QPushButton* b = Boton(w, boton.toLatin1().constData());
+        QVERIFY(b);
+        QCOMPARE(b->toolTip(), ayuda);
+    }
+
+    void ayudaDeBotonDeshabilitado()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('I');
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        QPushButton* b = ventana.espacio_trabajo->boton_paso4;
+        QVERIFY(!b->isEnabled());
+        const QPoint centro = b->rect().center();
+        QHelpEvent ayuda(QEvent::ToolTip, centro, b->mapToGlobal(centro));
+        QApplication::sendEvent(b, &ayuda);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY(QToolTip::text().startsWith(QStringLiteral("Step 4.<br>")));
+        QToolTip::hideText();
+    }
+
+    void construccion()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('I');
+        Window* w = ventana.espacio_trabajo;
+        // On the 1366 x 768 screen rx = ry = 1 and the margin is 14.
+        QCOMPARE(w->margen_x, 14);
+        QCOMPARE(w->boton_paso1->geometry(), QRect(14, 23, 143, 108));
+        QCOMPARE(w->boton_reporte_etiquetas->geometry(), QRect(14 + 1072, 98, 146, 24));
+        // The notes button alone is placed without the margin.
+        QCOMPARE(w->boton_notas->geometry(), QRect(1238, 23, 72, 110));
+        QCOMPARE(w->boton_notas->iconSize(), QSize(72, 109));
+        QCOMPARE(w->avance_pasos[4]->pos(), QPoint(14 + 705, 122));
+        QCOMPARE(w->brillo_pasos[5]->pos(), QPoint(14 + 1043, 23));
+        QCOMPARE(w->icono_reporte_etiquetas->pos(), QPoint(14 + 1047, 25));
+        QVERIFY(!w->fondo_pasos->isHidden());
+        QCOMPARE(w->fondo_pasos->size(), QSize(1238, 157));
+        QVERIFY(w->etiqueta_espera->isHidden());
+        QCOMPARE(w->etiqueta_espera->parentWidget(), &ventana);
+        for (int i = 0; i < 6; ++i) {
+            QVERIFY(w->brillo_pasos[i]->isHidden());
+            QVERIFY(w->avance_pasos[i]->isHidden());
+        }
+        // Without a project every toolbar button is off; the notes button is shown.
+        for (QPushButton* b : w->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^boton_"))))
+            QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
+        QVERIFY(!w->boton_notas->isHidden());
+        // English: step-2 and step-3 icons and the progress images are common, the rest in English.
+        QVERIFY(MismaImagen(w->icono_nervio_der, w->ImagenDiseno(w->ImagenComun("BH_Paso2_Icono_Der_prendido.png"))));
+        QVERIFY(MismaImagen(w->icono_paso3_2, w->ImagenDiseno(w->ImagenComun("BH_Paso3_Icono_2_prendido.png"))));
+        QVERIFY(MismaImagen(w->avance_pasos[0], w->ImagenDiseno(w->ImagenComun("BH_Paso1_avance.png"))));
+        QVERIFY(MismaImagen(w->icono_paso1, w->ImagenDiseno(":/recursos/images ingles/BH_Paso1_Icono_prendido.png")));
+        QVERIFY(MismaImagen(w->brillo_pasos[2], w->ImagenDiseno(":/recursos/images ingles/BH_Paso3_brillo.png")));
+        // The catalogues were read on the way.
+        QVERIFY(qstrcmp(w->tabla_implantes[0].diametro, "FIN") != 0);
+    }
+
+    void pasosEnLaBarra_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<bool>("limite");
+        QTest::addColumn<bool>("limites_habilitado");
+        QTest::addColumn<bool>("crear_habilitado");
+        QTest::newRow("modo 1") << 1 << false << false << true;
+        QTest::newRow("modo 2 sin limite") << 2 << false << true << false;
+        QTest::newRow("modo 2 con limite") << 2 << true << true << true;
+    }
+    void pasosEnLaBarra()
+    {
+        QFETCH(int, modo);
+        QFETCH(bool, limite);
+        QFETCH(bool, limites_habilitado);
+        QFETCH(bool, crear_habilitado);
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        const qint64 sin_luz = w->boton_notas->icon().cacheKey();
+        for (int i = 0; i <= 8; ++i)
+            w->pasos[i] = true;
+        w->pasos[9] = limite;
+        w->modo_acople = modo;
+        w->ActualizarPasos(false);
+        QCOMPARE(w->boton_limites_guia->isEnabled(), limites_habilitado);
+        QCOMPARE(w->boton_crear_guia->isEnabled(), crear_habilitado);
+        QCOMPARE(!w->icono_crear_guia->isHidden(), crear_habilitado);
+        QVERIFY(w->boton_agregar_clip->isEnabled() && w->boton_accesorios->isEnabled());
+        QVERIFY(w->boton_notas->isEnabled() && w->boton_paso3_2->isEnabled());
+        QVERIFY(w->boton_paso3->isHidden());
+        QVERIFY(!w->brillo_pasos[3]->isHidden());
+        QCOMPARE(!w->brillo_pasos[4]->isHidden(), limite);
+        QVERIFY(!w->icono_reporte_materiales->isHidden());
+        QVERIFY(w->boton_notas->icon().cacheKey() != sin_luz);
+        // Without the arch every flag goes, whatever was set, and the toolbar returns to its start.
+        w->pasos[0] = false;
+        w->ActualizarPasos(false);
+        for (bool p : w->pasos)
+            QVERIFY(!p);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(!w->avance_pasos[i]->isHidden(), i == 0);
+        QVERIFY(!w->boton_crear_guia->isEnabled() && !w->boton_limites_guia->isEnabled());
+        QVERIFY(!w->boton_nervio_izq->isEnabled() && !w->boton_notas->isEnabled());
+        QVERIFY(w->boton_paso1->isEnabled());
+        QVERIFY(w->icono_reporte_rotulado->isHidden() && w->icono_agregar_implante->isHidden());
+        // Without a project nothing is written.
+        QVERIFY(!QFile::exists(QStringLiteral("BH.txt")));
+    }
+
+    void mostrarPasoYPasos()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        w->MostrarPaso(0, true);
+        w->MostrarPaso(7, true);
+        QVERIFY(!w->brillo_pasos[0]->isHidden() && !w->brillo_pasos[5]->isHidden());
+        w->MostrarPasos(3, 2, true);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(!w->avance_pasos[i]->isHidden(), i == 2);
+        w->MostrarPasos(0, 9, true);
+        QVERIFY(!w->icono_agregar_implante->isHidden() && !w->icono_reporte_etiquetas->isHidden());
+        w->MostrarPasos(-9, -2, false);  // nothing to act on
+        QVERIFY(!w->avance_pasos[0]->isHidden());
+    }
+
+    void rotacionSostenida()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        QSignalSpy pasos(w, &Window::RelojAtendido);
+        // A press on the z handle arms the timer; a second arming (a wheel step or another
+        // press while held) must not connect the slot twice.
+        w->ArmarReloj(2, 200);
+        w->ArmarReloj(2, 200);
+        QTest::qWait(1000);
+        QVERIFY2(pasos.count() >= 4 && pasos.count() <= 5, qPrintable(QString::number(pasos.count())));
+        for (const QList<QVariant>& p : pasos)
+            QCOMPARE(p.at(0).toInt(), 2);
+        // The release stops it at once.
+        w->DesarmarReloj();
+        const int al_soltar = pasos.count();
+        QTest::qWait(500);
+        QCOMPARE(pasos.count(), al_soltar);
+        QVERIFY(!w->reloj->isActive());
+        QCOMPARE(w->estado_reloj, 0);
+    }
+
+    void pasoDeRueda()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        QSignalSpy pasos(w, &Window::RelojAtendido);
+        // A wheel step while a rotation handle is held: applied once, and the timer ends.
+        w->ArmarReloj(4, 200);
+        w->paso_reloj = 3;
+        w->ArmarReloj(1, 2);
+        QTest::qWait(600);
+        QCOMPARE(pasos.count(), 1);
+        QCOMPARE(pasos.at(0).at(0).toInt(), 1);
+        QVERIFY(!w->reloj->isActive());
+        QCOMPARE(w->estado_reloj, 0);
+        // An unknown state does nothing and is not served.
+        w->estado_reloj = 9;
+        w->AtenderReloj();
+        QCOMPARE(pasos.count(), 1);
+    }
+
+    void acercaDe()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        RespondedorMensajes r;
+        r.responder(1);
+        ventana.espacio_trabajo->accion_acerca->trigger();
+        QCOMPARE(r.mostrados, 1);
+        QCOMPARE(r.titulos.value(0).trimmed(), QStringLiteral("Acerca del Dentivox"));
+        const QStringList lineas = ventana.espacio_trabajo->textos[126].split(QStringLiteral("\\n"));
+        QCOMPARE(lineas.size(), 3);
+        QCOMPARE(lineas.at(0), QStringLiteral("Dentivox es una aplicación para planificar cirugías de implantes dentales."));
+        QCOMPARE(lineas.at(2), QStringLiteral("Versión 1, revisión 20220816"));
+        for (const QString& l : lineas)
+            QVERIFY2(r.textos.value(0).contains(l), qPrintable(r.textos.value(0)));
+    }
+
+    void manual_data()
+    {
+        QTest::addColumn<char>("idioma");
+        QTest::addColumn<bool>("web");
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<QString>("seccion");
+        QTest::addColumn<QString>("contiene");
+        QTest::newRow("manual castellano") << 'E' << false << "manual_es.html" << "" << "Manual del usuario";
+        QTest::newRow("user manual") << 'I' << false << "manual_en.html" << "" << "User manual";
+        QTest::newRow("web castellano") << 'E' << true << "manual_es.html" << "dentivox" << "Acerca de Dentivox";
+        QTest::newRow("website") << 'I' << true << "manual_en.html" << "dentivox" << "About Dentivox";
+    }
+    void manual()
+    {
+        QFETCH(char, idioma);
+        QFETCH(bool, web);
+        QFETCH(QString, archivo);
+        QFETCH(QString, seccion);
+        QFETCH(QString, contiene);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Navegador navegador;
+        QDesktopServices::setUrlHandler(QStringLiteral("file"), &navegador, "abrir");
+        Window* w = ventana.espacio_trabajo;
+        (web ? w->accion_web : w->accion_manual)->trigger();
+        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(navegador.abiertas.size(), 1);
+        const QUrl url = navegador.abiertas.at(0);
+        QVERIFY(url.isLocalFile());
+        QCOMPARE(QFileInfo(url.toLocalFile()).fileName(), archivo);
+        QCOMPARE(url.fragment(), seccion);
+        QFile f(url.toLocalFile());
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString html = QString::fromUtf8(f.readAll());
+        QVERIFY(html.contains(contiene));
+        if (!seccion.isEmpty())
+            QVERIFY(html.contains(QStringLiteral("id=\"%1\"").arg(seccion)));
+    }
+};
+
+QTEST_MAIN(TestBarraPasos)
+#include "test_barra_pasos.moc"

@@ -1,0 +1,111 @@
+// The text of "preferencias.txt" and the grey <-> HU conversions.
+#include <QtTest>
+
+#include "shell/valores_preferencias.h"
+
+Q_DECLARE_METATYPE(ValoresPreferencias)
+
+class TestValoresPreferencias : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void leer_data()
+    {
+        QTest::addColumn<QByteArray>("texto");
+        QTest::addColumn<bool>("ayuda_previa");
+        QTest::addColumn<QString>("esperado");  // items 1..7 as written
+        QTest::newRow("solo 12.5") << QByteArray("12.5") << false
+                                   << "12.500000 2.000000 150 3.000000 0.000000 0.000000 1";
+        QTest::newRow("solo 12.5 con fin de linea") << QByteArray("12.5\n") << false
+                                                    << "12.500000 2.000000 150 3.000000 0.000000 0.000000 1";
+        QTest::newRow("siete, ultimo 0 sin fin de linea") << QByteArray("9\n2.5\n120\n4\n0.1\n0.2\n0") << true
+                                                          << "9.000000 2.500000 120 4.000000 0.100000 0.200000 0";
+        QTest::newRow("siete, ultimo 0 con fin de linea") << QByteArray("9\n2.5\n120\n4\n0.1\n0.2\n0\n") << true
+                                                          << "9.000000 2.500000 120 4.000000 0.100000 0.200000 0";
+        QTest::newRow("siete, ultimo 1") << QByteArray("9\n2.5\n120\n4\n0.1\n0.2\n1\n") << false
+                                         << "9.000000 2.500000 120 4.000000 0.100000 0.200000 1";
+        QTest::newRow("seis valores") << QByteArray("9\n2.5\n120\n4\n0.1\n0.2\n") << false
+                                      << "9.000000 2.500000 120 4.000000 0.100000 0.200000 1";
+        QTest::newRow("fin de linea CR LF") << QByteArray("9\r\n2.5\r\n120\r\n4\r\n0.1\r\n0.2\r\n0\r\n") << true
+                                            << "9.000000 2.500000 120 4.000000 0.100000 0.200000 0";
+        QTest::newRow("vacio") << QByteArray() << false << "10.000000 2.000000 150 3.000000 0.000000 0.000000 1";
+        QTest::newRow("basura") << QByteArray("abc\n") << false
+                                << "10.000000 2.000000 150 3.000000 0.000000 0.000000 1";
+        QTest::newRow("negativos rechazados") << QByteArray("-1\n-2\n100\n-3\n-0.5\n-0.5\n0\n") << true
+                                              << "10.000000 2.000000 100 3.000000 0.000000 0.000000 0";
+        QTest::newRow("umbral fuera de rango") << QByteArray("10\n2\n999\n3\n0\n0\n1\n") << false
+                                               << "10.000000 2.000000 255 3.000000 0.000000 0.000000 1";
+        QTest::newRow("no finito") << QByteArray("nan\n") << false
+                                   << "10.000000 2.000000 150 3.000000 0.000000 0.000000 1";
+    }
+    void leer()
+    {
+        QFETCH(QByteArray, texto);
+        QFETCH(bool, ayuda_previa);
+        QFETCH(QString, esperado);
+        ValoresPreferencias v;
+        v.distancia_critica = 77.0f;  // stale values must give way to the defaults
+        v.umbral_marcas = 7;
+        v.mostrar_ayuda_implante = ayuda_previa;
+        LeerTextoPreferencias(texto, &v);
+        const QString escrito = QString::fromLatin1(EscribirTextoPreferencias(v)).trimmed().replace('\n', ' ');
+        QCOMPARE(escrito, esperado);
+    }
+
+    void escribir()
+    {
+        ValoresPreferencias v;
+        v.distancia_critica = 12.5f;
+        QCOMPARE(EscribirTextoPreferencias(v),
+                 QByteArray("12.500000\n2.000000\n150\n3.000000\n0.000000\n0.000000\n1\n"));
+        // The written text reads back to the same values.
+        v.mostrar_ayuda_implante = false;
+        v.umbral_marcas = 0;
+        ValoresPreferencias r;
+        LeerTextoPreferencias(EscribirTextoPreferencias(v), &r);
+        QCOMPARE(EscribirTextoPreferencias(r), EscribirTextoPreferencias(v));
+    }
+
+    void conversiones_data()
+    {
+        QTest::addColumn<int>("uh_min");
+        QTest::addColumn<int>("uh_max");
+        QTest::addColumn<int>("uh");
+        QTest::addColumn<bool>("convertido");
+        QTest::addColumn<int>("gris");
+        QTest::newRow("2529 vuelve a 149") << -1000 << 5000 << 2529 << true << 149;
+        QTest::newRow("2600") << -1000 << 5000 << 2600 << true << 153;
+        QTest::newRow("9999 se acota a 255") << -1000 << 5000 << 9999 << true << 255;
+        QTest::newRow("debajo del rango se acota a 0") << -1000 << 5000 << -3000 << true << 0;
+        QTest::newRow("minimo exacto") << -1000 << 5000 << -1000 << true << 0;
+        QTest::newRow("maximo exacto") << -1000 << 5000 << 5000 << true << 255;
+        QTest::newRow("sin volumen: rango 0") << 0 << 0 << 2600 << false << 42;
+    }
+    void conversiones()
+    {
+        QFETCH(int, uh_min);
+        QFETCH(int, uh_max);
+        QFETCH(int, uh);
+        QFETCH(bool, convertido);
+        QFETCH(int, gris);
+        int g = 42;
+        QCOMPARE(UHAGris(uh, uh_min, uh_max, &g), convertido);
+        QCOMPARE(g, gris);
+    }
+
+    void grisAUH()
+    {
+        QCOMPARE(GrisAUH(150, -1000, 5000), 2529);
+        QCOMPARE(GrisAUH(0, -1000, 5000), -1000);
+        QCOMPARE(GrisAUH(255, -1000, 5000), 5000);
+        // Exact round trip only for multiples of 17.
+        int g = -1;
+        QVERIFY(UHAGris(GrisAUH(153, -1000, 5000), -1000, 5000, &g));
+        QCOMPARE(g, 153);
+        QCOMPARE(GrisAUH(200, 0, 0), 0);
+    }
+};
+
+QTEST_APPLESS_MAIN(TestValoresPreferencias)
+#include "test_valores_preferencias.moc"
