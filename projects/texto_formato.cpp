@@ -119,28 +119,34 @@ bool LectorFormato::Entero(int* v)
     return true;
 }
 
+bool LeerRealFormato(const char*& p, const char* fin, float* valor)
+{
+    const char* i = p;
+    while (i < fin && EsBlanco(*i))
+        ++i;
+    bool negativo = false;
+    if (i < fin && (*i == '+' || *i == '-'))
+        negativo = *i++ == '-';
+    // from_chars takes no sign of its own and would read "-" followed by another sign.
+    if (i >= fin || *i == '+' || *i == '-')
+        return false;
+    float v = 0.0f;
+    const auto r = std::from_chars(i, fin, v, std::chars_format::general);
+    if (r.ec != std::errc())
+        return false;
+    *valor = negativo ? -v : v;
+    p = r.ptr;
+    return true;
+}
+
 bool LectorFormato::Real(float* v)
 {
-    const int inicio = pos_;
-    SaltarBlancos();
-    int i = pos_;
-    bool negativo = false;
-    if (i < t_.size() && (t_[i] == '+' || t_[i] == '-'))
-        negativo = t_[i++] == '-';
-    // from_chars takes no sign of its own and would read "-" followed by another sign.
-    if (i >= t_.size() || t_[i] == '+' || t_[i] == '-') {
-        pos_ = inicio;
-        return false;
-    }
+    const char* p = t_.constData() + pos_;
     float valor = 0.0f;
-    const char* desde = t_.constData() + i;
-    const auto r = std::from_chars(desde, t_.constData() + t_.size(), valor, std::chars_format::general);
-    if (r.ec != std::errc() || !std::isfinite(valor)) {
-        pos_ = inicio;
+    if (!LeerRealFormato(p, t_.constData() + t_.size(), &valor) || !std::isfinite(valor))
         return false;
-    }
-    *v = negativo ? -valor : valor;
-    pos_ = static_cast<int>(r.ptr - t_.constData());
+    *v = valor;
+    pos_ = static_cast<int>(p - t_.constData());
     return true;
 }
 

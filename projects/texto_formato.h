@@ -36,6 +36,11 @@ private:
 // Formatted input over a file's text, as scanf would read it in the "C" locale: every value
 // first skips white space. A value that cannot be read leaves its target unchanged, returns
 // false and leaves the position where the value should have begun. Reals must be finite.
+// One number in the forms of "%f" input (optional blanks, sign, decimal or exponent form, inf,
+// nan) from p on, independent of the locale. Advances p past it; false when no number starts
+// there.
+bool LeerRealFormato(const char*& p, const char* fin, float* valor);
+
 class LectorFormato
 {
 public:

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "shell/disposicion_mensaje.h"
+#include "shell/teclas.h"
 #include "shell/window.h"
 
 namespace {
@@ -134,13 +135,6 @@ void Mensaje::MensajeBoton_3() { Responder(3); }
 
 void Mensaje::keyPressEvent(QKeyEvent* e)
 {
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        e->accept();
-        return;
-    default:
+    if (!ConsumirTeclaDeCierre(e))
         QDialog::keyPressEvent(e);
-    }
 }

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "shell/valores_preferencias.h"
+#include "shell/teclas.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
 
@@ -213,13 +214,6 @@ void Preferencias::Preferencia_HuboCambios()
 
 void Preferencias::keyPressEvent(QKeyEvent* e)
 {
-    switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        e->accept();
-        return;
-    default:
+    if (!ConsumirTeclaDeCierre(e))
         QDialog::keyPressEvent(e);
-    }
 }

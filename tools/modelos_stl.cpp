@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "projects/texto_formato.h"
 #include "shell/log.h"
 
 namespace {
@@ -47,33 +48,12 @@ bool EsBlanco(char c)
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
 }
 
-// One number in the forms of "%f" input (sign, decimal or exponent form, inf, nan), after
-// optional blanks. Locale independent. False when no number starts there.
-bool LeerNumero(const char*& p, const char* fin, float* valor)
-{
-    while (p < fin && EsBlanco(*p))
-        ++p;
-    const char* inicio = p;
-    if (inicio < fin && *inicio == '+') {
-        ++inicio;
-        if (inicio < fin && *inicio == '-')
-            return false;
-    }
-    float v = 0.0f;
-    const std::from_chars_result r = std::from_chars(inicio, fin, v, std::chars_format::general);
-    if (r.ec != std::errc())
-        return false;
-    *valor = v;
-    p = r.ptr;
-    return true;
-}
-
 // Up to three numbers from p on; stops at the first that is missing, leaving the rest of
 // xyz as it was.
 void LeerTriple(const char* p, const char* fin, float xyz[3])
 {
     for (int e = 0; e < 3; ++e)
-        if (!LeerNumero(p, fin, &xyz[e]))
+        if (!LeerRealFormato(p, fin, &xyz[e]))
             return;
 }
 
