@@ -177,6 +177,7 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
     }
 
     const size_t por_rodaja = size_t(filas) * size_t(columnas);
+    std::vector<int16_t> muestras(por_rodaja);
     std::vector<uint8_t> bytes(por_rodaja);
     std::vector<uint8_t> tabla(65536);
     FormatoMuestras formato_tabla;
@@ -185,9 +186,7 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
     for (int i = 0; i < lista.size(); ++i) {
         progreso.Avanzar(2 * i + 1);
         FormatoMuestras formato;
-        const std::unique_ptr<int16_t[]> muestras =
-            lector.LeerPixeles(dir.filePath(lista[i]), filas, columnas, &formato, &r.fallo);
-        if (!muestras) {
+        if (!lector.LeerPixeles(dir.filePath(lista[i]), filas, columnas, muestras.data(), &formato, &r.fallo)) {
             r.archivo = lista[i];
             fallido = true;
             break;
@@ -197,7 +196,7 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
             formato_tabla = formato;
             hay_tabla = true;
         }
-        const uint16_t* w = reinterpret_cast<const uint16_t*>(muestras.get());
+        const uint16_t* w = reinterpret_cast<const uint16_t*>(muestras.data());
         for (size_t k = 0; k < por_rodaja; ++k)
             bytes[k] = tabla[w[k]];
         if (std::fwrite(bytes.data(), 1, por_rodaja, sf) != por_rodaja) {

@@ -2,7 +2,6 @@
 
 #include <QString>
 #include <cstdint>
-#include <memory>
 
 #include "projects/verificar_dicom.h"
 
@@ -36,9 +35,10 @@ public:
     // cannot be read; `registro` is then unchanged and `fallo` says why.
     virtual bool LeerCabecera(const QString& ruta, tomografia* registro, FalloDicom* fallo) = 0;
 
-    // The filas x columnas stored words of `ruta`, row after row (8-bit samples widened to 16
-    // bits), and how to read them. Null when the file cannot be read, has other dimensions or
-    // holds no pixel data; `fallo` says why.
-    virtual std::unique_ptr<int16_t[]> LeerPixeles(const QString& ruta, int filas, int columnas,
-                                                    FormatoMuestras* formato, FalloDicom* fallo) = 0;
+    // Fills `muestras` (filas x columnas) with the stored words of `ruta`, row after row
+    // (8-bit samples widened to 16 bits), and `formato` with how to read them. False when the
+    // file cannot be read, has other dimensions or holds no pixel data; `fallo` says why.
+    // The caller keeps one buffer for the whole series.
+    virtual bool LeerPixeles(const QString& ruta, int filas, int columnas, int16_t* muestras,
+                             FormatoMuestras* formato, FalloDicom* fallo) = 0;
 };

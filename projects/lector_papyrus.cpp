@@ -161,8 +161,11 @@ void LeerCabeceraDICOM(const QString& ruta, tomografia* registro, int* error, Fa
     *error = 0;
 }
 
-std::unique_ptr<int16_t[]> LeerPixelesDICOM(const QString& ruta, int filas, int columnas, int* error,
-                                            FormatoMuestras* formato, FalloDicom* fallo)
+namespace {
+
+// The stored words of one file into `muestras`; `*error` 1 when the file cannot be read.
+bool LeerMuestras(const QString& ruta, int filas, int columnas, int16_t* muestras, int* error,
+                  FormatoMuestras* formato, FalloDicom* fallo)
 {
     *error = 0;
     InfoDicom info;
@@ -171,42 +174,42 @@ std::unique_ptr<int16_t[]> LeerPixelesDICOM(const QString& ruta, int filas, int 
         *error = 1;
         if (fallo)
             *fallo = chequeo;
-        return nullptr;
+        return false;
     }
     // Never read past the slice: the library's buffer has the file's own dimensions.
     if (info.filas != filas || info.columnas != columnas) {
         if (fallo)
             *fallo = FalloDicom::DimensionesDistintas;
-        return nullptr;
+        return false;
     }
     const PapyShort archivo = Abrir(ruta, fallo);
     if (archivo < 0) {
         *error = 1;
-        return nullptr;
+        return false;
     }
-    std::unique_ptr<int16_t[]> muestras;
+    bool leido = false;
     SElement* grupo = nullptr;
     if (Papy3GotoNumber(archivo, 1, DataSetID) == 0 && Papy3GotoGroupNb(archivo, 0x7FE0) == 0
         && Papy3GroupRead(archivo, &grupo) > 0) {
         if (PapyUShort* datos = Papy3GetPixelData(archivo, 1, grupo, ImagePixel)) {
             const size_t n = size_t(filas) * size_t(columnas);
-            muestras.reset(new (std::nothrow) int16_t[n]);
-            if (muestras && info.bits_asignados == 8) {
+            if (info.bits_asignados == 8) {
                 const uint8_t* bytes = reinterpret_cast<const uint8_t*>(datos);
                 for (size_t i = 0; i < n; ++i)
                     muestras[i] = info.con_signo ? int16_t(int8_t(bytes[i])) : int16_t(bytes[i]);
-            } else if (muestras) {
-                std::memcpy(muestras.get(), datos, n * sizeof(int16_t));
+            } else {
+                std::memcpy(muestras, datos, n * sizeof(int16_t));
             }
+            leido = true;
             efree3(reinterpret_cast<void**>(&datos));
         }
         Papy3GroupFree(&grupo, TRUE);
     }
     Papy3FileClose(archivo, TRUE);
-    if (!muestras) {
+    if (!leido) {
         if (fallo)
             *fallo = FalloDicom::SinDatosImagen;
-        return nullptr;
+        return false;
     }
     if (formato) {
         formato->con_signo = info.con_signo;
@@ -214,6 +217,20 @@ std::unique_ptr<int16_t[]> LeerPixelesDICOM(const QString& ruta, int filas, int 
         formato->pendiente = info.pendiente;
         formato->interseccion = info.interseccion;
     }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<int16_t[]> LeerPixelesDICOM(const QString& ruta, int filas, int columnas, int* error,
+                                            FormatoMuestras* formato, FalloDicom* fallo)
+{
+    *error = 0;
+    if (filas <= 0 || columnas <= 0)
+        return nullptr;
+    std::unique_ptr<int16_t[]> muestras(new (std::nothrow) int16_t[size_t(filas) * size_t(columnas)]);
+    if (!muestras || !LeerMuestras(ruta, filas, columnas, muestras.get(), error, formato, fallo))
+        return nullptr;
     return muestras;
 }
 
@@ -224,9 +241,9 @@ bool LectorPapyrus::LeerCabecera(const QString& ruta, tomografia* registro, Fall
     return error == 0;
 }
 
-std::unique_ptr<int16_t[]> LectorPapyrus::LeerPixeles(const QString& ruta, int filas, int columnas,
-                                                      FormatoMuestras* formato, FalloDicom* fallo)
+bool LectorPapyrus::LeerPixeles(const QString& ruta, int filas, int columnas, int16_t* muestras,
+                                FormatoMuestras* formato, FalloDicom* fallo)
 {
     int error = 0;
-    return LeerPixelesDICOM(ruta, filas, columnas, &error, formato, fallo);
+    return LeerMuestras(ruta, filas, columnas, muestras, &error, formato, fallo);
 }

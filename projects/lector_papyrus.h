@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "projects/lector_dicom.h"
 
 // The two readers on the Papyrus 3 library, the only code that calls it. Every file passes
@@ -21,6 +23,6 @@ class LectorPapyrus : public LectorDicom
 {
 public:
     bool LeerCabecera(const QString& ruta, tomografia* registro, FalloDicom* fallo) override;
-    std::unique_ptr<int16_t[]> LeerPixeles(const QString& ruta, int filas, int columnas, FormatoMuestras* formato,
-                                            FalloDicom* fallo) override;
+    bool LeerPixeles(const QString& ruta, int filas, int columnas, int16_t* muestras, FormatoMuestras* formato,
+                     FalloDicom* fallo) override;
 };

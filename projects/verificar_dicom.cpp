@@ -68,9 +68,21 @@ bool EsVr(const char* vr, const char* nombre) { return vr[0] == nombre[0] && vr[
 // Value representations whose length takes four bytes after two reserved ones.
 bool VrLargo(const char* vr)
 {
-    static const char* const largos[] = {"OB", "OD", "OF", "OL", "OV", "OW", "SQ", "SV", "UC", "UN", "UR", "UT", "UV"};
+    static const char* const largos[] = {"OB", "OW", "SQ", "UN", "UT"};
     for (const char* l : largos)
         if (EsVr(vr, l))
+            return true;
+    return false;
+}
+
+// The value representations the DICOM library knows; it misreads any other (it takes the
+// newer long ones, OD OF OL OV SV UC UR UV, for short ones).
+bool VrConocido(const char* vr)
+{
+    static const char* const conocidos[] = {"AE", "AS", "AT", "CS", "DA", "DS", "DT", "FL", "FD", "IS", "LO", "LT", "OB",
+                                            "OW", "PN", "SH", "SL", "SQ", "SS", "ST", "TM", "UI", "UL", "UN", "US", "UT"};
+    for (const char* c : conocidos)
+        if (EsVr(vr, c))
             return true;
     return false;
 }
@@ -169,7 +181,7 @@ private:
         }
         c->vr[0] = char(d_[p + 4]);
         c->vr[1] = char(d_[p + 5]);
-        if (c->vr[0] < 'A' || c->vr[0] > 'Z' || c->vr[1] < 'A' || c->vr[1] > 'Z')
+        if (!VrConocido(c->vr))
             return Fallar(FalloDicom::EstructuraDanada);
         if (VrLargo(c->vr)) {
             if (!Cabe(p, 12, fin))
@@ -425,13 +437,12 @@ private:
             return true;
         }
         case 0x1052:
-            info_->con_reescala = true;
-            if (!LeerDecimal(v, c.largo, &info_->interseccion))
-                return Fallar(FalloDicom::ReescalaInvalida);
-            return true;
         case 0x1053:
+            // An empty value counts as absent.
+            if (c.largo == 0)
+                return true;
             info_->con_reescala = true;
-            if (!LeerDecimal(v, c.largo, &info_->pendiente))
+            if (!LeerDecimal(v, c.largo, c.elemento == 0x1052 ? &info_->interseccion : &info_->pendiente))
                 return Fallar(FalloDicom::ReescalaInvalida);
             return true;
         default:

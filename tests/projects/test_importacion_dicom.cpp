@@ -50,20 +50,19 @@ public:
         *registro = t;
         return true;
     }
-    std::unique_ptr<int16_t[]> LeerPixeles(const QString& ruta, int f, int c, FormatoMuestras* formato,
-                                            FalloDicom* fallo) override
+    bool LeerPixeles(const QString& ruta, int f, int c, int16_t* m, FormatoMuestras* formato,
+                     FalloDicom* fallo) override
     {
         const int k = leidos.size();
         leidos << QFileInfo(ruta).fileName();
         if (k == sin_pixeles_en) {
             *fallo = FalloDicom::SinDatosImagen;
-            return nullptr;
+            return false;
         }
-        std::unique_ptr<int16_t[]> m(new int16_t[size_t(f) * size_t(c)]);
         for (int i = 0; i < f * c; ++i)
             m[i] = int16_t(100 * k);
         *formato = FormatoMuestras();
-        return m;
+        return true;
     }
     int filas = 4, columnas = 3;
     bool falla_cabecera = false;
@@ -394,6 +393,29 @@ private slots:
         QCOMPARE(t.espesor_corte, corte);
         QCOMPARE(t.ctd_rodajas, 0);
         QCOMPARE(t.filas, 4);
+    }
+
+    // The one-slice reader: the words as stored, and its two kinds of failure.
+    void lector_pixeles()
+    {
+        QTemporaryDir dir;
+        const std::vector<int16_t> m = Rampa(8, 6, 0);
+        QVERIFY(EscribirDicom(dir.path() + "/IM1", Serie(8, 6), 0, m.data()));
+        int error = -1;
+        std::unique_ptr<int16_t[]> p = LeerPixelesDICOM(dir.path() + "/IM1", 8, 6, &error);
+        QVERIFY(p);
+        QCOMPARE(error, 0);
+        QVERIFY(std::equal(m.begin(), m.end(), p.get()));
+        FalloDicom fallo = FalloDicom::Ninguno;
+        QVERIFY(!LeerPixelesDICOM(dir.path() + "/IM1", 6, 8, &error, nullptr, &fallo));
+        QCOMPARE(error, 0);
+        QCOMPARE(fallo, FalloDicom::DimensionesDistintas);
+        QVERIFY(Grabar(dir.path() + "/IM2", LeerTodo(dir.path() + "/IM1").left(300)));
+        QVERIFY(!LeerPixelesDICOM(dir.path() + "/IM2", 8, 6, &error, nullptr, &fallo));
+        QCOMPARE(error, 1);
+        QVERIFY(!LeerPixelesDICOM(dir.path() + "/no_existe", 8, 6, &error, nullptr, &fallo));
+        QCOMPARE(error, 1);
+        QCOMPARE(fallo, FalloDicom::NoSeLee);
     }
 
     // Files refused before the library sees them: alone (result 1, nothing written) and as

@@ -191,6 +191,13 @@ private slots:
         QByteArray vr_roto = bueno;
         vr_roto[Buscar(bueno, 0x0010, 0x0020) + 4] = '?';
         QTest::newRow("VR ilegible") << vr_roto << F::EstructuraDanada;
+        QTest::newRow("VR que la biblioteca no conoce")
+            << Insertar(bueno, Buscar(bueno, 0x0010, 0x0010),
+                        L16(0x0009) + L16(0x1010) + "UC" + L16(0) + L32(4) + "ABCD")
+            << F::EstructuraDanada;
+        QByteArray meta_vr = bueno;
+        meta_vr[132 + 12 + 14 + 4] = 'D';  // (0002,0002) "UI" becomes "DI"
+        QTest::newRow("VR desconocido en la meta") << meta_vr << F::MetaDanado;
         QTest::newRow("etiquetas desordenadas")
             << bueno + Elemento(0x0010, 0x0010, "PN", "OTRO") << F::EstructuraDanada;
         QTest::newRow("largo de grupo erroneo")
