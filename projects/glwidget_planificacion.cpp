@@ -10,27 +10,23 @@
 
 namespace {
 
-void Avisar(const QByteArray& aviso)
-{
-    if (!aviso.isEmpty())
-        EscribirLog(aviso.constData());
-}
-
 int Acotar(int v, int limite)
 {
     return v < 0 ? 0 : (v > limite ? limite : v);
 }
 
-ObjetoArchivo ObjetoDesdeClip(const RegistroClip& c)
+// The fields an implant and a pin share.
+template <typename Registro>
+ObjetoArchivo ObjetoDesdeRegistro(const Registro& r)
 {
     ObjetoArchivo o;
-    std::memcpy(o.posicion, c.posicion, sizeof o.posicion);
-    std::memcpy(o.eje, c.eje, sizeof o.eje);
-    std::memcpy(o.inclinacion, c.inclinacion, sizeof o.inclinacion);
-    o.diametro = c.diametro;
-    o.longitud = c.longitud;
-    o.maxilar = c.maxilar;
-    o.fila_catalogo = c.fila_catalogo;
+    std::memcpy(o.posicion, r.posicion, sizeof o.posicion);
+    std::memcpy(o.eje, r.eje, sizeof o.eje);
+    std::memcpy(o.inclinacion, r.inclinacion, sizeof o.inclinacion);
+    o.diametro = r.diametro;
+    o.longitud = r.longitud;
+    o.maxilar = r.maxilar;
+    o.fila_catalogo = r.fila_catalogo;
     return o;
 }
 
@@ -78,7 +74,7 @@ void GLWidget::LeerPoligonal()
     std::memcpy(p.segmento, w->segmento_seccion, sizeof p.segmento);
     QByteArray aviso;
     if (!::LeerPoligonal(texto, &p, &aviso))
-        Avisar(aviso);
+        RegistrarAviso(aviso);
     w->ctd_ptos = p.ctd_ptos;
     std::memcpy(w->poligonal, p.puntos, sizeof p.puntos);
     std::memcpy(w->punto_seccion, p.punto_seccion, sizeof p.punto_seccion);
@@ -130,14 +126,7 @@ bool GLWidget::GuardarImplantes()
     const int n = Acotar(w->ctd_implantes, LIMITE_IMPLANTES);
     for (int i = 0; i < n; ++i) {
         const RegistroImplante& r = w->implantes[i];
-        ObjetoArchivo o;
-        std::memcpy(o.posicion, r.posicion, sizeof o.posicion);
-        std::memcpy(o.eje, r.eje, sizeof o.eje);
-        std::memcpy(o.inclinacion, r.inclinacion, sizeof o.inclinacion);
-        o.diametro = r.diametro;
-        o.longitud = r.longitud;
-        o.maxilar = r.maxilar;
-        o.fila_catalogo = r.fila_catalogo;
+        ObjetoArchivo o = ObjetoDesdeRegistro(r);
         o.buje = r.buje;
         o.pilar = r.pilar;
         o.tiene_pilar = r.tiene_pilar != 0;
@@ -159,7 +148,7 @@ void GLWidget::LeerImplantes()
     a.version = -1; // stays -1 when the records are not reached
     QByteArray aviso;
     if (!::LeerImplantes(texto, &a, &aviso))
-        Avisar(aviso);
+        RegistrarAviso(aviso);
     if (a.version < 0)
         return;
     const int n = static_cast<int>(a.implantes.size());
@@ -185,7 +174,7 @@ bool GLWidget::GuardarClips()
     std::vector<ObjetoArchivo> lista;
     const int n = Acotar(w->ctd_clips, LIMITE_CLIPS);
     for (int i = 0; i < n; ++i)
-        lista.push_back(ObjetoDesdeClip(w->clips[i]));
+        lista.push_back(ObjetoDesdeRegistro(w->clips[i]));
     return w->GrabarTextoProyecto("clips.def", EscribirClips(lista, w->escala_mm));
 }
 
@@ -198,7 +187,7 @@ void GLWidget::LeerClips()
     ArchivoClips a;
     QByteArray aviso;
     if (!::LeerClips(texto, &a, &aviso))
-        Avisar(aviso);
+        RegistrarAviso(aviso);
     const int n = static_cast<int>(a.clips.size());
     for (int i = 0; i < n; ++i)
         CabeceraDesdeObjeto(a.clips[i], w->clips[i]);
@@ -236,7 +225,7 @@ void GLWidget::LeerNervios()
     n.der_activo = nervio_der_activo;
     QByteArray aviso;
     if (!::LeerNervios(texto, &n, &aviso))
-        Avisar(aviso);
+        RegistrarAviso(aviso);
     for (int k = 0; k < 2; ++k) {
         ctd_marcas_nervio[k] = n.ctd[k];
         std::memcpy(marcas_nervio[k], n.marcas[k], sizeof n.marcas[k]);
@@ -283,7 +272,7 @@ void GLWidget::LeerMedidas()
     std::vector<MedicionArchivo> lista;
     QByteArray aviso;
     if (!::LeerMedidas(texto, &lista, &aviso))
-        Avisar(aviso);
+        RegistrarAviso(aviso);
     const int n = static_cast<int>(lista.size());
     for (int i = 0; i < n; ++i) {
         RegistroMedicion& m = w->mediciones[i];
@@ -319,7 +308,7 @@ void GLWidget::LeerPlanificacion()
     QByteArray lineas[LINEAS_PLANIFICACION];
     QByteArray aviso;
     if (!::LeerPlanificacion(texto, lineas, &aviso))
-        Avisar(aviso);
+        RegistrarAviso(aviso);
     for (int i = 0; i < LINEAS_PLANIFICACION; ++i)
         w->datos_planificacion[i] = QString::fromLocal8Bit(lineas[i]);
 }
@@ -338,7 +327,7 @@ void GLWidget::LeerCorteAxial()
     float corte = 0.0f;
     QByteArray aviso;
     if (!depende_de->LeerTextoProyecto("corte_axial.def", &texto) || !::LeerCorteAxial(texto, &corte, &aviso)) {
-        Avisar(aviso);
+        RegistrarAviso(aviso);
         limites[4] = -0.5f;
         return;
     }
@@ -426,7 +415,7 @@ void GLWidget::LeerDatosGuia()
     g.escala = w->escala_rotulo;
     QByteArray aviso;
     if (!::LeerDatosGuia(texto, codigo, &g, &aviso))
-        Avisar(aviso);
+        RegistrarAviso(aviso);
     std::memcpy(w->rotulo, g.rotulo, sizeof w->rotulo);
     w->estado_rotulo = g.estado;
     std::memcpy(w->plano_rotulo, g.plano, sizeof g.plano);

@@ -1,5 +1,7 @@
 #include "projects/texto_formato.h"
 
+#include "shell/log.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -199,6 +201,12 @@ bool LectorFormato::AlFinal()
 }
 
 // ---------------------------------------------------------------------------------------
+
+void RegistrarAviso(const QByteArray& aviso)
+{
+    if (!aviso.isEmpty())
+        EscribirLog(aviso.constData());
+}
 
 bool LeerArchivoCompleto(const QByteArray& ruta, QByteArray* contenido)
 {

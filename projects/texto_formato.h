@@ -64,6 +64,9 @@ private:
     int pos_ = 0;
 };
 
+// Writes a reader's fault line to the log; nothing when `aviso` is empty.
+void RegistrarAviso(const QByteArray& aviso);
+
 // Whole-file I/O on 8-bit paths (stdio, byte for byte).
 // Reads the whole file; false when it cannot be opened or read.
 bool LeerArchivoCompleto(const QByteArray& ruta, QByteArray* contenido);

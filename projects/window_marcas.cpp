@@ -13,12 +13,6 @@
 
 namespace {
 
-void Avisar(const QByteArray& aviso)
-{
-    if (!aviso.isEmpty())
-        EscribirLog(aviso.constData());
-}
-
 void Anular(TransformacionAcople& t)
 {
     t = TransformacionAcople();
@@ -44,7 +38,7 @@ void Window::LeerBH()
     bh.modo_acople = modo_acople;
     QByteArray aviso;
     if (!::LeerBH(texto, &bh, &aviso))
-        Avisar(aviso);
+        RegistrarAviso(aviso);
     std::memcpy(pasos, bh.pasos, sizeof pasos);
     modo_acople = bh.modo_acople;
 }
@@ -72,7 +66,7 @@ void Window::LeerMarcasGuia()
     std::memcpy(m.posiciones, posiciones_marcas_guia, sizeof m.posiciones);
     QByteArray aviso;
     if (!::LeerMarcasGuia(texto, &m, &aviso))
-        Avisar(aviso);
+        RegistrarAviso(aviso);
     estado_marcas_guia = m.estado;
     ctd_marcas_guia = m.ctd;
     std::memcpy(voxeles_marcas_guia, m.voxeles, sizeof m.voxeles);
@@ -89,7 +83,7 @@ void Window::LeerMarcasAcople(int tipo)
     }
     QByteArray aviso;
     if (!::LeerMarcasAcople(texto, nombre, &marcas_elemento, &aviso))
-        Avisar(aviso);
+        RegistrarAviso(aviso);
 }
 
 bool Window::GrabarTransformaciones()
@@ -119,7 +113,7 @@ void Window::LeerTransformaciones()
             return;
         QByteArray aviso;
         if (!LeerTransformacion(texto, a.nombre, a.destino, rotacion_volumen, &aviso))
-            Avisar(aviso);
+            RegistrarAviso(aviso);
     }
 }
 

@@ -22,6 +22,8 @@
 #include <system_error>
 #include <vector>
 
+#include <unistd.h>
+
 namespace desarchivar {
 
 enum Estado { EXITO = 0, SIN_ARGUMENTO = 1, NO_SE_ABRE = 2, FALLO = 3 };
@@ -47,7 +49,8 @@ class Destino
 {
 public:
     virtual ~Destino() = default;
-    // Creates (truncating) the output of an entry; false when it cannot be created.
+    // Starts the output of an entry (replacing a file of that name once the entry is
+    // complete); false when it cannot be created.
     virtual bool Crear(const std::string& nombre) = 0;
     virtual bool Escribir(const char* datos, std::size_t n) = 0;
     // Completes the entry; false when it could not be completed (nothing is kept then).
@@ -181,7 +184,9 @@ int Desarchivar(std::FILE* a, Destino& destino)
     return estado;
 }
 
-// Writes each entry as a file under its name.
+// Writes each entry as a file under its name. The contents go to a temporary file in the
+// entry's folder, renamed over the name once complete, so that an entry that fails leaves a
+// file of that name as it was.
 class DestinoArchivos : public Destino
 {
 public:
@@ -189,7 +194,7 @@ public:
     ~DestinoArchivos() override
     {
         if (f_)
-            std::fclose(f_);
+            Descartar();
     }
 
     bool Crear(const std::string& nombre) override
@@ -199,7 +204,10 @@ public:
         if (std::filesystem::equivalent(archivo_, nombre, ec))
             return false;
         nombre_ = nombre;
-        f_ = std::fopen(nombre.c_str(), "wb");
+        temporal_ = (std::filesystem::path(nombre).parent_path()
+                     / (".desarchivar-" + std::to_string(::getpid()) + ".tmp"))
+                        .string();
+        f_ = std::fopen(temporal_.c_str(), "wbx");
         return f_ != nullptr;
     }
     bool Escribir(const char* datos, std::size_t n) override
@@ -208,22 +216,23 @@ public:
     }
     bool Cerrar() override
     {
-        const bool ok = std::fclose(f_) == 0;
+        const bool ok = std::fclose(f_) == 0 && std::rename(temporal_.c_str(), nombre_.c_str()) == 0;
         f_ = nullptr;
         if (!ok)
-            std::remove(nombre_.c_str());
+            std::remove(temporal_.c_str());
         return ok;
     }
     void Descartar() override
     {
         std::fclose(f_);
         f_ = nullptr;
-        std::remove(nombre_.c_str());
+        std::remove(temporal_.c_str());
     }
 
 private:
     std::filesystem::path archivo_;
     std::string nombre_;
+    std::string temporal_;
     std::FILE* f_ = nullptr;
 };
 

@@ -269,6 +269,20 @@ private slots:
         QCOMPARE(Archivos(), (QStringList{"c.txt|de", "p.dat|" + QString::fromLatin1(paquete)}));
     }
 
+    // An entry that is not completely written leaves the file of that name as it was, and no
+    // temporary file behind.
+    void entradaFallidaConservaArchivo()
+    {
+        for (const char* n : {"a.txt", "b.txt"}) {
+            QFile f(trabajo + '/' + n);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        QCOMPARE(Desempaquetar(QByteArray("002013005a.txt015005b.txtabcde")), 3);
+        QCOMPARE(Archivos(), (QStringList{"a.txt|abc", "b.txt|old"}));
+        QVERIFY(NadaFuera());
+    }
+
     // The whole range of the format: more entries than 256, a 999-byte name, an archive
     // path longer than 511 bytes.
     void limitesDelFormato()
