@@ -222,11 +222,16 @@ QString Window::ImagenComun(const QString& nombre) const
 
 QPixmap Window::ImagenDiseno(const QString& recurso) const
 {
-    const QPixmap p(recurso);
-    if (p.isNull())
-        return p;
-    return p.scaled(int(p.width() * escala_x / escala_x_ref), int(p.height() * escala_y / escala_y_ref),
-                    Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return ImagenDiseno(QPixmap(recurso));
+}
+
+QPixmap Window::ImagenDiseno(const QPixmap& imagen) const
+{
+    if (imagen.isNull())
+        return imagen;
+    // The factor first, as for positions: on the design screen it is exactly 1.
+    return imagen.scaled(metricas.DisenoAncho(imagen.width()), metricas.DisenoAlto(imagen.height()),
+                         Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 bool Window::event(QEvent* e)

@@ -80,6 +80,7 @@ public:
     QString ImagenIdioma(const QString& nombre) const;
     QString ImagenComun(const QString& nombre) const;
     QPixmap ImagenDiseno(const QString& recurso) const;
+    QPixmap ImagenDiseno(const QPixmap& imagen) const;
 
     // Whether the user may leave without being asked (no unsaved project changes).
     bool PuedeCerrarseSinPreguntar() const { return !proyecto_modificado; }

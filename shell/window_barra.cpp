@@ -155,9 +155,9 @@ void Window::ConstruirBarraPasos()
         if (f.ayuda >= 0)
             b->setToolTip(textos[f.ayuda]);
         if (es_notas && !imagen_notas.isNull()) {
-            const QSize tamano(metricas.DisenoAncho(imagen_notas.width()), metricas.DisenoAlto(imagen_notas.height()));
-            b->setIcon(QIcon(imagen_notas.scaled(tamano, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
-            b->setIconSize(tamano);
+            const QPixmap icono = ImagenDiseno(imagen_notas);
+            b->setIcon(QIcon(icono));
+            b->setIconSize(icono.size());
         }
         if (f.ranura)
             connect(b, &QPushButton::clicked, this, f.ranura);

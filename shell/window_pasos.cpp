@@ -90,8 +90,7 @@ void AplicarBarra(Window* w, const EstadoBarraPasos& e)
         if (prendido != e.notas_prendido || w->boton_notas->icon().isNull()) {
             const QPixmap& imagen = e.notas_prendido ? w->imagen_notas_prendido : w->imagen_notas;
             if (!imagen.isNull())
-                w->boton_notas->setIcon(QIcon(imagen.scaled(int(imagen.width() * w->rx), int(imagen.height() * w->ry),
-                                                            Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+                w->boton_notas->setIcon(QIcon(w->ImagenDiseno(imagen)));
             w->boton_notas->setProperty("prendido", e.notas_prendido);
         }
     }

@@ -2,6 +2,7 @@
 // widgets of the workspace.
 #include <QAction>
 #include <QDesktopServices>
+#include <QDirIterator>
 #include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
@@ -132,6 +133,28 @@ private slots:
         QVERIFY(qstrcmp(w->tabla_implantes[0].diametro, "FIN") != 0);
     }
 
+    // On the design screen the factors are 1: every image keeps its natural size (the 192 x 95
+    // glow, 72 x 109 notes and 13 x 51 bar images lose a pixel if w * escala / ref is truncated).
+    void imagenesATamanoNatural()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('I');
+        Window* w = ventana.espacio_trabajo;
+        QCOMPARE(w->brillo_pasos[4]->size(), QSize(192, 95));
+        int vistas = 0;
+        for (const QString& carpeta : {QStringLiteral(":/recursos/images"), QStringLiteral(":/recursos/images ingles")}) {
+            QDirIterator it(carpeta, {QStringLiteral("*.png")});
+            while (it.hasNext()) {
+                const QString ruta = it.next();
+                const QPixmap natural(ruta);
+                QCOMPARE(w->ImagenDiseno(ruta).size(), natural.size());
+                QCOMPARE(w->ImagenDiseno(natural).size(), natural.size());
+                ++vistas;
+            }
+        }
+        QVERIFY(vistas > 0);
+    }
+
     void pasosEnLaBarra_data()
     {
         QTest::addColumn<int>("modo");
@@ -204,13 +227,16 @@ private slots:
         EntornoPrueba entorno;
         MainWindow ventana('E');
         Window* w = ventana.espacio_trabajo;
+        QSignalSpy vueltas(w->reloj, &QTimer::timeout);
         QSignalSpy pasos(w, &Window::RelojAtendido);
         // A press on the z handle arms the timer; a second arming (a wheel step or another
-        // press while held) must not connect the slot twice.
+        // press while held) must not connect the slot twice: one step per timeout.
         w->ArmarReloj(2, 200);
         w->ArmarReloj(2, 200);
-        QTest::qWait(1000);
-        QVERIFY2(pasos.count() >= 4 && pasos.count() <= 5, qPrintable(QString::number(pasos.count())));
+        QTRY_VERIFY_WITH_TIMEOUT(vueltas.count() >= 4, 20000);
+        QCOMPARE(pasos.count(), vueltas.count());
+        QCOMPARE(w->reloj->interval(), 200);
+        QVERIFY(w->reloj->isActive());
         for (const QList<QVariant>& p : pasos)
             QCOMPARE(p.at(0).toInt(), 2);
         // The release stops it at once.
@@ -232,8 +258,7 @@ private slots:
         w->ArmarReloj(4, 200);
         w->paso_reloj = 3;
         w->ArmarReloj(1, 2);
-        QTest::qWait(600);
-        QCOMPARE(pasos.count(), 1);
+        QTRY_COMPARE(pasos.count(), 1);
         QCOMPARE(pasos.at(0).at(0).toInt(), 1);
         QVERIFY(!w->reloj->isActive());
         QCOMPARE(w->estado_reloj, 0);

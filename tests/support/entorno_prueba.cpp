@@ -11,7 +11,6 @@
 
 EntornoPrueba::EntornoPrueba(bool con_instalacion)
 {
-    anterior = QDir::currentPath();
     if (!dir.isValid())
         return;
     QDir d(dir.path());
@@ -23,32 +22,11 @@ EntornoPrueba::EntornoPrueba(bool con_instalacion)
     escribirArchivo(QStringLiteral("version_gl.txt"), "2 1\n");
     if (con_instalacion)
         escribirArchivo(QStringLiteral("instalacion.txt"), (carpetaBase() + QStringLiteral("\n")).toLocal8Bit());
-    QDir::setCurrent(dir.path());
-}
-
-EntornoPrueba::~EntornoPrueba()
-{
-    QDir::setCurrent(anterior);
-}
-
-QString EntornoPrueba::leerArchivo(const QString& relativo) const
-{
-    QFile f(dir.path() + QLatin1Char('/') + relativo);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromUtf8(f.readAll());
-}
-
-void EntornoPrueba::escribirArchivo(const QString& relativo, const QByteArray& contenido) const
-{
-    QFile f(dir.path() + QLatin1Char('/') + relativo);
-    if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        f.write(contenido);
 }
 
 void RespondedorMensajes::responder(int boton, int veces)
 {
-    QTimer::singleShot(50, [this, boton, veces]() { intentar(boton, veces); });
+    QTimer::singleShot(50, &contexto, [this, boton, veces]() { intentar(boton, veces); });
 }
 
 void RespondedorMensajes::intentar(int boton, int restantes)
@@ -59,7 +37,7 @@ void RespondedorMensajes::intentar(int boton, int restantes)
             m = candidato;
     }
     if (!m || !m->botones[boton - 1]) {
-        QTimer::singleShot(20, [this, boton, restantes]() { intentar(boton, restantes); });
+        QTimer::singleShot(20, &contexto, [this, boton, restantes]() { intentar(boton, restantes); });
         return;
     }
     QString titulo;
@@ -75,5 +53,5 @@ void RespondedorMensajes::intentar(int boton, int restantes)
     ++mostrados;
     m->botones[boton - 1]->click();
     if (restantes > 1)
-        QTimer::singleShot(20, [this, boton, restantes]() { intentar(boton, restantes - 1); });
+        QTimer::singleShot(20, &contexto, [this, boton, restantes]() { intentar(boton, restantes - 1); });
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <functional>
+
+#include "carpeta_prueba.h"
 
 class Mensaje;
 
@@ -14,21 +16,23 @@ class EntornoPrueba
 {
 public:
     explicit EntornoPrueba(bool con_instalacion = true);
-    ~EntornoPrueba();
 
     bool valido() const { return dir.isValid(); }
     QString ruta() const { return dir.path(); }
     QString carpetaBase() const { return dir.path() + QStringLiteral("/base"); }
-    QString leerArchivo(const QString& relativo) const;
-    void escribirArchivo(const QString& relativo, const QByteArray& contenido) const;
+    QString leerArchivo(const QString& relativo) const { return QString::fromUtf8(dir.leer(relativo)); }
+    void escribirArchivo(const QString& relativo, const QByteArray& contenido) const
+    {
+        dir.escribir(relativo, contenido);
+    }
 
 private:
-    QTemporaryDir dir;
-    QString anterior;
+    CarpetaPrueba dir;
 };
 
 // Answers the next modal message shown: presses button `boton` (1..3) once the dialog is
-// visible, and records the title and text it showed (lines joined by one blank).
+// visible, and records the title and text it showed (lines joined by one blank). Waiting
+// stops with the object, so a message that never comes leaves no timer behind.
 class RespondedorMensajes
 {
 public:
@@ -39,4 +43,5 @@ public:
 
 private:
     void intentar(int boton, int restantes);
+    QObject contexto;  // owner of the pending timers
 };

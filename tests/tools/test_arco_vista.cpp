@@ -80,16 +80,15 @@ private slots:
             w->implantes[5].posicion[1] = y;
         }
 
+        // Armed in every row: an unexpected message is answered and counted, not left modal.
         RespondedorMensajes r;
-        if (!titulo.isEmpty())
-            r.responder(1);
+        r.responder(1);
         if (pin)
             vista.UbicarSeccionEnPin(3);
         else
             vista.UbicarSeccionEnImplante(5);
 
         if (titulo.isEmpty()) {
-            QTest::qWait(200);  // a message would have been answered by now
             QCOMPARE(r.mostrados, 0);
             QCOMPARE(w->punto_seccion[0], 0.2f);
             QCOMPARE(w->punto_seccion[1], 0.0f);

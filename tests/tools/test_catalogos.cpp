@@ -2,12 +2,12 @@
 // readers on fixture files.
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
 #include <memory>
 
+#include "carpeta_prueba.h"
 #include "tools/catalogos.h"
 
 namespace {
@@ -51,19 +51,8 @@ class TestCatalogos : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QString anterior;
+    CarpetaPrueba dir;  // the current directory: the log file goes here
     int ctd_archivos = 0;
-
-    QString Escribir(const QString& nombre, const QByteArray& contenido)
-    {
-        const QString ruta = dir.filePath(nombre);
-        QFile f(ruta);
-        if (!f.open(QIODevice::WriteOnly))
-            return QString();
-        f.write(contenido);
-        return ruta;
-    }
 
     // A folder holding copies of the ten compiled-in glyphs, for the cases to spoil.
     QString CopiaGlifos()
@@ -72,21 +61,18 @@ class TestCatalogos : public QObject
         QDir(dir.path()).mkpath(nombre);
         for (char d = '0'; d <= '9'; ++d) {
             const QString archivo = QString(QLatin1Char(d)) + QStringLiteral(".stl");
-            Escribir(nombre + '/' + archivo, LeerRecurso(kRecursos + archivo));
+            dir.escribir(nombre + '/' + archivo, LeerRecurso(kRecursos + archivo));
         }
         return dir.filePath(nombre) + '/';
     }
 
-    QByteArray Log() const { return LeerRecurso(dir.filePath(QStringLiteral("log_dentivox.txt"))); }
+    QByteArray Log() const { return dir.leer(QStringLiteral("log_dentivox.txt")); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        anterior = QDir::currentPath();
-        QDir::setCurrent(dir.path());  // the log file goes here
     }
-    void cleanupTestCase() { QDir::setCurrent(anterior); }
 
     // The compiled-in implant catalogue fills all 20 rows, none of them "FIN".
     void implantesCompilados_data()
@@ -175,7 +161,7 @@ private slots:
         QFETCH(QByteArray, texto);
         QFETCH(int, leidas);
         QFETCH(QStringList, filas);
-        const QString ruta = Escribir(QStringLiteral("tabla.txt"), texto);
+        const QString ruta = dir.escribir(QStringLiteral("tabla.txt"), texto);
         FilaTablaImplantes tabla[CTD_FILAS_IMPLANTES];
         std::memset(tabla, 'z', sizeof tabla);  // what a previous reading might have left
         QCOMPARE(LeerCatalogoImplantes(ruta, tabla), leidas);
@@ -192,7 +178,7 @@ private slots:
         for (int i = 0; i < 10; ++i)
             texto += "2.0\t15\tPin" + QByteArray::number(i) + "\tp.stl\tX\r\n";
         FilaTablaClips tabla[CTD_FILAS_CLIPS];
-        QCOMPARE(LeerCatalogoClips(Escribir(QStringLiteral("clips.txt"), texto), tabla), 8);
+        QCOMPARE(LeerCatalogoClips(dir.escribir(QStringLiteral("clips.txt"), texto), tabla), 8);
         QCOMPARE(Fila(tabla[7]), QStringLiteral("2.0|15|Pin7|p.stl|X"));
         QCOMPARE(LeerCatalogoClips(dir.filePath(QStringLiteral("no_existe.txt")), tabla), 0);
         QCOMPARE(tabla[0].diametro, "FIN");
@@ -205,7 +191,7 @@ private slots:
     void campoLargo()
     {
         const QByteArray largo(40, 'M');
-        const QString ruta = Escribir(QStringLiteral("largo.txt"), "3.3\t8\t" + largo + "\ta.stl\t1\tML\r\n");
+        const QString ruta = dir.escribir(QStringLiteral("largo.txt"), "3.3\t8\t" + largo + "\ta.stl\t1\tML\r\n");
         FilaTablaImplantes tabla[CTD_FILAS_IMPLANTES];
         QCOMPARE(LeerCatalogoImplantes(ruta, tabla), 1);
         QCOMPARE(QByteArray(tabla[0].marca), largo.left(31));
@@ -257,7 +243,7 @@ private slots:
         if (contenido.isEmpty())
             QVERIFY(QFile::remove(archivo));
         else
-            Escribir(archivo.mid(dir.path().size() + 1), contenido);
+            dir.escribir(archivo.mid(dir.path().size() + 1), contenido);
         Glifos g;
         const int d0 = digito - '0';
         QCOMPARE(LeerGlifosDigitos(carpeta, g.vertices.get(), g.ctd), d0);
@@ -278,7 +264,7 @@ private slots:
             texto += "facet normal 0 0 1\n outer loop\n  vertex " + QByteArray::number(t) +
                      " 0 0\n  vertex 1 0 0\n  vertex 0 1 0\n endloop\nendfacet\n";
         texto += "endsolid 9\n";
-        Escribir(carpeta.mid(dir.path().size() + 1) + QStringLiteral("9.stl"), texto);
+        dir.escribir(carpeta.mid(dir.path().size() + 1) + QStringLiteral("9.stl"), texto);
         Glifos g;
         QCOMPARE(LeerGlifosDigitos(carpeta, g.vertices.get(), g.ctd), 10);
         QCOMPARE(g.ctd[9], 1023);

@@ -1,7 +1,6 @@
 // The ASCII STL reader, the model table loaders and the compiled-in models.
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <array>
@@ -10,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "carpeta_prueba.h"
 #include "tools/catalogos.h"
 #include "tools/modelos_stl.h"
 
@@ -134,18 +134,7 @@ class TestModelosSTL : public QObject
 {
     Q_OBJECT
 
-    QTemporaryDir dir;
-    QString anterior;
-
-    QString Escribir(const QString& nombre, const QByteArray& contenido)
-    {
-        const QString ruta = dir.filePath(nombre);
-        QFile f(ruta);
-        if (!f.open(QIODevice::WriteOnly))
-            return QString();
-        f.write(contenido);
-        return ruta;
-    }
+    CarpetaPrueba dir;  // the current directory: the log file goes here
 
     static QByteArray LeerRecurso(const QString& nombre)
     {
@@ -157,10 +146,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        anterior = QDir::currentPath();
-        QDir::setCurrent(dir.path());  // the log file goes here
     }
-    void cleanupTestCase() { QDir::setCurrent(anterior); }
 
     // The grammar: what is accepted, what is rejected, and the vertex count.
     void gramatica_data()
@@ -284,7 +270,7 @@ private slots:
     // that the winding still agrees with the normal.
     void centradoYEspejo()
     {
-        const QString ruta = Escribir(QStringLiteral("dos.stl"), kDosFacetas);
+        const QString ruta = dir.escribir(QStringLiteral("dos.stl"), kDosFacetas);
         ModeloSTL recto, espejo;
         CajaSTL c1, c2;
         QVERIFY(CargarModeloSTL(ruta, 0.5f, &c1, CENTRAR_XYZ, false, &recto));
@@ -323,10 +309,10 @@ private slots:
     // A rejected model leaves the entry as it was; a zero-vertex model is a valid entry.
     void rechazoYVacio()
     {
-        const QString buena = Escribir(QStringLiteral("buena.stl"), kDosFacetas);
-        const QString sin_fin = Escribir(QStringLiteral("sin_fin.stl"),
+        const QString buena = dir.escribir(QStringLiteral("buena.stl"), kDosFacetas);
+        const QString sin_fin = dir.escribir(QStringLiteral("sin_fin.stl"),
                                          QByteArray(kDosFacetas).replace("endfacet\nendsolid", "endsolid"));
-        const QString vacia = Escribir(QStringLiteral("vacia.stl"), "solid v\nendsolid v\n");
+        const QString vacia = dir.escribir(QStringLiteral("vacia.stl"), "solid v\nendsolid v\n");
         ModeloSTL m;
         CajaSTL caja;
         QVERIFY(CargarModeloSTL(buena, 1.0f, &caja, CENTRAR_XYZ, false, &m));
@@ -405,7 +391,7 @@ private slots:
     void tablaLlena()
     {
         Tabla t;
-        t.Llenar(63, Escribir(QStringLiteral("lleno.stl"), kDosFacetas));
+        t.Llenar(63, dir.escribir(QStringLiteral("lleno.stl"), kDosFacetas));
         RegistroImplante implante;
         CargarModeloImplante(t.stl, &t.ctd_stls, TablaImplantes(), &implante, 0, 'I', kEscala);
         QCOMPARE(t.ctd_stls, 63);
@@ -490,8 +476,8 @@ private slots:
     {
         QDir(dir.path()).mkpath(QStringLiteral("roto"));
         for (const char* n : {"buje_chico.stl", "buje_mediano.stl", "buje_clip.stl"})
-            Escribir(QStringLiteral("roto/") + QLatin1String(n), LeerRecurso(QLatin1String(n)));
-        Escribir(QStringLiteral("roto/buje_grande.stl"),
+            dir.escribir(QStringLiteral("roto/") + QLatin1String(n), LeerRecurso(QLatin1String(n)));
+        dir.escribir(QStringLiteral("roto/buje_grande.stl"),
                  LeerRecurso(QStringLiteral("buje_grande.stl")).replace("endsolid", "fin"));
         Tabla t;
         CargarModelosBujes(t.stl, &t.ctd_stls, t.modelo_buje, &t.modelo_buje_clip, kEscala,
