@@ -16,5 +16,5 @@ done
 if [ ${#faltan[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -q
-  apt-get install -y -q --no-install-recommends "${faltan[@]}"
+  apt-get install -y -q "${faltan[@]}"
 fi
