@@ -48,16 +48,26 @@ void CabeceraDesdeObjeto(const ObjetoArchivo& o, Registro& r)
 // ---------------------------------------------------------------------------------------
 // "poligonal.def"
 
+namespace {
+
+// The cross-section line of the workspace into the arch file record.
+void SeccionDesdeVentana(const Window& w, ArchivoPoligonal* p)
+{
+    std::memcpy(p->punto_seccion, w.punto_seccion, sizeof p->punto_seccion);
+    std::memcpy(p->extremos, w.extremos_seccion, sizeof p->extremos);
+    std::memcpy(p->semilargo, w.semilargo_seccion, sizeof p->semilargo);
+    std::memcpy(p->segmento, w.segmento_seccion, sizeof p->segmento);
+}
+
+} // namespace
+
 bool GLWidget::GuardarPoligonal()
 {
     Window* w = depende_de;
     ArchivoPoligonal p;
     p.ctd_ptos = Acotar(w->ctd_ptos, LIMITE_PTOS_ARCO);
     std::memcpy(p.puntos, w->poligonal, sizeof p.puntos);
-    std::memcpy(p.punto_seccion, w->punto_seccion, sizeof p.punto_seccion);
-    std::memcpy(p.extremos, w->extremos_seccion, sizeof p.extremos);
-    std::memcpy(p.semilargo, w->semilargo_seccion, sizeof p.semilargo);
-    std::memcpy(p.segmento, w->segmento_seccion, sizeof p.segmento);
+    SeccionDesdeVentana(*w, &p);
     return w->GrabarTextoProyecto("poligonal.def", EscribirPoligonal(p));
 }
 
@@ -68,10 +78,7 @@ void GLWidget::LeerPoligonal()
     if (!w->LeerTextoProyecto("poligonal.def", &texto))
         return;
     ArchivoPoligonal p;
-    std::memcpy(p.punto_seccion, w->punto_seccion, sizeof p.punto_seccion);
-    std::memcpy(p.extremos, w->extremos_seccion, sizeof p.extremos);
-    std::memcpy(p.semilargo, w->semilargo_seccion, sizeof p.semilargo);
-    std::memcpy(p.segmento, w->segmento_seccion, sizeof p.segmento);
+    SeccionDesdeVentana(*w, &p);
     QByteArray aviso;
     if (!::LeerPoligonal(texto, &p, &aviso))
         RegistrarAviso(aviso);
