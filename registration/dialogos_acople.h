@@ -8,6 +8,8 @@ class Panel_izq_ac : public QDialog
     Q_OBJECT
 public:
     explicit Panel_izq_ac(QWidget* parent);
+    // Shows the patient's and the complement's mark counts.
+    void ActualizarCantidadMarcas(int ctd_paciente, int ctd_elemento);
 };
 
 class Panel_der_ac : public QDialog

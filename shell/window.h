@@ -5,6 +5,9 @@
 #include <QStringList>
 #include <QWidget>
 #include <QPixmap>
+#include <QTime>
+#include <cstdint>
+#include <vector>
 
 #include "shell/metricas.h"
 #include "tools/catalogos.h"
@@ -60,6 +63,16 @@ public:
     void ProyectoModificado(bool modificado);
     bool ActualizarEstadoProyecto();
     void CrearPantallas();
+    // --- shell: view layout and swaps (shell/window_vistas.cpp) ---
+    void RefrescarPantallas();
+    void FijarMaxMinPantallas(int principal, int axial, int panoramica, int tangencial, int seccion);
+    void OcultarPantallas();
+    void MostrarPanelControl();
+    void FijarEscalaPrincipal(int valor) { escala_principal = valor; }
+    void FijarEscalaP1(int valor) { escala_panoramica = valor; }
+    void FijarEscalaP2(int valor) { escala_axial = valor; }
+    void FijarEscalaP3(int valor) { escala_tangencial = valor; }
+    void FijarEscalaP4(int valor) { escala_seccion = valor; }
     void limpiaBuscarProyectos();
     void InicializarEstado();
     void armar_imagenes();
@@ -89,6 +102,7 @@ public:
 
 public slots:
     void EjeMinimizarVentanas(int tipo);
+    void IntercambiarPanoramicaConPrincipal(int iCambiaPantalla);
 
     // Menu actions.
     void onAddCrearProyecto();
@@ -349,6 +363,68 @@ public:
     GLWidget* glWidgetAreaXZ = nullptr;
     GLWidget* vistas[5] = {};
     int posicion_vista[5] = {0, 1, 2, 3, 4};
+    QWidget* contenedor_vistas = nullptr;
+    int tamano_panel[4] = {};
+    int rect_area[5][4] = {};
+    int rect_panel[5][4] = {};
+    int escala_principal = 50, escala_panoramica = 50, escala_axial = 50, escala_tangencial = 50,
+        escala_seccion = 120;
+    bool ver_accesorios = false;
+    bool modo_agregar_clip = false;
+    bool ver_distancias = false;
+    QMenu* menu_proyecto = nullptr;
+    QPushButton* boton_aceptar_imagenes = nullptr;   // OK of the area-of-interest window
+    // The guide: its triangulation and volume size, and the mesh drawn from it (shared by the
+    // views; version counts rebuilds).
+    bool guia_creada = false;
+    bool ver_guia = true;
+    int ctd_triangulos = 0;
+    const int16_t (*TriangulosGuia() const)[3][3];
+    int ctd_rodajas_p = 0, ctd_filas_p = 0, ctd_columnas_p = 0;
+    std::vector<float> malla_guia;
+    bool malla_guia_armada = false;
+    unsigned version_malla_guia = 0;
+    bool guia_desde_limites = false;
+    // Cursors under the mouse and the overlays the frames show.
+    struct Cursor3D {
+        float posicion[3] = {};
+        int voxel[3] = {};
+    };
+    struct CursorGuia {
+        float posicion[3] = {};
+        bool encontrado = false;
+        int voxel[3] = {};
+        int gris = 0;
+    };
+    bool cursor_en_superficie = false;
+    Cursor3D cursor_3d;
+    bool colocando_rotulo = false;
+    float marco_rotulo[3][3] = {};       // origin, first axis, second axis of the guide label
+    QLabel* etiqueta_marcas_guia = nullptr;
+    CursorGuia cursor_guia;
+    int marca_guia_resaltada = -1;
+    MarcasAcople marcas_paciente;
+    bool cursor_en_paciente = false, cursor_en_elemento = false;
+    float cursor_paciente[3] = {}, cursor_elemento[3] = {};
+    float gris_cursor_paciente = 0.0f, gris_cursor_elemento = 0.0f;
+    QLabel* etiqueta_uh_paciente = nullptr;
+    QLabel* etiqueta_uh_elemento = nullptr;
+    // Shared 3D textures of the patient and the complement volume.
+    unsigned textura_paciente = 0;
+    unsigned textura_complemento = 0;
+    // The open project's record.
+    QString apellido_nombre;
+    QString odontologo;
+    QString fecha_proyecto;
+    QTime hora_proyecto;
+    // Volume geometry and light of the open project.
+    float tamano_voxel[3] = {1.0f, 1.0f, 1.0f};   // mm per voxel: rows, columns, slices
+    float tamano_voxel_mm = 1.0f;                 // along the largest axis
+    float angulos_imagenes[3] = {};               // framing angles of the area-of-interest views
+    float angulo_luz = 0.0f;                      // radians
+    float posicion_luz[2] = {10.0f, 0.0f};        // 10 cos, 10 sin of the light angle
+    bool es_protesis = false;                     // the project has a calibrated complement volume
+    QByteArray carpeta_protesis;                  // folder of the complement scan (8-bit)
 
     // --- tools: catalogues and models (tools/window_catalogos.cpp, tools/glwidget_stl.cpp) ---
     void LeerTablaImplantes();

@@ -151,7 +151,8 @@ void Window::ConstruirBarraPasos()
         // The notes button is placed from the workspace's left edge, without the margin.
         const int x = es_notas ? int(f.x * rx) : metricas.DisenoX(f.x);
         b->setGeometry(x, metricas.DisenoY(f.y), metricas.DisenoAncho(f.ancho), metricas.DisenoAlto(f.alto));
-        b->setStyleSheet(transparente);
+        // Without a border the style paints no bevel: the toolbar and its lit icons show through.
+        b->setStyleSheet(QStringLiteral("background:transparent;border: 0px"));
         if (f.ayuda >= 0)
             b->setToolTip(textos[f.ayuda]);
         if (es_notas && !imagen_notas.isNull()) {

@@ -3,7 +3,6 @@
 #include "shell/window.h"
 #include "views/glwidget.h"
 
-void Window::MarcarArcoPanoramico() {}
 void Window::CambiobotNervio_Der() {}
 void Window::CambiobotNervio_Izq() {}
 void Window::BotonPaso3() {}
@@ -12,8 +11,6 @@ void Window::BotonPaso3_2() {}
 void Window::pantallaNotas() {}
 void Window::AgregarImplante() {}
 void Window::ClonarImplante() {}
-void Window::Accesorios() {}
-void Window::AgregarClip() {}
 void Window::LimitesGuiaQuirurgica() {}
 void Window::CrearGuiaQuirurgica() {}
 void Window::GenerarReporteRotulado() {}
@@ -27,3 +24,9 @@ int GLWidget::EditarArcoYNervios(int, int, int, float, float)
 void GLWidget::RotarPasoZ(int) {}
 void GLWidget::RotarPasoX(int) {}
 void GLWidget::RotarPasoY(int) {}
+
+// The guide triangulation comes with the guide builder: no triangles yet.
+const int16_t (*Window::TriangulosGuia() const)[3][3]
+{
+    return nullptr;
+}

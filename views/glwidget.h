@@ -1,12 +1,22 @@
 #pragma once
 
+#include <QMatrix4x4>
+#include <QOpenGLBuffer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
+#include <vector>
 
 #include "tools/arco_seccion.h"
 #include "projects/formatos_marcas.h"
+#include "views/ajustes_vista.h"
+#include "views/geometria_cortes.h"
 
 class Window;
+class QDialog;
+struct DimensionesVolumen;
+struct MarcoVoxelMundo;
+class SumideroVertices;
+class QOpenGLShaderProgram;
 
 // View kinds, fixed at construction.
 enum TipoVista {
@@ -22,17 +32,189 @@ enum TipoVista {
     VISTA_ACOPLE_ELEMENTO = 11,
 };
 
-// One OpenGL view of the workspace; every view kind is this class.
-class GLWidget : public QOpenGLWidget, protected QOpenGLFunctions
+// Program-wide slab spacings: fine, and coarse while dragging or zooming.
+extern float paso_cortes_fino;
+extern float paso_cortes_grueso;
+
+// One OpenGL view of the workspace; every view kind is this class. Its methods live in the
+// files of their subsystem: views/ (core, textures, geometry, drawing, settings), tools/,
+// projects/. The display values (AjustesVista) are a base, so their members are the view's.
+class GLWidget : public QOpenGLWidget, protected QOpenGLFunctions, public AjustesVista
 {
     Q_OBJECT
 
 public:
     GLWidget(int tipo, Window* padre);
+    ~GLWidget() override;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
     Window* depende_de = nullptr;
     int tipo_vista = 0;
     bool en_area_principal = false;
+
+    // --- views: core and shaders (views/glwidget.cpp, views/glwidget_shaders.cpp) ---
+    void CompilarShaders();
+    bool listo_para_dibujar = false;
+    bool dibujo_habilitado = true;
+    int escala = 100;
+    float factor_escala = 1.0f;
+    int rotacion_x = 0, rotacion_y = 0, rotacion_z = 0;
+    float caja_volumen[6] = {};          // x min, y min, z min, x max, y max, z max in view units
+    float caja_volumen_original[6] = {};
+    float caja_textura[6] = {0, 0, 0, 1, 1, 1};
+    float centro_pan[2] = {};
+    float centro_escena[3] = {};
+    QMatrix4x4 matriz, modelo_3d, proyeccion_3d, matriz_guardada, modelo_3d_guardado;
+    float eje_rotacion[3] = {0.0f, 1.0f, 0.0f};
+    float angulo_rotacion = 0.0f;
+    float centrado_en_implante = 0.0f;
+    QOpenGLShaderProgram* programa_shader = nullptr;
+    int loc_brillo = -1, loc_transparencia = -1, loc_transparencia_protesis = -1, loc_textura = -1,
+        loc_tg_contraste = -1, loc_desde_ventana = -1, loc_hasta_ventana = -1, loc_gama = -1,
+        loc_cte_gama = -1, loc_ver_semi_texturas = -1;
+    float loc_pos_separacion = -1.0f;
+    QOpenGLBuffer buffer_vertices;
+    int ctd_vertices_buffer = 0;
+    float paso_cortes = 0.002f;
+    int modo_semi_texturas = 0;
+    float separacion = 0.0f;
+    float intensidad_overlay = 1.0f;
+    QDialog* panel_controles = nullptr;
+    bool panel_controles_visible = false;
+    int geometria_panel[4] = {};
+    int objeto_controlado = 1;           // 1 patient, 2 model, 3 contour
+    bool protesis_cargada = false;
+    bool ver_protesis = false;
+    bool malla_alambre = false;
+    bool shift_presionado = false;
+    bool control_presionado = false;
+    float rayo_cerca[3] = {}, rayo_lejos[3] = {};
+    int pos_presion[2] = {};
+    int limite_arrastrado = -1;
+    bool tragar_siguiente_presion = false;
+    bool arrastrando = false;
+    int estado_arrastre = 0;
+    int estado_medicion = 0;
+    bool resaltar_tangencial = false;
+    bool resaltar_seccion = false;
+    using TexImage3D = void (*)(unsigned, int, int, int, int, int, int, unsigned, unsigned, const void*);
+    using CompressedTexImage3D = void (*)(unsigned, int, unsigned, int, int, int, int, int, const void*);
+    TexImage3D puntero_tex_image_3d = nullptr;
+    CompressedTexImage3D puntero_compressed_tex_image_3d = nullptr;
+
+    // --- views: volume textures (views/glwidget_texturas.cpp) ---
+    bool CargarGeometriaVolumen();
+    bool CargarTexturaVolumen();
+    int CargarTexturaComplemento();
+    void CentrarEnProtesis();
+    float UmbralAutomaticoProtesis();
+    void LiberarBuffersVolumen();
+    void OcultarVistas();
+    int dims_volumen[3] = {};            // rows, columns, slices as in the ".dim" file
+    float centro_protesis[3] = {};       // main view
+    unsigned char* e = nullptr;          // guide work volumes (main view)
+    unsigned char* e1 = nullptr;
+    // Trial allocation and upload of a 3D RGBA texture; false on a GL error or without the
+    // 3D entry point. The view's context is current.
+    bool SubirVolumen(unsigned textura, int ancho, int alto, int profundidad, const void* texeles,
+                      const char* lugar_prueba, const char* lugar_ejecucion);
+    // The complement's ".dim"; a message when it is missing.
+    bool LeerVolumenProtesis(DimensionesVolumen* d);
+
+    // --- views: slab geometry and conversions (views/glwidget_geometria.cpp) ---
+    void ArmarGeometriaCortes();
+    void ArmarCajaLimites();
+    void ArmarCajaRecorte();
+    void ArmarMallaSuperficie(bool invalidar);
+    void TransformarAVistaPrincipal(float x, float y, float z, float out[3]);
+    void MundoAIndiceVoxel(const float p[3], int ijk[3], int ctd_columnas, int ctd_filas, int ctd_rodajas);
+    void VoxelAMundo(const int ijk[3], int ctd_columnas, int ctd_filas, int ctd_rodajas, float out[3]);
+    float lineas_caja[24][3] = {};
+    float lineas_caja_textura[24][3] = {};
+    // The model's section plane (cross-section view's model pass).
+    void ArmarGeometriaSeccionModelo();
+    // The inputs of a plane stack of this view.
+    EntradaPilaCortes EntradaPila() const;
+    // What the conversions read of this view, the main view and the workspace.
+    MarcoVoxelMundo MarcoMundo() const;
+    // Smoothed point of a guide-surface voxel; false when the table has none.
+    bool BuscarNodoSuavizado(int rodaja, int fila, int columna, float suavizado[3]);
+    // The slab vertices last built and what they were built from.
+    struct CacheCortes {
+        bool valida = false;            // vertices match the inputs below
+        bool subida = false;            // buffer_vertices holds them
+        std::vector<float> vertices, nuevos;
+        EntradaPilaCortes pila;
+        EjeApilado eje;
+        float corte_axial = 0.0f;
+        FirmaCintaArco cinta;
+    } cache_cortes;
+    QOpenGLBuffer buffer_malla;          // guide surface mesh
+    int ctd_vertices_malla = 0;
+    unsigned version_malla_subida = 0;
+
+    // --- views: frame drawing (views/glwidget_dibujo.cpp) ---
+    // One volume pass: `modelo` takes the model values, `modo` the shader's drawing mode.
+    void PasadaVolumen(bool modelo, int modo, unsigned textura, const QMatrix4x4& m, bool enviar_semi,
+                       bool enviar_protesis, bool ventana_media, bool seccion_modelo = false);
+    void EstadoFijoMarco();
+    void FijarModo(int modo);
+    void FijarMatriz(const QMatrix4x4& m);
+    void DibujarMarcasGuia();
+    void DibujarMarcasAcople(bool paciente);
+    // What the cross-section view drew that the main view shows too.
+    quint64 HuellaSeccion() const;
+    UniformesVolumen uniformes_enviados;   // the values of the last volume pass
+    quint64 huella_seccion_dibujada = 0;
+    bool huella_seccion_valida = false;
+    SumideroVertices* sumidero = nullptr;  // null: the GL sink
+    SumideroVertices& Trazo();
+    // Drawers of the overlays and placed objects.
+    void DibujarImplantes();
+    void DibujarPines();
+    void DibujarNumero(const char* numero);
+    void ControlarDistancias();
+    void DibujarPlanosCorte();
+    void DibujarCurvaPanoramica();
+    void DibujarLimites(bool area);
+    void DibujarCubo();
+    void DibujarManijasRotacion();
+    void DibujarNervio(int nervio);
+    void DibujarCrucesNervio(int nervio);
+    void DibujarMascaraEnSeccion(unsigned char* mascara, int tipo);
+    void DibujarMediciones();
+    void EtiquetasOrientacion();
+    void EtiquetasImplantes();
+    void DibujarEsfera(const float* centro, float radio, float paso);
+    void DibujarCuboCentrado(const float* centro, float lado);
+
+    // --- views: display settings and presets (views/glwidget_ajustes.cpp) ---
+    void CargarAjusteVista(int tipo, int opcion);
+    void GuardarAjusteUsuario(int opcion);
+    void CargarAjusteElemento(bool contorno);
+    void MarcarOpcionUsuario();
+    // The shared rule of the six value slots (cual: brightness .. gamma).
+    void FijarValor(int cual, int valor);
+    bool controles_activos = false;
+
+    // --- views: bars and control panel; bodies of later issues (views/glwidget_pendientes.cpp) ---
+    void CrearBarra3D(int posicion);
+    void CrearBarraAxial(int posicion);
+    void CrearBarraAux(int posicion, int indice);
+    void DesconectarControlesP0();
+    void DesconectarControlesP2();
+    void DesconectarControlesP4();
+    void CrearControles();
+    bool barra3d_desplegada = false;
+    bool barra_axial_desplegada = false;
+    bool barra_aux_desplegada = false;
+    int posicion_barra = 0;
+
+    // --- projects: per-view project load (projects/glwidget_vista.cpp) ---
+    bool InicializarVista();
+    bool CargarDatosVista(int tipo);
 
     // --- tools: catalogues and models (tools/glwidget_stl.cpp) ---
     void CargarSTLImplante(int implante, int modelo, char maxilar);
@@ -54,10 +236,13 @@ public:
     bool InterseccionSeccionNervio(float puntos[2][3], int* ctd);
     void TamanoVista(float* ancho, float* alto);
 
-    float caja_volumen[6] = {};  // x min, y min, z min, x max, y max, z max in view units
     // The view's nerve marks: nerve 0 left, nerve 1 right.
     float marcas_nervio[2][CTD_MARCAS_NERVIO][3] = {};
     int ctd_marcas_nervio[2] = {0, 0};
+
+    // --- tools: interaction; bodies of later issues ---
+    void Poligonal();
+    void MenuVisibilidadImplantes();
 
     // --- projects: planning files (projects/glwidget_planificacion.cpp) ---
     // Writers report whether the file was written and stored.
@@ -83,7 +268,6 @@ public:
     void ReiniciarNervios();
 
     float limites[7] = {};               // crop limits by tipo_limite; [4] the axial cut
-    int transparencia_nervios = 100;
     bool nervio_izq_activo = false;
     bool nervio_der_activo = false;
     float* datos_nervio = nullptr;       // CTD_MARCAS_NERVIO x 3 floats, sent with the nerve signal
@@ -101,10 +285,34 @@ public:
     void RotarPasoX(int orden);
     void RotarPasoY(int orden);
 
+public slots:
+    void cleanup();
+    void P0Control();
+    void setBrillo(int valor);
+    void setContraste(int valor);
+    void setPosVentana(int valor);
+    void setAnchoVentana(int valor);
+    void setTransparencia(int valor);
+    void setGama(int valor);
+    void setTransparenciaPaciente(int valor);
+    void setTransparenciaProtesis(int valor);
+    void setTransparenciaNervios(int valor);
+    void setEscala(int valor);
+    void ActualizarLimites(int tipo_limite, float valor);
+    void DatosNervioActualizados(int ctd_pcn, float* datos);
+    // Bar slots: swaps and collapse toggles.
+    void P2Cambio();
+    void P4Cambio();
+    void P0MaxMin();
+    void P2MaxMin();
+    void P4MaxMin();
+
 signals:
     void LimiteActualizado(int tipo_limite, float valor);
+    void ActualizarDatosNervio(int ctd_pcn, float* datos_nervio);
 
 protected:
     void initializeGL() override;
+    void resizeGL(int w, int h) override;
     void paintGL() override;
 };

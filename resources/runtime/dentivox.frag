@@ -1,10 +1,82 @@
 #version 120
-// Volume slab fragment shader: samples the patient volume.
-uniform sampler3D textura;
+// Fragment stage of every view.
+// textura: 0 flat colour, 1 volume, 2 registered complement volume, 3 lit solid (immediate
+// colour and normal), 4 lit surface mesh (material).
+// A volume texel g (0..1) goes through the display window [desde_ventana, hasta_ventana],
+// the gamma curve, the contrast slope about mid grey and the brightness offset. Its opacity
+// grows with the result and the transparency factor as an absorption per voxel, scaled by
+// correccion_opacidad (the distance between composited slabs, in voxels), so the volume looks
+// the same at any slab spacing. ver_semi_texturas fades one side of the
+// separation plane (texture z = pos_separacion): 1 keeps the lower part, 2 the upper part,
+// 3 fades both.
+uniform sampler3D texture;
+uniform int textura;
+uniform float brillo;
+uniform float tg_contraste;
+uniform float desde_ventana;
+uniform float hasta_ventana;
+uniform float transparencia;
+uniform int transparencia_protesis;
+uniform float gama;
+uniform float cte_gama;
+uniform int ver_semi_texturas;
+uniform float pos_separacion;
+uniform float correccion_opacidad;
 varying vec3 texc;
+varying vec4 color;
+varying vec3 normal_vista;
+
+float Ventana(float g)
+{
+    float ancho = max(hasta_ventana - desde_ventana, 1.0 / 255.0);
+    float v = clamp((g - desde_ventana) / ancho, 0.0, 1.0);
+    v = clamp(cte_gama * pow(255.0 * v, gama) / 255.0, 0.0, 1.0);
+    v = (v - 0.5) * tg_contraste + 0.5;
+    return clamp(v + 0.05 * brillo, 0.0, 1.0);
+}
+
+float Semi(float z)
+{
+    if (ver_semi_texturas == 1 && z > pos_separacion)
+        return 0.1;
+    if (ver_semi_texturas == 2 && z < pos_separacion)
+        return 0.1;
+    if (ver_semi_texturas == 3)
+        return 0.35;
+    return 1.0;
+}
+
+vec3 Luz(vec3 base, vec4 ambiente, vec4 difusa, vec4 especular, float brillo_material)
+{
+    vec3 n = normalize(normal_vista);
+    if (!gl_FrontFacing)
+        n = -n;
+    vec3 l = normalize(gl_LightSource[0].position.xyz);
+    float d = abs(dot(n, l));
+    float s = pow(max(dot(reflect(-l, n), vec3(0.0, 0.0, 1.0)), 0.0), max(brillo_material, 1.0));
+    return base * (gl_LightSource[0].ambient.rgb * ambiente.rgb + gl_LightSource[0].diffuse.rgb * difusa.rgb * d)
+           + gl_LightSource[0].specular.rgb * especular.rgb * s * 0.3;
+}
 
 void main()
 {
-    float g = texture3D(textura, texc).r;
-    gl_FragColor = vec4(g, g, g, g);
+    if (textura == 0) {
+        gl_FragColor = color;
+    } else if (textura == 1 || textura == 2) {
+        if (texc.x < 0.0 || texc.y < 0.0 || texc.z < 0.0 || texc.x > 1.0 || texc.y > 1.0 || texc.z > 1.0)
+            discard;
+        float v = Ventana(texture3D(texture, texc).r);
+        float a = 1.0 - exp(-2.0 * transparencia * v * correccion_opacidad);
+        if (transparencia_protesis != 0)
+            a *= Semi(texc.z);
+        vec3 c = textura == 1 ? vec3(v) : v * vec3(1.0, 0.85, 0.45);
+        gl_FragColor = vec4(c, a);
+    } else if (textura == 3) {
+        vec3 c = Luz(color.rgb, vec4(1.0), vec4(1.0), vec4(1.0), 8.0);
+        gl_FragColor = vec4(c, color.a);
+    } else {
+        vec3 c = Luz(vec3(1.0), gl_FrontMaterial.ambient, gl_FrontMaterial.diffuse, gl_FrontMaterial.specular,
+                     gl_FrontMaterial.shininess);
+        gl_FragColor = vec4(c, gl_FrontMaterial.diffuse.a);
+    }
 }

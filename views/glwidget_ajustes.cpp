@@ -1,0 +1,157 @@
+// Display settings of a view: the value slots, zoom and crop limits, and the presets.
+#include <QPushButton>
+
+#include "projects/tomografia.h"
+#include "shell/log.h"
+#include "shell/window.h"
+#include "views/glwidget.h"
+#include "views/matrices_vista.h"
+
+namespace {
+
+void Registrar(const QByteArray& aviso)
+{
+    if (!aviso.isEmpty())
+        EscribirLog(aviso.constData());
+}
+
+} // namespace
+
+void GLWidget::FijarValor(int cual, int valor)
+{
+    const EfectoSetter efecto = AplicarValorAjuste(this, IndiceAjuste(cual), valor, tipo_vista, objeto_controlado,
+                                                   controles_activos);
+    if (efecto.marcar_opcion_usuario)
+        MarcarOpcionUsuario();
+    if (efecto.cambio) {
+        depende_de->ProyectoModificado(true);
+        update();
+    }
+    // The panel's value fields follow once the panel exists.
+}
+
+void GLWidget::setBrillo(int valor) { FijarValor(AJ_BRILLO, valor); }
+void GLWidget::setContraste(int valor) { FijarValor(AJ_CONTRASTE, valor); }
+void GLWidget::setPosVentana(int valor) { FijarValor(AJ_POS_VENTANA, valor); }
+void GLWidget::setAnchoVentana(int valor) { FijarValor(AJ_ANCHO_VENTANA, valor); }
+void GLWidget::setTransparencia(int valor) { FijarValor(AJ_TRANSPARENCIA, valor); }
+void GLWidget::setGama(int valor) { FijarValor(AJ_GAMA, valor); }
+
+void GLWidget::setTransparenciaPaciente(int valor)
+{
+    if (!FijarTransparenciaPaciente(this, valor))
+        return;
+    update();
+    depende_de->ProyectoModificado(true);
+}
+
+void GLWidget::setTransparenciaNervios(int valor)
+{
+    if (!FijarTransparenciaNervios(this, valor))
+        return;
+    update();
+    depende_de->ProyectoModificado(true);
+}
+
+void GLWidget::setTransparenciaProtesis(int valor)
+{
+    if (!FijarTransparenciaProtesis(this, valor))
+        return;
+    update();
+    GLWidget* seccion = depende_de->glWidgetSeccion;
+    if (tipo_vista == VISTA_PRINCIPAL && seccion && seccion != this) {
+        seccion->transparencia_modelo = valor;
+        seccion->update();
+    }
+    depende_de->ProyectoModificado(true);
+}
+
+void GLWidget::MarcarOpcionUsuario()
+{
+    opcion_visualizacion = OPCION_USUARIO;
+}
+
+void GLWidget::setEscala(int valor)
+{
+    CambioEscala cambio;
+    if (!PasoEscala(tipo_vista, escala, factor_escala, valor, &cambio))
+        return;
+    escala = cambio.escala;
+    AplicarCambioEscala(cambio, &modelo_3d, &matriz);
+    factor_escala = cambio.factor_escala;
+    update();
+}
+
+void GLWidget::ActualizarLimites(int tipo_limite, float valor)
+{
+    if (tipo_limite >= 0 && tipo_limite <= 6)
+        limites[tipo_limite] = valor;
+    update();
+    Window* w = depende_de;
+    w->ProyectoModificado(true);
+    GLWidget* area = w->glWidgetAreaXY;
+    if (w->es_protesis || !area || !w->boton_aceptar_imagenes)
+        return;
+    const tomografia* t = w->esta_tomografia;
+    const CajaEnmarcada caja = CalcularCajaEnmarcada(area->limites, area->caja_volumen, t->filas, t->columnas,
+                                                     t->ctd_rodajas);
+    w->boton_aceptar_imagenes->setStyleSheet(QString::fromLatin1(caja.estilo));
+}
+
+void GLWidget::CargarAjusteVista(int tipo, int opcion)
+{
+    Window* w = depende_de;
+    QByteArray aviso;
+    if (opcion == OPCION_USUARIO || opcion < 0) {
+        QByteArray texto;
+        PresetAju usuario;
+        const bool leido = w->LeerTextoProyecto(NombrePresetUsuario(tipo).constData(), &texto) &&
+                           LeerPresetAju(texto, &usuario, &aviso);
+        Registrar(aviso);
+        opcion = AplicarPresetUsuario(this, leido ? &usuario : nullptr, opcion);
+    }
+    if (!EsOpcionPredefinida(opcion))
+        return;
+    PresetAju predefinido;
+    aviso.clear();
+    const bool leido = LeerArchivoPreset(RutaPresetPredefinido(w->carpeta_base, tipo, opcion), &predefinido, &aviso);
+    Registrar(aviso);
+    if (!leido) {
+        w->MostrarMensaje(w->textos[378], w->textos[379]);
+        return;
+    }
+    AplicarPresetPredefinido(this, predefinido);
+}
+
+void GLWidget::GuardarAjusteUsuario(int opcion)
+{
+    if (tipo_vista < VISTA_PRINCIPAL || tipo_vista > VISTA_SECCION)
+        return;
+    Window* w = depende_de;
+    // The option's built-in values are written without putting them on screen.
+    PresetAju predefinido;
+    bool leido = false;
+    if (opcion != OPCION_USUARIO) {
+        QByteArray aviso;
+        leido = LeerArchivoPreset(RutaPresetPredefinido(w->carpeta_base, tipo_vista, opcion), &predefinido, &aviso);
+        Registrar(aviso);
+        if (!leido && EsOpcionPredefinida(opcion))
+            w->MostrarMensaje(w->textos[378], w->textos[379]);
+    }
+    w->GrabarTextoProyecto(NombrePresetUsuario(tipo_vista).constData(),
+                           BytesPresetUsuario(*this, opcion, leido ? &predefinido : nullptr));
+}
+
+void GLWidget::CargarAjusteElemento(bool contorno)
+{
+    Window* w = depende_de;
+    const QByteArray ruta = RutaPresetElemento(w->carpeta_base, w->modo_acople, contorno);
+    if (ruta.isEmpty())
+        return;
+    ValoresAjuste v{};
+    QByteArray aviso;
+    const bool leido = LeerArchivoPresetElemento(ruta, &v, &aviso);
+    Registrar(aviso);
+    if (leido)
+        AplicarPresetElemento(this, v);
+}

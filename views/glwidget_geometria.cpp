@@ -1,0 +1,183 @@
+// The view's slab geometry in its vertex buffer, rebuilt only when what it shows changed,
+// the guide surface mesh, and the coordinate conversions of the main view's frame.
+#include <algorithm>
+#include <cstring>
+
+#include "shell/window.h"
+#include "views/conversiones_vista.h"
+#include "views/geometria_cortes.h"
+#include "views/glwidget.h"
+
+namespace {
+
+// Uploads `v` into `buffer`, re-creating it.
+void Subir(QOpenGLBuffer& buffer, const std::vector<float>& v)
+{
+    if (!buffer.isCreated())
+        buffer.create();
+    buffer.bind();
+    buffer.allocate(v.data(), int(v.size() * sizeof(float)));
+    buffer.release();
+}
+
+} // namespace
+
+EntradaPilaCortes GLWidget::EntradaPila() const
+{
+    EntradaPilaCortes e;
+    std::memcpy(e.lineas_caja, lineas_caja, sizeof e.lineas_caja);
+    std::memcpy(e.lineas_caja_textura, lineas_caja_textura, sizeof e.lineas_caja_textura);
+    const bool area = tipo_vista >= VISTA_AREA_XY && tipo_vista <= VISTA_AREA_XZ;
+    std::memcpy(e.caja, area ? caja_volumen_original : caja_volumen, sizeof e.caja);
+    e.paso_cortes = paso_cortes;
+    std::memcpy(e.centro_escena, centro_escena, sizeof e.centro_escena);
+    return e;
+}
+
+void GLWidget::ArmarGeometriaCortes()
+{
+    Window* w = depende_de;
+    CacheCortes& c = cache_cortes;
+    bool cambio = !c.subida;
+    switch (tipo_vista) {
+    case VISTA_PANORAMICA: {
+        if (!w->seccion_definida)
+            return;
+        const FirmaCintaArco firma = FirmarCintaArco(*w, w->semilargo_seccion[0], caja_volumen);
+        if (!c.valida || firma != c.cinta) {
+            ArmarCintaArco(*w, w->semilargo_seccion[0], caja_volumen, c.vertices);
+            c.cinta = firma;
+            cambio = true;
+        }
+        break;
+    }
+    case VISTA_AXIAL: {
+        const EntradaPilaCortes e = EntradaPila();
+        if (!c.valida || e != c.pila || limites[4] != c.corte_axial) {
+            ArmarPilaAxial(e, limites[4], c.vertices);
+            c.pila = e;
+            c.corte_axial = limites[4];
+            cambio = true;
+        }
+        break;
+    }
+    case VISTA_TANGENCIAL:
+    case VISTA_SECCION: {
+        if (!w->seccion_definida)
+            return;
+        // One plane or a hundred: cheap to build, uploaded only when it moved.
+        if (tipo_vista == VISTA_TANGENCIAL)
+            ArmarPlanosTangenciales(*w, *w, caja_volumen, c.nuevos);
+        else
+            ArmarPlanoSeccion(*w, *w, caja_volumen, c.nuevos);
+        if (!c.valida || c.nuevos != c.vertices) {
+            c.vertices.swap(c.nuevos);
+            cambio = true;
+        }
+        break;
+    }
+    default: {
+        const EntradaPilaCortes e = EntradaPila();
+        const EjeApilado eje = EjeDominante(matriz);
+        if (!c.valida || e != c.pila || eje != c.eje) {
+            ArmarPilaEje(e, eje, c.vertices);
+            c.pila = e;
+            c.eje = eje;
+            cambio = true;
+        }
+        break;
+    }
+    }
+    c.valida = true;
+    if (cambio) {
+        Subir(buffer_vertices, c.vertices);
+        c.subida = true;
+    }
+    ctd_vertices_buffer = int(c.vertices.size() / FLOATS_VERTICE);
+}
+
+void GLWidget::ArmarGeometriaSeccionModelo()
+{
+    Window* w = depende_de;
+    if (!w->seccion_definida)
+        return;
+    GLWidget* principal = w->glWidgetPrincipal ? w->glWidgetPrincipal : this;
+    const TransformacionAcople acople = principal->transformacion_acople;
+    std::vector<float> v;
+    ArmarPlanoSeccionModelo(*w, *w, caja_volumen,
+                            [&acople](const float in[3], float out[3]) {
+                                ::TransformarAVistaPrincipal(acople, in[0], in[1], in[2], out);
+                            },
+                            v);
+    Subir(buffer_vertices, v);
+    cache_cortes.subida = false;   // the patient plane goes back in on its pass
+    ctd_vertices_buffer = int(v.size() / FLOATS_VERTICE);
+}
+
+void GLWidget::ArmarCajaLimites()
+{
+    ::ArmarCajaLimites(caja_volumen, lineas_caja);
+    cache_cortes.valida = false;
+}
+
+void GLWidget::ArmarCajaRecorte()
+{
+    ::ArmarCajaRecorte(caja_textura, lineas_caja_textura);
+    cache_cortes.valida = false;
+}
+
+void GLWidget::ArmarMallaSuperficie(bool invalidar)
+{
+    Window* w = depende_de;
+    if (invalidar) {
+        w->malla_guia_armada = false;
+        return;
+    }
+    const float a = intensidad_overlay;
+    const GLfloat material[4] = {0.9921f, 0.7451f, 0.4078f, a};
+    glMaterialfv(GL_FRONT, GL_AMBIENT, material);
+    glMaterialfv(GL_FRONT, GL_DIFFUSE, material);
+    glMaterialfv(GL_FRONT, GL_SPECULAR, material);
+    if (!w->malla_guia_armada) {
+        BuscarSuavizado buscar;
+        if (w->suavizar_guia)
+            buscar = [this](int rodaja, int fila, int columna, float s[3]) {
+                return BuscarNodoSuavizado(rodaja, fila, columna, s);
+            };
+        ::ArmarMallaSuperficie(w->TriangulosGuia(), w->ctd_triangulos, w->ctd_columnas_p, w->ctd_filas_p,
+                               w->ctd_rodajas_p, caja_volumen, centro_escena, buscar, w->malla_guia);
+        w->malla_guia_armada = true;
+        w->version_malla_guia++;
+    }
+    if (version_malla_subida != w->version_malla_guia) {
+        Subir(buffer_malla, w->malla_guia);
+        version_malla_subida = w->version_malla_guia;
+    }
+    ctd_vertices_malla = int(w->malla_guia.size() / FLOATS_VERTICE);
+}
+
+MarcoVoxelMundo GLWidget::MarcoMundo() const
+{
+    MarcoVoxelMundo m;
+    std::memcpy(m.caja_volumen, caja_volumen, sizeof m.caja_volumen);
+    std::memcpy(m.centro_escena, centro_escena, sizeof m.centro_escena);
+    const GLWidget* principal = depende_de->glWidgetPrincipal ? depende_de->glWidgetPrincipal : this;
+    m.transformacion_acople = principal->transformacion_acople;
+    std::memcpy(m.rotacion_volumen, depende_de->rotacion_volumen, sizeof m.rotacion_volumen);
+    return m;
+}
+
+void GLWidget::TransformarAVistaPrincipal(float x, float y, float z, float out[3])
+{
+    ::TransformarAVistaPrincipal(MarcoMundo().transformacion_acople, x, y, z, out);
+}
+
+void GLWidget::MundoAIndiceVoxel(const float p[3], int ijk[3], int ctd_columnas, int ctd_filas, int ctd_rodajas)
+{
+    ::MundoAIndiceVoxel(MarcoMundo(), p, ijk, ctd_columnas, ctd_filas, ctd_rodajas);
+}
+
+void GLWidget::VoxelAMundo(const int ijk[3], int ctd_columnas, int ctd_filas, int ctd_rodajas, float out[3])
+{
+    ::VoxelAMundo(MarcoMundo(), ijk, ctd_columnas, ctd_filas, ctd_rodajas, out);
+}

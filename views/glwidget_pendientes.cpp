@@ -1,0 +1,116 @@
+// View operations whose full work is not built yet: the control bars and panel, the arch
+// edit mode and the implant list. Each keeps the state its callers rely on.
+#include "shell/window.h"
+#include "views/glwidget.h"
+
+void GLWidget::CrearBarra3D(int posicion)
+{
+    barra3d_desplegada = false;
+    panel_controles_visible = false;
+    depende_de->posicion_vista[0] = posicion;
+}
+
+void GLWidget::CrearBarraAxial(int posicion)
+{
+    barra_axial_desplegada = false;
+    panel_controles_visible = false;
+    depende_de->posicion_vista[2] = posicion;
+    estado_medicion = 0;
+}
+
+void GLWidget::CrearBarraAux(int posicion, int indice)
+{
+    barra_aux_desplegada = false;
+    panel_controles_visible = false;
+    posicion_barra = posicion;
+    depende_de->posicion_vista[posicion] = indice;
+    if (posicion == 3 || posicion == 4)
+        estado_medicion = 0;
+}
+
+void GLWidget::DesconectarControlesP0() {}
+void GLWidget::DesconectarControlesP2() {}
+void GLWidget::DesconectarControlesP4() {}
+void GLWidget::CrearControles() {}
+
+void GLWidget::P0MaxMin()
+{
+    barra3d_desplegada = !barra3d_desplegada;
+}
+
+void GLWidget::P2MaxMin()
+{
+    barra_axial_desplegada = !barra_axial_desplegada;
+}
+
+void GLWidget::P4MaxMin()
+{
+    barra_aux_desplegada = !barra_aux_desplegada;
+}
+
+namespace {
+
+// Swaps the view of slot k with the main area, or back when it is there.
+void Cambiar(Window* w, int k)
+{
+    if (k < 1 || k > 4)
+        return;
+    if (w->pantalla_intercambiada != 0 && w->pantalla_intercambiada != k)
+        return;
+    const bool volver = w->pantalla_intercambiada == k;
+    w->IntercambiarPanoramicaConPrincipal(k);
+    w->posicion_vista[0] = volver ? 0 : k;
+    w->posicion_vista[k] = volver ? k : 0;
+}
+
+} // namespace
+
+void GLWidget::P2Cambio()
+{
+    Cambiar(depende_de, 2);
+}
+
+void GLWidget::P4Cambio()
+{
+    Cambiar(depende_de, posicion_barra);
+}
+
+void GLWidget::Poligonal() {}
+void GLWidget::MenuVisibilidadImplantes() {}
+
+void GLWidget::DatosNervioActualizados(int ctd_pcn, float* datos)
+{
+    if (!datos || ctd_pcn < 0 || ctd_pcn > CTD_MARCAS_NERVIO)
+        return;
+    const int n = nervio_der_activo ? 1 : 0;
+    for (int i = 0; i < CTD_MARCAS_NERVIO; ++i)
+        for (int k = 0; k < 3; ++k)
+            marcas_nervio[n][i][k] = datos[3 * i + k];
+    ctd_marcas_nervio[n] = ctd_pcn;
+    update();
+}
+
+// The smoothing table comes with the guide builder: no node yet.
+bool GLWidget::BuscarNodoSuavizado(int, int, int, float*)
+{
+    return false;
+}
+
+// Drawers of the overlays and placed objects; they come with the overlay drawing.
+void GLWidget::DibujarImplantes() {}
+void GLWidget::DibujarPines() {}
+void GLWidget::DibujarNumero(const char*) {}
+void GLWidget::ControlarDistancias() {}
+void GLWidget::DibujarPlanosCorte() {}
+void GLWidget::DibujarCurvaPanoramica() {}
+void GLWidget::DibujarLimites(bool) {}
+void GLWidget::DibujarCubo() {}
+void GLWidget::DibujarManijasRotacion() {}
+void GLWidget::DibujarNervio(int) {}
+void GLWidget::DibujarCrucesNervio(int) {}
+void GLWidget::DibujarMascaraEnSeccion(unsigned char*, int) {}
+void GLWidget::DibujarMediciones() {}
+void GLWidget::EtiquetasOrientacion() {}
+void GLWidget::EtiquetasImplantes() {}
+void GLWidget::DibujarEsfera(const float*, float, float) {}
+void GLWidget::DibujarCuboCentrado(const float*, float) {}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// Small rules of frame drawing, without GL: colours and texts of the overlays the frame draws
+// itself, the box edges, and a fingerprint of what a view drew.
+
+// Colour of the guide boundary marks: magenta (1, 0, 1, 1) when the boundary is closed
+// (estado 2), or when a candidate is present and the boundary is being placed (estado > 0) or
+// the candidate's voxel lies less than 5 voxels from the first mark's; else yellow (1, 1, 0, 1).
+void ColorMarcasGuia(int estado_marcas_guia, bool candidato, const int voxel_candidato[3],
+                     const int voxel_primera[3], float color[4]);
+
+// Hounsfield value of a grey level g of a volume whose greys 0 and 255 are uh_minimo and
+// uh_maximo: trunc(g (uh_maximo - uh_minimo) / 255) + uh_minimo.
+int GrisAUH(float gris, int uh_minimo, int uh_maximo);
+
+// The edges of a box (xmin, ymin, zmin, xmax, ymax, zmax) as 12 segments, 24 points of x, y, z:
+// the loop at z min, the loop at z max, the four vertical edges.
+void AristasCaja(const float caja[6], float puntos[24][3]);
+
+// Opacity correction of a volume pass: the distance between the slabs a view composites, in
+// voxels of the largest axis (n_mayor voxels over 2 view units), so that a volume looks the
+// same at any slab spacing. Plane stacks (kinds 1-4, 6, 10, 11) are paso_cortes apart, the
+// arch ribbon's 50 layers 0.04 semilargo, the tangential planes 0.02 semilargo; the one
+// section plane (kind 8) composites nothing: 1. A spacing of no use gives 1.
+float CorreccionOpacidad(int tipo_vista, float paso_cortes, float semilargo, int n_mayor);
+
+// FNV-1a over bytes, continuing from `semilla` (start with HUELLA_INICIAL).
+constexpr uint64_t HUELLA_INICIAL = 1469598103934665603ull;
+uint64_t Huella(const void* datos, std::size_t n, uint64_t semilla);

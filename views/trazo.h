@@ -1,0 +1,17 @@
+#pragma once
+
+// Immediate-mode drawing goes through a vertex sink: the program's issues glBegin/glEnd,
+// a test's records what a frame drew.
+class SumideroVertices
+{
+public:
+    virtual ~SumideroVertices() = default;
+    // `modo` is a GL primitive (GL_LINES, GL_LINE_STRIP, GL_LINE_LOOP, GL_POINTS, ...).
+    virtual void Comenzar(unsigned modo) = 0;
+    virtual void Color(float r, float g, float b, float a) = 0;
+    virtual void Vertice(float x, float y, float z) = 0;
+    virtual void Terminar() = 0;
+};
+
+// The sink of the program: fixed-function calls in the current context.
+SumideroVertices& SumideroGL();
