@@ -13,6 +13,7 @@ demo="${DV_DEMO_DIR:-$HOME/dentivox-demo}"
 base="$demo/datos_dentivox"
 mkdir -p "$base/datos" "$base/recursos/ajustes_vista" "$base/recursos/archivos"
 cp "$raiz"/resources/runtime/* "$demo/"
+cp "$raiz"/resources/ajustes_vista/*.aju "$base/recursos/ajustes_vista/"
 if [ ! -f "$demo/instalacion.txt" ]; then
   printf '%s\n' "$base" "" "" "" "" "" "Clinica de demostracion" "demo@clinica.local" "+00 000 0000" > "$demo/instalacion.txt"
 fi

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "projects/formatos_marcas.h"
+
+// Conversions between voxel indices, the volume box, normalised box coordinates and the main
+// view's world frame. Drawing, picking, the guide pipeline and the label all call these; no
+// other code repeats them.
+//
+// Frames: a voxel (column, row, slice) of an n-voxel axis sits in the box at
+// min + index / (n - 1) × (max - min) (an axis of one voxel sits at min). The world frame is
+// the main view's: a box point q goes to the world by
+//     w = Translate(punto_a - centro_escena) · Rz(a2) · Ry(a1) · Rx(a0)
+//         · Rz(r2) · Ry(r1) · Rz(r0) · Translate(centro_escena - punto_b) · q
+// with a = `angulos` (degrees, converted with 3.14159 / 180) and r = `rotacion_volumen`
+// (radians), rotations right-handed, evaluated in double with RotarVectorEje. The inverse
+// undoes each step in reverse order, so world → voxel → world is exact up to float rounding.
+
+// What a conversion reads from the view and the workspace.
+struct MarcoVoxelMundo
+{
+    float caja_volumen[6] = {0, 0, 0, 1, 1, 1}; // x min, y min, z min, x max, y max, z max
+    float centro_escena[3] = {};
+    TransformacionAcople transformacion_acople;  // of the main view
+    float rotacion_volumen[3] = {};              // radians
+};
+
+// Box point of voxel (column, row, slice) of a columnas × filas × rodajas volume.
+void VoxelACaja(const float caja_volumen[6], const int voxel[3], int columnas, int filas,
+                int rodajas, float out[3]);
+
+// Box point → world point (the transform above). out may be q.
+void CajaAMundo(const MarcoVoxelMundo& marco, const float q[3], float out[3]);
+
+// World point → box point: the exact inverse of CajaAMundo. out may be p.
+void MundoACaja(const MarcoVoxelMundo& marco, const float p[3], float out[3]);
+
+// Box point → normalised coordinates (0..1 inside the box; outside points go beyond). An axis of
+// no extent gives 0.
+void NormalizarEnCaja(const float caja_volumen[6], const float q[3], float out[3]);
+
+// World point of a voxel: VoxelACaja, then CajaAMundo.
+void VoxelAMundo(const MarcoVoxelMundo& marco, const int voxel[3], int columnas, int filas,
+                 int rodajas, float out[3]);
+
+// Voxel (column, row, slice) of a world point: MundoACaja, NormalizarEnCaja, then each index
+// = floor((n - 1) × u + 0.5), the nearest index (float error never drops a voxel), capped at
+// n - 1, no lower bound: callers test the range. MundoAIndiceVoxel(VoxelAMundo(v)) == v.
+void MundoAIndiceVoxel(const MarcoVoxelMundo& marco, const float p[3], int ijk[3], int columnas,
+                       int filas, int rodajas);
+
+// Voxel of normalised coordinates by truncation: ijk[0] = min(int((columnas - 1) × p.x),
+// columnas - 1), likewise for rows with p.y and slices with p.z; int() truncates towards zero
+// (so -0.9 gives 0), no lower bound. Unlike MundoAIndiceVoxel it does not round: a point a hair
+// below an index falls into the previous voxel. Values beyond the int range saturate; NaN
+// gives -1.
+void NormalizadoAIndiceVoxel(const float p[3], int ijk[3], int columnas, int filas, int rodajas);
+
+// A world point into the frame of the registered model volume of the main view: d = p -
+// punto_a, turned about z by -angulos[2], about y by -angulos[1], about x by -angulos[0]
+// (degrees × 3.14159 / 180), plus punto_b. No centro_escena, no rotacion_volumen. Double inside.
+void TransformarAVistaPrincipal(const TransformacionAcople& acople, float x, float y, float z,
+                                float out[3]);

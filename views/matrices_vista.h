@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QMatrix4x4>
+
+#include "projects/formatos_marcas.h"
+
+// The matrices a view draws with, as plain functions of its zoom, turns and pan: the per-kind
+// `matriz`, the upright overlay matrix of the area-of-interest views, the coupling transform
+// that places the model volume and the guide surface in the main view, the frame of the guide
+// label and the zoom rule of setEscala. Products are written as applied to vertices right to
+// left; angles are in degrees unless said otherwise. The viewport size per kind is
+// TamanoVistaPorTipo (tools/arco_seccion.h).
+
+// What the per-kind matrices read from the view.
+struct ParametrosMatriz
+{
+    int escala = 120;        // zoom; e = escala / 120
+    int rotacion_x = 0;      // degrees
+    int rotacion_y = 0;
+    int rotacion_z = 0;
+    float centro_pan[2] = {};
+};
+
+// `matriz` of a view kind, with e = escala / 120, (cx, cy) = centro_pan, R = Rx(rotacion_x) ·
+// Ry(rotacion_y) · Rz(rotacion_z):
+//   1, 2, 3: Ortho(-1, 1, -1, 1, -1, 10) · Scale(e) · Ry(180) · K · R, K = identity (1),
+//            Rx(90) · Rz(90) (2), Rx(90) (3)
+//   5, 6:    Ortho(cx - 1, cx + 1, cy - 1, cy + 1, 0, 10) · Translate(0, 0, -4) · R · Scale(e)
+//   7:       Ortho(-1, 1, -1, 1, -1, 1) · R · Scale(e)
+//   8:       Ortho(cx - 1, cx + 1, cy - 1, cy + 1, -1, 1) · R · Scale(e)
+// Kinds 4, 10, 11 (and any other) keep their matrix: `actual` is returned.
+QMatrix4x4 MatrizPorTipo(int tipo, const ParametrosMatriz& p, const QMatrix4x4& actual);
+
+// Matrix of the overlays of an area-of-interest view (kinds 1, 2, 3), which stay upright while
+// the volume turns: matriz · Rz(-rotacion_z) · Ry(-rotacion_y) · Rx(-rotacion_x) · L, L = Ry(-180)
+// for kind 1, identity for kind 2, Rz(180) for kind 3. Other kinds get `matriz` back.
+QMatrix4x4 MatrizOverlayArea(int tipo, const ParametrosMatriz& p, const QMatrix4x4& matriz);
+
+// Coupling transform T of the main view (drawn as matriz · T): Translate(punto_a -
+// centro_escena) · Rz(angulos[2]) · Ry(angulos[1]) · Rx(angulos[0]) · Rz(r2) · Ry(r1) · Rz(r0)
+// · Translate(centro_escena - punto_b), r = rotacion_volumen × 180 / 3.14159. It takes a box
+// point where VoxelAMundo takes it (views/conversiones_vista.h).
+QMatrix4x4 MatrizAcople(const TransformacionAcople& acople, const float centro_escena[3],
+                        const float rotacion_volumen[3]);
+
+// Frame of the guide label from the three points P0, P1, P2 of `plano_rotulo`: origin P2, axes
+// (P1 - P0)/|P1 - P0| and (P2 - P0)/|P2 - P0|, written to marco_rotulo[0..2]. False, with
+// marco_rotulo untouched, when a point coincides with P0 or the three are collinear: such
+// points frame no digits.
+bool MarcoRotulo(const float plano_rotulo[3][3], float marco_rotulo[3][3]);
+
+// One zoom step of setEscala.
+struct CambioEscala
+{
+    int escala = 0;               // the new `escala`
+    float factor_escala = 0.0f;   // the new `factor_escala` = valor / 120
+    bool escalar_matrices = false; // kinds 4, 10, 11: scale modelo_3d and matriz by f
+    float f = 1.0f;               // (valor / 120) / previous factor_escala
+};
+
+// The zoom rule: false (nothing to do) when valor <= 0 or valor == escala. Otherwise the new
+// escala and factor_escala; for kinds 4, 10 and 11 with a positive factor_escala the factor f
+// by which AplicarCambioEscala scales their matrices uniformly (f, f, f), so the aspect the
+// coupling views set at load is kept however often they zoom.
+bool PasoEscala(int tipo, int escala, float factor_escala, int valor, CambioEscala* cambio);
+
+// Scales modelo_3d and matriz by (f, f, f) on the right when the step asks for it.
+void AplicarCambioEscala(const CambioEscala& cambio, QMatrix4x4* modelo_3d, QMatrix4x4* matriz);
