@@ -19,7 +19,7 @@ void EscribirMarca(EscritorFormato& e, const int voxel[3], const float posicion[
 bool LeerMarca(LectorFormato& l, int voxel[3], float posicion[3])
 {
     int v[3];
-    float p[3];
+    float p[3] = {};
     if (!l.Entero(&v[0]) || !l.Entero(&v[1]) || !l.Entero(&v[2]) || !l.Real(&p[0]) || !l.Real(&p[1]) ||
         !l.Real(&p[2]))
         return false;
@@ -118,7 +118,7 @@ QByteArray EscribirMarcasGuia(const ArchivoMarcasGuia& m)
 
 bool LeerMarcasGuia(const QByteArray& texto, ArchivoMarcasGuia* m, QByteArray* aviso)
 {
-    LectorFormato l(ModoTexto(texto));
+    LectorFormato l(ModoTexto(texto), "marcas_gq.txt");
     int estado = 0;
     if (!l.Entero(&estado)) {
         Anotar(aviso, "marcas_gq.txt", "sin estado");
@@ -149,7 +149,7 @@ QByteArray EscribirMarcasAcople(const MarcasAcople& m)
 
 bool LeerMarcasAcople(const QByteArray& texto, const char* archivo, MarcasAcople* m, QByteArray* aviso)
 {
-    LectorFormato l(ModoTexto(texto));
+    LectorFormato l(ModoTexto(texto), archivo);
     return LeerListaMarcas(l, archivo, LIMITE_MARCAS_ACOPLE, m->voxeles, m->posiciones, &m->ctd_marcas, aviso);
 }
 
@@ -166,8 +166,8 @@ QByteArray EscribirTransformacion(const TransformacionAcople& t, const float rot
 bool LeerTransformacion(const QByteArray& texto, const char* archivo, TransformacionAcople* t,
                         float rotacion_volumen[3], QByteArray* aviso)
 {
-    LectorFormato l(ModoTexto(texto));
-    float v[12];
+    LectorFormato l(ModoTexto(texto), archivo);
+    float v[12] = {};
     for (float& x : v) {
         if (!l.Real(&x)) {
             Anotar(aviso, archivo, "transformacion incompleta");

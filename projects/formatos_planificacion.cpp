@@ -112,7 +112,7 @@ QByteArray EscribirPoligonal(const ArchivoPoligonal& p)
 bool LeerPoligonal(const QByteArray& texto, ArchivoPoligonal* p, QByteArray* aviso)
 {
     Aviso av{"poligonal.def", aviso};
-    LectorFormato l(ModoTexto(texto));
+    LectorFormato l(ModoTexto(texto), "poligonal.def");
     int declarada = 0;
     if (!l.Entero(&declarada)) {
         av.Anotar("sin cantidad de puntos");
@@ -121,7 +121,7 @@ bool LeerPoligonal(const QByteArray& texto, ArchivoPoligonal* p, QByteArray* avi
     const int aceptada = CantidadAceptada(declarada, LIMITE_PTOS_ARCO, av);
     int leidos = 0;
     for (int i = 0; i < declarada; ++i) {
-        float xy[2];
+        float xy[2] = {};
         if (!Reales(l, xy, 2)) {
             av.Anotar("faltan puntos");
             break;
@@ -133,7 +133,7 @@ bool LeerPoligonal(const QByteArray& texto, ArchivoPoligonal* p, QByteArray* avi
         }
     }
     p->ctd_ptos = leidos;
-    float semilargo[2];
+    float semilargo[2] = {p->semilargo[1], p->semilargo[0]};
     int segmento[2] = {p->segmento[0], p->segmento[1]};
     if (!Reales(l, p->punto_seccion, 2) || !Reales(l, p->extremos[0], 2) ||
         !Reales(l, p->extremos[1], 2) || !Reales(l, semilargo, 2)) {
@@ -189,7 +189,7 @@ bool LeerImplantes(const QByteArray& texto, ArchivoImplantes* a, QByteArray* avi
         return false;
     }
     const QByteArray primera = t.left(largo_primera);
-    LectorFormato l(t.mid(fin_primera < 0 ? t.size() : fin_primera + 1));
+    LectorFormato l(t.mid(fin_primera < 0 ? t.size() : fin_primera + 1), "implantes.def");
     int version = 0;
     int declarada = 0;
     if (primera.startsWith('V')) {
@@ -263,7 +263,7 @@ QByteArray EscribirClips(const std::vector<ObjetoArchivo>& clips, float escala_m
 bool LeerClips(const QByteArray& texto, ArchivoClips* a, QByteArray* aviso)
 {
     Aviso av{"clips.def", aviso};
-    LectorFormato l(ModoTexto(texto));
+    LectorFormato l(ModoTexto(texto), "clips.def");
     int declarada = 0;
     if (!l.Entero(&declarada)) {
         av.Anotar("sin cantidad de clips");
@@ -312,7 +312,7 @@ QByteArray EscribirNervios(const ArchivoNervios& n)
 bool LeerNervios(const QByteArray& texto, ArchivoNervios* n, QByteArray* aviso)
 {
     Aviso av{"nervios.def", aviso};
-    LectorFormato l(ModoTexto(texto));
+    LectorFormato l(ModoTexto(texto), "nervios.def");
     for (int k = 0; k < 2; ++k) {
         int declarada = 0;
         if (!l.Entero(&declarada)) {
@@ -322,7 +322,7 @@ bool LeerNervios(const QByteArray& texto, ArchivoNervios* n, QByteArray* aviso)
         const int aceptada = CantidadAceptada(declarada, LIMITE_MARCAS_NERVIO, av);
         int leidas = 0;
         for (int i = 0; i < declarada; ++i) {
-            float p[3];
+            float p[3] = {};
             if (!Reales(l, p, 3)) {
                 av.Anotar("faltan marcas");
                 break;
@@ -364,7 +364,7 @@ QByteArray EscribirMedidas(const std::vector<MedicionArchivo>& mediciones)
 bool LeerMedidas(const QByteArray& texto, std::vector<MedicionArchivo>* mediciones, QByteArray* aviso)
 {
     Aviso av{"medidas.def", aviso};
-    LectorFormato l(ModoTexto(texto));
+    LectorFormato l(ModoTexto(texto), "medidas.def");
     int declarada = 0;
     if (!l.Entero(&declarada)) {
         av.Anotar("sin cantidad de mediciones");
@@ -432,7 +432,7 @@ QByteArray EscribirCorteAxial(float corte)
 bool LeerCorteAxial(const QByteArray& texto, float* corte, QByteArray* aviso)
 {
     Aviso av{"corte_axial.def", aviso};
-    LectorFormato l(ModoTexto(texto));
+    LectorFormato l(ModoTexto(texto), "corte_axial.def");
     if (!l.Real(corte))
         av.Anotar("sin valor");
     return av.Resultado();
@@ -455,7 +455,7 @@ QByteArray EscribirLimites(const ArchivoLimites& lim, bool salto_tras_angulos)
 
 int LeerLimites(const QByteArray& texto, ArchivoLimites* lim)
 {
-    LectorFormato l(ModoTexto(texto));
+    LectorFormato l(ModoTexto(texto), "limites.txt");
     int campos = 0;
     for (float& v : lim->recorte) {
         if (!l.Real(&v))
@@ -524,7 +524,7 @@ bool LeerDatosGuia(const QByteArray& texto, long long codigo_proyecto, ArchivoDa
                    QByteArray* aviso)
 {
     Aviso av{"datos_guia_quirurgica.def", aviso};
-    LectorFormato l(ModoTexto(texto));
+    LectorFormato l(ModoTexto(texto), "datos_guia_quirurgica.def");
     QByteArray palabra;
     int estado = 0;
     if (!l.Palabra(&palabra) || !l.Entero(&estado)) {

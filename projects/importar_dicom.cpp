@@ -196,9 +196,13 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
             formato_tabla = formato;
             hay_tabla = true;
         }
+        // Plain pointers: byte stores may alias a vector's own pointer, which the loop
+        // would otherwise reload for every sample.
         const uint16_t* w = reinterpret_cast<const uint16_t*>(muestras.data());
+        const uint8_t* t = tabla.data();
+        uint8_t* b = bytes.data();
         for (size_t k = 0; k < por_rodaja; ++k)
-            bytes[k] = tabla[w[k]];
+            b[k] = t[w[k]];
         if (std::fwrite(bytes.data(), 1, por_rodaja, sf) != por_rodaja) {
             r.archivo_no_escrito = 1;
             fallido = true;

@@ -19,6 +19,51 @@ extern "C" {
 #include <Papyrus3/Papyrus3.h>
 }
 
+// The library reads, and its RLE decoder writes, a little past the end of some of its own heap
+// blocks: group lookahead reads 2 bytes past a group's buffer, and a segment's padding byte
+// is decoded as one more run (at most 128 samples, 2 bytes apart, read from past the
+// segment). Every block it allocates therefore gets kHolguraPapyrus zero bytes after it, so
+// that those accesses stay inside the block and always see the same bytes. The link routes
+// the library's own calls to its allocators here (-Wl,--wrap, on the dv_papyrus target); the
+// blocks still start where the library's free expects them.
+namespace {
+constexpr PapyULong kHolguraPapyrus = 256;
+}
+
+extern "C" {
+void* __real_emalloc3(PapyULong n);
+void* __real_ecalloc3(PapyULong n, PapyULong tamano);
+void* __real_erealloc3(void* p, PapyULong n, PapyULong anterior);
+
+void* __wrap_emalloc3(PapyULong n)
+{
+    if (n > PapyULong(-1) - kHolguraPapyrus)
+        return __real_emalloc3(n);
+    char* p = static_cast<char*>(__real_emalloc3(n + kHolguraPapyrus));
+    if (p)
+        std::memset(p + n, 0, kHolguraPapyrus);
+    return p;
+}
+
+void* __wrap_ecalloc3(PapyULong n, PapyULong tamano)
+{
+    PapyULong total = 0;
+    if (__builtin_mul_overflow(n, tamano, &total) || total > PapyULong(-1) - kHolguraPapyrus)
+        return __real_ecalloc3(n, tamano);
+    return __real_ecalloc3(total + kHolguraPapyrus, 1);
+}
+
+void* __wrap_erealloc3(void* p, PapyULong n, PapyULong anterior)
+{
+    if (n > PapyULong(-1) - kHolguraPapyrus)
+        return __real_erealloc3(p, n, anterior);
+    char* q = static_cast<char*>(__real_erealloc3(p, n + kHolguraPapyrus, anterior));
+    if (q)
+        std::memset(q + n, 0, kHolguraPapyrus);
+    return q;
+}
+} // extern "C"
+
 namespace {
 
 // Copies a header text into a zero-filled field: control characters and the trailing
@@ -90,14 +135,6 @@ const char* Texto(SElement* modulo, int indice)
     return v && cuantos > 0 ? v->a : nullptr;
 }
 
-int Entero16(SElement* modulo, int indice)
-{
-    PapyULong cuantos = 0;
-    int tipo = 0;
-    UValue_T* v = Papy3GetElement(modulo, indice, &cuantos, &tipo);
-    return v && cuantos > 0 ? int(v->us) : 0;
-}
-
 PapyShort Abrir(const QString& ruta, FalloDicom* fallo)
 {
     Papy3Init();
@@ -111,12 +148,37 @@ PapyShort Abrir(const QString& ruta, FalloDicom* fallo)
     return archivo;
 }
 
+// Opens `ruta` with the library, decodes the pixel data of its one frame and hands the
+// library's block to `usar` (null when it returns none) before freeing it. False when the
+// library cannot open the file.
+template <class Usar>
+bool ConLibreria(const QString& ruta, FalloDicom* fallo, Usar usar)
+{
+    const PapyShort archivo = Abrir(ruta, fallo);
+    if (archivo < 0)
+        return false;
+    PapyUShort* datos = nullptr;
+    SElement* grupo = nullptr;
+    const bool con_grupo = Papy3GotoNumber(archivo, 1, DataSetID) == 0 && Papy3GotoGroupNb(archivo, 0x7FE0) == 0
+                        && Papy3GroupRead(archivo, &grupo) > 0;
+    if (con_grupo)
+        datos = Papy3GetPixelData(archivo, 1, grupo, ImagePixel);
+    usar(datos);
+    if (datos)
+        efree3(reinterpret_cast<void**>(&datos));
+    if (con_grupo)
+        Papy3GroupFree(&grupo, TRUE);
+    Papy3FileClose(archivo, TRUE);
+    return true;
+}
+
 } // namespace
 
 void LeerCabeceraDICOM(const QString& ruta, tomografia* registro, int* error, FalloDicom* fallo)
 {
     *error = 1;
-    const FalloDicom chequeo = VerificarArchivoDicom(ruta, nullptr);
+    InfoDicom info;
+    const FalloDicom chequeo = VerificarArchivoDicom(ruta, &info);
     if (chequeo != FalloDicom::Ninguno) {
         if (fallo)
             *fallo = chequeo;
@@ -142,11 +204,6 @@ void LeerCabeceraDICOM(const QString& ruta, tomografia* registro, int* error, Fa
         CopiarTexto(t.medico_referente, sizeof t.medico_referente, Texto(m, papReferringPhysiciansNameGS));
         Papy3ModuleFree(&m, GeneralStudy, TRUE);
     }
-    if (SElement* m = Papy3GetModule(archivo, 1, ImagePixel)) {
-        t.filas = Entero16(m, papRows);
-        t.columnas = Entero16(m, papColumns);
-        Papy3ModuleFree(&m, ImagePixel, TRUE);
-    }
     if (SElement* m = Papy3GetModule(archivo, 1, ImagePlane)) {
         const float pixel = NumeroDeTexto(Texto(m, papPixelSpacing));
         t.tamano_pixel_x = pixel;
@@ -156,6 +213,9 @@ void LeerCabeceraDICOM(const QString& ruta, tomografia* registro, int* error, Fa
     }
     Papy3FileClose(archivo, TRUE);
 
+    // The dimensions the check read from the file itself, which the pixel reader compares.
+    t.filas = info.filas;
+    t.columnas = info.columnas;
     t.ctd_rodajas = 0;
     *registro = t;
     *error = 0;
@@ -182,30 +242,32 @@ bool LeerMuestras(const QString& ruta, int filas, int columnas, int16_t* muestra
             *fallo = FalloDicom::DimensionesDistintas;
         return false;
     }
-    const PapyShort archivo = Abrir(ruta, fallo);
-    if (archivo < 0) {
+    bool leido = false;
+    const bool abierto = ConLibreria(ruta, fallo, [&](PapyUShort* datos) {
+        if (!datos)
+            return;
+        const size_t n = size_t(filas) * size_t(columnas);
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(datos);
+        if (info.sintaxis == SintaxisDicom::RLE) {
+            // The library drops a one-byte literal run that ends a segment: the last
+            // sample's byte of that segment (most significant first; words little endian).
+            const size_t bytes_por_muestra = info.bits_asignados / 8;
+            for (size_t s = 0; s < bytes_por_muestra; ++s)
+                if (info.rle_ultimo_literal[s] >= 0)
+                    bytes[bytes_por_muestra * n - 1 - s] = uint8_t(info.rle_ultimo_literal[s]);
+        }
+        if (info.bits_asignados == 8) {
+            for (size_t i = 0; i < n; ++i)
+                muestras[i] = info.con_signo ? int16_t(int8_t(bytes[i])) : int16_t(bytes[i]);
+        } else {
+            std::memcpy(muestras, datos, n * sizeof(int16_t));
+        }
+        leido = true;
+    });
+    if (!abierto) {
         *error = 1;
         return false;
     }
-    bool leido = false;
-    SElement* grupo = nullptr;
-    if (Papy3GotoNumber(archivo, 1, DataSetID) == 0 && Papy3GotoGroupNb(archivo, 0x7FE0) == 0
-        && Papy3GroupRead(archivo, &grupo) > 0) {
-        if (PapyUShort* datos = Papy3GetPixelData(archivo, 1, grupo, ImagePixel)) {
-            const size_t n = size_t(filas) * size_t(columnas);
-            if (info.bits_asignados == 8) {
-                const uint8_t* bytes = reinterpret_cast<const uint8_t*>(datos);
-                for (size_t i = 0; i < n; ++i)
-                    muestras[i] = info.con_signo ? int16_t(int8_t(bytes[i])) : int16_t(bytes[i]);
-            } else {
-                std::memcpy(muestras, datos, n * sizeof(int16_t));
-            }
-            leido = true;
-            efree3(reinterpret_cast<void**>(&datos));
-        }
-        Papy3GroupFree(&grupo, TRUE);
-    }
-    Papy3FileClose(archivo, TRUE);
     if (!leido) {
         if (fallo)
             *fallo = FalloDicom::SinDatosImagen;
@@ -246,4 +308,10 @@ bool LectorPapyrus::LeerPixeles(const QString& ruta, int filas, int columnas, in
 {
     int error = 0;
     return LeerMuestras(ruta, filas, columnas, muestras, &error, formato, fallo);
+}
+
+bool DecodificarConLibreria(const QString& ruta)
+{
+    bool decodificado = false;
+    return ConLibreria(ruta, nullptr, [&](PapyUShort* datos) { decodificado = datos != nullptr; }) && decodificado;
 }

@@ -19,6 +19,11 @@ void LeerCabeceraDICOM(const QString& ruta, tomografia* registro, int* error, Fa
 std::unique_ptr<int16_t[]> LeerPixelesDICOM(const QString& ruta, int filas, int columnas, int* error,
                                             FormatoMuestras* formato = nullptr, FalloDicom* fallo = nullptr);
 
+// The library alone on a file that passed the structural check: opens it and decodes its
+// pixel data, which is dropped. False when the library fails. The reference of the import
+// benchmark.
+bool DecodificarConLibreria(const QString& ruta);
+
 class LectorPapyrus : public LectorDicom
 {
 public:

@@ -121,7 +121,13 @@ bool LectorFormato::Entero(int* v)
     return true;
 }
 
-bool LeerRealFormato(const char*& p, const char* fin, float* valor)
+namespace {
+
+enum class Numero { Ninguno, Valor, FueraDeRango };
+
+// One "%f" number from p on. Unless there is none, `despues` is set past its characters, also
+// when float cannot hold it (FueraDeRango: beyond float's range either way, `valor` untouched).
+Numero EscanearReal(const char* p, const char* fin, float* valor, const char** despues)
 {
     const char* i = p;
     while (i < fin && EsBlanco(*i))
@@ -131,24 +137,52 @@ bool LeerRealFormato(const char*& p, const char* fin, float* valor)
         negativo = *i++ == '-';
     // from_chars takes no sign of its own and would read "-" followed by another sign.
     if (i >= fin || *i == '+' || *i == '-')
-        return false;
+        return Numero::Ninguno;
     float v = 0.0f;
     const auto r = std::from_chars(i, fin, v, std::chars_format::general);
+    if (r.ec == std::errc::result_out_of_range) {
+        *despues = r.ptr;
+        return Numero::FueraDeRango;
+    }
     if (r.ec != std::errc())
-        return false;
+        return Numero::Ninguno;
     *valor = negativo ? -v : v;
-    p = r.ptr;
+    *despues = r.ptr;
+    return Numero::Valor;
+}
+
+} // namespace
+
+bool LeerRealFormato(const char*& p, const char* fin, float* valor)
+{
+    const char* despues = nullptr;
+    if (EscanearReal(p, fin, valor, &despues) != Numero::Valor)
+        return false;
+    p = despues;
     return true;
 }
 
 bool LectorFormato::Real(float* v)
 {
-    const char* p = t_.constData() + pos_;
+    const char* base = t_.constData();
+    const char* despues = nullptr;
     float valor = 0.0f;
-    if (!LeerRealFormato(p, t_.constData() + t_.size(), &valor) || !std::isfinite(valor))
+    const Numero n = EscanearReal(base + pos_, base + t_.size(), &valor, &despues);
+    if (n == Numero::Ninguno)
         return false;
-    *v = valor;
-    pos_ = static_cast<int>(p - t_.constData());
+    const int inicio = pos_;
+    pos_ = static_cast<int>(despues - base);
+    if (n == Numero::Valor && std::isfinite(valor)) {
+        *v = valor;
+        return true;
+    }
+    // The number is consumed, so that the values after it are read in their places; the
+    // target keeps what it held.
+    const QByteArray numero = t_.mid(inicio, pos_ - inicio).trimmed();
+    QByteArray linea = origen_ ? QByteArray(origen_) + ": " : QByteArray();
+    linea += "valor numerico no admitido (" + (numero.size() > 40 ? numero.left(40) + "..." : numero) +
+             "), se conserva el anterior";
+    EscribirLog(linea.constData());
     return true;
 }
 

@@ -33,21 +33,26 @@ private:
     QByteArray texto_;
 };
 
-// Formatted input over a file's text, as scanf would read it in the "C" locale: every value
-// first skips white space. A value that cannot be read leaves its target unchanged, returns
-// false and leaves the position where the value should have begun. Reals must be finite.
 // One number in the forms of "%f" input (optional blanks, sign, decimal or exponent form, inf,
 // nan) from p on, independent of the locale. Advances p past it; false when no number starts
-// there.
+// there or when it lies beyond float's range (p is then left as it was).
 bool LeerRealFormato(const char*& p, const char* fin, float* valor);
 
+// Formatted input over a file's text, as scanf would read it in the "C" locale: every value
+// first skips white space. A value that cannot be read leaves its target unchanged, returns
+// false and leaves the position where the value should have begun. `origen` (a file name, or
+// null) heads the reader's log lines.
 class LectorFormato
 {
 public:
-    explicit LectorFormato(const QByteArray& texto) : t_(texto) {}
+    explicit LectorFormato(const QByteArray& texto, const char* origen = nullptr) : t_(texto), origen_(origen) {}
 
-    bool Entero(int* v);         // "%d"; values beyond int saturate
-    bool Real(float* v);         // "%f"
+    bool Entero(int* v); // "%d"; values beyond int saturate
+    // "%f": reals must be finite. A number that float cannot hold (beyond its range, in
+    // either direction, or inf or nan) is still consumed, so that the values after it are read
+    // in their places: the target keeps its value, one line goes to the log and the result is
+    // true. Only the number's own characters are consumed ("12abc" reads 12 and leaves "abc").
+    bool Real(float* v);
     bool Caracter(char* c);      // " %c": the next byte that is not white space
     bool Palabra(QByteArray* w); // "%s": the next run of bytes that are not white space
     // The rest of the current line without its LF, which is consumed; false at the end.
@@ -61,6 +66,7 @@ private:
     void SaltarBlancos();
 
     QByteArray t_;
+    const char* origen_;
     int pos_ = 0;
 };
 

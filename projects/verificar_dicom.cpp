@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -560,6 +562,8 @@ private:
                     const int64_t cuenta = int64_t(h) + 1;
                     if (q + cuenta > fin)
                         return Fallar(FalloDicom::CompresionDanada);
+                    if (h == 0 && q + 1 == fin && s < 2)
+                        info_->rle_ultimo_literal[s] = f[q];
                     q += cuenta;
                     salida += cuenta;
                 } else if (h != -128) {
@@ -742,16 +746,19 @@ FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info)
     const qint64 n = archivo.size();
     if (n < 132)
         return FalloDicom::NoEsParte10;
-    // Mapped, so that only the header pages and the compressed frame are ever touched.
-    if (uchar* mapa = archivo.map(0, n)) {
-        const FalloDicom fallo = VerificarDicom(mapa, n, info);
-        archivo.unmap(mapa);
-        return fallo;
-    }
-    const QByteArray todo = archivo.readAll();
-    if (todo.size() != n)
+    // Read whole into a buffer kept for the next file of the series: mapping and unmapping
+    // every slice costs more than copying it from the page cache.
+    thread_local std::vector<uint8_t> todo;
+    if (n > qint64(std::numeric_limits<int32_t>::max()))
         return FalloDicom::NoSeLee;
-    return VerificarDicom(reinterpret_cast<const uint8_t*>(todo.constData()), n, info);
+    todo.resize(size_t(n));
+    const FalloDicom fallo =
+        archivo.read(reinterpret_cast<char*>(todo.data()), n) == n ? VerificarDicom(todo.data(), n, info)
+                                                                    : FalloDicom::NoSeLee;
+    // A slice is well under this; a larger file's buffer is not kept.
+    if (todo.capacity() > size_t(16) * 1024 * 1024)
+        std::vector<uint8_t>().swap(todo);
+    return fallo;
 }
 
 QString TextoFalloDicom(FalloDicom fallo, char idioma)

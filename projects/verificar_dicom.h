@@ -44,6 +44,9 @@ struct InfoDicom
     bool con_reescala = false;  // Rescale Slope or Intercept present
     double pendiente = 1.0;
     double interseccion = 0.0;
+    // RLE: per segment (most significant byte first), the last byte of the segment when it
+    // ends in a one-byte literal run, which the DICOM library does not decode; else -1.
+    int rle_ultimo_literal[2] = {-1, -1};
 };
 
 // Walks the Part 10 structure of `datos` (a whole file) and decides whether the DICOM library

@@ -116,12 +116,8 @@ void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& des
         detalle_fallo_dicom = (idioma == 'I' ? QStringLiteral("Cannot write ") : QStringLiteral("No se puede grabar "))
                               + QString::fromLocal8Bit(nombre);
     }
-    if (resultado == 4) {
-        const QString texto = idioma == 'I'
-            ? QStringLiteral("The folder holds %1 DICOM files; a series may have at most %2.")
-            : QStringLiteral("La carpeta contiene %1 archivos DICOM; una serie puede tener %2 como máximo.");
-        MostrarMensaje(textos[103], texto.arg(r.ctd_archivos).arg(kMaxArchivosDicom));
-    }
+    if (resultado == 4) // more DICOM files than a series may have: entry 480 takes the two counts
+        MostrarMensaje(textos[103], textos[480].arg(r.ctd_archivos).arg(kMaxArchivosDicom));
 }
 
 int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_paciente, int* filas, int* columnas,

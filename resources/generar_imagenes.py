@@ -864,6 +864,11 @@ def bh_icono(claves, origen, tam, idioma, con_rotulo):
 # Workspace pictures
 # ---------------------------------------------------------------------------------------
 
+# Rows of "Fondo.png" shown on the 1366 x 768 design screen: the screen less the 52-pixel top
+# band that the layout metrics reserve above the workspace (alto_barra_superior).
+ALTO_VISIBLE_FONDO = 768 - 52
+
+
 def fondo_general(idioma, rotulo):
     ancho, alto = 1366, 768
     L = Lienzo(ancho, alto, fondo=FONDO)
@@ -874,7 +879,9 @@ def fondo_general(idioma, rotulo):
     L.degradado_vertical((0, 157, ancho, alto), (14, 27, 30), (8, 14, 17))
     L.linea([(0, 22.5), (ancho, 22.5)], (60, 92, 88), 1, redondeo=False)
     L.linea([(0, 164), (ancho, 164)], (40, 66, 66), 1, redondeo=False)
-    L.texto((ancho - 16, alto - 14), "Dentivox · " + rotulo, 12, (52, 78, 80), ancla="rs")
+    # The workspace starts below the window's top band, so only the first ALTO_VISIBLE_FONDO rows
+    # of the picture are on the design screen: the caption stays inside them.
+    L.texto((ancho - 16, ALTO_VISIBLE_FONDO - 14), "Dentivox · " + rotulo, 12, (52, 78, 80), ancla="rs")
     img = L.resultado().convert("RGB")
     return img
 

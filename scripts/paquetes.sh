@@ -6,8 +6,8 @@ paquetes=(
   qtbase5-dev qtbase5-dev-tools
   libpapyrus3-dev libjpeg-dev
   libgl-dev libgl1-mesa-dri
-  xvfb xauth x11-utils fonts-dejavu-core
-  dcmtk
+  xvfb xauth x11-utils libx11-dev fonts-dejavu-core fonts-liberation
+  dcmtk valgrind
 )
 faltan=()
 for p in "${paquetes[@]}"; do

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "shell/arranque.h"
+#include "shell/fuentes.h"
 #include "shell/log.h"
 #include "shell/mainwindow.h"
 
@@ -21,7 +22,9 @@ int main(int argc, char** argv)
 
     const char idioma = IdiomaDeArgumentos(argc, argv);
 
+    FijarResolucionTexto();
     QApplication aplicacion(argc, argv);
+    PrepararFuentes();
     // Every project file is written and read with a decimal point.
     std::setlocale(LC_NUMERIC, "C");
 

@@ -10,7 +10,7 @@ namespace {
 // Reads one "%f" length; true when a value was read (accepted or not).
 bool LeerLongitud(LectorFormato* l, float* destino)
 {
-    float valor = 0.0f;
+    float valor = *destino; // stays when the number is not admitted
     if (!l->Real(&valor))
         return false;
     if (valor >= 0.0f)
@@ -30,7 +30,7 @@ void LeerTextoPreferencias(const QByteArray& texto, ValoresPreferencias* v)
     v->espacio_buje_implante = defecto.espacio_buje_implante;
     v->espacio_buje_clip = defecto.espacio_buje_clip;
 
-    LectorFormato l(texto);
+    LectorFormato l(texto, "preferencias.txt");
     // As scanf on a stream: the end is reached once a value has run up to the last byte, or a
     // read has met nothing but white space.
     auto al_final = [&]() { return l.Posicion() >= texto.size(); };

@@ -22,6 +22,7 @@
 #include <system_error>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace desarchivar {
@@ -186,7 +187,7 @@ int Desarchivar(std::FILE* a, Destino& destino)
 
 // Writes each entry as a file under its name. The contents go to a temporary file in the
 // entry's folder, renamed over the name once complete, so that an entry that fails leaves a
-// file of that name as it was.
+// file of that name as it was; a file replaced keeps its permission bits.
 class DestinoArchivos : public Destino
 {
 public:
@@ -208,7 +209,16 @@ public:
                      / (".desarchivar-" + std::to_string(::getpid()) + ".tmp"))
                         .string();
         f_ = std::fopen(temporal_.c_str(), "wbx");
-        return f_ != nullptr;
+        if (!f_)
+            return false;
+        // A file replaced keeps its permission bits (set before any contents are written);
+        // a new file takes the default ones.
+        struct stat anterior;
+        if (::stat(nombre.c_str(), &anterior) == 0 && ::fchmod(fileno(f_), anterior.st_mode & 0777) != 0) {
+            Descartar();
+            return false;
+        }
+        return true;
     }
     bool Escribir(const char* datos, std::size_t n) override
     {

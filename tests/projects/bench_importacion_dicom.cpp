@@ -1,9 +1,12 @@
 // Benchmark: import of a generated 512 x 512 x 300 series beside the plain read of the same
-// files' bytes. Prints both times; fails only when the import itself fails.
+// files' bytes and beside the DICOM library's own open and decode of them alone. Each is
+// timed three times, the best kept; fails only when the import or the library fails.
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cstdio>
 
 #include "projects/importar_dicom.h"
 #include "projects/lector_papyrus.h"
@@ -51,26 +54,44 @@ private slots:
         const QByteArray esperados = EscribirSerie(carpeta, s, 300, Rampa);
         QVERIFY(!esperados.isEmpty());
 
-        // Both measured with the files in the page cache.
+        // All measured with the files in the page cache.
         LeerCarpeta(carpeta);
+        QStringList rutas;
+        for (const QString& n : QDir(carpeta).entryList(QDir::Files, QDir::Name))
+            rutas << carpeta + QLatin1Char('/') + n;
+        QCOMPARE(rutas.size(), 300);
+
+        qint64 bytes = 0, ms_lectura = -1, ms_libreria = -1, ms_importacion = -1;
+        const auto mejor = [](qint64& ms, qint64 medido) { ms = ms < 0 ? medido : qMin(ms, medido); };
         QElapsedTimer reloj;
-        reloj.start();
-        const qint64 bytes = LeerCarpeta(carpeta);
-        const qint64 ms_lectura = reloj.elapsed();
+        for (int vez = 0; vez < 3; ++vez) {
+            reloj.start();
+            bytes = LeerCarpeta(carpeta);
+            mejor(ms_lectura, reloj.elapsed());
 
-        LectorPapyrus lector;
-        SinProgreso progreso;
-        tomografia t;
-        reloj.restart();
-        const ResultadoImportacion r =
-            ImportarSerieDicom(carpeta, QFile::encodeName(dir.path() + "/tomografia"), lector, progreso, &t);
-        const qint64 ms_importacion = reloj.elapsed();
-        QCOMPARE(r.resultado, 0);
-        QVERIFY(LeerTodo(dir.path() + "/tomografia.sf") == esperados);
+            reloj.restart();
+            for (const QString& ruta : rutas)
+                QVERIFY2(DecodificarConLibreria(ruta), qPrintable(ruta));
+            mejor(ms_libreria, reloj.elapsed());
 
-        qInfo("plain read of 300 files (%lld MB): %lld ms", bytes / (1024 * 1024), ms_lectura);
-        qInfo("import of the 512 x 512 x 300 series: %lld ms (%.1f x the plain read)", ms_importacion,
-              double(ms_importacion) / double(qMax<qint64>(1, ms_lectura)));
+            LectorPapyrus lector;
+            SinProgreso progreso;
+            tomografia t;
+            const QByteArray destino = QFile::encodeName(dir.path() + "/tomografia");
+            reloj.restart();
+            const ResultadoImportacion r = ImportarSerieDicom(carpeta, destino, lector, progreso, &t);
+            mejor(ms_importacion, reloj.elapsed());
+            QCOMPARE(r.resultado, 0);
+            QVERIFY(LeerTodo(dir.path() + "/tomografia.sf") == esperados);
+        }
+
+        qInfo("plain read of 300 files: %lld MB", bytes / (1024 * 1024));
+        const auto razon = [](qint64 a, qint64 b) { return double(a) / double(qMax<qint64>(1, b)); };
+        std::printf("BENCH DICOM import of 512x512x300: %lld ms; plain read of the same files: %lld ms; ratio %.2f\n",
+                    ms_importacion, ms_lectura, razon(ms_importacion, ms_lectura));
+        std::printf("BENCH DICOM import of 512x512x300: %lld ms; library open and decode alone: %lld ms; ratio %.2f\n",
+                    ms_importacion, ms_libreria, razon(ms_importacion, ms_libreria));
+        std::fflush(stdout);
     }
 };
 

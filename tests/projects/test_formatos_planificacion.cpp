@@ -1,6 +1,9 @@
 // The nine planning files on bytes: byte-exact round trips, the readers' special cases, files
 // that break their bounds, the label, the character replacement and the trilinear sampling.
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstring>
@@ -343,9 +346,75 @@ private slots:
     void corte_axial_sin_valor()
     {
         float c = 0.3f;
-        QVERIFY(!LeerCorteAxial("nan\n", &c, nullptr));
         QVERIFY(!LeerCorteAxial("", &c, nullptr));
+        QVERIFY(!LeerCorteAxial("x\n", &c, nullptr));
         QCOMPARE(c, 0.3f);
+    }
+
+    // A number float cannot hold keeps the field's default and leaves one log line; the
+    // fields after it are read in their places.
+    void valor_no_admitido_data()
+    {
+        QTest::addColumn<QByteArray>("archivo");
+        QTest::addColumn<QByteArray>("entrada");
+        QTest::addColumn<QByteArray>("salida");
+        QTest::addColumn<QByteArray>("numero");
+
+        QByteArray implante = kImplanteA;
+        implante.replace("4.100000\n", "1e39\n");
+        QByteArray implante_leido = kImplanteA;
+        implante_leido.replace("4.100000\n", "0.000000\n");
+        QTest::newRow("implant diameter")
+            << QByteArray("implantes.def") << QByteArray("V1\n2\n" + implante + "S\n3\n1\n0\n15.000000\n9.000000\n" +
+                                                         kImplanteA + "I\n19\n2\n-1\n0.000000\n7.500000\n0.012345\n")
+            << QByteArray("V1\n2\n" + implante_leido + "S\n3\n1\n0\n15.000000\n9.000000\n" + kImplanteA +
+                          "I\n19\n2\n-1\n0.000000\n7.500000\n0.012345\n")
+            << QByteArray("1e39");
+        QTest::newRow("clip scale") << QByteArray("clips.def") << QByteArray("1\n" + kImplanteA + "S\n2\n-1e39\n")
+                                    << QByteArray("1\n" + kImplanteA + "S\n2\n0.000000\n") << QByteArray("-1e39");
+        QTest::newRow("arch point")
+            << QByteArray("poligonal.def")
+            << QByteArray("3\n-0.5 0.1 nan 0.3 0.5 0.1 \n0.1 0.25 \n0.08 0.45 \n0.12 0.05 \n0.15 0.2 \n1 2 \n")
+            << QByteArray("3\n-0.500000 0.100000 0.000000 0.300000 0.500000 0.100000 \n0.100000 0.250000 \n"
+                          "0.080000 0.450000 \n0.120000 0.050000 \n0.150000 0.200000 \n1 2 \n")
+            << QByteArray("nan");
+        QTest::newRow("nerve mark") << QByteArray("nervios.def") << QByteArray("1\n0.1 inf 0.3 \n0\n1 0\n40\n")
+                                    << QByteArray("1\n0.100000 0.000000 0.300000 \n0\n1 0\n40\n") << QByteArray("inf");
+        QTest::newRow("measurement") << QByteArray("medidas.def") << QByteArray("1\n0.1 0.2 0.3 1e39 0.5 0.6 6\n")
+                                     << QByteArray("1\n0.100000 0.200000 0.300000 0.000000 0.500000 0.600000 6\n")
+                                     << QByteArray("1e39");
+        QTest::newRow("axial cut") << QByteArray("corte_axial.def") << QByteArray("nan\n") << QByteArray("0.000000\n")
+                                   << QByteArray("nan");
+        QTest::newRow("limits") << QByteArray("limites.txt")
+                                << QByteArray("1e39 -0.8 0.7 -0.7 0.5 -0.5 1 -1 1 -1 0.6 -0.6 0 5 -3 0.1 ")
+                                << QByteArray("0.000000 -0.800000 0.700000 -0.700000 0.500000 -0.500000 1.000000 "
+                                              "-1.000000 1.000000 -1.000000 0.600000 -0.600000 0 5 -3 0.100000 ")
+                                << QByteArray("1e39");
+        QTest::newRow("guide scale")
+            << QByteArray("datos_guia_quirurgica.def")
+            << QByteArray("1234\n3\n0.1 0.2 0.3 \n0.4 0.5 0.6 \n0.7 0.8 0.9 \n1 2 3 \n4 5 6 \n7 8 9 \n1e39 \n")
+            << QByteArray("1234\n3\n0.100000 0.200000 0.300000 \n0.400000 0.500000 0.600000 \n"
+                          "0.700000 0.800000 0.900000 \n1 2 3 \n4 5 6 \n7 8 9 \n1.000000 \n")
+            << QByteArray("1e39");
+    }
+    void valor_no_admitido()
+    {
+        QFETCH(QByteArray, archivo);
+        QFETCH(QByteArray, entrada);
+        QFETCH(QByteArray, salida);
+        QFETCH(QByteArray, numero);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString anterior = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        bool ok = false;
+        const QByteArray releido = Releer(archivo, entrada, &ok);
+        QFile log(QStringLiteral("log_dentivox.txt"));
+        const QByteArray lineas = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray("(no log)");
+        QVERIFY(QDir::setCurrent(anterior));
+        QCOMPARE(releido, salida);
+        QVERIFY(ok);
+        QCOMPARE(lineas, archivo + ": valor numerico no admitido (" + numero + "), se conserva el anterior\n");
     }
 
     void planificacion_sin_control()

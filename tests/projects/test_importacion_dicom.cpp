@@ -253,7 +253,7 @@ private slots:
         QFETCH(bool, implicito);
         QFETCH(bool, ocho_bits);
         if (!programa.isEmpty() && !HayPrograma(programa))
-            QSKIP("dcmtk is not installed");
+            QFAIL(qPrintable(programa + " is missing: install the Debian package dcmtk"));
         QTemporaryDir dir;
         const QString carpeta = dir.path() + "/serie";
         SerieDicom s = Serie(64, 48);
@@ -461,7 +461,7 @@ private slots:
             };
             const auto h = herramientas.value(caso);
             if (!HayPrograma(h.first))
-                QSKIP("dcmtk is not installed");
+                QFAIL(qPrintable(h.first + " is missing: install the Debian package dcmtk"));
             QVERIFY(Transformar(trabajo, h.first, h.second));
         }
 
@@ -503,7 +503,9 @@ private slots:
         s.interseccion = "-1024";
         QVERIFY(!EscribirSerie(dir.path() + "/imp", s, 1, Rampa).isEmpty());
         semillas << LeerTodo(dir.path() + "/imp/" + Nombre(0));
-        if (HayPrograma("dcmcrle") && HayPrograma("dcmcjpeg")) {
+        QVERIFY2(HayPrograma("dcmcrle") && HayPrograma("dcmcjpeg"),
+                 "dcmcrle or dcmcjpeg is missing: install the Debian package dcmtk");
+        {
             for (const auto& h : QList<QPair<QString, QStringList>>{{"dcmcrle", {}}, {"dcmcjpeg", {"+e1"}}}) {
                 const QString c = dir.path() + "/" + h.first;
                 QVERIFY(!EscribirSerie(c, Serie(16, 12), 1, Rampa).isEmpty());

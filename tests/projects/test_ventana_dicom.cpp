@@ -253,6 +253,8 @@ private slots:
         } else if (caso == "muchos") {
             for (int k = 0; k < 601; ++k)
                 QVERIFY(Grabar(c + QStringLiteral("/f%1").arg(k), QByteArray(128, '\0') + "DICM"));
+            // The message is the language table's entry 480 with the two counts.
+            w->textos[480] = QStringLiteral("(tabla) %1 archivos DICOM, %2 como maximo");
         }
         w->carpeta_dicom = c;
         AlAbrirSelector(w, [](PreviewFileDialog* d) { Elegir(d); });
@@ -272,6 +274,7 @@ private slots:
                      qPrintable(respuestas.textos.last()));
         if (caso == "muchos") {
             QVERIFY(SinBlancos(respuestas.textos[0]).contains(QStringLiteral("601archivosDICOM")));
+            QCOMPARE(respuestas.textos[0], QStringLiteral("(tabla) 601 archivos DICOM, 600 como maximo"));
             QVERIFY(!QFile::exists(entorno.carpetaBase() + "/tomografia.sf"));
         }
         if (caso == "distintas")

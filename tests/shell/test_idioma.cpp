@@ -96,6 +96,9 @@ private slots:
         QTest::newRow("474 leading blank in both") << 474 << U(" Borrar pin #%d") << U(" Delete pin #%d");
         QTest::newRow("477 last English line") << 477 << U("Debe cargar previamente el complemento.")
                                                << U("The complement must be loaded previously.");
+        QTest::newRow("480 folder of too many DICOM files") << 480
+            << U("La carpeta contiene %1 archivos DICOM; una serie puede tener %2 como máximo.")
+            << U("The folder holds %1 DICOM files; a series may have at most %2.");
     }
 
     void entradas()
@@ -107,16 +110,18 @@ private slots:
         QCOMPARE(en_[entrada], ingles);
     }
 
-    // The Spanish table has 480 lines, the last two empty; the English one 478.
+    // Both tables have 481 lines: entries 478 and 479 empty (the English one pads them), then
+    // the entries added after them.
     void cantidades()
     {
-        QCOMPARE(ctd_es_, 480);
-        QCOMPARE(ctd_en_, 478);
-        QVERIFY(!es_[477].isEmpty());
-        QVERIFY(es_[478].isEmpty());
-        QVERIFY(es_[479].isEmpty());
-        QVERIFY(!en_[477].isEmpty());
-        QVERIFY(en_[478].isEmpty());
+        QCOMPARE(ctd_es_, 481);
+        QCOMPARE(ctd_en_, 481);
+        for (const QString* t : {es_, en_}) {
+            QVERIFY(!t[477].isEmpty());
+            QVERIFY(t[478].isEmpty());
+            QVERIFY(t[479].isEmpty());
+            QVERIFY(!t[480].isEmpty());
+        }
     }
 
     // Every entry is one line: no line-end character and nothing undecodable.
@@ -136,8 +141,8 @@ private slots:
     {
         QTest::addColumn<QString>("recurso");
         QTest::addColumn<int>("lineas");
-        QTest::newRow("castellano") << QString::fromLatin1(kCastellano) << 480;
-        QTest::newRow("english") << QString::fromLatin1(kEnglish) << 478;
+        QTest::newRow("castellano") << QString::fromLatin1(kCastellano) << 481;
+        QTest::newRow("english") << QString::fromLatin1(kEnglish) << 481;
     }
 
     void forma_del_archivo()

@@ -1,25 +1,41 @@
-// Starts the real program in a temporary working directory and waits for its main window.
+// Starts the real program in a temporary working directory, waits for its main window and
+// closes it as a window manager would. The sanitized build checks for leaks at the program's
+// exit, so a leak fails the exit status.
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "ventanas_x11.h"
+
 namespace {
 
-bool VentanaVisible(const QString& titulo)
+// Polls the display for a viewable window of the program, for up to a minute.
+unsigned long EsperarVentana(const QString& titulo, const QProcess& programa)
 {
-    QProcess x;
-    x.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    if (!x.waitForFinished(10000))
-        return false;
-    // Title and window class both name the program, so windows of other test processes
-    // titled the same do not count.
-    const QString clase = QStringLiteral("\"%1\": (\"Dentivox\" \"Dentivox\")").arg(titulo);
-    return QString::fromLocal8Bit(x.readAllStandardOutput()).contains(clase);
+    QElapsedTimer reloj;
+    reloj.start();
+    unsigned long v = 0;
+    while (!v && reloj.elapsed() < 60000 && programa.state() == QProcess::Running) {
+        QTest::qWait(250);
+        v = BuscarVentanaX(titulo, QStringLiteral("Dentivox"));
+    }
+    return v;
 }
+
+// Kills a program that a failed check left running.
+struct Detener {
+    QProcess& p;
+    ~Detener()
+    {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(5000);
+        }
+    }
+};
 
 QByteArray Leer(const QString& ruta)
 {
@@ -36,8 +52,6 @@ class TestPrograma : public QObject
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty())
-            QSKIP("xwininfo is not installed");
         QVERIFY(dir.isValid());
         QDir(dir.path()).mkpath(QStringLiteral("base/datos"));
         Escribir(QStringLiteral("instalacion.txt"), (dir.path() + QStringLiteral("/base\n")).toLocal8Bit());
@@ -57,21 +71,19 @@ private slots:
             programa.setProcessEnvironment(entorno);
             programa.start(QStringLiteral(DENTIVOX_BIN), {QStringLiteral("I")});
             QVERIFY(programa.waitForStarted(10000));
-            QElapsedTimer reloj;
-            reloj.start();
-            bool visible = false;
-            while (!visible && reloj.elapsed() < 60000 && programa.state() == QProcess::Running) {
-                QTest::qWait(250);
-                visible = VentanaVisible(QStringLiteral("Dentivox"));
-            }
-            QVERIFY2(visible, "the main window did not appear");
+            Detener detener{programa};
+            const unsigned long ventana = EsperarVentana(QStringLiteral("Dentivox"), programa);
+            QVERIFY2(ventana, "the main window did not appear");
             QVERIFY(Leer(dir.filePath(QStringLiteral("log_dentivox.txt")))
                         .startsWith("La versi\xc3\xb3n de opengl es \n2\n1\n"));
-            programa.terminate();
-            if (!programa.waitForFinished(10000)) {
-                programa.kill();
-                programa.waitForFinished(5000);
-            }
+            // Closing without a project warns once, then the program ends cleanly.
+            QVERIFY(PedirCierreX(ventana));
+            const unsigned long aviso = EsperarVentana(QStringLiteral("Unexpected interruption!!"), programa);
+            QVERIFY2(aviso, "the closing warning did not appear");
+            QVERIFY(PedirCierreX(aviso));
+            QVERIFY(programa.waitForFinished(60000));
+            QCOMPARE(programa.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(programa.exitCode(), 0);
         }
     }
 

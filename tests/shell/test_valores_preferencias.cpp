@@ -1,4 +1,7 @@
 // The text of "preferencias.txt" and the grey <-> HU conversions.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include "shell/valores_preferencias.h"
@@ -9,7 +12,15 @@ class TestValoresPreferencias : public QObject
 {
     Q_OBJECT
 
+    QTemporaryDir dir_;  // the working directory: the reader's log lines go there
+
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir_.isValid());
+        QVERIFY(QDir::setCurrent(dir_.path()));
+    }
+
     void leer_data()
     {
         QTest::addColumn<QByteArray>("texto");
@@ -38,6 +49,15 @@ private slots:
                                                << "10.000000 2.000000 255 3.000000 0.000000 0.000000 1";
         QTest::newRow("no finito") << QByteArray("nan\n") << false
                                    << "10.000000 2.000000 150 3.000000 0.000000 0.000000 1";
+        // A number float cannot hold keeps its item's default; the items after it read their lines.
+        QTest::newRow("1e39 en el item 2") << QByteArray("5\n1e39\n200\n4\n0\n0\n0\n") << true
+                                          << "5.000000 2.000000 200 4.000000 0.000000 0.000000 0";
+        QTest::newRow("-1e39 en el item 1") << QByteArray("-1e39\n2.5\n200\n4\n0\n0\n0\n") << true
+                                           << "10.000000 2.500000 200 4.000000 0.000000 0.000000 0";
+        QTest::newRow("nan en el item 6") << QByteArray("5\n2.5\n200\n4\n0.5\nnan\n0\n") << true
+                                         << "5.000000 2.500000 200 4.000000 0.500000 0.000000 0";
+        QTest::newRow("1e39 al final del texto") << QByteArray("5\n2.5\n200\n1e39") << false
+                                                << "5.000000 2.500000 200 3.000000 0.000000 0.000000 1";
     }
     void leer()
     {
@@ -51,6 +71,19 @@ private slots:
         LeerTextoPreferencias(texto, &v);
         const QString escrito = QString::fromLatin1(EscribirTextoPreferencias(v)).trimmed().replace('\n', ' ');
         QCOMPARE(escrito, esperado);
+    }
+
+    // The refused value of the text above leaves one line in the log.
+    void valor_no_admitido_en_el_log()
+    {
+        QFile::remove(QStringLiteral("log_dentivox.txt"));
+        ValoresPreferencias v;
+        LeerTextoPreferencias("5\n1e39\n200\n4\n0\n0\n0\n", &v);
+        QFile log(QStringLiteral("log_dentivox.txt"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(log.readAll(), QByteArray("preferencias.txt: valor numerico no admitido (1e39), se conserva el anterior\n"));
+        QCOMPARE(v.umbral_marcas, 200);
+        QVERIFY(!v.mostrar_ayuda_implante);
     }
 
     void escribir()

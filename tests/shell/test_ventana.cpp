@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSharedPointer>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -35,7 +36,35 @@ QStringList Acciones(QMenu* menu)
     return t;
 }
 
+// Counts the events of one type that reach the objects it filters, and lets them through.
+class ObservadorEventos : public QObject
+{
+public:
+    explicit ObservadorEventos(QEvent::Type tipo_) : tipo(tipo_) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == tipo)
+            ++vistos;
+        return false;
+    }
+    QEvent::Type tipo;
+    int vistos = 0;
+};
+
+// Counts the moves that get past the main window's own event handling.
+class VentanaObservada : public MainWindow
+{
+public:
+    using MainWindow::MainWindow;
+    int movimientos = 0;
+
+protected:
+    void moveEvent(QMoveEvent*) override { ++movimientos; }
+};
+
 } // namespace
+
+Q_DECLARE_METATYPE(QSharedPointer<QEvent>)
 
 class TestVentana : public QObject
 {
@@ -89,7 +118,7 @@ private slots:
     {
         EntornoPrueba entorno;
         MainWindow ventana('E');
-        QCOMPARE(ventana.espacio_trabajo->ctd_textos, 480);
+        QCOMPARE(ventana.espacio_trabajo->ctd_textos, 481);
         QCOMPARE(ventana.espacio_trabajo->textos[114], QStringLiteral("Continuar"));
         QVERIFY(ventana.espacio_trabajo->textos[499].isEmpty());
     }
@@ -212,17 +241,59 @@ private slots:
         QCOMPARE(texto, QStringLiteral("Dentivox will be closed."));
     }
 
+    // The workspace swallows input addressed to it: its own handling keeps the event accepted
+    // (Qt's default handlers ignore input), and no ancestor sees it (ignored input climbs to
+    // the parent widgets).
+    void entradaConsumida_data()
+    {
+        QTest::addColumn<QSharedPointer<QEvent>>("evento");
+        const QPointF p(5, 5);
+        auto raton = [&](QEvent::Type t, Qt::MouseButtons botones) {
+            return QSharedPointer<QEvent>(new QMouseEvent(t, p, Qt::LeftButton, botones, Qt::NoModifier));
+        };
+        QTest::newRow("pulsar") << raton(QEvent::MouseButtonPress, Qt::LeftButton);
+        QTest::newRow("soltar") << raton(QEvent::MouseButtonRelease, Qt::NoButton);
+        QTest::newRow("doble clic") << raton(QEvent::MouseButtonDblClick, Qt::LeftButton);
+        QTest::newRow("arrastrar") << raton(QEvent::MouseMove, Qt::LeftButton);
+        QTest::newRow("rueda") << QSharedPointer<QEvent>(new QWheelEvent(p, p, QPoint(), QPoint(0, 120), Qt::NoButton,
+                                                                         Qt::NoModifier, Qt::NoScrollPhase, false));
+        QTest::newRow("tecla") << QSharedPointer<QEvent>(new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"));
+        QTest::newRow("soltar tecla")
+            << QSharedPointer<QEvent>(new QKeyEvent(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, "a"));
+    }
     void entradaConsumida()
     {
+        QFETCH(QSharedPointer<QEvent>, evento);
         EntornoPrueba entorno;
         MainWindow ventana('E');
-        QMouseEvent clic(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QVERIFY(QApplication::sendEvent(ventana.espacio_trabajo, &clic));
-        // Other events reach the widget's own handling.
-        QEvent cambio(QEvent::FontChange);
-        QVERIFY(QApplication::sendEvent(ventana.espacio_trabajo, &cambio));
+        Window* w = ventana.espacio_trabajo;
+        QVERIFY(w->parentWidget());
+        ObservadorEventos observador(evento->type());
+        for (QWidget* a = w->parentWidget(); a; a = a->parentWidget())
+            a->installEventFilter(&observador);
+        evento->accept();
+        QVERIFY(static_cast<QObject*>(w)->event(evento.data()));
+        QVERIFY(evento->isAccepted());
+        QVERIFY(QApplication::sendEvent(w, evento.data()));
+        QCOMPARE(observador.vistos, 0);
+    }
+
+    // Other events reach the workspace's own handling; the main window swallows moves.
+    void otrosEventos()
+    {
+        EntornoPrueba entorno;
+        VentanaObservada ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        w->setContextMenuPolicy(Qt::CustomContextMenu);
+        QSignalSpy menu(w, &QWidget::customContextMenuRequested);
+        QContextMenuEvent contexto(QContextMenuEvent::Mouse, QPoint(7, 9));
+        QApplication::sendEvent(w, &contexto);
+        QCOMPARE(menu.count(), 1);
+        QCOMPARE(menu.at(0).at(0).toPoint(), QPoint(7, 9));
+        const int antes = ventana.movimientos;
         QMoveEvent mover(QPoint(10, 10), QPoint(0, 0));
         QVERIFY(QApplication::sendEvent(&ventana, &mover));
+        QCOMPARE(ventana.movimientos, antes);
     }
 };
 

@@ -7,10 +7,18 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "shell/fuentes.h"
 #include "shell/mensaje.h"
+
+namespace {
+// The widget tests lay text out at the program's resolution: set while static objects are
+// made, before the test's main makes the application object.
+[[maybe_unused]] const bool resolucion_del_programa = (FijarResolucionTexto(), true);
+} // namespace
 
 EntornoPrueba::EntornoPrueba(bool con_instalacion)
 {
+    PrepararFuentes();  // the program's fonts, as its start-up sets them
     if (!dir.isValid())
         return;
     QDir d(dir.path());

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <random>
 
+#include <sys/stat.h>
+
 #define DESARCHIVAR_SIN_MAIN
 #include "unpacker/desarchivar.cpp"
 
@@ -281,6 +283,41 @@ private slots:
         QCOMPARE(Desempaquetar(QByteArray("002013005a.txt015005b.txtabcde")), 3);
         QCOMPARE(Archivos(), (QStringList{"a.txt|abc", "b.txt|old"}));
         QVERIFY(NadaFuera());
+    }
+
+    // A file replaced keeps its permission bits, whatever the umask; a new file takes the
+    // umask's default.
+    void permisos_data()
+    {
+        QTest::addColumn<int>("previo");  // -1: no file of that name
+        QTest::addColumn<int>("esperado");
+        QTest::newRow("new file") << -1 << 0644;
+        QTest::newRow("0600 kept") << 0600 << 0600;
+        QTest::newRow("0640 kept") << 0640 << 0640;
+        QTest::newRow("0755 kept") << 0755 << 0755;
+        QTest::newRow("0400 read-only kept") << 0400 << 0400;
+        QTest::newRow("0666 beyond the umask kept") << 0666 << 0666;
+    }
+    void permisos()
+    {
+        QFETCH(int, previo);
+        QFETCH(int, esperado);
+        const QByteArray ruta = QFile::encodeName(trabajo + "/a.txt");
+        if (previo >= 0) {
+            QFile f(trabajo + "/a.txt");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+            f.close();
+            QCOMPARE(::chmod(ruta.constData(), mode_t(previo)), 0);
+        }
+        const mode_t mascara = ::umask(022);  // inherited by the program
+        const int estado = Desempaquetar(Paquete({{"a.txt", "new"}}));
+        ::umask(mascara);
+        QCOMPARE(estado, 0);
+        QCOMPARE(Archivos(), QStringList{"a.txt|new"});
+        struct stat st;
+        QCOMPARE(::stat(ruta.constData(), &st), 0);
+        QCOMPARE(int(st.st_mode & 07777), esperado);
     }
 
     // The whole range of the format: more entries than 256, a 999-byte name, an archive

@@ -1,0 +1,43 @@
+// Imports one DICOM folder with the real library: importar_serie_papyrus <folder> <destination>.
+// Built without sanitizers so that the memory tests can run it under valgrind's memcheck and
+// as many separate processes (each with its own heap layout). Prints the outcome; exit status
+// 0 only when the import succeeded.
+
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+
+#include "projects/importar_dicom.h"
+#include "projects/lector_papyrus.h"
+#include "projects/tomografia.h"
+
+namespace {
+
+class SinProgreso : public ProgresoImportacion
+{
+public:
+    void Iniciar(int) override {}
+    void Avanzar(int) override {}
+    bool Cancelado() override { return false; }
+    void Terminar() override {}
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: importar_serie_papyrus <folder> <destination>\n");
+        return 2;
+    }
+    LectorPapyrus lector;
+    SinProgreso progreso;
+    tomografia t;
+    const ResultadoImportacion r = ImportarSerieDicom(QFile::decodeName(argv[1]), QByteArray(argv[2]), lector,
+                                                      progreso, &t);
+    std::printf("result %d, file \"%s\": %s; %d x %d x %d\n", r.resultado, qPrintable(r.archivo),
+                r.fallo == FalloDicom::Ninguno ? "" : qPrintable(TextoFalloDicom(r.fallo, 'I')), t.filas,
+                t.columnas, t.ctd_rodajas);
+    return r.resultado == 0 ? 0 : 1;
+}

@@ -1,0 +1,464 @@
+// Every text of a fixed-size widget fits its rectangle, in both languages, with the fonts the
+// program installs. The checks walk the widgets as built, so a new window is covered by adding
+// a case that builds it and passes it to TextosQueNoCaben(). With DV_CAPTURAS set to a folder,
+// the main window, the preferences dialog and a message are saved there as PNG in both languages.
+#include <QAbstractButton>
+#include <QApplication>
+#include <QAction>
+#include <QCheckBox>
+#include <QDir>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOption>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+#include "../projects/series_dicom_prueba.h"
+#include "entorno_prueba.h"
+#include "projects/preview_file_dialog.h"
+#include "shell/mainwindow.h"
+#include "shell/mensaje.h"
+#include "shell/preferencias.h"
+#include "shell/window.h"
+
+namespace {
+
+QString Describir(const QWidget* w)
+{
+    const QRect g = w->geometry();
+    return QStringLiteral("%1%2 (%3, %4, %5 x %6)")
+        .arg(QString::fromLatin1(w->metaObject()->className()),
+             w->objectName().isEmpty() ? QString() : QLatin1Char(' ') + w->objectName())
+        .arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+}
+
+int AnchoMaximo(const QFontMetrics& fm, const QString& texto)
+{
+    int ancho = 0;
+    for (const QString& linea : texto.split(QLatin1Char('\n')))
+        ancho = qMax(ancho, fm.horizontalAdvance(linea));
+    return ancho;
+}
+
+// Width the text of a text widget needs and the width the widget gives it, as the widget
+// itself lays the text out. False for widgets that show no text.
+bool Medir(QWidget* w, int* necesario, int* disponible, QString* texto)
+{
+    const QFontMetrics fm = w->fontMetrics();
+    if (auto* l = qobject_cast<QLabel*>(w)) {
+        if (l->text().isEmpty() || !l->pixmap(Qt::ReturnByValue).isNull())
+            return false;
+        *texto = l->text();
+        int sangria = l->indent() >= 0 ? l->indent() : (l->frameWidth() > 0 ? fm.horizontalAdvance(QLatin1Char('x')) / 2 : 0);
+        if (l->alignment() & Qt::AlignHCenter)
+            sangria = 0;
+        *disponible = l->contentsRect().width() - 2 * l->margin() - sangria;
+        if (l->wordWrap()) {
+            // A wrapped label can break between words only.
+            *necesario = 0;
+            for (const QString& palabra : l->text().split(QRegularExpression(QStringLiteral("\\s+"))))
+                *necesario = qMax(*necesario, fm.horizontalAdvance(palabra));
+        } else {
+            *necesario = AnchoMaximo(fm, l->text());
+        }
+        return true;
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        if (e->displayText().isEmpty())
+            return false;
+        *texto = e->displayText();
+        // QLineEdit scrolls its text once text, cursor and the font's overhangs do not fit the
+        // line rectangle: the contents less the text margins and 2 pixels a side.
+        QStyleOptionFrame o;
+        o.initFrom(e);
+        o.rect = e->rect();
+        o.lineWidth = e->hasFrame() ? e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &o, e) : 0;
+        o.midLineWidth = 0;
+        const QRect contenido = e->style()->subElementRect(QStyle::SE_LineEditContents, &o, e);
+        const QMargins m = e->textMargins();
+        *disponible = contenido.width() - m.left() - m.right() - 2 * 2;
+        *necesario = fm.horizontalAdvance(*texto) + 1 + qMax(0, -fm.minLeftBearing()) + qMax(0, -fm.minRightBearing());
+        return true;
+    }
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+        if (b->text().isEmpty())
+            return false;
+        *texto = b->text();
+        QStyleOptionButton o;
+        o.initFrom(b);
+        o.text = b->text();
+        QStyle::SubElement contenido = QStyle::SE_PushButtonContents;
+        int marca = 0;
+        if (qobject_cast<QCheckBox*>(b)) {
+            contenido = QStyle::SE_CheckBoxContents;
+        } else if (qobject_cast<QRadioButton*>(b)) {
+            contenido = QStyle::SE_RadioButtonContents;
+        } else if (auto* p = qobject_cast<QPushButton*>(b)) {
+            if (p->autoDefault() || p->isDefault())
+                o.features |= QStyleOptionButton::AutoDefaultButton;
+            if (!b->icon().isNull())
+                marca = b->iconSize().width() + 4;
+        }
+        *disponible = b->style()->subElementRect(contenido, &o, b).width() - marca;
+        QString sin_atajo = b->text();
+        sin_atajo.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+        *necesario = AnchoMaximo(fm, sin_atajo);
+        return true;
+    }
+    return false;
+}
+
+// Texts that do not fit: visible text widgets placed by hand under `raiz` whose text is wider
+// than its room, or whose rectangle leaves its parent. Widgets a layout places are sized by it.
+QStringList TextosQueNoCaben(QWidget* raiz)
+{
+    QStringList fallos;
+    for (QWidget* w : raiz->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(raiz) || w->isWindow() || (w->parentWidget() && w->parentWidget()->layout()))
+            continue;
+        int necesario = 0, disponible = 0;
+        QString texto;
+        if (!Medir(w, &necesario, &disponible, &texto))
+            continue;
+        if (necesario > disponible)
+            fallos << QStringLiteral("%1 \"%2\": %3 px in %4 px").arg(Describir(w), texto).arg(necesario).arg(disponible);
+        if (!w->parentWidget()->rect().contains(w->geometry()))
+            fallos << QStringLiteral("%1 \"%2\" leaves its parent %3").arg(Describir(w), texto, Describir(w->parentWidget()));
+    }
+    return fallos;
+}
+
+// Texts of the language table joined as "{n}" says: "{413} BH_Fondo.png {414}".
+QString Componer(const Window* w, QString patron)
+{
+    const QRegularExpression entrada(QStringLiteral("\\{(\\d+)\\}"));
+    QRegularExpressionMatch m;
+    while ((m = entrada.match(patron)).hasMatch())
+        patron.replace(m.capturedStart(), m.capturedLength(), w->textos[m.captured(1).toInt()]);
+    return patron;
+}
+
+// Runs `accion` on the message dialog once it is showing, then presses its first button.
+void AlMostrarMensaje(QObject* contexto, std::function<void(Mensaje*)> accion)
+{
+    QTimer::singleShot(10, contexto, [contexto, accion]() {
+        for (QWidget* v : QApplication::topLevelWidgets()) {
+            auto* m = qobject_cast<Mensaje*>(v);
+            if (m && m->isVisible() && m->botones[0]) {
+                accion(m);
+                m->botones[0]->click();
+                return;
+            }
+        }
+        AlMostrarMensaje(contexto, accion);
+    });
+}
+
+Preferencias* AbrirPreferencias(Window* w)
+{
+    w->accion_fijar_preferencias->trigger();
+    Preferencias* p = w->preferencias;
+    if (QWidget* foco = QApplication::focusWidget())
+        foco->clearFocus();  // no text cursor in the pictures
+    return p;
+}
+
+// Pixels of `a` that differ from `b` by more than the anti-aliasing fringe.
+QVector<QPoint> Diferencia(const QImage& a, const QImage& b, const QRect& zona)
+{
+    QVector<QPoint> puntos;
+    for (int y = zona.top(); y <= zona.bottom(); ++y)
+        for (int x = zona.left(); x <= zona.right(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q)) > 60)
+                puntos << QPoint(x, y);
+        }
+    return puntos;
+}
+
+// Leftmost and rightmost ink columns.
+QPair<int, int> Extension(const QVector<QPoint>& puntos)
+{
+    int izq = INT_MAX, der = INT_MIN;
+    for (const QPoint& p : puntos) {
+        izq = qMin(izq, p.x());
+        der = qMax(der, p.x());
+    }
+    return {izq, der};
+}
+
+// Width of the ink of the text of `w` drawn in its font and `color` with nothing around it.
+int AnchoTinta(const QWidget* w, const QString& texto, const QColor& color)
+{
+    const QFont& fuente = w->font();
+    const QFontMetrics fm = w->fontMetrics();
+    QImage lienzo(fm.horizontalAdvance(texto) + 100, fm.height() + 40, QImage::Format_RGB32);
+    lienzo.setDotsPerMeterX(qRound(w->logicalDpiX() / 0.0254));  // the widget's resolution
+    lienzo.setDotsPerMeterY(qRound(w->logicalDpiY() / 0.0254));
+    lienzo.fill(Qt::black);
+    const QImage vacio = lienzo.copy();
+    {
+        QPainter p(&lienzo);
+        p.setFont(fuente);
+        p.setPen(color);
+        p.drawText(QPoint(50, 20 + fm.ascent()), texto);
+    }
+    const QVector<QPoint> tinta = Diferencia(lienzo, vacio, lienzo.rect());
+    const QPair<int, int> e = Extension(tinta);
+    return tinta.isEmpty() ? 0 : e.second - e.first + 1;
+}
+
+void GuardarCaptura(const QImage& imagen, const QString& nombre)
+{
+    const QString carpeta = qEnvironmentVariable("DV_CAPTURAS");
+    if (carpeta.isEmpty())
+        return;
+    QDir().mkpath(carpeta);
+    imagen.save(carpeta + QLatin1Char('/') + nombre + QStringLiteral(".png"));
+}
+
+void Idiomas()
+{
+    QTest::addColumn<char>("idioma");
+    QTest::newRow("castellano") << 'E';
+    QTest::newRow("ingles") << 'I';
+}
+
+} // namespace
+
+class TestAjusteTextos : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The families the windows name resolve to the installed faces.
+    void familias_data()
+    {
+        QTest::addColumn<QString>("familia");
+        QTest::addColumn<QString>("instalada");
+        QTest::newRow("interfaz") << "Tw Cen Mt" << "Liberation Sans Narrow";
+        QTest::newRow("reportes") << "Arial" << "Liberation Sans";
+        QTest::newRow("consolas") << "Helvetica" << "Liberation Sans";
+        QTest::newRow("predeterminada") << "" << "Liberation Sans";
+    }
+    void familias()
+    {
+        QFETCH(QString, familia);
+        QFETCH(QString, instalada);
+        EntornoPrueba entorno;
+        QFont fuente = QApplication::font();  // widgets that name no font
+        if (!familia.isEmpty())
+            fuente = QFont(familia);
+        fuente.setPointSize(12);
+        QCOMPARE(QFontInfo(fuente).family(), instalada);
+        // Point sizes give the design screen's pixels.
+        QCOMPARE(QFontInfo(fuente).pixelSize(), 16);
+    }
+
+    // The workspace as it starts: every visible text of the main window and the menus.
+    void ventana_data() { Idiomas(); }
+    void ventana()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        QStringList fallos = TextosQueNoCaben(&ventana);
+        for (QAction* a : w->barra_menu->actions()) {
+            if (w->barra_menu->actionGeometry(a).right() >= w->barra_menu->width())
+                fallos << QStringLiteral("menu title \"%1\" leaves the menu bar").arg(a->text());
+            QMenu* menu = a->menu();
+            if (menu && menu->sizeHint().width() > menu->maximumWidth())
+                fallos << QStringLiteral("menu \"%1\": %2 px in %3 px")
+                              .arg(a->text())
+                              .arg(menu->sizeHint().width())
+                              .arg(menu->maximumWidth());
+        }
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+        GuardarCaptura(ventana.grab().toImage(), QStringLiteral("ventana_%1").arg(idioma));
+    }
+
+    // The preferences dialog with the values it shows and the widest ones its fields take.
+    void preferencias_data() { Idiomas(); }
+    void preferencias()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Preferencias* p = AbrirPreferencias(ventana.espacio_trabajo);
+        QVERIFY(p->isVisible());
+        QStringList fallos = TextosQueNoCaben(p);
+        for (const char* valor : {"10.00", "99.99", "-1024"}) {
+            for (QLineEdit* campo : p->findChildren<QLineEdit*>())
+                campo->setText(QString::fromLatin1(valor));
+            fallos << TextosQueNoCaben(p);
+        }
+        fallos.removeDuplicates();
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+    }
+
+    // Every message the program shows so far, and the buttons of every kind of message.
+    void mensajes_data()
+    {
+        QTest::addColumn<char>("idioma");
+        QTest::addColumn<int>("titulo");
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<int>("tipo");
+        struct Fila {
+            const char* nombre;
+            int titulo;
+            const char* texto;
+            int tipo;
+        };
+        const Fila filas[] = {
+            {"sin imagen de la barra", 412, "{413} BH_Fondo.png {414}", 1},
+            {"acerca", 125, "{126}", 1},
+            {"sin instalacion", 283, "{42}", 1},
+            {"preferencias sin grabar", 60, "{63}", 1},
+            {"preferencias sin grabar 2", 60, "{65}", 1},
+            {"instalacion ilegible", 111, "{110}instalacion.txt", 1},
+            {"archivos 284", 53, "{284}", 1},
+            {"archivos 285", 53, "{285}", 1},
+            {"archivos 236", 53, "{236}", 1},
+            {"dicom 99", 103, "{99}", 1},
+            {"dicom 100", 103, "{100}", 1},
+            {"dicom 101", 103, "{101}", 1},
+            {"parametros", 104, "", 1},
+            {"parametros 381", 381, "", 1},
+            {"clinicas", 21, "{20}", 1},
+            {"arco 264", 264, "{265}", 1},
+            {"arco 280", 280, "{281}", 1},
+            {"si no", 53, "{126}", 2},
+            {"si no cancelar", 53, "{126}", 3},
+            {"continuar ayuda", 53, "{126}", 4},
+        };
+        for (char idioma : {'E', 'I'})
+            for (const Fila& f : filas)
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1Char(idioma)).arg(QLatin1String(f.nombre))))
+                    << idioma << f.titulo << QString::fromUtf8(f.texto) << f.tipo;
+    }
+    void mensajes()
+    {
+        QFETCH(char, idioma);
+        QFETCH(int, titulo);
+        QFETCH(QString, texto);
+        QFETCH(int, tipo);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        QStringList fallos;
+        int vistos = 0;
+        QObject contexto;
+        AlMostrarMensaje(&contexto, [&](Mensaje* m) {
+            fallos = TextosQueNoCaben(m);
+            ++vistos;
+            if (titulo == 125 && tipo == 1)
+                GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_%1").arg(idioma));
+        });
+        w->PreguntarMensaje(w->textos[titulo], Componer(w, texto), tipo);
+        QCOMPARE(vistos, 1);
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+    }
+
+    // The DICOM chooser's preview panel: a series, a folder without one, a damaged file.
+    void vista_previa_data() { Idiomas(); }
+    void vista_previa()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        SerieDicom s;
+        s.filas = 32;
+        s.columnas = 24;
+        s.nombre_paciente = "LOPEZ^JUAN^CARLOS";
+        s.id_paciente = "HC-4411";
+        s.sexo = "F";
+        s.fecha_nacimiento = "19620723";
+        s.fecha_estudio = "20231105";
+        s.medico_referente = "RUIZ^MARTA";
+        s.espesor_corte = "0.3";
+        s.espaciado_pixel = "0.39\\0.39";
+        const QString serie = entorno.ruta() + QStringLiteral("/serie");
+        QVERIFY(!prueba_dicom::EscribirSerie(serie, s, 1, prueba_dicom::Rampa).isEmpty());
+        const QString vacia = entorno.ruta() + QStringLiteral("/vacia");
+        const QString rota = entorno.ruta() + QStringLiteral("/rota");
+        QDir().mkpath(vacia);
+        QDir().mkpath(rota);
+        QVERIFY(prueba_dicom::Grabar(rota + QStringLiteral("/IM1"),
+                                     prueba_dicom::LeerTodo(serie + QLatin1Char('/') + prueba_dicom::Nombre(0)).left(500)));
+        PreviewFileDialog d(w, w->textos[102], serie, QStringLiteral("Image Files (*.dcm);;"));
+        QStringList fallos;
+        for (const QString& carpeta : {serie, vacia, rota}) {
+            d.OnDirectoryEntered(carpeta);
+            QVERIFY(d.filas_vista_previa.size() >= 3);
+            fallos << TextosQueNoCaben(d.panelVistaPrevia);
+        }
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+    }
+
+    // The preferences dialog as drawn: the distance field shows its whole value and no
+    // label's ink reaches another's.
+    void captura_preferencias_data() { Idiomas(); }
+    void captura_preferencias()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Preferencias* p = AbrirPreferencias(ventana.espacio_trabajo);
+        QCOMPARE(p->campo_distancia->text(), QStringLiteral("10.00"));
+        const QImage completa = p->grab().toImage();
+        GuardarCaptura(completa, QStringLiteral("preferencias_%1").arg(idioma));
+
+        // The field's ink is as wide as the value drawn freely: nothing scrolled out.
+        QLineEdit* campo = p->campo_distancia;
+        campo->setText(QString());
+        const QImage sin_valor = p->grab().toImage();
+        campo->setText(QStringLiteral("10.00"));
+        const QVector<QPoint> tinta_campo = Diferencia(completa, sin_valor, campo->geometry());
+        QVERIFY(!tinta_campo.isEmpty());
+        const QPair<int, int> e = Extension(tinta_campo);
+        const int esperado = AnchoTinta(campo, QStringLiteral("10.00"), QColor(154, 252, 226));
+        QVERIFY2(qAbs(e.second - e.first + 1 - esperado) <= 2,
+                 qPrintable(QStringLiteral("field ink %1 px, value %2 px").arg(e.second - e.first + 1).arg(esperado)));
+
+        // Each label's ink, found by drawing the dialog without it, is whole and touches no other.
+        QVector<QLabel*> etiquetas;
+        QVector<QSet<quint64>> tintas;
+        for (QLabel* l : p->findChildren<QLabel*>()) {
+            if (l->text().isEmpty() || !l->isVisible())
+                continue;
+            const QString texto = l->text();
+            l->setText(QString());
+            const QImage sin_etiqueta = p->grab().toImage();
+            l->setText(texto);
+            const QVector<QPoint> tinta = Diferencia(completa, sin_etiqueta, l->geometry());
+            QSet<quint64> puntos;
+            for (const QPoint& q : tinta)
+                puntos.insert(quint64(q.y()) << 32 | quint32(q.x()));
+            const QPair<int, int> x = Extension(tinta);
+            const int libre = AnchoTinta(l, texto, l->palette().color(QPalette::WindowText));
+            QVERIFY2(!tinta.isEmpty() && x.second - x.first + 1 >= libre - 2,
+                     qPrintable(QStringLiteral("\"%1\": ink %2 px of %3").arg(texto).arg(x.second - x.first + 1).arg(libre)));
+            for (int i = 0; i < etiquetas.size(); ++i)
+                QVERIFY2(!tintas[i].intersects(puntos),
+                         qPrintable(QStringLiteral("\"%1\" overlaps \"%2\"").arg(texto, etiquetas[i]->text())));
+            etiquetas << l;
+            tintas << puntos;
+        }
+        QCOMPARE(etiquetas.size(), 15);
+    }
+};
+
+QTEST_MAIN(TestAjusteTextos)
+#include "test_ajuste_textos.moc"
