@@ -881,7 +881,8 @@ def fondo_general(idioma, rotulo):
     L.linea([(0, 164), (ancho, 164)], (40, 66, 66), 1, redondeo=False)
     # The workspace starts below the window's top band, so only the first ALTO_VISIBLE_FONDO rows
     # of the picture are on the design screen: the caption stays inside them.
-    L.texto((ancho - 16, ALTO_VISIBLE_FONDO - 14), "Dentivox · " + rotulo, 12, (52, 78, 80), ancla="rs")
+    # It ends inside the main view's area (x 354 to 1007), which covers it once a project is open.
+    L.texto((1000, ALTO_VISIBLE_FONDO - 14), "Dentivox · " + rotulo, 12, (52, 78, 80), ancla="rs")
     img = L.resultado().convert("RGB")
     return img
 

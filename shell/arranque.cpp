@@ -1,5 +1,8 @@
 #include "shell/arranque.h"
 
+#include <QCoreApplication>
+#include <QSurfaceFormat>
+
 #include <cstdio>
 
 VersionGL LeerVersionGL(const char* archivo)
@@ -19,4 +22,13 @@ VersionGL LeerVersionGL(const char* archivo)
 char IdiomaDeArgumentos(int argc, char** argv)
 {
     return (argc > 1 && argv[1] && argv[1][0] == 'I') ? 'I' : 'E';
+}
+
+void PrepararContextosGL(const VersionGL& version)
+{
+    QSurfaceFormat formato;
+    formato.setVersion(version.mayor, version.menor);
+    formato.setProfile(QSurfaceFormat::CompatibilityProfile);
+    QSurfaceFormat::setDefaultFormat(formato);
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 }

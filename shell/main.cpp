@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QSurfaceFormat>
 #include <clocale>
 #include <cstdio>
 
@@ -12,13 +11,7 @@ int main(int argc, char** argv)
 {
     const VersionGL version = LeerVersionGL("version_gl.txt");
 
-    // The views draw with immediate mode, lights and materials: a compatibility context.
-    QSurfaceFormat formato;
-    formato.setVersion(version.mayor, version.menor);
-    formato.setProfile(QSurfaceFormat::CompatibilityProfile);
-    QSurfaceFormat::setDefaultFormat(formato);
-    // The area-of-interest window and the workspace share the volume textures.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    PrepararContextosGL(version);
 
     const char idioma = IdiomaDeArgumentos(argc, argv);
 

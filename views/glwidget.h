@@ -163,6 +163,8 @@ public:
     void FijarModo(int modo);
     void FijarMatriz(const QMatrix4x4& m);
     void DibujarMarcasGuia();
+    // The section planes, implants and pins (main, tangential and cross-section views).
+    void DibujarObjetosColocados();
     void DibujarMarcasAcople(bool paciente);
     // What the cross-section view drew that the main view shows too.
     quint64 HuellaSeccion() const;

@@ -126,6 +126,19 @@ void GLWidget::PasadaVolumen(bool modelo, int modo, unsigned textura, const QMat
     FijarModo(0);
 }
 
+void GLWidget::DibujarObjetosColocados()
+{
+    FijarModo(0);
+    if (depende_de->seccion_definida)
+        DibujarPlanosCorte();
+    FijarModo(3);
+    DibujarImplantes();
+    FijarModo(0);
+    FijarModo(3);
+    DibujarPines();
+    FijarModo(0);
+}
+
 quint64 GLWidget::HuellaSeccion() const
 {
     const Window* w = depende_de;
@@ -367,14 +380,7 @@ void GLWidget::paintGL()
         FijarModo(0);
         DibujarNervio(0);
         DibujarNervio(1);
-        if (w->seccion_definida)
-            DibujarPlanosCorte();
-        FijarModo(3);
-        DibujarImplantes();
-        FijarModo(0);
-        FijarModo(3);
-        DibujarPines();
-        FijarModo(0);
+        DibujarObjetosColocados();
         DibujarCurvaPanoramica();
         if (transparencia_paciente > 9)
             PasadaVolumen(false, 1, w->textura_paciente, matriz, true, true, false);
@@ -427,14 +433,7 @@ void GLWidget::paintGL()
         break;
     }
     case VISTA_TANGENCIAL:
-        FijarModo(0);
-        if (w->seccion_definida)
-            DibujarPlanosCorte();
-        FijarModo(3);
-        DibujarImplantes();
-        FijarModo(3);
-        DibujarPines();
-        FijarModo(0);
+        DibujarObjetosColocados();
         PasadaVolumen(false, 1, w->textura_paciente, matriz, true, true, false);
         DibujarLimites(false);
         DibujarMediciones();
@@ -450,14 +449,7 @@ void GLWidget::paintGL()
         }
         if (principal->ver_protesis)
             PasadaVolumen(true, 2, w->textura_complemento, matriz, false, false, true, true);
-        FijarModo(0);
-        if (w->seccion_definida)
-            DibujarPlanosCorte();
-        FijarModo(3);
-        DibujarImplantes();
-        FijarModo(3);
-        DibujarPines();
-        FijarModo(0);
+        DibujarObjetosColocados();
         // The main view shows the section line, nerves, implants and pins drawn here: it is
         // asked to repaint only when they changed.
         const quint64 huella = HuellaSeccion();

@@ -25,6 +25,7 @@
 
 #include "../projects/series_dicom_prueba.h"
 #include "entorno_prueba.h"
+#include "proyecto_vistas.h"
 #include "projects/preview_file_dialog.h"
 #include "shell/mainwindow.h"
 #include "shell/mensaje.h"
@@ -288,6 +289,25 @@ private slots:
         GuardarCaptura(ventana.grab().toImage(), QStringLiteral("ventana_%1").arg(idioma));
     }
 
+    // The workspace with a project open in its views: the project menu's title included.
+    void ventana_con_proyecto_data() { Idiomas(); }
+    void ventana_con_proyecto()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        ProyectoVistas proyecto(entorno, w);
+        QVERIFY(proyecto.valido);
+        QVERIFY(w->ActualizarEstadoProyecto());
+        QStringList fallos = TextosQueNoCaben(&ventana);
+        for (QAction* a : w->barra_menu->actions())
+            if (w->barra_menu->actionGeometry(a).right() >= w->barra_menu->width())
+                fallos << QStringLiteral("menu title \"%1\" leaves the menu bar").arg(a->text());
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+        GuardarCaptura(ventana.grab().toImage(), QStringLiteral("ventana_proyecto_%1").arg(idioma));
+    }
+
     // The preferences dialog with the values it shows and the widest ones its fields take.
     void preferencias_data() { Idiomas(); }
     void preferencias()
@@ -460,5 +480,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAjusteTextos)
+DV_QTEST_MAIN_GL(TestAjusteTextos)
 #include "test_ajuste_textos.moc"

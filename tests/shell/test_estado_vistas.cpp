@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSurfaceFormat>
 #include <QtTest>
 
 #include "entorno_prueba.h"
@@ -170,16 +169,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QSurfaceFormat formato;
-    formato.setVersion(2, 1);
-    formato.setProfile(QSurfaceFormat::CompatibilityProfile);
-    QSurfaceFormat::setDefaultFormat(formato);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication aplicacion(argc, argv);
-    TestEstadoVistas prueba;
-    return QTest::qExec(&prueba, argc, argv);
-}
+DV_QTEST_MAIN_GL(TestEstadoVistas)
 
 #include "test_estado_vistas.moc"

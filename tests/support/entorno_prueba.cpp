@@ -1,5 +1,7 @@
 #include "entorno_prueba.h"
 
+#include <dlfcn.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -62,4 +64,11 @@ void RespondedorMensajes::intentar(int boton, int restantes)
     m->botones[boton - 1]->click();
     if (restantes > 1)
         QTimer::singleShot(20, &contexto, [this, boton, restantes]() { intentar(boton, restantes - 1); });
+}
+
+void RetenerControladorGL()
+{
+    for (const char* carpeta : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/dri/", "/usr/lib64/dri/"})
+        for (const char* nombre : {"swrast_dri.so", "kms_swrast_dri.so"})
+            dlopen((QByteArray(carpeta) + nombre).constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }

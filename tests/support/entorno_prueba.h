@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "carpeta_prueba.h"
+#include "shell/arranque.h"
 
 class Mensaje;
 
@@ -45,3 +46,19 @@ private:
     void intentar(int boton, int restantes);
     QObject contexto;  // owner of the pending timers
 };
+
+// Keeps the GL driver loaded until the process ends, so that the leak report can name it
+// (an unloaded driver's blocks cannot be matched to the driver's suppression).
+void RetenerControladorGL();
+
+// main() of a test whose views draw: the program's GL contexts, then the tests of `Clase`.
+#define DV_QTEST_MAIN_GL(Clase)                                                                   \
+    int main(int argc, char** argv)                                                               \
+    {                                                                                             \
+        PrepararContextosGL(VersionGL());                                                         \
+        QApplication aplicacion(argc, argv);                                                      \
+        Clase prueba;                                                                             \
+        const int resultado = QTest::qExec(&prueba, argc, argv);                                  \
+        RetenerControladorGL();                                                                   \
+        return resultado;                                                                         \
+    }

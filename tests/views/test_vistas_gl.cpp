@@ -7,7 +7,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressDialog>
-#include <QSurfaceFormat>
 #include <QtTest>
 
 #include "entorno_prueba.h"
@@ -492,16 +491,6 @@ private slots:
     }
 };
 
-int main(int argc, char** argv)
-{
-    QSurfaceFormat formato;
-    formato.setVersion(2, 1);
-    formato.setProfile(QSurfaceFormat::CompatibilityProfile);
-    QSurfaceFormat::setDefaultFormat(formato);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication aplicacion(argc, argv);
-    TestVistasGL prueba;
-    return QTest::qExec(&prueba, argc, argv);
-}
+DV_QTEST_MAIN_GL(TestVistasGL)
 
 #include "test_vistas_gl.moc"
