@@ -17,15 +17,6 @@ using namespace prueba_dicom;
 
 namespace {
 
-class SinProgreso : public ProgresoImportacion
-{
-public:
-    void Iniciar(int) override {}
-    void Avanzar(int) override {}
-    bool Cancelado() override { return false; }
-    void Terminar() override {}
-};
-
 // Reads every file of the folder whole; returns the bytes read.
 qint64 LeerCarpeta(const QString& carpeta)
 {

@@ -11,19 +11,9 @@
 #include "projects/importar_dicom.h"
 #include "projects/lector_papyrus.h"
 #include "projects/tomografia.h"
+#include "series_dicom_prueba.h"
 
-namespace {
-
-class SinProgreso : public ProgresoImportacion
-{
-public:
-    void Iniciar(int) override {}
-    void Avanzar(int) override {}
-    bool Cancelado() override { return false; }
-    void Terminar() override {}
-};
-
-} // namespace
+using prueba_dicom::SinProgreso;
 
 int main(int argc, char** argv)
 {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "projects/escritor_dicom.h"
+#include "projects/importar_dicom.h"
 
 namespace prueba_dicom {
 
@@ -110,5 +111,37 @@ inline bool Transformar(const QString& carpeta, const QString& programa, const Q
     }
     return true;
 }
+
+// The transfer syntaxes the library decodes here: the dcmtk program and options that make
+// each from our writer's series, whether the source is implicit VR and whether it is 8-bit.
+// For QtTest data functions.
+#ifdef QTEST_H
+inline void FilasSintaxis()
+{
+    QTest::addColumn<QString>("programa");
+    QTest::addColumn<QStringList>("opciones");
+    QTest::addColumn<bool>("implicito");
+    QTest::addColumn<bool>("ocho_bits");
+    QTest::newRow("explicito LE") << QString() << QStringList() << false << false;
+    QTest::newRow("implicito LE") << QString() << QStringList() << true << false;
+    QTest::newRow("RLE") << "dcmcrle" << QStringList() << false << false;
+    QTest::newRow("RLE 8 bits") << "dcmcrle" << QStringList() << false << true;
+    QTest::newRow("JPEG sin perdida SV1") << "dcmcjpeg" << QStringList{"+e1"} << false << false;
+    QTest::newRow("JPEG sin perdida") << "dcmcjpeg" << QStringList{"+el", "+sv", "4"} << false << false;
+    QTest::newRow("JPEG base 8 bits") << "dcmcjpeg" << QStringList{"+eb", "+q", "100", "+sr"} << false << true;
+    QTest::newRow("JPEG extendido 8 bits") << "dcmcjpeg" << QStringList{"+ee", "+q", "100", "+sr", "+be"} << false
+                                           << true;
+}
+#endif
+
+// An import that nobody watches or cancels.
+class SinProgreso : public ProgresoImportacion
+{
+public:
+    void Iniciar(int) override {}
+    void Avanzar(int) override {}
+    bool Cancelado() override { return false; }
+    void Terminar() override {}
+};
 
 } // namespace prueba_dicom

@@ -230,22 +230,7 @@ private slots:
     }
 
     // Every transfer syntax the library decodes here, from known samples.
-    void sintaxis_data()
-    {
-        QTest::addColumn<QString>("programa");
-        QTest::addColumn<QStringList>("opciones");
-        QTest::addColumn<bool>("implicito");
-        QTest::addColumn<bool>("ocho_bits");
-        QTest::newRow("explicito LE") << QString() << QStringList() << false << false;
-        QTest::newRow("implicito LE") << QString() << QStringList() << true << false;
-        QTest::newRow("RLE") << "dcmcrle" << QStringList() << false << false;
-        QTest::newRow("RLE 8 bits") << "dcmcrle" << QStringList() << false << true;
-        QTest::newRow("JPEG sin perdida SV1") << "dcmcjpeg" << QStringList{"+e1"} << false << false;
-        QTest::newRow("JPEG sin perdida") << "dcmcjpeg" << QStringList{"+el", "+sv", "4"} << false << false;
-        QTest::newRow("JPEG base 8 bits") << "dcmcjpeg" << QStringList{"+eb", "+q", "100", "+sr"} << false << true;
-        QTest::newRow("JPEG extendido 8 bits") << "dcmcjpeg" << QStringList{"+ee", "+q", "100", "+sr", "+be"} << false
-                                               << true;
-    }
+    void sintaxis_data() { FilasSintaxis(); }
     void sintaxis()
     {
         QFETCH(QString, programa);

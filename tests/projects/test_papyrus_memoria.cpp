@@ -65,23 +65,6 @@ QByteArray Serie(const QString& carpeta, int filas, int columnas, int ctd, bool 
     return Transformar(carpeta, programa, opciones) ? esperados : QByteArray();
 }
 
-void TransferSyntaxRows()
-{
-    QTest::addColumn<QString>("programa");
-    QTest::addColumn<QStringList>("opciones");
-    QTest::addColumn<bool>("implicito");
-    QTest::addColumn<bool>("ocho_bits");
-    QTest::newRow("explicito LE") << QString() << QStringList() << false << false;
-    QTest::newRow("implicito LE") << QString() << QStringList() << true << false;
-    QTest::newRow("RLE") << "dcmcrle" << QStringList() << false << false;
-    QTest::newRow("RLE 8 bits") << "dcmcrle" << QStringList() << false << true;
-    QTest::newRow("JPEG sin perdida SV1") << "dcmcjpeg" << QStringList{"+e1"} << false << false;
-    QTest::newRow("JPEG sin perdida") << "dcmcjpeg" << QStringList{"+el", "+sv", "4"} << false << false;
-    QTest::newRow("JPEG base 8 bits") << "dcmcjpeg" << QStringList{"+eb", "+q", "100", "+sr"} << false << true;
-    QTest::newRow("JPEG extendido 8 bits") << "dcmcjpeg" << QStringList{"+ee", "+q", "100", "+sr", "+be"} << false
-                                           << true;
-}
-
 void RequerirProgramas(const QString& programa)
 {
     for (const QString& p : {QStringLiteral("valgrind"), programa})
@@ -98,7 +81,7 @@ class TestPapyrusMemoria : public QObject
 private slots:
     // Twelve 64 x 48 slices: enough for the RLE segments that end in a padding byte, which
     // the library decodes past its blocks. Any memcheck error fails the import.
-    void memcheck_data() { TransferSyntaxRows(); }
+    void memcheck_data() { FilasSintaxis(); }
     void memcheck()
     {
         QFETCH(QString, programa);

@@ -135,9 +135,17 @@ private slots:
         QCOMPARE(w->glWidgetPrincipal->escala, 180);
         QCOMPARE(w->glWidgetTangencial->escala, 240);
         QCOMPARE(w->escala_axial, 120);
-        // The shared textures were named once.
+        // The shared textures were named once: a later main or area-of-interest view keeps them.
         QCOMPARE(w->estado_texturas, 1);
-        QVERIFY(w->textura_paciente != 0);
+        const unsigned nombres[2] = {w->textura_paciente, w->textura_complemento};
+        QVERIFY(nombres[0] != 0 && nombres[1] != 0);
+        GLWidget* area = VistaArea(w, 1);
+        QVERIFY(area->InicializarVista());
+        QCOMPARE(w->textura_paciente, nombres[0]);
+        QCOMPARE(w->textura_complemento, nombres[1]);
+        // The cross-section view's panel starts on the contour, the others on the patient.
+        QCOMPARE(w->glWidgetSeccion->objeto_controlado, 3);
+        QCOMPARE(w->glWidgetAxial->objeto_controlado, 1);
     }
 
     void cajaEnSuLugar_data()
