@@ -112,6 +112,43 @@ inline bool Transformar(const QString& carpeta, const QString& programa, const Q
     return true;
 }
 
+// Writes a series of `ctd` slices, 16-bit signed words (with the CT rescale -1024 when
+// `reescala_ct`) or 8-bit samples rescaled over the clamp range, and encodes it with the dcmtk
+// program `programa` when one is given; returns the expected staging bytes, empty on failure.
+inline QByteArray EscribirSerieCodificada(const QString& carpeta, int filas, int columnas, int ctd, bool implicito,
+                                          bool ocho_bits, const QString& programa, const QStringList& opciones,
+                                          bool reescala_ct)
+{
+    SerieDicom s;
+    s.filas = filas;
+    s.columnas = columnas;
+    s.vr_implicito = implicito;
+    QByteArray esperados;
+    if (ocho_bits) {
+        // 8-bit unsigned samples spread over the clamp range by the rescale.
+        s.con_signo = false;
+        s.bits_almacenados = 8;
+        s.con_reescala = true;
+        s.pendiente = "20";
+        s.interseccion = "-1000";
+        esperados = EscribirSerie(carpeta, s, ctd, Bloques8, 20, -1000);
+    } else if (reescala_ct) {
+        s.con_reescala = true;
+        s.interseccion = "-1024";
+        esperados = EscribirSerie(carpeta, s, ctd, Rampa, 1, -1024);
+    } else {
+        esperados = EscribirSerie(carpeta, s, ctd, Rampa);
+    }
+    if (esperados.isEmpty() || programa.isEmpty())
+        return esperados;
+    if (ocho_bits && programa == QLatin1String("dcmcrle")) {
+        // RLE of 8-bit pixel data: first down to 8 bits allocated, losslessly.
+        if (!Transformar(carpeta, "dcmcjpeg", {"+eb", "+q", "100", "+sr"}) || !Transformar(carpeta, "dcmdjpeg", {}))
+            return QByteArray();
+    }
+    return Transformar(carpeta, programa, opciones) ? esperados : QByteArray();
+}
+
 // The transfer syntaxes the library decodes here: the dcmtk program and options that make
 // each from our writer's series, whether the source is implicit VR and whether it is 8-bit.
 // For QtTest data functions.

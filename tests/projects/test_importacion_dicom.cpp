@@ -241,29 +241,9 @@ private slots:
             QFAIL(qPrintable(programa + " is missing: install the Debian package dcmtk"));
         QTemporaryDir dir;
         const QString carpeta = dir.path() + "/serie";
-        SerieDicom s = Serie(64, 48);
-        s.vr_implicito = implicito;
-        QByteArray esperados;
-        if (ocho_bits) {
-            // 8-bit unsigned samples spread over the clamp range by the rescale.
-            s.con_signo = false;
-            s.bits_almacenados = 8;
-            s.con_reescala = true;
-            s.pendiente = "20";
-            s.interseccion = "-1000";
-            esperados = EscribirSerie(carpeta, s, 3, Bloques8, 20, -1000);
-        } else {
-            esperados = EscribirSerie(carpeta, s, 3, Rampa);
-        }
+        const QByteArray esperados =
+            EscribirSerieCodificada(carpeta, 64, 48, 3, implicito, ocho_bits, programa, opciones, false);
         QVERIFY(!esperados.isEmpty());
-        if (!programa.isEmpty()) {
-            if (ocho_bits && programa == "dcmcrle") {
-                // RLE of 8-bit pixel data: first down to 8 bits allocated, losslessly.
-                QVERIFY(Transformar(carpeta, "dcmcjpeg", {"+eb", "+q", "100", "+sr"}));
-                QVERIFY(Transformar(carpeta, "dcmdjpeg", {}));
-            }
-            QVERIFY(Transformar(carpeta, programa, opciones));
-        }
         LectorPapyrus lector;
         const Importacion i = Importar(carpeta, dir.path() + "/tomografia", lector);
         QCOMPARE(i.r.resultado, 0);

@@ -31,40 +31,6 @@ Salida Correr(const QString& programa, const QStringList& argumentos)
     return s;
 }
 
-// Writes a series of `ctd` slices and encodes it with a dcmtk tool when `programa` is given;
-// returns the expected staging bytes.
-QByteArray Serie(const QString& carpeta, int filas, int columnas, int ctd, bool implicito, bool ocho_bits,
-                 const QString& programa, const QStringList& opciones)
-{
-    SerieDicom s;
-    s.filas = filas;
-    s.columnas = columnas;
-    s.vr_implicito = implicito;
-    QByteArray esperados;
-    if (ocho_bits) {
-        // 8-bit unsigned samples spread over the clamp range by the rescale.
-        s.con_signo = false;
-        s.bits_almacenados = 8;
-        s.con_reescala = true;
-        s.pendiente = "20";
-        s.interseccion = "-1000";
-        esperados = EscribirSerie(carpeta, s, ctd, Bloques8, 20, -1000);
-    } else {
-        // Signed CT words with the usual rescale.
-        s.con_reescala = true;
-        s.interseccion = "-1024";
-        esperados = EscribirSerie(carpeta, s, ctd, Rampa, 1, -1024);
-    }
-    if (esperados.isEmpty() || programa.isEmpty())
-        return esperados;
-    if (ocho_bits && programa == "dcmcrle") {
-        // RLE of 8-bit pixel data: first down to 8 bits allocated, losslessly.
-        if (!Transformar(carpeta, "dcmcjpeg", {"+eb", "+q", "100", "+sr"}) || !Transformar(carpeta, "dcmdjpeg", {}))
-            return QByteArray();
-    }
-    return Transformar(carpeta, programa, opciones) ? esperados : QByteArray();
-}
-
 void RequerirProgramas(const QString& programa)
 {
     for (const QString& p : {QStringLiteral("valgrind"), programa})
@@ -91,7 +57,7 @@ private slots:
         RequerirProgramas(programa);
         QTemporaryDir dir;
         const QString carpeta = dir.path() + "/serie";
-        const QByteArray esperados = Serie(carpeta, 64, 48, 12, implicito, ocho_bits, programa, opciones);
+        const QByteArray esperados = EscribirSerieCodificada(carpeta, 64, 48, 12, implicito, ocho_bits, programa, opciones, true);
         QVERIFY(!esperados.isEmpty());
         QElapsedTimer reloj;
         reloj.start();
@@ -124,7 +90,7 @@ private slots:
         RequerirProgramas(programa);
         QTemporaryDir dir;
         const QString carpeta = dir.path() + "/serie";
-        const QByteArray esperados = Serie(carpeta, 512, 512, 12, false, false, programa, opciones);
+        const QByteArray esperados = EscribirSerieCodificada(carpeta, 512, 512, 12, false, false, programa, opciones, true);
         QVERIFY(!esperados.isEmpty());
         for (int k = 0; k < 40; ++k) {
             const QString destino = dir.path() + QStringLiteral("/t%1").arg(k);

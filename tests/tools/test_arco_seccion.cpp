@@ -9,6 +9,7 @@
 #include <cmath>
 #include <vector>
 
+#include "arco_prueba.h"
 #include "tools/arco_seccion.h"
 
 namespace {
@@ -18,15 +19,7 @@ using Marcas = QList<QVector3D>;
 
 DatosPoligonal Arco(const Puntos& puntos, bool con_curva = false)
 {
-    DatosPoligonal arco;
-    arco.ctd_ptos = puntos.size();
-    for (int i = 0; i < puntos.size(); ++i) {
-        arco.poligonal[i][0] = float(puntos[i].x());
-        arco.poligonal[i][1] = float(puntos[i].y());
-    }
-    if (con_curva)
-        ReconstruirSplineArco(arco);
-    return arco;
+    return ArcoPrueba(puntos, con_curva);
 }
 
 DatosLineaSeccion Seccion(float x, float y, int segmento, float h0 = 0.3f, float h1 = 0.3f)

@@ -8,6 +8,7 @@
 #include <limits>
 #include <vector>
 
+#include "arco_prueba.h"
 #include "tools/arco_seccion.h"
 #include "views/geometria_cortes.h"
 
@@ -19,15 +20,7 @@ constexpr float CAJA[6] = {-1.0f, -0.8f, -0.5f, 1.0f, 0.8f, 0.7f};
 
 DatosPoligonal Arco(const Puntos& puntos, bool con_curva = true)
 {
-    DatosPoligonal arco;
-    arco.ctd_ptos = puntos.size();
-    for (int i = 0; i < puntos.size(); ++i) {
-        arco.poligonal[i][0] = float(puntos[i].x());
-        arco.poligonal[i][1] = float(puntos[i].y());
-    }
-    if (con_curva)
-        ReconstruirSplineArco(arco);
-    return arco;
+    return ArcoPrueba(puntos, con_curva);
 }
 
 DatosLineaSeccion Seccion(float x, float y, int segmento, float e0x, float e0y, float e1x,
