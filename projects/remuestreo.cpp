@@ -1,0 +1,376 @@
+#include "projects/remuestreo.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#ifdef __linux__
+#include <sched.h>
+#include <sys/mman.h>
+#endif
+
+#include "tools/geometria.h"
+
+namespace {
+
+// Indices of a box coordinate: trunc((v - min)*(n - 1)/extent + 0.5), as int when finite and
+// well inside int's range.
+bool IndiceDeCaja(double v, double minimo, int n, double extension, int* indice)
+{
+    const double i = std::trunc((v - minimo) * (n - 1) / extension + 0.5);
+    if (!std::isfinite(i) || std::fabs(i) > 1e9)
+        return false;
+    *indice = int(i);
+    return true;
+}
+
+bool Extension(double minimo, double maximo, double* e)
+{
+    *e = maximo - minimo;
+    return std::isfinite(minimo) && std::isfinite(*e) && *e > 0.0;
+}
+
+// A count made even by dropping the first index; false below 2 voxels.
+bool RangoPar(int* desde, int hasta, int* n)
+{
+    const long long cuenta = (long long)hasta - *desde + 1;
+    if (cuenta < 2)
+        return false;
+    *n = int(cuenta);
+    if (*n % 2) {
+        ++*desde;
+        --*n;
+    }
+    return true;
+}
+
+// Everything one slice of the project volume needs.
+struct Tarea {
+    const uint8_t* staging = nullptr;
+    int R = 0, N = 0, S = 0;
+    std::size_t tam_rodaja = 0;
+    int x0 = 0, y0 = 0, z1 = 0, nx = 0, ny = 0;
+    bool rotar = false;
+    // Box and rotation.
+    double xmin = 0, ymin = 0, zmin = 0, XE = 0, YE = 0, ZE = 0;
+    double ejes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    double angulos_rad[3] = {};
+    double paso[3] = {}; // change of (column, row, working slice) per project column
+    uint8_t* salida = nullptr;
+
+    void Rotar(const double p[3], double q[3]) const
+    {
+        RotarVectorEje(p, ejes[0], angulos_rad[0], q);
+        RotarVectorEje(q, ejes[1], angulos_rad[1], q);
+        RotarVectorEje(q, ejes[2], angulos_rad[2], q);
+    }
+
+    void Copiar(int k) const;
+    void Remuestrear(int k) const;
+    void Rodaja(int k) const { rotar ? Remuestrear(k) : Copiar(k); }
+};
+
+void Tarea::Copiar(int k) const
+{
+    uint8_t* destino = salida + std::size_t(k) * nx * ny;
+    const int zf = z1 - k;
+    if (zf < 0 || zf >= S) {
+        std::memset(destino, 0, std::size_t(nx) * ny);
+        return;
+    }
+    // Columns of the frame inside the volume.
+    const int desde = std::max(0, -x0);
+    const int hasta = std::min(nx, N - x0);
+    for (int j = 0; j < ny; ++j, destino += nx) {
+        const int y = y0 + j;
+        if (y < 0 || y >= R || desde >= hasta) {
+            std::memset(destino, 0, nx);
+            continue;
+        }
+        std::memset(destino, 0, desde);
+        std::memcpy(destino + desde, staging + zf * tam_rodaja + std::size_t(y) * N + (x0 + desde),
+                    hasta - desde);
+        std::memset(destino + hasta, 0, nx - hasta);
+    }
+}
+
+// One project row of a rotated frame: column i samples the working (reversed) staging volume
+// at inicio + i * paso (column, row, slice). All in locals, so that the stores into the row
+// do not make the compiler reload them.
+void FilaRotada(const uint8_t* staging, const int N, const int R, const int S, const double inicio[3],
+                const double paso[3], const int nx, uint8_t* destino)
+{
+    const double max_c = N - 1, max_f = R - 1, max_r = S - 1;
+    constexpr double eps = 1e-9;
+    const std::size_t tam_rodaja = std::size_t(R) * N;
+    const std::size_t columnas = std::size_t(N);
+    const double ix = inicio[0], iy = inicio[1], iz = inicio[2];
+    const double px = paso[0], py = paso[1], pz = paso[2];
+    for (int i = 0; i < nx; ++i) {
+        double cx = ix + i * px;
+        double cy = iy + i * py;
+        double cz = iz + i * pz;
+        if (!(cx >= -eps && cx <= max_c + eps && cy >= -eps && cy <= max_f + eps && cz >= -eps
+              && cz <= max_r + eps)) {
+            destino[i] = 0;
+            continue;
+        }
+        cx = std::min(std::max(cx, 0.0), max_c);
+        cy = std::min(std::max(cy, 0.0), max_f);
+        cz = std::min(std::max(cz, 0.0), max_r);
+        // Trilinear, truncating after each axis, as InterpolarOpacidadVolumen does; the
+        // working slice r is file slice S - 1 - r.
+        const int r0 = int(cz), f0 = int(cy), c0 = int(cx);
+        const int r1 = cz > r0 ? r0 + 1 : r0;
+        const int f1 = cy > f0 ? f0 + 1 : f0;
+        const int c1 = cx > c0 ? c0 + 1 : c0;
+        const double dr = cz - r0, df = cy - f0, dc = cx - c0;
+        const uint8_t* s0 = staging + std::size_t(S - 1 - r0) * tam_rodaja;
+        const uint8_t* s1 = staging + std::size_t(S - 1 - r1) * tam_rodaja;
+        const std::size_t o00 = std::size_t(f0) * columnas + c0, o01 = std::size_t(f0) * columnas + c1;
+        const std::size_t o10 = std::size_t(f1) * columnas + c0, o11 = std::size_t(f1) * columnas + c1;
+        const long long v00 = (long long)((1.0 - dr) * s0[o00] + dr * s1[o00]);
+        const long long v10 = (long long)((1.0 - dr) * s0[o10] + dr * s1[o10]);
+        const long long v01 = (long long)((1.0 - dr) * s0[o01] + dr * s1[o01]);
+        const long long v11 = (long long)((1.0 - dr) * s0[o11] + dr * s1[o11]);
+        const long long w0 = (long long)((1.0 - df) * double(v00) + df * double(v10));
+        const long long w1 = (long long)((1.0 - df) * double(v01) + df * double(v11));
+        const long long v = (long long)((1.0 - dc) * double(w0) + dc * double(w1));
+        destino[i] = uint8_t(v & 0xFF);
+    }
+}
+
+// The position of each project voxel is affine in its column: the row's first voxel is
+// mapped as the literal formula says, the rest add multiples of the column step.
+void Tarea::Remuestrear(int k) const
+{
+    uint8_t* destino = salida + std::size_t(k) * nx * ny;
+    const double w = double(S - 1 - z1 + k); // slice of the reversed staging volume
+    for (int j = 0; j < ny; ++j, destino += nx) {
+        const double p[3] = {xmin + double(x0) / (N - 1) * XE, ymin + double(y0 + j) / (R - 1) * YE,
+                             zmin + (1.0 - w / (S - 1)) * ZE};
+        double q[3];
+        Rotar(p, q);
+        double inicio[3] = {(q[0] - xmin) * (N - 1) / XE, (q[1] - ymin) * (R - 1) / YE,
+                            (1.0 - (q[2] - zmin) / ZE) * (S - 1)};
+        // An axis the row does not move along, or moves along one voxel per column, has
+        // whole indices when its start has: keep them whole.
+        for (int e = 0; e < 3; ++e) {
+            if (paso[e] == 0.0 || paso[e] == 1.0 || paso[e] == -1.0) {
+                const double entero = std::nearbyint(inicio[e]);
+                if (std::fabs(inicio[e] - entero) < 1e-7)
+                    inicio[e] = entero;
+            }
+        }
+        FilaRotada(staging, N, R, S, inicio, paso, nx, destino);
+    }
+}
+
+// Runs tarea.Rodaja(0 .. total - 1) on `hilos` threads, the calling one included, and reports
+// the progress on the calling thread.
+void RepartirRodajas(const Tarea& tarea, int total, int hilos, const ProgresoRemuestreo& progreso)
+{
+    std::atomic<int> siguiente{0};
+    std::mutex m;
+    std::condition_variable cv;
+    int hechas = 0;
+    int informadas = 0; // read and written on the calling thread only
+    const auto informar = [&](int ahora) {
+        if (ahora > informadas) {
+            informadas = ahora;
+            if (progreso)
+                progreso(ahora, total);
+        }
+    };
+    const auto trabajar = [&](bool llamador) {
+        for (;;) {
+            const int k = siguiente.fetch_add(1);
+            if (k >= total)
+                return;
+            tarea.Rodaja(k);
+            int ahora;
+            {
+                std::lock_guard<std::mutex> l(m);
+                ahora = ++hechas;
+            }
+            cv.notify_one();
+            if (llamador)
+                informar(ahora);
+        }
+    };
+
+    std::vector<std::thread> otros;
+    // Joins the helpers on every way out, a throwing progress callback included.
+    struct Union {
+        std::vector<std::thread>& t;
+        std::atomic<int>& s;
+        int total;
+        ~Union()
+        {
+            s.store(total);
+            for (std::thread& h : t)
+                if (h.joinable())
+                    h.join();
+        }
+    } union_hilos{otros, siguiente, total};
+    for (int h = 1; h < hilos; ++h) {
+        try {
+            otros.emplace_back(trabajar, false);
+        } catch (const std::system_error&) {
+            break; // fewer threads: the rest is done by those running
+        }
+    }
+    trabajar(true);
+    // The last slices may still be running on the other threads.
+    while (informadas < total) {
+        int ahora;
+        {
+            std::unique_lock<std::mutex> l(m);
+            cv.wait(l, [&] { return hechas > informadas; });
+            ahora = hechas;
+        }
+        informar(ahora);
+    }
+}
+
+} // namespace
+
+void* ReservarBloqueVolumen(std::size_t bytes)
+{
+    constexpr std::size_t pagina = std::size_t(2) << 20;
+    if (bytes < pagina)
+        return std::malloc(bytes ? bytes : 1);
+    if (bytes > std::size_t(-1) - pagina)
+        return nullptr;
+    const std::size_t redondeado = (bytes + pagina - 1) / pagina * pagina;
+    void* p = std::aligned_alloc(pagina, redondeado);
+#ifdef __linux__
+    if (p)
+        madvise(p, redondeado, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+int HilosDisponibles()
+{
+#ifdef __linux__
+    cpu_set_t conjunto;
+    CPU_ZERO(&conjunto);
+    if (sched_getaffinity(0, sizeof conjunto, &conjunto) == 0) {
+        const int n = CPU_COUNT(&conjunto);
+        if (n > 0)
+            return n;
+    }
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+ResultadoRemuestreo RemuestrearVolumen(const uint8_t* staging, std::size_t bytes, int R, int N, int S,
+                                       const ArchivoLimites& marco, const float caja[6],
+                                       VolumenRemuestreado* salida, const ProgresoRemuestreo& progreso,
+                                       int hilos)
+{
+    if (!staging || !caja || !salida || R < 2 || N < 2 || S < 2)
+        return ResultadoRemuestreo::datos_invalidos;
+    const unsigned long long voxeles_staging = (unsigned long long)R * N * S;
+    if (bytes < voxeles_staging)
+        return ResultadoRemuestreo::datos_invalidos;
+
+    Tarea t;
+    t.staging = staging;
+    t.R = R;
+    t.N = N;
+    t.S = S;
+    t.tam_rodaja = std::size_t(R) * N;
+    t.xmin = caja[0];
+    t.ymin = caja[1];
+    t.zmin = caja[2];
+    if (!Extension(caja[0], caja[3], &t.XE) || !Extension(caja[1], caja[4], &t.YE)
+        || !Extension(caja[2], caja[5], &t.ZE))
+        return ResultadoRemuestreo::datos_invalidos;
+
+    // Index ranges: L1..L0 columns, L3..L2 rows, L5..L4 file slices.
+    const float* L = marco.recorte;
+    int x0, x1, y0, y1, z0, z1;
+    if (!IndiceDeCaja(L[1], t.xmin, N, t.XE, &x0) || !IndiceDeCaja(L[0], t.xmin, N, t.XE, &x1)
+        || !IndiceDeCaja(L[3], t.ymin, R, t.YE, &y0) || !IndiceDeCaja(L[2], t.ymin, R, t.YE, &y1)
+        || !IndiceDeCaja(L[5], t.zmin, S, t.ZE, &z0) || !IndiceDeCaja(L[4], t.zmin, S, t.ZE, &z1))
+        return ResultadoRemuestreo::datos_invalidos;
+    int nx, ny, nz;
+    if (!RangoPar(&x0, x1, &nx) || !RangoPar(&y0, y1, &ny) || !RangoPar(&z0, z1, &nz))
+        return ResultadoRemuestreo::marco_degenerado;
+    if (nx > N || ny > R || nz > S)
+        return ResultadoRemuestreo::datos_invalidos;
+
+    // Separation line: file slice t, then its place in the project volume.
+    const double b4 = marco.caja[4], b5 = marco.caja[5];
+    const double limite6 = marco.con_separacion ? marco.separacion : 0.5;
+    const double alto_caja = b4 - b5;
+    if (!std::isfinite(b5) || !std::isfinite(alto_caja) || alto_caja == 0.0 || !std::isfinite(limite6))
+        return ResultadoRemuestreo::datos_invalidos;
+    const double rodaja_sep = std::trunc((limite6 - b5) / alto_caja * (S - 1));
+    if (!std::isfinite(rodaja_sep))
+        return ResultadoRemuestreo::datos_invalidos;
+    const double f = (z1 - rodaja_sep) / double(z1 - z0);
+    const int n = std::max(nx, std::max(ny, nz));
+
+    VoxelesVolumen voxeles;
+    try {
+        voxeles.resize(std::size_t(nx) * ny * nz);
+    } catch (const std::bad_alloc&) {
+        return ResultadoRemuestreo::sin_memoria;
+    } catch (const std::length_error&) {
+        return ResultadoRemuestreo::sin_memoria;
+    }
+
+    t.x0 = x0;
+    t.y0 = y0;
+    t.z1 = z1;
+    t.nx = nx;
+    t.ny = ny;
+    t.salida = voxeles.data();
+    t.rotar = marco.angulos[0] != 0 || marco.angulos[1] != 0 || marco.angulos[2] != 0;
+    if (t.rotar) {
+        t.angulos_rad[0] = -marco.angulos[0] * 3.14159 / 180;
+        t.angulos_rad[1] = marco.angulos[1] * 3.14159 / 180;
+        t.angulos_rad[2] = marco.angulos[2] * 3.14159 / 180;
+        // The rotation of one column step along x, in indices of each axis.
+        const double ex[3] = {1.0, 0.0, 0.0};
+        double m[3];
+        t.Rotar(ex, m);
+        const double dx = t.XE / (N - 1);
+        t.paso[0] = m[0];
+        t.paso[1] = m[1] * dx * (R - 1) / t.YE;
+        t.paso[2] = -m[2] * dx * (S - 1) / t.ZE;
+    }
+
+    if (hilos <= 0)
+        hilos = HilosDisponibles();
+    RepartirRodajas(t, nz, std::min(hilos, nz), progreso);
+
+    salida->voxeles = std::move(voxeles);
+    salida->nx = nx;
+    salida->ny = ny;
+    salida->nz = nz;
+    salida->x0 = x0;
+    salida->x1 = x1;
+    salida->y0 = y0;
+    salida->y1 = y1;
+    salida->z0 = z0;
+    salida->z1 = z1;
+    salida->separacion = f;
+    salida->limite_separacion = float((2.0 * f - 1.0) * nz / n);
+    return ResultadoRemuestreo::ok;
+}
+
+QByteArray TextoDimensionesVolumen(int filas, int columnas, int rodajas, int uh_minimo, int uh_maximo)
+{
+    return QByteArray::number(filas) + ' ' + QByteArray::number(columnas) + ' ' + QByteArray::number(rodajas)
+        + '\n' + QByteArray::number(uh_minimo) + ' ' + QByteArray::number(uh_maximo) + '\n';
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <utility>
+#include <vector>
+
+#include "projects/formatos_planificacion.h"
+
+// Project creation's resampling: the framed, rotated area of interest of the staging volume
+// ("tomografia.sf") becomes the project volume ("sisodo.sf"), without files or widgets.
+//
+// Staging volume: R rows, N columns, S slices, file order (slice after slice, rows of
+// columns). Box coordinates: column c of N lies at x = xmin + c/(N-1)*XE, row r of R at
+// y = ymin + r/(R-1)*YE, file slice s of S at z = zmin + s/(S-1)*ZE, with the box of the
+// area-of-interest views (x min, y min, z min, x max, y max, z max; extents XE, YE, ZE).
+//
+// Frame: the crop limits round to index ranges x0..x1, y0..y1, z0..z1 (trunc of the exact
+// index + 0.5); an odd count drops the first index of its range. z counts in file order.
+// Project voxel (column i, row j, slice k) is the box point of column x0 + i, row y0 + j and
+// file slice z1 - k, rotated about the box origin by -a0 about x, then a1 about y, then a2
+// about z (degrees * 3.14159 / 180), sampled trilinearly in the staging volume (the
+// truncating interpolation of InterpolarOpacidadVolumen); a point outside gives 0. Without
+// rotation the project volume is an exact copy of the framed block, slices reversed.
+//
+// Separation line: t = trunc((limit 6 - B5)/(B4 - B5)*(S-1)) is its file slice (B4, B5 the
+// box z maximum and minimum of "limites.txt"; limit 6 is 0.5 when the file lacks it); in the
+// project it lies at f = (z1 - t)/(z1 - z0) of the slices, limit 6 = (2f - 1)*nz/n with n
+// the largest of nx, ny, nz.
+
+// Memory for a whole volume: 2 MB aligned from 2 MB on and, on Linux, offered huge pages
+// (touching 45 MB for the first time in 4 KB pages costs more than resampling them). Null
+// when it cannot be had; released with std::free.
+void* ReservarBloqueVolumen(std::size_t bytes);
+
+// An allocator over ReservarBloqueVolumen that leaves new elements uninitialised.
+template <class T>
+struct AsignadorVolumen {
+    using value_type = T;
+    AsignadorVolumen() = default;
+    template <class U>
+    AsignadorVolumen(const AsignadorVolumen<U>&) noexcept
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        if (n > std::size_t(-1) / sizeof(T))
+            throw std::bad_alloc();
+        void* p = ReservarBloqueVolumen(n * sizeof(T));
+        if (!p)
+            throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+    template <class U>
+    bool operator==(const AsignadorVolumen<U>&) const noexcept
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const AsignadorVolumen<U>&) const noexcept
+    {
+        return false;
+    }
+};
+
+// The bytes of a volume; resize leaves them unset.
+using VoxelesVolumen = std::vector<uint8_t, AsignadorVolumen<uint8_t>>;
+
+enum class ResultadoRemuestreo {
+    ok,
+    marco_degenerado, // fewer than 2 voxels on an axis after the odd-count drop
+    datos_invalidos,  // counts below 2, bytes shorter than R*N*S, a box without extent, B4 = B5,
+                      // a value that is not finite, or a frame larger than the volume
+    sin_memoria,      // the project volume could not be allocated
+};
+
+struct VolumenRemuestreado {
+    VoxelesVolumen voxeles; // nz slices of ny rows of nx bytes
+    int nx = 0;             // columns
+    int ny = 0;             // rows
+    int nz = 0;             // slices
+    // Index ranges in the staging volume (columns, rows, file slices) after the odd drop.
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0, z0 = 0, z1 = 0;
+    double separacion = 0.0;        // f, the separation line's place among the project slices
+    float limite_separacion = 0.0f; // limit 6 of the project's "limites.txt"
+};
+
+// Progress of the resampling: slices finished and the slice count (nz). Called on the calling
+// thread only, after each slice with a growing count, the last call with done == total.
+using ProgresoRemuestreo = std::function<void(int hechas, int total)>;
+
+// Resamples `staging` (`bytes` long, R x N x S as above) through the frame of `marco` (the
+// staging "limites.txt": recorte = L0..L5, caja = B0..B5, angulos, separacion when present)
+// and the views' box `caja_volumen` (x min, y min, z min, x max, y max, z max). `hilos`
+// threads share the slices (0: the processors this process may run on); the bytes are the
+// same for any count. `salida` is set only on ok. Checks no size cap of its own beyond the
+// frame fitting in the volume.
+ResultadoRemuestreo RemuestrearVolumen(const uint8_t* staging, std::size_t bytes, int filas,
+                                       int columnas, int rodajas, const ArchivoLimites& marco,
+                                       const float caja_volumen[6], VolumenRemuestreado* salida,
+                                       const ProgresoRemuestreo& progreso = ProgresoRemuestreo(),
+                                       int hilos = 0);
+
+// The text of a volume's ".dim" file: "rows columns slices\n" then the HU clamp range
+// "uh_minimo uh_maximo\n".
+QByteArray TextoDimensionesVolumen(int filas, int columnas, int rodajas, int uh_minimo, int uh_maximo);
+
+// Processors this process may run on (at least 1).
+int HilosDisponibles();
