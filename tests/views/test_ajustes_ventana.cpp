@@ -83,8 +83,12 @@ private slots:
         QCOMPARE(v->brillo_modelo, 7);
         if (opcion == 1)
             QCOMPARE(Paciente(v), (ValoresAjuste{1, 2, 3, 4, 5, 6}));
-        else   // the built-in default preset replaced the patient values
-            QCOMPARE(Paciente(v), (ValoresAjuste{25, 65, 127, 255, 50, 50}));
+        else {   // the built-in default preset replaced the patient values
+            PresetAju inicial;
+            QByteArray aviso;
+            QVERIFY(LeerArchivoPreset(RutaPresetPredefinido(e.w->carpeta_base, VISTA_AXIAL, 0), &inicial, &aviso));
+            QCOMPARE(Paciente(v), inicial.paciente);
+        }
     }
 
     void visualizacion2SoloCambiaElPaciente()

@@ -546,10 +546,9 @@ void TestAjustesVista::presetsIncluidos()
             QVERIFY(p.transparencia_contorno >= 0 && p.transparencia_contorno <= 100);
             QVERIFY(p.transparencia_nervios >= 0 && p.transparencia_nervios <= 100);
             if (opcion == 0) {
-                // The default preset is the reset state.
+                // The default preset keeps the reset state but for the patient's window.
                 AjustesVista reinicio;
                 ReiniciarAjustesVista(&reinicio);
-                QCOMPARE(p.paciente, ValoresPaciente(reinicio));
                 QCOMPARE(p.modelo, ValoresModelo(reinicio));
                 QCOMPARE(p.transparencia_contorno, reinicio.transparencia_contorno);
                 QCOMPARE(p.transparencia_nervios, reinicio.transparencia_nervios);
