@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the packages, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# the whole test suite under a virtual X server with Mesa's software OpenGL.
+# the whole test suite under a virtual X server with Mesa's software OpenGL. The benchmarks
+# (label "bench") are left out: they measure a Release build.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$raiz/scripts/paquetes.sh"
@@ -10,4 +11,4 @@ cmake --build "$build" -j"$(nproc)"
 export LIBGL_ALWAYS_SOFTWARE=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 xvfb-run -a -s "-screen 0 1366x768x24" \
-  ctest --test-dir "$build" --output-on-failure -j"$(nproc)" --timeout 900
+  ctest --test-dir "$build" --output-on-failure -LE bench -j"$(nproc)" --timeout 900

@@ -1,5 +1,7 @@
 #include "views/volumen_textura.h"
 
+#include "projects/remuestreo.h"
+
 #include "projects/texto_formato.h"
 #include "shell/log.h"
 
@@ -283,7 +285,7 @@ MemoriaTexeles ReservarConReintentos(std::size_t bytes, const char* linea_log,
     if (bytes == 0)
         return MemoriaTexeles();
     const auto intentar = [&]() -> void* {
-        return reservar ? reservar(bytes) : std::malloc(bytes);
+        return reservar ? reservar(bytes) : ReservarBloqueVolumen(bytes);
     };
     void* p = intentar();
     for (int i = 0; !p && i < reintentos; ++i) {

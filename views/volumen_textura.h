@@ -75,7 +75,9 @@ struct LiberarConFree {
     void operator()(void* p) const { std::free(p); }
 };
 using MemoriaTexeles = std::unique_ptr<uint8_t[], LiberarConFree>;
-// An allocator as malloc: null when the memory cannot be had. An empty one means std::malloc.
+// An allocator as malloc: null when the memory cannot be had. An empty one means the volume
+// allocator of the resampling (whole huge pages where the system offers them), released with
+// std::free as well.
 using Reservador = std::function<void*(std::size_t)>;
 
 constexpr int REINTENTOS_RESERVA = 1000;

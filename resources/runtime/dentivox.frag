@@ -1,7 +1,7 @@
 #version 120
 // Fragment stage of every view.
-// textura: 0 flat colour, 1 volume, 2 registered complement volume, 3 lit solid (immediate
-// colour and normal), 4 lit surface mesh (material).
+// textura: 0 flat colour, 1 volume, 2 registered complement volume, 3 and 4 the colour the
+// vertex stage lit.
 // A volume texel g (0..1) goes through the display window [desde_ventana, hasta_ventana],
 // the gamma curve, the contrast slope about mid grey and the brightness offset. Its opacity
 // grows with the result and the transparency factor as an absorption per voxel, scaled by
@@ -24,7 +24,6 @@ uniform float pos_separacion;
 uniform float correccion_opacidad;
 varying vec3 texc;
 varying vec4 color;
-varying vec3 normal_vista;
 
 float Ventana(float g)
 {
@@ -46,23 +45,9 @@ float Semi(float z)
     return 1.0;
 }
 
-vec3 Luz(vec3 base, vec4 ambiente, vec4 difusa, vec4 especular, float brillo_material)
-{
-    vec3 n = normalize(normal_vista);
-    if (!gl_FrontFacing)
-        n = -n;
-    vec3 l = normalize(gl_LightSource[0].position.xyz);
-    float d = abs(dot(n, l));
-    float s = pow(max(dot(reflect(-l, n), vec3(0.0, 0.0, 1.0)), 0.0), max(brillo_material, 1.0));
-    return base * (gl_LightSource[0].ambient.rgb * ambiente.rgb + gl_LightSource[0].diffuse.rgb * difusa.rgb * d)
-           + gl_LightSource[0].specular.rgb * especular.rgb * s * 0.3;
-}
-
 void main()
 {
-    if (textura == 0) {
-        gl_FragColor = color;
-    } else if (textura == 1 || textura == 2) {
+    if (textura == 1 || textura == 2) {
         if (texc.x < 0.0 || texc.y < 0.0 || texc.z < 0.0 || texc.x > 1.0 || texc.y > 1.0 || texc.z > 1.0)
             discard;
         float v = Ventana(texture3D(texture, texc).r);
@@ -71,12 +56,8 @@ void main()
             a *= Semi(texc.z);
         vec3 c = textura == 1 ? vec3(v) : v * vec3(1.0, 0.85, 0.45);
         gl_FragColor = vec4(c, a);
-    } else if (textura == 3) {
-        vec3 c = Luz(color.rgb, vec4(1.0), vec4(1.0), vec4(1.0), 8.0);
-        gl_FragColor = vec4(c, color.a);
     } else {
-        vec3 c = Luz(vec3(1.0), gl_FrontMaterial.ambient, gl_FrontMaterial.diffuse, gl_FrontMaterial.specular,
-                     gl_FrontMaterial.shininess);
-        gl_FragColor = vec4(c, gl_FrontMaterial.diffuse.a);
+        // Overlays, and the lit modes coloured per vertex.
+        gl_FragColor = color;
     }
 }

@@ -1,6 +1,6 @@
 #version 110
 // Fallback fragment stage for drivers without GLSL 1.20: the same display arithmetic,
-// lit modes with a plain diffuse term.
+// lit modes coloured by the vertex stage.
 uniform sampler3D texture;
 uniform int textura;
 uniform float brillo;
@@ -16,7 +16,6 @@ uniform float pos_separacion;
 uniform float correccion_opacidad;
 varying vec3 texc;
 varying vec4 color;
-varying vec3 normal_vista;
 
 void main()
 {
@@ -30,11 +29,7 @@ void main()
         if (transparencia_protesis != 0 && ((ver_semi_texturas == 1 && arriba) || (ver_semi_texturas == 2 && !arriba)))
             a *= 0.1;
         gl_FragColor = vec4(textura == 1 ? vec3(v) : v * vec3(1.0, 0.85, 0.45), a);
-    } else if (textura == 0) {
-        gl_FragColor = color;
     } else {
-        float d = abs(dot(normalize(normal_vista), normalize(gl_LightSource[0].position.xyz)));
-        vec4 base = textura == 3 ? color : gl_FrontMaterial.diffuse;
-        gl_FragColor = vec4(base.rgb * (0.4 + 0.6 * d), base.a);
+        gl_FragColor = color;
     }
 }

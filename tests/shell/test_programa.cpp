@@ -12,13 +12,13 @@
 
 namespace {
 
-// Polls the display for a viewable window of the program, for up to a minute.
-unsigned long EsperarVentana(const QString& titulo, const QProcess& programa)
+// Polls the display for a viewable window of the program, for up to `espera` ms.
+unsigned long EsperarVentana(const QString& titulo, const QProcess& programa, int espera = 60000)
 {
     QElapsedTimer reloj;
     reloj.start();
     unsigned long v = 0;
-    while (!v && reloj.elapsed() < 60000 && programa.state() == QProcess::Running) {
+    while (!v && reloj.elapsed() < espera && programa.state() == QProcess::Running) {
         QTest::qWait(250);
         v = BuscarVentanaX(titulo, QStringLiteral("Dentivox"));
     }
@@ -76,9 +76,16 @@ private slots:
             QVERIFY2(ventana, "the main window did not appear");
             QVERIFY(Leer(dir.filePath(QStringLiteral("log_dentivox.txt")))
                         .startsWith("La versi\xc3\xb3n de opengl es \n2\n1\n"));
-            // Closing without a project warns once, then the program ends cleanly.
-            QVERIFY(PedirCierreX(ventana));
-            const unsigned long aviso = EsperarVentana(QStringLiteral("Unexpected interruption!!"), programa);
+            // Closing without a project warns once, then the program ends cleanly. The window
+            // found may still be replaced while the program starts (its flags are set after the
+            // first show): the request goes again to the window of the moment until the warning
+            // shows.
+            unsigned long aviso = 0;
+            for (int intento = 0; !aviso && intento < 12 && programa.state() == QProcess::Running; ++intento) {
+                const unsigned long actual = BuscarVentanaX(QStringLiteral("Dentivox"), QStringLiteral("Dentivox"));
+                QVERIFY(PedirCierreX(actual ? actual : ventana));
+                aviso = EsperarVentana(QStringLiteral("Unexpected interruption!!"), programa, 5000);
+            }
             QVERIFY2(aviso, "the closing warning did not appear");
             QVERIFY(PedirCierreX(aviso));
             QVERIFY(programa.waitForFinished(60000));

@@ -9,6 +9,11 @@
 
 QByteArray VolumenPrueba::Voxeles() const
 {
+    if (generador) {
+        QByteArray datos(filas * columnas * rodajas, char(0));
+        generador(reinterpret_cast<uint8_t*>(datos.data()));
+        return datos;
+    }
     QByteArray datos(filas * columnas * rodajas, char(fondo));
     for (int z = 0; z < rodajas; ++z)
         for (int y = 0; y < filas; ++y)
@@ -38,19 +43,18 @@ void PuntoVista(const VolumenPrueba& v, const float voxel[3], float out[3])
     }
 }
 
-bool EscribirVolumenPrueba(const QString& base, const VolumenPrueba& v)
+namespace {
+
+bool EscribirVoxeles(const QString& base, const VolumenPrueba& v, const QByteArray& voxeles)
 {
     QFile sf(base + QStringLiteral(".sf"));
     QFile dim(base + QStringLiteral(".dim"));
     if (!sf.open(QIODevice::WriteOnly) || !dim.open(QIODevice::WriteOnly))
         return false;
-    const QByteArray voxeles = v.Voxeles();
     return sf.write(voxeles) == voxeles.size() &&
            dim.write(QByteArray::number(v.filas) + ' ' + QByteArray::number(v.columnas) + ' ' +
                      QByteArray::number(v.rodajas) + "\n-1000 5000\n") > 0;
 }
-
-namespace {
 
 bool Copiar(const QString& origen, const QString& destino)
 {
@@ -60,13 +64,19 @@ bool Copiar(const QString& origen, const QString& destino)
 
 } // namespace
 
+bool EscribirVolumenPrueba(const QString& base, const VolumenPrueba& v)
+{
+    return EscribirVoxeles(base, v, v.Voxeles());
+}
+
 ProyectoVistas::ProyectoVistas(const EntornoPrueba& entorno, Window* w, const VolumenPrueba& v) : volumen(v)
 {
     carpeta = entorno.carpetaBase() + QStringLiteral("/datos/1/");
     if (!QDir().mkpath(carpeta))
         return;
+    const QByteArray voxeles = v.Voxeles();
     for (const char* nombre : {"sisodo", "tomografia", "protesis"})
-        if (!EscribirVolumenPrueba(carpeta + QLatin1String(nombre), v))
+        if (!EscribirVoxeles(carpeta + QLatin1String(nombre), v, voxeles))
             return;
 
     // The arch runs straight along x just above the box's centre row; the section crosses

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 class Window;
 class EntornoPrueba;
@@ -19,6 +20,9 @@ struct VolumenPrueba
     // Optional extra levels: slices below `corte_niveles` are `nivel_bajo`, the box keeps its grey.
     int corte_niveles = -1;
     uint8_t nivel_bajo = 0;
+    // When set, fills the rows x columns x slices voxels (file order, zeroed) in place of the
+    // levels and the box above.
+    std::function<void(uint8_t* voxeles)> generador;
 
     QByteArray Voxeles() const;
     // Centre of the bright box in voxel units (column, row, slice).
