@@ -3,6 +3,12 @@
 #include <QOpenGLShaderProgram>
 #include <algorithm>
 
+#include "projects/calibracion_complemento.h"
+#include "projects/formatos_marcas.h"
+#include "projects/texto_formato.h"
+#include "registration/dialogos_acople.h"
+#include "views/marco_dibujo.h"
+
 #include "shell/window.h"
 #include "views/ajustes_vista.h"
 #include "views/glwidget.h"
@@ -42,6 +48,9 @@ bool GLWidget::InicializarVista()
     pos_presion[0] = pos_presion[1] = 0;
     limite_arrastrado = -1;
     rotacion_x = rotacion_y = rotacion_z = 0;
+    if (tipo_vista == VISTA_PRINCIPAL || tipo_vista == VISTA_PANORAMICA || tipo_vista == VISTA_AXIAL ||
+        tipo_vista == VISTA_SECCION)
+        ReiniciarNervios();
 
     makeCurrent();
     glEnable(GL_TEXTURE_3D);
@@ -62,7 +71,9 @@ bool GLWidget::InicializarVista()
             listo_para_dibujar = false;   // no volume to draw
             return false;
         }
-        w->ctd_mediciones = 0;
+        // Inside an open project (a prosthesis import) its measurements stay.
+        if (w->estado_aplicacion == 0)
+            w->ctd_mediciones = 0;
     }
 
     const bool planificacion = (tipo_vista >= VISTA_PRINCIPAL && tipo_vista <= VISTA_SECCION) ||
@@ -73,12 +84,26 @@ bool GLWidget::InicializarVista()
             listo_para_dibujar = false;
             return false;
         }
+        if (tipo_vista == VISTA_PRINCIPAL) {
+            LeerImplantes();
+            LeerClips();
+        }
     }
 
     makeCurrent();
     modo_semi_texturas = 0;
     if (programa_shader)
         programa_shader->setUniformValue(loc_ver_semi_texturas, 0);
+
+    if (tipo_vista == VISTA_PRINCIPAL || tipo_vista == VISTA_ACOPLE_PACIENTE) {
+        LeerLimites();
+        const float alto = caja_volumen[5] - caja_volumen[2];
+        separacion = alto > 0.0f ? (limites[6] - caja_volumen[2]) / alto : 0.0f;
+        if (programa_shader)
+            programa_shader->setUniformValue(int(loc_pos_separacion), separacion);
+    }
+    estado_arrastre = 0;
+    centro_pan[0] = centro_pan[1] = 0.0f;
 
     escala = EscalaInicial(tipo_vista);
     switch (tipo_vista) {
@@ -123,7 +148,119 @@ bool GLWidget::InicializarVista()
             CargarSTLPilares();
         }
     }
+    shift_presionado = control_presionado = false;
+    resaltar_tangencial = resaltar_seccion = false;
+    arrastrando = false;
+    malla_alambre = false;
+
+    if (tipo_vista == VISTA_PRINCIPAL)
+        CargarComplementoYPasos();
+    LeerMarcasAcopleVista();
+    if (w->es_protesis)
+        w->LeerTransformaciones();
+
+    if (tipo_vista == VISTA_PRINCIPAL) {
+        if (opcion_visualizacion == OPCION_USUARIO)
+            transparencia_modelo = transparencia_modelo_usuario;
+        controles_activos = true;
+        objeto_controlado = 1;
+        DefinirObjetoControlesPaciente();
+    } else if (tipo_vista == VISTA_SECCION) {
+        objeto_controlado = 3;
+        DefinirObjetoControlesContorno();
+        DefinirObjetoControlesPaciente();
+    }
+
+    if (tipo_vista == VISTA_PRINCIPAL) {
+        ArmarMallaSuperficie(true);
+        if (w->es_protesis) {
+            LeerSuavizado();
+            DimensionesVolumen d;
+            if (LeerDimensionesVolumen(w->carpeta_proyecto + "protesis.dim", &d) == ResultadoVolumen::ok) {
+                w->ctd_filas_p = d.filas;
+                w->ctd_columnas_p = d.columnas;
+                w->ctd_rodajas_p = d.rodajas;
+            }
+            if (w->ver_guia) {
+                w->ver_guia = false;
+                VisualizarGQ();
+            }
+        }
+    }
     return true;
+}
+
+void GLWidget::CalibrarComplemento()
+{
+    Window* w = depende_de;
+    const int t = int(UmbralAutomaticoProtesis());
+    QByteArray texto;
+    const int v = w->LeerTextoProyecto("calibracion.txt", &texto) ? LeerCalibracion(texto) : 0;
+    int respuesta = 0;
+    if (PreguntarCalibracion(t, v)) {
+        auto uh = [w](int gris) { return QString::number(GrisAUH(float(gris), w->uh_minimo, w->uh_maximo)); };
+        QString pregunta = w->textos[240];
+        const int primero = pregunta.indexOf(QLatin1String("%d"));
+        if (primero >= 0)
+            pregunta.replace(primero, 2, uh(t));
+        const int segundo = pregunta.indexOf(QLatin1String("%d"));
+        if (segundo >= 0)
+            pregunta.replace(segundo, 2, uh(v));
+        respuesta = w->PreguntarMensaje(w->textos[242], pregunta + w->textos[241], 2);
+    }
+    const Calibracion c = DecidirCalibracion(t, v, respuesta);
+    umbral = c.umbral;
+    if (c.modificado)
+        w->ProyectoModificado(true);
+    w->es_protesis = true;
+    if (!w->GrabarTextoProyecto("calibracion.txt", EscribirCalibracion(umbral)))
+        w->MostrarMensaje(w->textos[53], w->textos[243]);
+}
+
+void GLWidget::CargarComplementoYPasos()
+{
+    Window* w = depende_de;
+    if (CargarTexturaComplemento() == 1) {
+        CalibrarComplemento();
+        CentrarEnProtesis();
+    }
+    w->LeerBH();
+    if (w->ctd_ptos > 0)
+        w->pasos[0] = true;
+    w->MarcarPasoNervio();
+    if (w->dialogo_acople)
+        w->dialogo_acople->modo_acople = w->modo_acople;
+    if (w->ctd_implantes > 0 || w->ctd_clips > 0) {
+        w->pasos[8] = true;
+        if (w->modo_acople == 1)
+            w->pasos[9] = false;
+    } else {
+        w->pasos[8] = false;
+    }
+    w->LeerMarcasGuia();
+    if (w->modo_acople == 2)
+        w->pasos[9] = w->ctd_marcas_guia > 0;
+    if (!w->es_protesis)
+        w->InvalidarPasos(4, 13, -1);
+    w->ActualizarPasos(true);
+}
+
+void GLWidget::LeerMarcasAcopleVista()
+{
+    Window* w = depende_de;
+    if (w->modo_acople == 0) {
+        w->marcas_paciente.ctd_marcas = 0;
+        w->marcas_elemento.ctd_marcas = 0;
+        return;
+    }
+    const char* nombre = w->modo_acople == 1 ? "marcas_tp.txt" : "marcas_acople_tp.txt";
+    QByteArray texto;
+    if (w->LeerTextoProyecto(nombre, &texto)) {
+        QByteArray aviso;
+        if (!::LeerMarcasAcople(texto, nombre, &w->marcas_paciente, &aviso))
+            RegistrarAviso(aviso);
+    }
+    w->LeerMarcasAcople(w->modo_acople);
 }
 
 bool GLWidget::CargarDatosVista(int tipo)
@@ -143,6 +280,14 @@ bool GLWidget::CargarDatosVista(int tipo)
     gama_modelo_usuario = gama_modelo;
 
     LeerPoligonal();
+    if (tipo == VISTA_PRINCIPAL || tipo == VISTA_ACOPLE_PACIENTE || tipo == VISTA_ACOPLE_ELEMENTO) {
+        LeerDatosGuia();
+        w->ctd_mediciones = 0;
+        LeerMedidas();
+        LeerPlanificacion();
+    }
+    if (tipo == VISTA_PRINCIPAL || tipo == VISTA_PANORAMICA || tipo == VISTA_AXIAL || tipo == VISTA_SECCION)
+        LeerNervios();
     LeerCorteAxial();
 
     // A volume that cannot be read is reported, as the texture load reports it.

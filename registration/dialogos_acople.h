@@ -24,4 +24,5 @@ class Dialogo : public QDialog
     Q_OBJECT
 public:
     explicit Dialogo(QWidget* parent);
+    int modo_acople = 0;   // its own copy of the coupling mode
 };

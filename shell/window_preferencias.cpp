@@ -1,6 +1,7 @@
 // The preference values of the workspace: "/datos/preferencias.txt" and the dialog.
 #include "shell/preferencias.h"
 #include "shell/valores_preferencias.h"
+#include "projects/calibracion_complemento.h"
 #include "shell/window.h"
 
 #include "projects/texto_formato.h"
@@ -45,9 +46,7 @@ void Window::GrabarValoresPreferencias()
     if (!HayProyectoAbierto() || carpeta_proyecto.isEmpty())
         return;
     const int umbral = glWidgetPrincipal ? glWidgetPrincipal->umbral : 0;
-    EscritorFormato e;
-    e.D(umbral).T("\n");
-    if (!GrabarTextoProyecto("calibracion.txt", e.Texto()))
+    if (!GrabarTextoProyecto("calibracion.txt", EscribirCalibracion(umbral)))
         MostrarMensaje(textos[60], textos[65]);
 }
 

@@ -375,8 +375,14 @@ void ArmarPlanoSeccionModelo(const DatosPoligonal& arco, const DatosLineaSeccion
     vertices.clear();
     float m, kn;
     const float extra = SegmentoVertical(arco, seccion, &m, &kn) ? DESPLAZAMIENTO_VERTICAL : 0.0f;
-    const double raiz = std::hypot(1.0, static_cast<double>(kn));
-    const double ux = 1.0 / raiz, uy = kn / raiz;
+    // On a level segment the normal slope is the "no value" sentinel: u takes the limit of a
+    // rising segment, (0, -1), so the model's plane lies as the patient's does.
+    double ux = 0.0, uy = -1.0;
+    if (!IgualesFloat(kn, SIN_VALOR)) {
+        const double raiz = std::hypot(1.0, static_cast<double>(kn));
+        ux = 1.0 / raiz;
+        uy = kn / raiz;
+    }
     const double cx = seccion.punto_seccion[0], cy = seccion.punto_seccion[1];
     const float mas[2] = {static_cast<float>(cx + SEMIANCHO_PLANO * ux),
                           static_cast<float>(cy + SEMIANCHO_PLANO * uy) + extra};

@@ -132,7 +132,7 @@ void ArmarPlanoSeccion(const DatosPoligonal& arco, const DatosLineaSeccion& secc
 using TransformacionPunto = std::function<void(const float in[3], float out[3])>;
 
 // The section plane of the model volume: u = (1, kn)/sqrt(1 + kn^2), kn the current segment's
-// normal slope, P+- = punto_seccion +- 0.4 u (+0.0005 in y on a vertical segment); each of
+// normal slope ((0, -1) on a level segment, whose normal slope is the 1e6 sentinel), P+- = punto_seccion +- 0.4 u (+0.0005 in y on a vertical segment); each of
 // (P+-, zmax), (P+-, zmin) goes through transformar (none: identity) and is normalised by caja.
 // Vertices (-0.4, zmax, 0) P- top, (0.4, zmax, 0) P+ top, (0.4, zmin, 0) P+ bottom,
 // (-0.4, zmin, 0) P- bottom.

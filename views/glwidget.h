@@ -217,6 +217,16 @@ public:
     // --- projects: per-view project load (projects/glwidget_vista.cpp) ---
     bool InicializarVista();
     bool CargarDatosVista(int tipo);
+    // Main view: the complement, its calibration and the step flags.
+    void CargarComplementoYPasos();
+    void CalibrarComplemento();
+    // The two coupling-mark sets of the coupling mode.
+    void LeerMarcasAcopleVista();
+    // Guide surface and panel pieces of later work.
+    void LeerSuavizado();
+    void VisualizarGQ();
+    void DefinirObjetoControlesPaciente();
+    void DefinirObjetoControlesContorno();
 
     // --- tools: catalogues and models (tools/glwidget_stl.cpp) ---
     void CargarSTLImplante(int implante, int modelo, char maxilar);

@@ -114,3 +114,13 @@ void GLWidget::EtiquetasOrientacion() {}
 void GLWidget::EtiquetasImplantes() {}
 void GLWidget::DibujarEsfera(const float*, float, float) {}
 void GLWidget::DibujarCuboCentrado(const float*, float) {}
+
+// The guide surface file, the guide button and the panel's object buttons come later: the
+// surface stays empty, the guide display flag is only flipped, the object is set by the caller.
+void GLWidget::LeerSuavizado() {}
+void GLWidget::VisualizarGQ()
+{
+    depende_de->ver_guia = !depende_de->ver_guia;
+}
+void GLWidget::DefinirObjetoControlesPaciente() {}
+void GLWidget::DefinirObjetoControlesContorno() {}

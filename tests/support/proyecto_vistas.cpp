@@ -101,6 +101,19 @@ ProyectoVistas::ProyectoVistas(const EntornoPrueba& entorno, Window* w, const Vo
     p.segmento[1] = p.segmento[0] + 1;
     entorno.escribirArchivo(QStringLiteral("base/datos/1/poligonal.def"), EscribirPoligonal(p));
     entorno.escribirArchivo(QStringLiteral("base/datos/1/corte_axial.def"), EscribirCorteAxial(1.0f));
+    // The crop limits of a created project: the whole box, the separation at mid height.
+    ArchivoLimites limites;
+    const float semi[3] = {float(v.columnas), float(v.filas), float(v.rodajas)};
+    const float mayor = qMax(semi[0], qMax(semi[1], semi[2]));
+    for (int k = 0; k < 3; ++k) {
+        limites.recorte[2 * k] = semi[k] / mayor;
+        limites.recorte[2 * k + 1] = -semi[k] / mayor;
+        limites.caja[2 * k] = limites.recorte[2 * k];
+        limites.caja[2 * k + 1] = limites.recorte[2 * k + 1];
+    }
+    limites.con_separacion = true;
+    limites.separacion = 0.0f;
+    entorno.escribirArchivo(QStringLiteral("base/datos/1/limites.txt"), EscribirLimites(limites));
 
     const QString fuentes = QStringLiteral(DV_SOURCE_DIR "/resources/");
     for (const QString& nombre : QDir(fuentes + QStringLiteral("ajustes_vista")).entryList({"*.aju"}))

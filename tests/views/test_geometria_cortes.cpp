@@ -523,7 +523,9 @@ private slots:
         QTest::newRow("rising, shifted") << Puntos{{-0.5, -0.5}, {0.5, 0.5}} << true << 1 / r
                                          << -1 / r << 0.0;
         QTest::newRow("vertical") << Puntos{{0, -0.5}, {0, 0.5}} << true << 1.0 << 0.0 << 0.0005;
-        QTest::newRow("level") << Puntos{{-0.5, 0}, {0.5, 0}} << false << 0.0 << 1.0 << 0.0;
+        // A level segment lies as a rising one does: the model is not mirrored against the
+        // patient's plane.
+        QTest::newRow("level") << Puntos{{-0.5, 0}, {0.5, 0}} << false << 0.0 << -1.0 << 0.0;
     }
     void plano_seccion_modelo()
     {

@@ -139,6 +139,7 @@ private slots:
         QCOMPARE(w->estado_texturas, 1);
         const unsigned nombres[2] = {w->textura_paciente, w->textura_complemento};
         QVERIFY(nombres[0] != 0 && nombres[1] != 0);
+        w->es_protesis = false;   // the patient series, not the complement, is framed
         GLWidget* area = VistaArea(w, 1);
         QVERIFY(area->InicializarVista());
         QCOMPARE(w->textura_paciente, nombres[0]);
@@ -261,6 +262,7 @@ private slots:
         QVERIFY(w->ActualizarEstadoProyecto());
         GLWidget* principal = w->glWidgetPrincipal;
         SoloCaja(principal);
+        principal->transparencia_modelo = 10;   // the complement (the same volume here) hidden
         principal->transparencia_paciente = 9;
         QCOMPARE(Brillantes(principal->grabFramebuffer(), 20).cuenta, 0);
         principal->transparencia_paciente = 10;
@@ -305,6 +307,7 @@ private slots:
         Window* w = e.w;
         QVERIFY(w->ActualizarEstadoProyecto());
         GLWidget* s = w->glWidgetSeccion;
+        w->glWidgetPrincipal->ver_protesis = false;   // the patient alone
         s->escala = 120;   // the whole height in the frame
         // Neutral brightness and contrast and a window inside the grey range: no level saturates.
         s->brillo_paciente = 10;

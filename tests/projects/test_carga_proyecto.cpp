@@ -1,0 +1,162 @@
+// The main view's load of a project: the complement's calibration, the step flags without a
+// complement, and measurements kept when an area-of-interest view starts inside a project.
+#include <QAction>
+#include <QFile>
+#include <QtTest>
+
+#include "entorno_prueba.h"
+#include "projects/calibracion_complemento.h"
+#include "projects/formatos_marcas.h"
+#include "proyecto_vistas.h"
+#include "shell/mainwindow.h"
+#include "shell/window.h"
+#include "views/glwidget.h"
+
+namespace {
+
+struct Espacio
+{
+    Espacio() : ventana('E'), proyecto(entorno, ventana.espacio_trabajo) { w = ventana.espacio_trabajo; }
+    EntornoPrueba entorno;
+    MainWindow ventana;
+    Window* w = nullptr;
+    ProyectoVistas proyecto;
+
+    QByteArray Leer(const QString& nombre) const
+    {
+        QFile f(proyecto.carpeta + nombre);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void Escribir(const QString& nombre, const QByteArray& texto) const
+    {
+        QFile f(proyecto.carpeta + nombre);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(texto);
+    }
+    // The main view started alone, as the load starts it first.
+    bool IniciarPrincipal()
+    {
+        GLWidget* v = w->glWidgetPrincipal;
+        v->show();
+        v->hide();
+        return v->InicializarVista();
+    }
+};
+
+// The automatic threshold of the fixture's complement: the valley just above its background.
+constexpr int kAutomatico = 59;
+
+} // namespace
+
+class TestCargaProyecto : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void decision_data()
+    {
+        QTest::addColumn<int>("guardado");
+        QTest::addColumn<int>("respuesta");
+        QTest::addColumn<bool>("pregunta");
+        QTest::addColumn<int>("umbral");
+        QTest::addColumn<bool>("modificado");
+        QTest::newRow("none stored") << 0 << 0 << false << 59 << false;
+        QTest::newRow("the automatic value") << 59 << 0 << false << 59 << false;
+        QTest::newRow("another, kept") << 100 << 1 << true << 100 << false;
+        QTest::newRow("another, replaced") << 100 << 2 << true << 59 << true;
+    }
+
+    void decision()
+    {
+        QFETCH(int, guardado);
+        QFETCH(int, respuesta);
+        QFETCH(bool, pregunta);
+        QFETCH(int, umbral);
+        QFETCH(bool, modificado);
+        QCOMPARE(PreguntarCalibracion(kAutomatico, guardado), pregunta);
+        const Calibracion c = DecidirCalibracion(kAutomatico, guardado, respuesta);
+        QCOMPARE(c.umbral, umbral);
+        QCOMPARE(c.modificado, modificado);
+    }
+
+    void calibracion_data()
+    {
+        QTest::addColumn<QByteArray>("archivo");   // empty: no file
+        QTest::addColumn<int>("respuesta");        // 0: no question expected
+        QTest::addColumn<int>("umbral");
+        QTest::addColumn<bool>("modificado");
+        QTest::newRow("missing") << QByteArray() << 0 << kAutomatico << false;
+        QTest::newRow("zero") << QByteArray("0\n") << 0 << kAutomatico << false;
+        QTest::newRow("equal") << QByteArray("59\n") << 0 << kAutomatico << false;
+        QTest::newRow("different, yes") << QByteArray("100\n") << 1 << 100 << false;
+        QTest::newRow("different, no") << QByteArray("100\n") << 2 << kAutomatico << true;
+    }
+
+    void calibracion()
+    {
+        QFETCH(QByteArray, archivo);
+        QFETCH(int, respuesta);
+        QFETCH(int, umbral);
+        QFETCH(bool, modificado);
+        Espacio e;
+        if (!archivo.isEmpty())
+            e.Escribir(QStringLiteral("calibracion.txt"), archivo);
+        RespondedorMensajes respondedor;
+        if (respuesta)
+            respondedor.responder(respuesta);
+        QVERIFY(e.IniciarPrincipal());
+        if (respuesta) {
+            QTRY_COMPARE(respondedor.mostrados, 1);
+            QCOMPARE(respondedor.titulos.first(), e.w->textos[242].simplified());
+            // Both values in Hounsfield units: grey g is trunc(g 6000 / 255) - 1000.
+            QVERIFY2(respondedor.textos.first().contains(QStringLiteral("388")) &&
+                         respondedor.textos.first().contains(QStringLiteral("1352")),
+                     qPrintable(respondedor.textos.first()));
+        } else {
+            QCOMPARE(respondedor.mostrados, 0);
+        }
+        QCOMPARE(e.w->glWidgetPrincipal->umbral, umbral);
+        QVERIFY(e.w->es_protesis);
+        QCOMPARE(e.w->proyecto_modificado, modificado);
+        QCOMPARE(e.Leer(QStringLiteral("calibracion.txt")), QByteArray::number(umbral) + '\n');
+        QVERIFY(e.w->glWidgetPrincipal->protesis_cargada);
+    }
+
+    void sinComplementoSeBorranLosPasos()
+    {
+        Espacio e;
+        for (const char* nombre : {"protesis.sf", "protesis.dim"})
+            QFile::remove(e.proyecto.carpeta + QLatin1String(nombre));
+        ArchivoBH bh;
+        for (bool& p : bh.pasos)
+            p = true;
+        e.Escribir(QStringLiteral("BH.txt"), EscribirBH(bh));
+        QVERIFY(e.w->ActualizarEstadoProyecto());
+        QVERIFY(!e.w->es_protesis);
+        ArchivoBH leido;
+        QByteArray aviso;
+        QVERIFY(LeerBH(e.Leer(QStringLiteral("BH.txt")), &leido, &aviso));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY2(leido.pasos[i], qPrintable(QString::number(i)));
+        for (int i = 4; i < 13; ++i)
+            QVERIFY2(!leido.pasos[i], qPrintable(QString::number(i)));
+        QVERIFY(!e.w->accion_guardar_proyecto->isEnabled());
+    }
+
+    void medicionesSobrevivenAUnaVistaDeArea()
+    {
+        Espacio e;
+        QVERIFY(e.w->ActualizarEstadoProyecto());
+        e.w->ctd_mediciones = 2;
+        e.w->es_protesis = false;
+        GLWidget* area = new GLWidget(VISTA_AREA_XY, e.w);
+        e.w->glWidgetAreaXY = area;
+        area->setGeometry(0, 0, 200, 200);
+        area->show();
+        QVERIFY(area->InicializarVista());
+        QCOMPARE(e.w->ctd_mediciones, 2);
+    }
+};
+
+DV_QTEST_MAIN_GL(TestCargaProyecto)
+#include "test_carga_proyecto.moc"
