@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <cstring>
 
 #include "shell/mainwindow.h"
 #include "shell/window.h"
@@ -21,6 +22,60 @@ void Window::limpiaBuscarProyectos()
 
 void Window::InicializarEstado()
 {
+    estado_reloj = 0;
+    paso_reloj = 0;
+    for (RegistroImplante& i : implantes) {
+        i.modelo_stl = -1;
+        i.maxilar = 0;
+        i.angulo_pilar = 0.0f;
+        i.tiene_pilar = 1;
+        i.pilar_visible = 1;
+        i.reservado = 0;
+        i.parametro_v1 = 9.0f;
+    }
+    VaciarModelosSTL();
+    for (RegistroClip& c : clips) {
+        c.modelo_stl = -1;
+        c.maxilar = 0;
+    }
+    consola_activa = false;
+    guia_creada = false;
+    ver_guia = true;
+    cursor_en_superficie = false;
+    cursor_3d = Cursor3D();
+    estado_rotulo = 0;
+    colocando_rotulo = false;
+    ocupado = false;
+    ver_accesorios = false;
+
+    // The overlay labels of the coupling views and of the main view, made once and hidden
+    // until a frame shows them.
+    const struct { QLabel** etiqueta; GLWidget* vista; } etiquetas[] = {
+        {&etiqueta_uh_elemento, glWidgetElemento},
+        {&etiqueta_uh_paciente, glWidgetPaciente},
+        {&etiqueta_marcas_guia, glWidgetPrincipal},
+    };
+    for (const auto& e : etiquetas) {
+        if (!*e.etiqueta && e.vista)
+            *e.etiqueta = new QLabel(e.vista);
+        if (*e.etiqueta)
+            (*e.etiqueta)->hide();
+    }
+
+    marcando_paciente = false;
+    marcando_elemento = false;
+    marcas_paciente = MarcasAcople();
+    marcas_elemento = MarcasAcople();
+    for (float& c : cursor_paciente)
+        c = 0.0f;
+    for (float& c : cursor_elemento)
+        c = 0.0f;
+    modo_limites = false;
+    ctd_marcas_guia = 0;
+    std::memset(voxeles_marcas_guia, 0, sizeof voxeles_marcas_guia);
+    std::memset(posiciones_marcas_guia, 0, sizeof posiciones_marcas_guia);
+    estado_marcas_guia = 0;
+    spline_valido = false;
 }
 
 void Window::armar_imagenes()

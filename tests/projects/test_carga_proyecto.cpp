@@ -2,6 +2,7 @@
 // complement, and measurements kept when an area-of-interest view starts inside a project.
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QtTest>
 
 #include "entorno_prueba.h"
@@ -141,6 +142,39 @@ private slots:
         for (int i = 4; i < 13; ++i)
             QVERIFY2(!leido.pasos[i], qPrintable(QString::number(i)));
         QVERIFY(!e.w->accion_guardar_proyecto->isEnabled());
+    }
+
+    void reinicioDelEstado()
+    {
+        Espacio e;
+        Window* w = e.w;
+        QLabel* etiquetas[3] = {w->etiqueta_uh_paciente, w->etiqueta_uh_elemento, w->etiqueta_marcas_guia};
+        for (QLabel* l : etiquetas)
+            QVERIFY(l && !l->isVisible());
+        w->implantes[3].modelo_stl = 7;
+        w->implantes[3].parametro_v1 = 1.0f;
+        w->clips[2].maxilar = 'S';
+        w->guia_creada = true;
+        w->ver_guia = false;
+        w->marcas_paciente.ctd_marcas = 4;
+        w->ctd_marcas_guia = 9;
+        w->estado_marcas_guia = 2;
+        w->spline_valido = true;
+        w->etiqueta_marcas_guia->show();
+        w->InicializarEstado();
+        QCOMPARE(w->implantes[3].modelo_stl, -1);
+        QCOMPARE(w->implantes[3].parametro_v1, 9.0f);
+        QCOMPARE(w->clips[2].maxilar, char(0));
+        QVERIFY(!w->guia_creada && w->ver_guia);
+        QCOMPARE(w->marcas_paciente.ctd_marcas, 0);
+        QCOMPARE(w->ctd_marcas_guia, 0);
+        QCOMPARE(w->estado_marcas_guia, 0);
+        QVERIFY(!w->spline_valido);
+        // The labels are made once and hidden again.
+        const QLabel* despues[3] = {w->etiqueta_uh_paciente, w->etiqueta_uh_elemento, w->etiqueta_marcas_guia};
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(despues[k], etiquetas[k]);
+        QVERIFY(!w->etiqueta_marcas_guia->isVisible());
     }
 
     void medicionesSobrevivenAUnaVistaDeArea()
