@@ -417,6 +417,9 @@ public:
     QString odontologo;
     QString fecha_proyecto;
     QTime hora_proyecto;
+    // Notes a failed save left, offered again by the next notes session.
+    QString notas_sin_grabar;
+    bool hay_notas_sin_grabar = false;
     // Volume geometry and light of the open project.
     float tamano_voxel[3] = {1.0f, 1.0f, 1.0f};   // mm per voxel: rows, columns, slices
     float tamano_voxel_mm = 1.0f;                 // along the largest axis

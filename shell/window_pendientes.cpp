@@ -8,7 +8,6 @@ void Window::CambiobotNervio_Izq() {}
 void Window::BotonPaso3() {}
 void Window::onAddCargarProtesis() {}
 void Window::BotonPaso3_2() {}
-void Window::pantallaNotas() {}
 void Window::AgregarImplante() {}
 void Window::ClonarImplante() {}
 void Window::LimitesGuiaQuirurgica() {}
