@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QtTest>
 
-#include "entorno_prueba.h"
+#include "espacio_proyecto.h"
 #include "projects/calibracion_complemento.h"
 #include "projects/formatos_marcas.h"
 #include "proyecto_vistas.h"
@@ -15,25 +15,8 @@
 
 namespace {
 
-struct Espacio
+struct Espacio : EspacioProyecto
 {
-    Espacio() : ventana('E'), proyecto(entorno, ventana.espacio_trabajo) { w = ventana.espacio_trabajo; }
-    EntornoPrueba entorno;
-    MainWindow ventana;
-    Window* w = nullptr;
-    ProyectoVistas proyecto;
-
-    QByteArray Leer(const QString& nombre) const
-    {
-        QFile f(proyecto.carpeta + nombre);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    void Escribir(const QString& nombre, const QByteArray& texto) const
-    {
-        QFile f(proyecto.carpeta + nombre);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(texto);
-    }
     // The main view started alone, as the load starts it first.
     bool IniciarPrincipal()
     {

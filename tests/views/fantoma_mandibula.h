@@ -9,8 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "entorno_prueba.h"
-#include "proyecto_vistas.h"
+#include "espacio_proyecto.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
 
@@ -79,18 +78,12 @@ inline VolumenPrueba VolumenMandibula(int columnas = 450, int filas = 400, int r
 }
 
 // A workspace with the jaw phantom open as a project (every view loaded).
-struct EspacioMandibula
+struct EspacioMandibula : EspacioProyecto
 {
-    explicit EspacioMandibula(const VolumenPrueba& v = VolumenMandibula())
-        : ventana('E'), proyecto(entorno, ventana.espacio_trabajo, v)
+    explicit EspacioMandibula(const VolumenPrueba& v = VolumenMandibula()) : EspacioProyecto(v)
     {
-        w = ventana.espacio_trabajo;
         cargado = proyecto.valido && w->ActualizarEstadoProyecto();
     }
-    EntornoPrueba entorno;
-    MainWindow ventana;
-    Window* w = nullptr;
-    ProyectoVistas proyecto;
     bool cargado = false;
 };
 

@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QtTest>
 
-#include "entorno_prueba.h"
+#include "espacio_proyecto.h"
 #include "proyecto_vistas.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
@@ -11,26 +11,7 @@
 
 namespace {
 
-struct Espacio
-{
-    Espacio() : ventana('E'), proyecto(entorno, ventana.espacio_trabajo) { w = ventana.espacio_trabajo; }
-    EntornoPrueba entorno;
-    MainWindow ventana;
-    Window* w = nullptr;
-    ProyectoVistas proyecto;
-
-    QByteArray Leer(const QString& nombre) const
-    {
-        QFile f(proyecto.carpeta + nombre);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    void Escribir(const QString& nombre, const QByteArray& texto) const
-    {
-        QFile f(proyecto.carpeta + nombre);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(texto);
-    }
-};
+using Espacio = EspacioProyecto;
 
 ValoresAjuste Paciente(const GLWidget* v)
 {

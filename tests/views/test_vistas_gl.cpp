@@ -9,7 +9,7 @@
 #include <QProgressDialog>
 #include <QtTest>
 
-#include "entorno_prueba.h"
+#include "espacio_proyecto.h"
 #include "proyecto_vistas.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
@@ -17,6 +17,8 @@
 #include "views/matrices_vista.h"
 
 namespace {
+
+using Espacio = EspacioProyecto;
 
 // Pixels brighter than `umbral` in the red channel: their count and centroid.
 struct Mancha
@@ -73,19 +75,6 @@ void SoloCaja(GLWidget* v)
     v->pos_ventana_modelo = 200;
     v->ancho_ventana_modelo = 50;
 }
-
-// A workspace with the synthetic project open in its views.
-struct Espacio
-{
-    explicit Espacio(const VolumenPrueba& v = VolumenPrueba()) : ventana('E'), proyecto(entorno, ventana.espacio_trabajo, v)
-    {
-        w = ventana.espacio_trabajo;
-    }
-    EntornoPrueba entorno;
-    MainWindow ventana;
-    Window* w = nullptr;
-    ProyectoVistas proyecto;
-};
 
 // An area-of-interest view of kind `tipo` on the project's "tomografia", as the import shows it.
 GLWidget* VistaArea(Window* w, int tipo)
