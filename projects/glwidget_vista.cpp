@@ -157,7 +157,7 @@ bool GLWidget::InicializarVista()
         CargarComplementoYPasos();
     LeerMarcasAcopleVista();
     if (w->es_protesis)
-        w->LeerTransformaciones();
+        w->CargarTransformacionesProyecto();
 
     if (tipo_vista == VISTA_PRINCIPAL) {
         if (opcion_visualizacion == OPCION_USUARIO)
@@ -299,9 +299,7 @@ bool GLWidget::CargarDatosVista(int tipo)
     dims_volumen[0] = d.filas;
     dims_volumen[1] = d.columnas;
     dims_volumen[2] = d.rodajas;
-    CajaVolumen(d.filas, d.columnas, d.rodajas, w->tamano_voxel, false, caja_volumen, &w->escala_mm,
-                &w->tamano_voxel_mm);
-    std::copy(caja_volumen, caja_volumen + 6, caja_volumen_original);
+    FijarCajaVolumen(d.filas, d.columnas, d.rodajas, false);
 
     if (!CargarTexturaVolumen())
         return false;

@@ -1,7 +1,11 @@
 #include "projects/preview_file_dialog.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 
+#include "projects/nuevo_proyecto.h"
 #include "projects/tomografia.h"
 #include "shell/window.h"
 
@@ -14,21 +18,6 @@ const char kEstiloPanel[] =
 const char kEstiloFijo[] = "border: 0px solid #6D9288;";
 const char kEstiloRotulo[] = "color: rgb(127, 127, 127);border: 0px solid #6D9288;";
 const char kEstiloValor[] = "color: rgb(113, 188, 154);border: 0px solid #6D9288;";
-
-// Header text as stored in the file: UTF-8 when it is valid UTF-8, otherwise Latin-1.
-QString TextoCabecera(const char* texto)
-{
-    const QByteArray b(texto);
-    const QString utf8 = QString::fromUtf8(b);
-    return utf8.contains(QChar::ReplacementCharacter) ? QString::fromLatin1(b) : utf8;
-}
-
-// YYYYMMDD shown as DD/MM/YYYY.
-QString Fecha(const char* texto)
-{
-    const QString t = TextoCabecera(texto);
-    return t.mid(6, 2) + QLatin1Char('/') + t.mid(4, 2) + QLatin1Char('/') + t.left(4);
-}
 
 QString Milimetros(float valor) { return QString::asprintf("%4.3f", double(valor)); }
 
@@ -75,6 +64,28 @@ PreviewFileDialog::PreviewFileDialog(Window* parent, const QString& caption, con
 
     OnDirectoryEntered(directory);
     connect(this, &QFileDialog::directoryEntered, this, &PreviewFileDialog::OnDirectoryEntered);
+    if (QLineEdit* nombre = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        connect(nombre, &QLineEdit::textEdited, this, [this](const QString& t) { texto_tecleado = t; });
+}
+
+void PreviewFileDialog::accept()
+{
+    QLineEdit* nombre = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    // An entry merely highlighted in the list does not count; a typed folder is entered.
+    if (nombre && !nombre->text().trimmed().isEmpty() && nombre->text() == texto_tecleado) {
+        const QStringList elegidas = selectedFiles();
+        const QFileInfo elegida(elegidas.value(0));
+        if (elegidas.size() == 1 && elegida.isDir() &&
+            elegida.canonicalFilePath() != QFileInfo(directory().absolutePath()).canonicalFilePath()) {
+            const QString ruta = elegida.absoluteFilePath();
+            setDirectory(ruta);
+            nombre->clear();
+            texto_tecleado.clear();
+            OnDirectoryEntered(ruta);
+            return;
+        }
+    }
+    QFileDialog::accept();
 }
 
 PreviewFileDialog::~PreviewFileDialog()
@@ -114,12 +125,12 @@ void PreviewFileDialog::OnDirectoryEntered(QString directory)
 
     if (r == 0) {
         const QString* textos = espacio->textos;
-        fila(35, 169, TextoCabecera(t.nombre_paciente).replace(QLatin1Char('^'), QLatin1Char(' ')), false);
+        fila(35, 169, NombreCabeceraDicom(t.nombre_paciente), false);
         fila(55, 7, sexo == 'F' ? textos[295] : textos[296], false);
-        fila(75, 9, Fecha(t.fecha_nacimiento), false);
-        fila(95, 288, TextoCabecera(t.id_paciente), false);
-        fila(115, 289, TextoCabecera(t.medico_referente).replace(QLatin1Char('^'), QLatin1Char(' ')), false);
-        fila(135, 290, Fecha(t.fecha_estudio), false);
+        fila(75, 9, FechaCabeceraDicom(t.fecha_nacimiento), false);
+        fila(95, 288, TextoCabeceraDicom(t.id_paciente), false);
+        fila(115, 289, NombreCabeceraDicom(t.medico_referente), false);
+        fila(135, 290, FechaCabeceraDicom(t.fecha_estudio), false);
         fila(155, 298, Completar(textos[291], t.filas, t.columnas), false);
         fila(175, 292, Milimetros(t.espesor_corte), true);
         fila(195, 293, Milimetros(t.tamano_pixel_x), true);

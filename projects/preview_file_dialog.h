@@ -25,4 +25,10 @@ public:
 
 public slots:
     void OnDirectoryEntered(QString directory);
+    // A folder typed into the name field is entered, not imported at once: what is accepted
+    // is always the folder the panel describes.
+    void accept() override;
+
+private:
+    QString texto_tecleado;   // the name field's text as the user last typed it
 };

@@ -271,6 +271,29 @@ int HilosDisponibles()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
+ResultadoRemuestreo CalcularRangosMarco(int R, int N, int S, const ArchivoLimites& marco, const float caja[6],
+                                        RangosMarco* r)
+{
+    if (!caja || !r || R < 2 || N < 2 || S < 2)
+        return ResultadoRemuestreo::datos_invalidos;
+    double XE, YE, ZE;
+    if (!Extension(caja[0], caja[3], &XE) || !Extension(caja[1], caja[4], &YE) || !Extension(caja[2], caja[5], &ZE))
+        return ResultadoRemuestreo::datos_invalidos;
+    // Index ranges: L1..L0 columns, L3..L2 rows, L5..L4 file slices.
+    const float* L = marco.recorte;
+    RangosMarco m;
+    if (!IndiceDeCaja(L[1], caja[0], N, XE, &m.x0) || !IndiceDeCaja(L[0], caja[0], N, XE, &m.x1)
+        || !IndiceDeCaja(L[3], caja[1], R, YE, &m.y0) || !IndiceDeCaja(L[2], caja[1], R, YE, &m.y1)
+        || !IndiceDeCaja(L[5], caja[2], S, ZE, &m.z0) || !IndiceDeCaja(L[4], caja[2], S, ZE, &m.z1))
+        return ResultadoRemuestreo::datos_invalidos;
+    if (!RangoPar(&m.x0, m.x1, &m.nx) || !RangoPar(&m.y0, m.y1, &m.ny) || !RangoPar(&m.z0, m.z1, &m.nz))
+        return ResultadoRemuestreo::marco_degenerado;
+    if (m.nx > N || m.ny > R || m.nz > S)
+        return ResultadoRemuestreo::datos_invalidos;
+    *r = m;
+    return ResultadoRemuestreo::ok;
+}
+
 ResultadoRemuestreo RemuestrearVolumen(const uint8_t* staging, std::size_t bytes, int R, int N, int S,
                                        const ArchivoLimites& marco, const float caja[6],
                                        VolumenRemuestreado* salida, const ProgresoRemuestreo& progreso,
@@ -281,6 +304,12 @@ ResultadoRemuestreo RemuestrearVolumen(const uint8_t* staging, std::size_t bytes
     const unsigned long long voxeles_staging = (unsigned long long)R * N * S;
     if (bytes < voxeles_staging)
         return ResultadoRemuestreo::datos_invalidos;
+    RangosMarco m;
+    const ResultadoRemuestreo rangos = CalcularRangosMarco(R, N, S, marco, caja, &m);
+    if (rangos != ResultadoRemuestreo::ok)
+        return rangos;
+    const int x0 = m.x0, x1 = m.x1, y0 = m.y0, y1 = m.y1, z0 = m.z0, z1 = m.z1;
+    const int nx = m.nx, ny = m.ny, nz = m.nz;
 
     Tarea t;
     t.staging = staging;
@@ -291,22 +320,9 @@ ResultadoRemuestreo RemuestrearVolumen(const uint8_t* staging, std::size_t bytes
     t.xmin = caja[0];
     t.ymin = caja[1];
     t.zmin = caja[2];
-    if (!Extension(caja[0], caja[3], &t.XE) || !Extension(caja[1], caja[4], &t.YE)
-        || !Extension(caja[2], caja[5], &t.ZE))
-        return ResultadoRemuestreo::datos_invalidos;
-
-    // Index ranges: L1..L0 columns, L3..L2 rows, L5..L4 file slices.
-    const float* L = marco.recorte;
-    int x0, x1, y0, y1, z0, z1;
-    if (!IndiceDeCaja(L[1], t.xmin, N, t.XE, &x0) || !IndiceDeCaja(L[0], t.xmin, N, t.XE, &x1)
-        || !IndiceDeCaja(L[3], t.ymin, R, t.YE, &y0) || !IndiceDeCaja(L[2], t.ymin, R, t.YE, &y1)
-        || !IndiceDeCaja(L[5], t.zmin, S, t.ZE, &z0) || !IndiceDeCaja(L[4], t.zmin, S, t.ZE, &z1))
-        return ResultadoRemuestreo::datos_invalidos;
-    int nx, ny, nz;
-    if (!RangoPar(&x0, x1, &nx) || !RangoPar(&y0, y1, &ny) || !RangoPar(&z0, z1, &nz))
-        return ResultadoRemuestreo::marco_degenerado;
-    if (nx > N || ny > R || nz > S)
-        return ResultadoRemuestreo::datos_invalidos;
+    t.XE = double(caja[3]) - caja[0];
+    t.YE = double(caja[4]) - caja[1];
+    t.ZE = double(caja[5]) - caja[2];
 
     // Separation line: file slice t, then its place in the project volume.
     const double b4 = marco.caja[4], b5 = marco.caja[5];

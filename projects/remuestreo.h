@@ -101,6 +101,17 @@ struct VolumenRemuestreado {
     float limite_separacion = 0.0f; // limit 6 of the project's "limites.txt"
 };
 
+// The frame's index ranges in the staging volume (columns, rows, file slices) after the
+// odd-count drop, and the project's counts.
+struct RangosMarco {
+    int x0 = 0, x1 = 0, y0 = 0, y1 = 0, z0 = 0, z1 = 0;
+    int nx = 0, ny = 0, nz = 0;
+};
+// ok, marco_degenerado or datos_invalidos as RemuestrearVolumen would answer before reading
+// a byte.
+ResultadoRemuestreo CalcularRangosMarco(int filas, int columnas, int rodajas, const ArchivoLimites& marco,
+                                        const float caja_volumen[6], RangosMarco* rangos);
+
 // Progress of the resampling: slices finished and the slice count (nz). Called on the calling
 // thread only, after each slice with a growing count, the last call with done == total.
 using ProgresoRemuestreo = std::function<void(int hechas, int total)>;

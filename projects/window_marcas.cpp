@@ -117,6 +117,31 @@ void Window::LeerTransformaciones()
     }
 }
 
+void Window::CargarTransformacionesProyecto()
+{
+    if (!glWidgetPrincipal)
+        return;
+    // "trt.txt" last: rotacion_volumen ends as its second line.
+    struct
+    {
+        const char* nombre;
+        TransformacionAcople* destino;
+    } const archivos[] = {{"trt_1.txt", &glWidgetPrincipal->transformacion_acople_1},
+                          {"trt.txt", &glWidgetPrincipal->transformacion_acople}};
+    for (const auto& a : archivos) {
+        QByteArray texto;
+        if (!LeerTextoProyecto(a.nombre, &texto)) {
+            Anular(*a.destino);
+            for (float& r : rotacion_volumen)
+                r = 0.0f;
+            continue;
+        }
+        QByteArray aviso;
+        if (!LeerTransformacion(texto, a.nombre, a.destino, rotacion_volumen, &aviso))
+            RegistrarAviso(aviso);
+    }
+}
+
 void Window::AnularTransformaciones()
 {
     if (!glWidgetPrincipal)

@@ -36,6 +36,8 @@ class QTimer;
 class QEvent;
 class QPixmap;
 class QLineEdit;
+class QDialog;
+class QSlider;
 class PreviewFileDialog;
 
 struct tomografia;
@@ -75,7 +77,7 @@ public:
     void FijarEscalaP4(int valor) { escala_seccion = valor; }
     void limpiaBuscarProyectos();
     void InicializarEstado();
-    void armar_imagenes();
+    bool armar_imagenes();
     void ConstruirBarraPasos();
     void ConstruirMenus();
     void ConstruirConsolas();
@@ -278,6 +280,9 @@ public:
     void LeerMarcasAcople(int tipo);
     bool GrabarTransformaciones();
     void LeerTransformaciones();
+    // The project load's read: "trt_1.txt", then "trt.txt"; a missing file zeroes its transform
+    // and rotacion_volumen.
+    void CargarTransformacionesProyecto();
     void AnularTransformaciones();
     void BorrarTransformaciones();
     bool pasos[CTD_PASOS] = {};
@@ -481,12 +486,47 @@ public:
     QLineEdit* campo_carpeta_dicom = nullptr;
     QPushButton* boton_crear = nullptr;
 
-    // --- projects: new-project form, placeholders until the form exists
-    //     (projects/window_formulario_provisional.cpp) ---
+    // --- projects: new-project form (projects/window_formulario.cpp) ---
     bool CargarDatosPaciente(const char* id_paciente, const char* nombre_paciente, char sexo,
                              const char* fecha_nacimiento, const char* medico_referente, float tamano_pixel_x,
                              float tamano_pixel_y, float espesor_corte);
+    // Deletes the form and forgets its widgets.
+    void BorrarFormulario();
+    // The new-project sequence runs: the open paths wait until it ends.
+    bool SecuenciaNuevoProyecto() const { return secuencia_nuevo_proyecto; }
+    QDialog* dialogo_proyecto = nullptr;
+    int modo_formulario = 0;             // 1 creation, 2 open/browse
+    bool secuencia_nuevo_proyecto = false;
+    QLineEdit* campo_codigo = nullptr;
+    QLineEdit* campo_identificacion = nullptr;
+    QLineEdit* campo_apellido_nombre = nullptr;
+    QLineEdit* campo_sexo = nullptr;
+    QLineEdit* campo_fecha_nacimiento = nullptr;
+    QLineEdit* campo_odontologo = nullptr;
+    QLabel* etiqueta_clinica = nullptr;
+    QLabel* etiqueta_direccion = nullptr;
+    QPushButton* boton_cerrar_formulario = nullptr;
+    QString id_paciente_dicom, nombre_paciente_dicom, sexo_dicom, fecha_nacimiento_dicom, medico_referente_dicom;
+
+    // --- projects: area-of-interest window (projects/window_area_interes.cpp) ---
+    QWidget* panel_imagenes = nullptr;
+    QLabel* titulo_imagenes = nullptr;
+    QSlider* deslizadores_imagenes[2] = {};
+    QLabel* etiquetas_deslizadores_imagenes[2] = {};
+    QPushButton* boton_cancelar_imagenes = nullptr;
+    QPushButton* boton_restablecer_imagenes = nullptr;
+    QLabel* etiqueta_indicacion_imagenes = nullptr;
+    bool modificado_antes_protesis = false;      // the modified flag when a prosthesis import began
+
+public slots:
     void marca_Grabar();
+    void marca_Grabar_txt(QString text);
+    void Cerrar_onAddCrearProyectos();
+    void RestablecerPoseImagenes();
+    bool armar_ImagenesCancelar();
+    bool armar_ImagenesOk();
+    // --- projects: project creation (projects/window_crear_proyecto.cpp) ---
+    bool crear_Proyecto();
 };
 
 // The style sheet of every progress dialog.

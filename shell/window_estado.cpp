@@ -78,21 +78,25 @@ void Window::InicializarEstado()
     spline_valido = false;
 }
 
-void Window::armar_imagenes()
-{
-}
-
 bool Window::SalirOrdenadamente()
 {
     QCoreApplication::exit(0);
     return true;
 }
 
-void Window::onAddCrearProyecto() {}
-void Window::onAddAbrirProyecto() {}
+// The open paths wait while a new project is being made.
+void Window::onAddAbrirProyecto()
+{
+    if (secuencia_nuevo_proyecto)
+        return;
+}
 void Window::onAddGuardarProyecto() {}
 void Window::onAddCerrarProyecto() {}
-void Window::onAddUltimosProyectos() {}
+void Window::onAddUltimosProyectos()
+{
+    if (secuencia_nuevo_proyecto)
+        return;
+}
 
 void Window::onAddSalir()
 {

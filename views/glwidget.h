@@ -106,6 +106,9 @@ public:
 
     // --- views: volume textures (views/glwidget_texturas.cpp) ---
     bool CargarGeometriaVolumen();
+    // caja_volumen and caja_volumen_original of a volume of these counts, and the workspace's
+    // millimetre scale unless `protesis`.
+    void FijarCajaVolumen(int filas, int columnas, int rodajas, bool protesis);
     bool CargarTexturaVolumen();
     int CargarTexturaComplemento();
     void CentrarEnProtesis();

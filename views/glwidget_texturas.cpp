@@ -61,6 +61,17 @@ bool GLWidget::SubirVolumen(unsigned textura, int ancho, int alto, int profundid
     return !error(lugar_ejecucion);
 }
 
+void GLWidget::FijarCajaVolumen(int filas, int columnas, int rodajas, bool protesis)
+{
+    Window* w = depende_de;
+    bool supuesto = false;
+    CajaVolumen(filas, columnas, rodajas, w->tamano_voxel, protesis, caja_volumen, &w->escala_mm,
+                &w->tamano_voxel_mm, &supuesto);
+    if (supuesto && !protesis)
+        EscribirLog("Tamano de voxel no positivo: se supone 0.25 mm");
+    std::copy(caja_volumen, caja_volumen + 6, caja_volumen_original);
+}
+
 bool GLWidget::CargarGeometriaVolumen()
 {
     Window* w = depende_de;
@@ -76,9 +87,7 @@ bool GLWidget::CargarGeometriaVolumen()
     controles_activos = false;
     ReiniciarAjustesVista(this);
 
-    CajaVolumen(d.filas, d.columnas, d.rodajas, w->tamano_voxel, w->es_protesis, caja_volumen, &w->escala_mm,
-                &w->tamano_voxel_mm);
-    std::copy(caja_volumen, caja_volumen + 6, caja_volumen_original);
+    FijarCajaVolumen(d.filas, d.columnas, d.rodajas, w->es_protesis);
     if (!w->es_protesis)
         LimitesCajaCompleta(caja_volumen, limites);
 

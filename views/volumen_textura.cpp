@@ -332,7 +332,7 @@ ResultadoVolumen CargarTexelesVolumen(const QByteArray& ruta, const DimensionesV
 
 bool CajaVolumen(int filas, int columnas, int rodajas, const float tamano_voxel[3],
                  bool es_protesis, float caja_volumen[6], float* escala_mm,
-                 float* tamano_voxel_mm)
+                 float* tamano_voxel_mm, bool* supuesto)
 {
     if (filas < 1 || columnas < 1 || rodajas < 1)
         return false;
@@ -359,8 +359,11 @@ bool CajaVolumen(int filas, int columnas, int rodajas, const float tamano_voxel[
     if (rodajas >= filas && rodajas >= columnas)
         poner(c / s, f / s, 1.0f, 2, s);
     std::copy(caja, caja + 6, caja_volumen);
-    const float tamano = tamano_voxel[eje];
-    if (!es_protesis && std::isfinite(tamano) && tamano > 0.0f) {
+    const bool valido = std::isfinite(tamano_voxel[eje]) && tamano_voxel[eje] > 0.0f;
+    const float tamano = valido ? tamano_voxel[eje] : VOXEL_SUPUESTO_MM;
+    if (supuesto)
+        *supuesto = !valido;
+    if (!es_protesis) {
         *escala_mm = 2.0f / (cuenta * tamano);
         *tamano_voxel_mm = tamano;
     }

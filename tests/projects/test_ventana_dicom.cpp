@@ -15,9 +15,11 @@
 #include "entorno_prueba.h"
 #include "projects/preview_file_dialog.h"
 #include "projects/tomografia.h"
+#include "proyecto_vistas.h"
 #include "series_dicom_prueba.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
+#include "views/glwidget.h"
 
 using namespace prueba_dicom;
 
@@ -94,6 +96,7 @@ private slots:
         EntornoPrueba entorno;
         MainWindow ventana('E');
         Window* w = ventana.espacio_trabajo;
+        QVERIFY(InstalarPresetsYShaders(entorno));
         const QString serie = Serie(entorno.ruta() + "/dicom/paciente", 3);
         QVERIFY(!serie.isEmpty());
         QLineEdit campo;
@@ -125,8 +128,45 @@ private slots:
         QCOMPARE(w->esta_tomografia->ctd_rodajas, 3);
         QCOMPARE(QByteArray(w->esta_tomografia->id_paciente), QByteArray("HC-4411"));
         QVERIFY(!crear.isEnabled());  // the form's required fields are still blank
+        // The area-of-interest window shows the imported volume.
+        QVERIFY(w->panel_imagenes->isVisible());
+        QVERIFY(w->glWidgetAreaXY->listo_para_dibujar);
+        QCOMPARE(w->nombre_paciente_dicom, QStringLiteral("LOPEZ JUAN CARLOS"));
+        QCOMPARE(w->fecha_nacimiento_dicom, QStringLiteral("23/07/1962"));
         w->campo_carpeta_dicom = nullptr;
         w->boton_crear = nullptr;
+    }
+
+    // A folder typed into the name field is entered first; only the next accept imports it,
+    // and then it is the folder the panel described.
+    void carpeta_tecleada()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        QVERIFY(InstalarPresetsYShaders(entorno));
+        const QString primera = Serie(entorno.ruta() + "/dicom/primera", 3);
+        const QString segunda = Serie(entorno.ruta() + "/dicom/segunda", 2, "M");
+        QVERIFY(!primera.isEmpty() && !segunda.isEmpty());
+        w->carpeta_dicom = entorno.ruta() + "/dicom";
+        bool sigue_abierto = false;
+        QString mostrada, sexo_panel;
+        AlAbrirSelector(w, [&](PreviewFileDialog* d) {
+            auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(nombre);
+            nombre->setFocus();
+            QTest::keyClicks(nombre, QStringLiteral("segunda"));
+            QTest::keyClick(nombre, Qt::Key_Return);
+            sigue_abierto = d->isVisible();
+            mostrada = d->directory().absolutePath();
+            sexo_panel = Filas(d).value(1);
+            Elegir(d);
+        });
+        QCOMPARE(w->NavegarCarpetasYLeerTomografia(), 1);
+        QVERIFY(sigue_abierto);
+        QCOMPARE(mostrada, segunda);
+        QCOMPARE(sexo_panel, QStringLiteral("Sexo:|HOMBRE"));
+        QCOMPARE(entorno.leerArchivo("base/tomografia.dim"), QStringLiteral("32 24 2\n-1000 5000\n"));
     }
 
     void navegar_cancela()
@@ -327,5 +367,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVentanaDicom)
+DV_QTEST_MAIN_GL(TestVentanaDicom)
 #include "test_ventana_dicom.moc"

@@ -110,17 +110,18 @@ private slots:
         QCOMPARE(en_[entrada], ingles);
     }
 
-    // Both tables have 481 lines: entries 478 and 479 empty (the English one pads them), then
+    // Both tables have 483 lines: entries 478 and 479 empty (the English one pads them), then
     // the entries added after them.
     void cantidades()
     {
-        QCOMPARE(ctd_es_, 481);
-        QCOMPARE(ctd_en_, 481);
+        QCOMPARE(ctd_es_, 483);
+        QCOMPARE(ctd_en_, 483);
         for (const QString* t : {es_, en_}) {
             QVERIFY(!t[477].isEmpty());
             QVERIFY(t[478].isEmpty());
             QVERIFY(t[479].isEmpty());
-            QVERIFY(!t[480].isEmpty());
+            for (int k = 480; k < 483; ++k)
+                QVERIFY(!t[k].isEmpty());
         }
     }
 
@@ -141,8 +142,8 @@ private slots:
     {
         QTest::addColumn<QString>("recurso");
         QTest::addColumn<int>("lineas");
-        QTest::newRow("castellano") << QString::fromLatin1(kCastellano) << 481;
-        QTest::newRow("english") << QString::fromLatin1(kEnglish) << 481;
+        QTest::newRow("castellano") << QString::fromLatin1(kCastellano) << 483;
+        QTest::newRow("english") << QString::fromLatin1(kEnglish) << 483;
     }
 
     void forma_del_archivo()

@@ -69,6 +69,20 @@ bool EscribirVolumenPrueba(const QString& base, const VolumenPrueba& v)
     return EscribirVoxeles(base, v, v.Voxeles());
 }
 
+bool InstalarPresetsYShaders(const EntornoPrueba& entorno)
+{
+    const QString fuentes = QStringLiteral(DV_SOURCE_DIR "/resources/");
+    for (const QString& nombre : QDir(fuentes + QStringLiteral("ajustes_vista")).entryList({"*.aju"}))
+        if (!Copiar(fuentes + QStringLiteral("ajustes_vista/") + nombre,
+                    entorno.carpetaBase() + QStringLiteral("/recursos/ajustes_vista/") + nombre))
+            return false;
+    for (const char* nombre : {"dentivox.vert", "dentivox.frag", "dentivox_opcion.vert", "dentivox_opcion.frag"})
+        if (!Copiar(fuentes + QStringLiteral("runtime/") + QLatin1String(nombre),
+                    entorno.ruta() + QLatin1Char('/') + QLatin1String(nombre)))
+            return false;
+    return true;
+}
+
 ProyectoVistas::ProyectoVistas(const EntornoPrueba& entorno, Window* w, const VolumenPrueba& v) : volumen(v)
 {
     carpeta = entorno.carpetaBase() + QStringLiteral("/datos/1/");
@@ -115,15 +129,8 @@ ProyectoVistas::ProyectoVistas(const EntornoPrueba& entorno, Window* w, const Vo
     limites.separacion = 0.0f;
     entorno.escribirArchivo(QStringLiteral("base/datos/1/limites.txt"), EscribirLimites(limites));
 
-    const QString fuentes = QStringLiteral(DV_SOURCE_DIR "/resources/");
-    for (const QString& nombre : QDir(fuentes + QStringLiteral("ajustes_vista")).entryList({"*.aju"}))
-        if (!Copiar(fuentes + QStringLiteral("ajustes_vista/") + nombre,
-                    entorno.carpetaBase() + QStringLiteral("/recursos/ajustes_vista/") + nombre))
-            return;
-    for (const char* nombre : {"dentivox.vert", "dentivox.frag", "dentivox_opcion.vert", "dentivox_opcion.frag"})
-        if (!Copiar(fuentes + QStringLiteral("runtime/") + QLatin1String(nombre),
-                    entorno.ruta() + QLatin1Char('/') + QLatin1String(nombre)))
-            return;
+    if (!InstalarPresetsYShaders(entorno))
+        return;
 
     w->carpeta_proyecto = carpeta.toLocal8Bit();
     w->proyecto_empaquetado = false;

@@ -35,6 +35,9 @@ void PuntoVista(const VolumenPrueba& v, const float voxel[3], float out[3]);
 // Writes `base` + ".sf" and ".dim" ("rows cols slices\n-1000 5000\n").
 bool EscribirVolumenPrueba(const QString& base, const VolumenPrueba& v);
 
+// The built-in presets under the data folder and the shaders in the working directory.
+bool InstalarPresetsYShaders(const EntornoPrueba& entorno);
+
 // A loose project in the environment's data folder ("datos/1/") with the volume as "sisodo",
 // "tomografia" and "protesis", a straight three-point arch through the box ("poligonal.def"),
 // the axial cut at the top of the volume, the built-in presets under the data folder and the

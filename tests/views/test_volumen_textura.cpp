@@ -2,6 +2,8 @@
 // the texel memory retries, the volume box, the histogram threshold and the centroid.
 #include <QtTest>
 
+#include <limits>
+
 #include <cstdio>
 #include <vector>
 
@@ -396,12 +398,16 @@ private slots:
         QVERIFY(!CajaVolumen(0, 10, 10, tamano_voxel, false, c, &escala, &tamano));
         QCOMPARE(c[0], 5.0f);
         QCOMPARE(escala, 7.0f);
-        // A zero voxel size gives the box but no scale.
-        const float sin_tamano[3] = {0.2f, 0.0f, 0.5f};
-        QVERIFY(CajaVolumen(10, 20, 10, sin_tamano, false, c, &escala, &tamano));
-        QCOMPARE(c[3], 1.0f);
-        QCOMPARE(escala, 7.0f);
-        QCOMPARE(tamano, 9.0f);
+        // A voxel size that is not positive (no slice thickness) counts as 0.25 mm.
+        for (float malo : {0.0f, -1.0f, std::numeric_limits<float>::quiet_NaN()}) {
+            const float sin_tamano[3] = {0.2f, malo, 0.5f};
+            bool supuesto = false;
+            QVERIFY(CajaVolumen(10, 20, 10, sin_tamano, false, c, &escala, &tamano, &supuesto));
+            QCOMPARE(c[3], 1.0f);
+            QCOMPARE(escala, 2.0f / (20 * 0.25f));
+            QCOMPARE(tamano, 0.25f);
+            QVERIFY(supuesto);
+        }
     }
 
     void umbral_data()

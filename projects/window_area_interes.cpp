@@ -1,0 +1,239 @@
+// The area-of-interest window: three views of the imported volume where the clinician frames
+// the box to keep, its OK (the frame accepted) and its Cancel.
+#include <QDialog>
+#include <QFont>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+
+#include <algorithm>
+#include <cstdio>
+
+#include "projects/formatos_planificacion.h"
+#include "projects/nuevo_proyecto.h"
+#include "projects/texto_formato.h"
+#include "shell/log.h"
+#include "shell/mainwindow.h"
+#include "shell/window.h"
+#include "views/ajustes_vista.h"
+#include "views/glwidget.h"
+#include "views/volumen_textura.h"
+
+namespace {
+
+const char kEstiloVentana[] =
+    "background-color:rgb(23, 45, 48);color: rgb(223, 225, 224);border-top-left-radius: 10px;"
+    "border-top-right-radius: 10px;border-bottom-left-radius: 10px;border-bottom-right-radius: 10px;"
+    "border: 1px solid #6D9288;";
+const char kEstiloTitulo[] =
+    "background-color:rgb(78, 111, 105);color: rgb(223, 225, 224);border-top-left-radius: 8px;"
+    "border-top-right-radius: 8px;border-bottom-left-radius: 0px;border-bottom-right-radius: 0px;"
+    "border: 0px solid #C4C4C3;";
+const char kEstiloIndicacion[] =
+    "background-color:transparent;color: rgb(223, 225, 224);border-top-left-radius: 8px;"
+    "border-top-right-radius: 8px;border-bottom-left-radius: 0px;border-bottom-right-radius: 0px;"
+    "border: 0px solid #C4C4C3;";
+
+QFont Fuente(int puntos)
+{
+    return QFont(QStringLiteral("Tw Cen Mt"), puntos);
+}
+
+QPushButton* Boton(const QString& texto, QWidget* padre, int x, int y, int ancho, const char* estilo)
+{
+    auto* b = new QPushButton(texto, padre);
+    b->setFont(Fuente(14));
+    b->setGeometry(x, y, ancho, 30);
+    b->setStyleSheet(QString::fromLatin1(estilo));
+    return b;
+}
+
+} // namespace
+
+bool Window::armar_imagenes()
+{
+    const int w = tamano_vista[1][0];
+    const int h = tamano_vista[1][1];
+    panel_imagenes = new QWidget(this, Qt::FramelessWindowHint | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    panel_imagenes->setGeometry((ancho_area - 2 * w - 50) / 2, (alto_area - 2 * h - 100) / 2 + 50, 2 * w + 50,
+                                2 * h + 100);
+    panel_imagenes->setAttribute(Qt::WA_StyledBackground);
+    panel_imagenes->setStyleSheet(QString::fromLatin1(kEstiloVentana));
+
+    titulo_imagenes = new QLabel(QStringLiteral("   ") + textos[49], panel_imagenes);
+    titulo_imagenes->setGeometry(1, 1, 2 * w + 48, 49);
+    titulo_imagenes->setFont(Fuente(18));
+    titulo_imagenes->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    titulo_imagenes->setStyleSheet(QString::fromLatin1(kEstiloTitulo));
+
+    const struct { GLWidget** vista; int tipo; int x, y; } vistas_area[] = {
+        {&glWidgetAreaXY, VISTA_AREA_XY, 15, 63},
+        {&glWidgetAreaYZ, VISTA_AREA_YZ, w + 30, 63},
+        {&glWidgetAreaXZ, VISTA_AREA_XZ, 15, h + 78},
+    };
+    for (const auto& v : vistas_area) {
+        GLWidget* g = new GLWidget(v.tipo, this);
+        g->setParent(panel_imagenes);
+        g->setGeometry(v.x, v.y, w, h);
+        g->setMouseTracking(true);
+        *v.vista = g;
+    }
+
+    etiqueta_indicacion_imagenes = new QLabel(textos[473], panel_imagenes);
+    etiqueta_indicacion_imagenes->setGeometry(w + 30, h + 63, w, 30);
+    etiqueta_indicacion_imagenes->setFont(Fuente(12));
+    etiqueta_indicacion_imagenes->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    etiqueta_indicacion_imagenes->setStyleSheet(QString::fromLatin1(kEstiloIndicacion));
+
+    boton_restablecer_imagenes =
+        Boton(textos[52], panel_imagenes, w + 70, h + h / 4 + 63, 230, ESTILO_ACEPTAR_AREA_CLARO);
+
+    for (int k = 0; k < 2; ++k) {
+        const int y = h + h / 4 + 103 + 50 * k;
+        QLabel* e = new QLabel(textos[324 + k], panel_imagenes);
+        e->setStyleSheet(QStringLiteral("border: 0px"));
+        e->adjustSize();
+        e->move(w + 152, y);
+        etiquetas_deslizadores_imagenes[k] = e;
+        QSlider* s = new QSlider(Qt::Horizontal, panel_imagenes);
+        s->setRange(0, 100);
+        s->setSingleStep(1);
+        s->setPageStep(20);
+        s->setTickInterval(10);
+        s->setTickPosition(QSlider::TicksBelow);
+        s->setStyleSheet(QStringLiteral("border: 0px"));
+        s->adjustSize();
+        s->move(w + 152, y + 15);
+        deslizadores_imagenes[k] = s;
+    }
+
+    boton_aceptar_imagenes = Boton(textos[50], panel_imagenes, w + 65, 2 * h + 18, 110, ESTILO_ACEPTAR_AREA_OSCURO);
+    boton_cancelar_imagenes = Boton(textos[51], panel_imagenes, w + 195, 2 * h + 18, 110, ESTILO_ACEPTAR_AREA_CLARO);
+
+    connect(boton_aceptar_imagenes, &QPushButton::pressed, this, &Window::armar_ImagenesOk);
+    connect(boton_cancelar_imagenes, &QPushButton::pressed, this, &Window::armar_ImagenesCancelar);
+    connect(boton_restablecer_imagenes, &QPushButton::pressed, this, &Window::RestablecerPoseImagenes);
+    GLWidget* const area[3] = {glWidgetAreaXY, glWidgetAreaYZ, glWidgetAreaXZ};
+    for (GLWidget* desde : area) {
+        for (GLWidget* hacia : area)
+            if (desde != hacia)
+                connect(desde, &GLWidget::LimiteActualizado, hacia, &GLWidget::ActualizarLimites);
+        connect(deslizadores_imagenes[0], &QSlider::valueChanged, desde, &GLWidget::setBrillo);
+        connect(deslizadores_imagenes[1], &QSlider::valueChanged, desde, &GLWidget::setContraste);
+    }
+
+    for (GLWidget* v : area)
+        v->hide();
+    panel_imagenes->hide();
+    return true;
+}
+
+void Window::RestablecerPoseImagenes()
+{
+    for (GLWidget* v : {glWidgetAreaXY, glWidgetAreaYZ, glWidgetAreaXZ}) {
+        v->rotacion_x = v->rotacion_y = v->rotacion_z = 0;
+        std::copy(v->caja_volumen_original, v->caja_volumen_original + 6, v->caja_volumen);
+        LimitesCajaCompleta(v->caja_volumen, v->limites);
+        v->update();
+    }
+    boton_aceptar_imagenes->setStyleSheet(QString::fromLatin1(ESTILO_ACEPTAR_AREA_OSCURO));
+}
+
+bool Window::armar_ImagenesCancelar()
+{
+    panel_imagenes->hide();
+    if (estado_aplicacion == 0) {
+        // Project creation: back to the chooser.
+        for (bool& p : pasos)
+            p = false;
+        MostrarPasos(0, 9, false);
+        ventana_principal->show();
+        BorrarFormulario();
+        ProyectoModificado(false);
+        secuencia_nuevo_proyecto = false;
+        onAddCrearProyecto();
+        return false;
+    }
+
+    // A prosthesis framing inside an open project: the previous prosthesis comes back.
+    ProyectoModificado(modificado_antes_protesis);
+    if (!es_protesis)
+        return false;
+    for (const char* nombre : {"protesis.sf", "protesis.dim"}) {
+        const QByteArray ruta = carpeta_protesis + nombre;
+        if (ExisteArchivo(ruta)) {
+            std::remove(ruta.constData());
+            EscribirLog(("Borrado " + ruta).constData());
+        }
+    }
+    for (const char* nombre : {"protesis.sf", "protesis.dim"}) {
+        const QByteArray ruta = carpeta_protesis + nombre;
+        if (ExisteArchivo(ruta + ".copia")) {
+            std::rename((ruta + ".copia").constData(), ruta.constData());
+            EscribirLog(("Renombrado " + ruta + ".copia a " + ruta).constData());
+        }
+    }
+    if (glWidgetPrincipal->CargarTexturaComplemento() == 1) {
+        glWidgetPrincipal->ver_protesis = true;
+        glWidgetSeccion->objeto_controlado = 3;
+        glWidgetSeccion->DefinirObjetoControlesContorno();
+        glWidgetSeccion->objeto_controlado = 1;
+        glWidgetSeccion->DefinirObjetoControlesPaciente();
+    } else {
+        // No prosthesis volume is left to show.
+        es_protesis = false;
+    }
+    return false;
+}
+
+bool Window::armar_ImagenesOk()
+{
+    // The prosthesis framing comes with the prosthesis registration.
+    if (es_protesis)
+        return false;
+
+    // 1. The staging volume's counts.
+    DimensionesVolumen d;
+    if (LeerDimensionesVolumen(carpeta_proyecto + "tomografia.dim", &d) != ResultadoVolumen::ok) {
+        MostrarMensaje(textos[60], textos[223]);
+        return false;
+    }
+    // 2, 3. The framed box by the first view's own count.
+    GLWidget* v = glWidgetAreaXY;
+    const CajaEnmarcada caja = CalcularCajaEnmarcada(v->limites, v->caja_volumen, d.filas, d.columnas, d.rodajas);
+    switch (ControlarMarco(caja.filas, caja.columnas, caja.rodajas, LIMITE_VOXELES_AREA)) {
+    case ControlMarco::demasiado_grande:
+        MostrarMensaje(textos[444], textos[445]);
+        return false;
+    case ControlMarco::degenerado:
+        MostrarMensaje(textos[444], textos[481]);
+        return false;
+    case ControlMarco::aceptado: break;
+    }
+
+    // 5. The staging "limites.txt" (a plain file of the data folder).
+    ArchivoLimites l;
+    for (int k = 0; k < 6; ++k)
+        l.recorte[k] = v->limites[k];
+    const float caja_vista[6] = {v->caja_volumen[3], v->caja_volumen[0], v->caja_volumen[4],
+                                 v->caja_volumen[1], v->caja_volumen[5], v->caja_volumen[2]};
+    std::copy(caja_vista, caja_vista + 6, l.caja);
+    l.angulos[0] = v->rotacion_x;
+    l.angulos[1] = v->rotacion_y;
+    l.angulos[2] = v->rotacion_z;
+    for (int k = 0; k < 3; ++k)
+        angulos_imagenes[k] = float(l.angulos[k]);
+    l.con_separacion = true;
+    l.separacion = v->limites[6];
+    if (!GrabarArchivoCompleto(carpeta_proyecto + "limites.txt", EscribirLimites(l, true))) {
+        MostrarMensaje(textos[53], textos[54]);
+        return false;
+    }
+
+    // 4, 6. The form follows.
+    panel_imagenes->hide();
+    estado_aplicacion = 1;
+    if (dialogo_proyecto)
+        dialogo_proyecto->show();
+    return true;
+}
