@@ -75,6 +75,7 @@ void Window::InicializarEstado()
     std::memset(voxeles_marcas_guia, 0, sizeof voxeles_marcas_guia);
     std::memset(posiciones_marcas_guia, 0, sizeof posiciones_marcas_guia);
     estado_marcas_guia = 0;
+    LiberarVolumenesMarcado();
     spline_valido = false;
 }
 
@@ -82,21 +83,6 @@ void Window::armar_imagenes()
 {
 }
 
-bool Window::SalirOrdenadamente()
-{
-    QCoreApplication::exit(0);
-    return true;
-}
-
 void Window::onAddCrearProyecto() {}
 void Window::onAddAbrirProyecto() {}
-void Window::onAddGuardarProyecto() {}
-void Window::onAddCerrarProyecto() {}
 void Window::onAddUltimosProyectos() {}
-
-void Window::onAddSalir()
-{
-    if (ocupado)
-        return;
-    SalirOrdenadamente();
-}
