@@ -8,4 +8,8 @@ class Panel_Limites : public QDialog
     Q_OBJECT
 public:
     explicit Panel_Limites(QWidget* parent);
+
+public slots:
+    // Leaves the guide-limits mode and hides the panel.
+    void Panel_Limites_Cerrar();
 };

@@ -10,6 +10,10 @@ public:
     explicit Panel_izq_ac(QWidget* parent);
     // Shows the patient's and the complement's mark counts.
     void ActualizarCantidadMarcas(int ctd_paciente, int ctd_elemento);
+
+public slots:
+    // Abandons the placing of coupling marks and hides the panel.
+    void Panel_izq_ac_Cancelar();
 };
 
 class Panel_der_ac : public QDialog

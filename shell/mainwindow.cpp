@@ -5,6 +5,7 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include "shell/fin_programa.h"
 #include "shell/window.h"
 
 MainWindow::MainWindow(char idioma_)
@@ -51,5 +52,5 @@ void MainWindow::closeEvent(QCloseEvent* e)
     aviso.setDefaultButton(static_cast<QPushButton*>(nullptr));
     aviso.exec();
     e->accept();
-    QCoreApplication::exit(0);
+    TerminarPrograma(0);
 }

@@ -9,6 +9,7 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QTimer>
+#include <cstdlib>
 
 #include "guide/panel_limites.h"
 #include "projects/tomografia.h"
@@ -205,6 +206,9 @@ Window::Window(MainWindow* owner)
 Window::~Window()
 {
     delete esta_tomografia;
+    LiberarVolumenesMarcado();
+    std::free(Ig);
+    std::free(img_p);
     // The consoles have no parent.
     delete consola_distancias;
     delete consola_auxiliar;
@@ -253,6 +257,11 @@ bool Window::event(QEvent* e)
     case QEvent::TabletMove:
     case QEvent::TabletRelease:
         return true;
+    case QEvent::Close:
+        // A close request closes the project; the workspace itself stays.
+        onAddCerrarProyecto();
+        e->ignore();
+        return false;
     default:
         return QWidget::event(e);
     }

@@ -97,10 +97,27 @@ public:
     QPixmap ImagenDiseno(const QString& recurso) const;
     QPixmap ImagenDiseno(const QPixmap& imagen) const;
 
-    // Whether the user may leave without being asked (no unsaved project changes).
-    bool PuedeCerrarseSinPreguntar() const { return !proyecto_modificado; }
-    // Runs the orderly exit (the Exit action); returns false when the user cancelled.
+    // Whether the user may leave without being asked (no open project with unsaved changes).
+    bool PuedeCerrarseSinPreguntar() const { return !proyecto_modificado || estado_aplicacion == 0; }
+
+    // --- shell: saving, closing and exit (shell/window_cierre.cpp) ---
+    // Writes every planning file of the open project. A file that fails does not stop the
+    // rest; the files not written are then named in one message and the project stays
+    // modified. True when everything was written (the project is then not modified).
+    bool GrabarProyecto();
+    // The close dialogue: the open procedures, the save question, the guide state, the
+    // release. True when the project was released; false when a question was refused or
+    // cancelled, the "yes" save failed, or `ocupado` is set (`saliendo` is then cleared).
+    bool CerrarProyectoConDialogo();
+    // Frees the project's volumes and labels and returns the workspace to the no-project
+    // state; ends the program when `saliendo` is set.
+    void LiberarProyecto();
+    // Runs the orderly exit (the Exit action): the program ends at once without unsaved
+    // changes, otherwise after the close dialogue. False when the user cancelled or refused,
+    // or when the save answered with "yes" failed; the program then goes on.
     bool SalirOrdenadamente();
+    // Frees the marking volumes `It` and `Im`, clearing their use counts.
+    void LiberarVolumenesMarcado();
 
 public slots:
     void EjeMinimizarVentanas(int tipo);
@@ -113,6 +130,9 @@ public slots:
     void onAddCerrarProyecto();
     void onAddUltimosProyectos();
     void onAddSalir();
+    // Saves (unless `ocupado`), frees the guide surface table and releases the project;
+    // true when the save wrote every file.
+    bool CerrarProyectoAceptar();
     void onAddFijarValoresPreferencias();
     void onAddVisualizacionPanel();
     void onAddVisualizacionErrores();
@@ -123,7 +143,9 @@ public slots:
     // --- shell: steps, preferences (shell/window_pasos.cpp, shell/window_preferencias.cpp) ---
     void AtenderReloj();
     void LeerValoresPreferencias();
-    void GrabarValoresPreferencias();
+    // Writes the preferences and the open project's complement threshold; a failure is told
+    // to the user. True when both were written.
+    bool GrabarValoresPreferencias();
 
     // Toolbar buttons; bodies of later issues in shell/window_pendientes.cpp.
     void MarcarArcoPanoramico();
@@ -306,6 +328,9 @@ public:
     // before) and stops it again; the views' handle and wheel events use these.
     void ArmarReloj(int estado, int milisegundos);
     void DesarmarReloj();
+    // The writes of GrabarValoresPreferencias without messages: the names of the files not
+    // written are appended to `no_grabados`. True when everything was written.
+    bool GrabarArchivosPreferencias(QStringList* no_grabados);
     // Path of "/datos/preferencias.txt" in the data folder (8-bit form).
     QByteArray RutaPreferencias() const;
     // Whether a project is open, so that its "calibracion.txt" may be written.
@@ -390,6 +415,20 @@ public:
     bool malla_guia_armada = false;
     unsigned version_malla_guia = 0;
     bool guia_desde_limites = false;
+    // Writes the surgical guide "guia_quirurgica.stl": 0 when written or nothing to write,
+    // otherwise a failure (shell/window_pendientes.cpp until the guide builder exists).
+    int GrabarGuiaQuirurgica();
+    // Work volumes, owned and released with std::free: the marking volumes of the patient
+    // (`It`) and the complement (`Im`) shared by use count, the guide volume `Ig` and the
+    // prosthesis volume `img_p` of the guide generation.
+    unsigned char* It = nullptr;
+    int usos_It = 0;
+    unsigned char* Im = nullptr;
+    int usos_Im = 0;
+    unsigned char* Ig = nullptr;
+    unsigned char* img_p = nullptr;
+    // Set while the prosthesis import's folder chooser is open.
+    bool importando_protesis = false;
     // Cursors under the mouse and the overlays the frames show.
     struct Cursor3D {
         float posicion[3] = {};

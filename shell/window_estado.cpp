@@ -75,13 +75,8 @@ void Window::InicializarEstado()
     std::memset(voxeles_marcas_guia, 0, sizeof voxeles_marcas_guia);
     std::memset(posiciones_marcas_guia, 0, sizeof posiciones_marcas_guia);
     estado_marcas_guia = 0;
+    LiberarVolumenesMarcado();
     spline_valido = false;
-}
-
-bool Window::SalirOrdenadamente()
-{
-    QCoreApplication::exit(0);
-    return true;
 }
 
 // The open paths wait while a new project is being made.
@@ -90,17 +85,9 @@ void Window::onAddAbrirProyecto()
     if (secuencia_nuevo_proyecto)
         return;
 }
-void Window::onAddGuardarProyecto() {}
-void Window::onAddCerrarProyecto() {}
+
 void Window::onAddUltimosProyectos()
 {
     if (secuencia_nuevo_proyecto)
         return;
-}
-
-void Window::onAddSalir()
-{
-    if (ocupado)
-        return;
-    SalirOrdenadamente();
 }

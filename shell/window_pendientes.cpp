@@ -29,3 +29,9 @@ const int16_t (*Window::TriangulosGuia() const)[3][3]
 {
     return nullptr;
 }
+
+// The guide builder comes later: no guide, nothing written.
+int Window::GrabarGuiaQuirurgica()
+{
+    return 0;
+}

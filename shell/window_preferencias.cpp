@@ -29,7 +29,7 @@ void Window::LeerValoresPreferencias()
     mostrar_ayuda_implante = v.mostrar_ayuda_implante;
 }
 
-void Window::GrabarValoresPreferencias()
+bool Window::GrabarArchivosPreferencias(QStringList* no_grabados)
 {
     ValoresPreferencias v;
     v.distancia_critica = distancia_critica;
@@ -39,15 +39,32 @@ void Window::GrabarValoresPreferencias()
     v.espacio_buje_implante = espacio_buje_implante;
     v.espacio_buje_clip = espacio_buje_clip;
     v.mostrar_ayuda_implante = mostrar_ayuda_implante;
-    if (!GrabarArchivoCompleto(RutaPreferencias(), EscribirTextoPreferencias(v)))
-        MostrarMensaje(textos[60], textos[63]);
+    bool todo = true;
+    if (!GrabarArchivoCompleto(RutaPreferencias(), EscribirTextoPreferencias(v))) {
+        no_grabados->append(QStringLiteral("preferencias.txt"));
+        todo = false;
+    }
 
     // The complement threshold belongs to the open project; without one nothing is written.
     if (!HayProyectoAbierto() || carpeta_proyecto.isEmpty())
-        return;
+        return todo;
     const int umbral = glWidgetPrincipal ? glWidgetPrincipal->umbral : 0;
-    if (!GrabarTextoProyecto("calibracion.txt", EscribirCalibracion(umbral)))
+    if (!GrabarTextoProyecto("calibracion.txt", EscribirCalibracion(umbral))) {
+        no_grabados->append(QStringLiteral("calibracion.txt"));
+        todo = false;
+    }
+    return todo;
+}
+
+bool Window::GrabarValoresPreferencias()
+{
+    QStringList no_grabados;
+    const bool todo = GrabarArchivosPreferencias(&no_grabados);
+    if (no_grabados.contains(QStringLiteral("preferencias.txt")))
+        MostrarMensaje(textos[60], textos[63]);
+    if (no_grabados.contains(QStringLiteral("calibracion.txt")))
         MostrarMensaje(textos[60], textos[65]);
+    return todo;
 }
 
 void Window::onAddFijarValoresPreferencias()

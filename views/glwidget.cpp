@@ -17,6 +17,7 @@ GLWidget::GLWidget(int tipo, Window* padre)
 GLWidget::~GLWidget()
 {
     cleanup();
+    LiberarTablaSuavizado();
 }
 
 QSize GLWidget::sizeHint() const

@@ -4,6 +4,7 @@
 #include <QOpenGLBuffer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
+#include <cstdint>
 #include <vector>
 
 #include "tools/arco_seccion.h"
@@ -17,6 +18,13 @@ struct DimensionesVolumen;
 struct MarcoVoxelMundo;
 class SumideroVertices;
 class QOpenGLShaderProgram;
+
+// A node of the guide surface's smoothing table: the voxel (slice, row, column) and its
+// smoothed point (z, y, x).
+struct NodoSuavizado {
+    int16_t voxel[3];
+    float suavizado[3];
+};
 
 // View kinds, fixed at construction.
 enum TipoVista {
@@ -197,7 +205,8 @@ public:
 
     // --- views: display settings and presets (views/glwidget_ajustes.cpp) ---
     void CargarAjusteVista(int tipo, int opcion);
-    void GuardarAjusteUsuario(int opcion);
+    // True when the preset was written (or the view has none).
+    bool GuardarAjusteUsuario(int opcion);
     void CargarAjusteElemento(bool contorno);
     void MarcarOpcionUsuario();
     // The shared rule of the six value slots (cual: brightness .. gamma).
@@ -227,6 +236,13 @@ public:
     void LeerMarcasAcopleVista();
     // Guide surface and panel pieces of later work.
     void LeerSuavizado();
+    // Writes the guide surface "sisodo.def" (main view); true when written or nothing to write.
+    bool GuardarSuavizado();
+    // Frees the smoothing table (main view) and empties it.
+    void LiberarTablaSuavizado();
+    // The smoothing table of the guide surface (main view), owned, released with std::free.
+    NodoSuavizado* tabla_suavizado = nullptr;
+    int ctd_ptos_suavizado = 0;
     void VisualizarGQ();
     void DefinirObjetoControlesPaciente();
     void DefinirObjetoControlesContorno();

@@ -123,10 +123,10 @@ void GLWidget::CargarAjusteVista(int tipo, int opcion)
     AplicarPresetPredefinido(this, predefinido);
 }
 
-void GLWidget::GuardarAjusteUsuario(int opcion)
+bool GLWidget::GuardarAjusteUsuario(int opcion)
 {
     if (tipo_vista < VISTA_PRINCIPAL || tipo_vista > VISTA_SECCION)
-        return;
+        return true;
     Window* w = depende_de;
     // The option's built-in values are written without putting them on screen.
     PresetAju predefinido;
@@ -138,8 +138,8 @@ void GLWidget::GuardarAjusteUsuario(int opcion)
         if (!leido && EsOpcionPredefinida(opcion))
             w->MostrarMensaje(w->textos[378], w->textos[379]);
     }
-    w->GrabarTextoProyecto(NombrePresetUsuario(tipo_vista).constData(),
-                           BytesPresetUsuario(*this, opcion, leido ? &predefinido : nullptr));
+    return w->GrabarTextoProyecto(NombrePresetUsuario(tipo_vista).constData(),
+                                  BytesPresetUsuario(*this, opcion, leido ? &predefinido : nullptr));
 }
 
 void GLWidget::CargarAjusteElemento(bool contorno)

@@ -1,5 +1,7 @@
 // View operations whose full work is not built yet: the control bars and panel, the arch
 // edit mode and the implant list. Each keeps the state its callers rely on.
+#include <cstdlib>
+
 #include "shell/window.h"
 #include "views/glwidget.h"
 
@@ -121,6 +123,17 @@ void GLWidget::LeerSuavizado() {}
 void GLWidget::VisualizarGQ()
 {
     depende_de->ver_guia = !depende_de->ver_guia;
+}
+// No guide surface exists yet, so there is nothing to write.
+bool GLWidget::GuardarSuavizado()
+{
+    return true;
+}
+void GLWidget::LiberarTablaSuavizado()
+{
+    std::free(tabla_suavizado);
+    tabla_suavizado = nullptr;
+    ctd_ptos_suavizado = 0;
 }
 void GLWidget::DefinirObjetoControlesPaciente() {}
 void GLWidget::DefinirObjetoControlesContorno() {}

@@ -1,0 +1,267 @@
+// Saving the open project, closing it (the close dialogue and the release) and quitting.
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QOpenGLShaderProgram>
+#include <QPushButton>
+#include <cstdlib>
+#include <functional>
+
+#include "guide/panel_limites.h"
+#include "registration/dialogos_acople.h"
+#include "shell/aviso_no_grabados.h"
+#include "shell/fin_programa.h"
+#include "shell/window.h"
+#include "views/ajustes_vista.h"
+#include "views/glwidget.h"
+
+namespace {
+
+// A view's user preset: written for its current option.
+bool GuardarPreset(GLWidget* v)
+{
+    return v->GuardarAjusteUsuario(v->opcion_visualizacion);
+}
+
+QString NombrePreset(const GLWidget* v)
+{
+    return QString::fromLatin1(NombrePresetUsuario(v->tipo_vista));
+}
+
+// Unbinds the view's shader program with its context current.
+void SoltarShader(GLWidget* v)
+{
+    if (!v || !v->programa_shader || !v->context())
+        return;
+    v->makeCurrent();
+    v->programa_shader->release();
+    v->doneCurrent();
+}
+
+} // namespace
+
+bool Window::GrabarProyecto()
+{
+    // Nothing to write without an open project (the save action may be enabled by the
+    // area-of-interest views of a project being created).
+    if (estado_aplicacion == 0 || carpeta_proyecto.isEmpty())
+        return false;
+    GLWidget* principal = glWidgetPrincipal;
+    struct Escritura {
+        QString archivo;
+        std::function<bool()> grabar;
+    };
+    const Escritura escrituras[] = {
+        {QStringLiteral("limites.txt"), [&] { return principal->GuardarLimites(); }},
+        // The main view's preset keeps the patient transparency on screen as it was.
+        {NombrePreset(principal),
+         [&] {
+             const int transparencia = principal->transparencia_paciente;
+             const bool escrito = GuardarPreset(principal);
+             principal->transparencia_paciente = transparencia;
+             return escrito;
+         }},
+        {QStringLiteral("datos_guia_quirurgica.def"), [&] { return principal->GuardarDatosGuia(); }},
+        {NombrePreset(glWidgetPanoramica), [&] { return GuardarPreset(glWidgetPanoramica); }},
+        {NombrePreset(glWidgetAxial), [&] { return GuardarPreset(glWidgetAxial); }},
+        {NombrePreset(glWidgetTangencial), [&] { return GuardarPreset(glWidgetTangencial); }},
+        {NombrePreset(glWidgetSeccion), [&] { return GuardarPreset(glWidgetSeccion); }},
+        {QStringLiteral("nervios.def"), [&] { return principal->GuardarNervios(); }},
+        {QStringLiteral("poligonal.def"), [&] { return glWidgetAxial->GuardarPoligonal(); }},
+        {QStringLiteral("corte_axial.def"), [&] { return glWidgetPanoramica->GuardarCorteAxial(); }},
+        {QStringLiteral("implantes.def"), [&] { return principal->GuardarImplantes(); }},
+        {QStringLiteral("clips.def"), [&] { return principal->GuardarClips(); }},
+        {QStringLiteral("medidas.def"), [&] { return principal->GuardarMedidas(); }},
+        {QStringLiteral("planificacion.txt"), [&] { return principal->GuardarPlanificacion(); }},
+        {QStringLiteral("BH.txt"), [&] { return GrabarBH(); }},
+        {QStringLiteral("guia_quirurgica.stl"), [&] { return GrabarGuiaQuirurgica() == 0; }},
+    };
+    QStringList no_grabados;
+    for (const Escritura& e : escrituras)
+        if (!e.grabar())
+            no_grabados << e.archivo;
+    GrabarArchivosPreferencias(&no_grabados);
+    if (!principal->GuardarSuavizado())
+        no_grabados << QStringLiteral("sisodo.def");
+
+    if (!no_grabados.isEmpty()) {
+        MostrarMensaje(textos[149], TextoArchivosNoGrabados(textos[44], no_grabados));
+        return false;
+    }
+    ProyectoModificado(false);
+    return true;
+}
+
+void Window::onAddGuardarProyecto()
+{
+    if (ocupado || estado_aplicacion == 0)
+        return;
+    GrabarProyecto();
+}
+
+bool Window::CerrarProyectoConDialogo()
+{
+    if (ocupado) {
+        saliendo = false;
+        return false;
+    }
+    // An unfinished procedure is abandoned only when the user agrees.
+    const struct {
+        bool activo;
+        int texto;
+        std::function<void()> abandonar;
+    } procedimientos[] = {
+        {modo_limites, 476, [this] { panel_limites->Panel_Limites_Cerrar(); }},
+        {marcando_paciente, 442, [this] { panel_izq_ac->Panel_izq_ac_Cancelar(); }},
+    };
+    for (const auto& p : procedimientos) {
+        if (!p.activo)
+            continue;
+        if (PreguntarMensaje(textos[150], textos[p.texto], 2) != 1) {
+            saliendo = false;
+            return false;
+        }
+        p.abandonar();
+    }
+
+    if (proyecto_modificado) {
+        switch (PreguntarMensaje(textos[150], textos[363], 3)) {
+        case 1:
+            // A failed save keeps the project open: its changes are not lost.
+            if (!GrabarProyecto()) {
+                saliendo = false;
+                return false;
+            }
+            break;
+        case 2:
+            break;
+        default:
+            saliendo = false;
+            return false;
+        }
+    }
+
+    importando_protesis = false;
+    glWidgetPrincipal->ver_protesis = false;
+    glWidgetPrincipal->protesis_cargada = false;
+    es_protesis = false;
+
+    if (guia_creada) {
+        guia_creada = false;
+        ver_guia = false;
+        glWidgetPrincipal->update();
+        if (modo_acople == 1) {
+            std::free(img_p);
+            img_p = nullptr;
+            pasos[9] = false;
+            glWidgetPrincipal->LiberarTablaSuavizado();
+            ActualizarPasos(true);
+        } else if (modo_acople == 2) {
+            // The complement volume stays while another use of it remains.
+            if (--usos_Im <= 0) {
+                usos_Im = 0;
+                std::free(Im);
+                Im = nullptr;
+            }
+            glWidgetPrincipal->LiberarTablaSuavizado();
+            if (ctd_marcas_guia == 0)
+                pasos[9] = false;
+            ActualizarPasos(true);
+        }
+        ctd_triangulos = 0;
+    }
+
+    delete menu_proyecto;
+    menu_proyecto = nullptr;
+    LiberarProyecto();
+    return true;
+}
+
+void Window::onAddCerrarProyecto()
+{
+    CerrarProyectoConDialogo();
+}
+
+void Window::LiberarVolumenesMarcado()
+{
+    std::free(It);
+    It = nullptr;
+    usos_It = 0;
+    std::free(Im);
+    Im = nullptr;
+    usos_Im = 0;
+}
+
+void Window::LiberarProyecto()
+{
+    estado_aplicacion = 0;
+    ProyectoModificado(false);
+
+    glWidgetPrincipal->LiberarTablaSuavizado();
+    glWidgetPrincipal->LiberarBuffersVolumen();
+    std::free(Ig);
+    Ig = nullptr;
+    LiberarVolumenesMarcado();
+
+    const int n = qBound(0, ctd_mediciones, CTD_MEDICIONES);
+    for (int i = 0; i < n; ++i) {
+        mediciones[i].vista = 0;
+        delete mediciones[i].etiqueta;
+        mediciones[i].etiqueta = nullptr;
+    }
+    ctd_mediciones = 0;
+
+    RefrescarPantallas();
+    glWidgetPrincipal->OcultarVistas();
+    OcultarPantallas();
+
+    for (GLWidget* v : {glWidgetAxial, glWidgetTangencial, glWidgetPanoramica, glWidgetElemento, glWidgetPaciente,
+                        glWidgetPrincipal, glWidgetSeccion})
+        SoltarShader(v);
+    estado_texturas = 1;
+
+    for (bool& p : pasos)
+        p = false;
+    ActualizarPasos(false);
+    MostrarPasos(0, 0, false);
+    if (icono_paso1)
+        icono_paso1->hide();
+    if (boton_paso1)
+        boton_paso1->setEnabled(false);
+
+    if (saliendo) {
+        TerminarPrograma(0);
+        return;
+    }
+    ActualizarEstadoProyecto();
+}
+
+bool Window::CerrarProyectoAceptar()
+{
+    if (ocupado) {
+        glWidgetPrincipal->LiberarTablaSuavizado();
+        return false;
+    }
+    const bool grabado = GrabarProyecto();
+    glWidgetPrincipal->LiberarTablaSuavizado();
+    LiberarProyecto();
+    return grabado;
+}
+
+bool Window::SalirOrdenadamente()
+{
+    saliendo = true;
+    // Nothing unsaved (or no project to save it into): the program ends at once.
+    if (!proyecto_modificado || estado_aplicacion == 0) {
+        TerminarPrograma(0);
+        return true;
+    }
+    return CerrarProyectoConDialogo();
+}
+
+void Window::onAddSalir()
+{
+    if (ocupado)
+        return;
+    SalirOrdenadamente();
+}
