@@ -148,3 +148,29 @@ void SepararClinicas(const QByteArray& contenido, QStringList* nombres, QStringL
         direcciones->append(QString::fromLocal8Bit(linea));
     }
 }
+
+QByteArray AgregarClinica(const QByteArray& contenido, const QString& nombre, const QString& direccion)
+{
+    const QByteArray par = SinCaracteresControl(nombre).toLocal8Bit() + '\n' +
+                           SinCaracteresControl(direccion).toLocal8Bit() + '\n';
+    // The first empty line: a line feed at the start, or two in a row (a CR between counts).
+    int vacia = -1;
+    if (contenido.startsWith('\n') || contenido.startsWith("\r\n")) {
+        vacia = 0;
+    } else {
+        for (int i = 0; i + 1 < contenido.size(); ++i) {
+            if (contenido[i] != '\n')
+                continue;
+            const int siguiente = contenido[i + 1] == '\r' ? i + 2 : i + 1;
+            if (siguiente < contenido.size() && contenido[siguiente] == '\n') {
+                vacia = i + 1;
+                break;
+            }
+        }
+    }
+    if (vacia >= 0)
+        return contenido.left(vacia) + par + contenido.mid(vacia);
+    if (!contenido.isEmpty() && !contenido.endsWith('\n'))
+        return contenido + '\n' + par;
+    return contenido + par;
+}

@@ -53,3 +53,8 @@ QByteArray ArmarUltimosProyectos(const QByteArray& anterior, int nro_proyecto, c
 // Clinic list: pairs of lines (name, address) up to the first empty line or the end of the
 // file, in the system's 8-bit encoding. The two lists are emptied first.
 void SepararClinicas(const QByteArray& contenido, QStringList* nombres, QStringList* direcciones);
+
+// The clinic list with one more pair: the name and address lines (system 8-bit encoding,
+// control characters removed) go before the first empty line, which ends what the list
+// reader takes, or at the end; a last line without its line feed gets one first.
+QByteArray AgregarClinica(const QByteArray& contenido, const QString& nombre, const QString& direccion);

@@ -16,6 +16,7 @@
 
 #include "projects/formatos_planificacion.h"
 #include "projects/nuevo_proyecto.h"
+#include "projects/parametros.h"
 #include "projects/remuestreo.h"
 #include "projects/texto_formato.h"
 #include "shell/log.h"
@@ -280,14 +281,11 @@ bool Window::crear_Proyecto()
     // 11. A new clinic joins the list.
     if (!nombres_clinicas.contains(ficha.clinica)) {
         const QString ruta = carpeta_base + QStringLiteral("/recursos/archivos/clinicas.txt");
-        QFile clinicas(ruta);
-        if (clinicas.open(QIODevice::Append | QIODevice::Text)) {
-            clinicas.write(SinCaracteresControl(ficha.clinica).toLocal8Bit() + '\n' +
-                           SinCaracteresControl(ficha.direccion).toLocal8Bit() + '\n');
-            clinicas.close();
-        } else {
+        const QByteArray ruta8 = RutaOchoBits(ruta);
+        QByteArray lista;
+        const bool legible = !ExisteArchivo(ruta8) || LeerArchivoCompleto(ruta8, &lista);
+        if (!legible || !GrabarArchivoCompleto(ruta8, AgregarClinica(lista, ficha.clinica, ficha.direccion)))
             MostrarMensaje(textos[76], ConRuta(textos[75], ruta));
-        }
     }
 
     // 12. The form goes; the workspace keeps the record's values.

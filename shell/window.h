@@ -98,7 +98,7 @@ public:
     QPixmap ImagenDiseno(const QPixmap& imagen) const;
 
     // Whether the user may leave without being asked (no open project with unsaved changes).
-    bool PuedeCerrarseSinPreguntar() const { return !proyecto_modificado || estado_aplicacion == 0; }
+    bool PuedeCerrarseSinPreguntar() const { return !proyecto_modificado || !HayProyectoAbierto(); }
 
     // --- shell: saving, closing and exit (shell/window_cierre.cpp) ---
     // Writes every planning file of the open project. A file that fails does not stop the
@@ -333,8 +333,9 @@ public:
     bool GrabarArchivosPreferencias(QStringList* no_grabados);
     // Path of "/datos/preferencias.txt" in the data folder (8-bit form).
     QByteArray RutaPreferencias() const;
-    // Whether a project is open, so that its "calibracion.txt" may be written.
-    bool HayProyectoAbierto() const { return estado_aplicacion != 0; }
+    // Whether a project is open, so that its files may be written. A frame accepted for a
+    // project still being created is not one: its folder does not exist yet.
+    bool HayProyectoAbierto() const { return estado_aplicacion != 0 && !secuencia_nuevo_proyecto; }
     QLabel* brillo_pasos[6] = {};
     QLabel* avance_pasos[6] = {};
     QLabel* etiqueta_espera = nullptr;

@@ -44,7 +44,7 @@ bool Window::GrabarProyecto()
 {
     // Nothing to write without an open project (the save action may be enabled by the
     // area-of-interest views of a project being created).
-    if (estado_aplicacion == 0 || carpeta_proyecto.isEmpty())
+    if (!HayProyectoAbierto() || carpeta_proyecto.isEmpty())
         return false;
     GLWidget* principal = glWidgetPrincipal;
     struct Escritura {
@@ -94,7 +94,7 @@ bool Window::GrabarProyecto()
 
 void Window::onAddGuardarProyecto()
 {
-    if (ocupado || estado_aplicacion == 0)
+    if (ocupado || !HayProyectoAbierto())
         return;
     GrabarProyecto();
 }
@@ -252,7 +252,7 @@ bool Window::SalirOrdenadamente()
 {
     saliendo = true;
     // Nothing unsaved (or no project to save it into): the program ends at once.
-    if (!proyecto_modificado || estado_aplicacion == 0) {
+    if (!proyecto_modificado || !HayProyectoAbierto()) {
         TerminarPrograma(0);
         return true;
     }

@@ -150,6 +150,32 @@ private slots:
         QCOMPARE(n, nombres);
         QCOMPARE(d, direcciones);
     }
+
+    // A clinic added to the list is read back: it goes before the empty line that ends it.
+    void agregar_clinica_data()
+    {
+        QTest::addColumn<QByteArray>("contenido");
+        QTest::addColumn<QByteArray>("esperado");
+        QTest::newRow("vacio") << QByteArray() << QByteArray("Este\nCalle 9\n");
+        QTest::newRow("termina en linea vacia") << QByteArray("Norte\nCalle 1\n\n")
+                                                << QByteArray("Norte\nCalle 1\nEste\nCalle 9\n\n");
+        QTest::newRow("algo tras la linea vacia") << QByteArray("Norte\r\nCalle 1\r\n\r\nViejo\n")
+                                                  << QByteArray("Norte\r\nCalle 1\r\nEste\nCalle 9\n\r\nViejo\n");
+        QTest::newRow("sin salto final") << QByteArray("Norte\nCalle 1")
+                                         << QByteArray("Norte\nCalle 1\nEste\nCalle 9\n");
+        QTest::newRow("empieza vacio") << QByteArray("\nNorte\n") << QByteArray("Este\nCalle 9\n\nNorte\n");
+    }
+    void agregar_clinica()
+    {
+        QFETCH(QByteArray, contenido);
+        QFETCH(QByteArray, esperado);
+        const QByteArray nuevo = AgregarClinica(contenido, QStringLiteral("Este"), QStringLiteral("Calle 9"));
+        QCOMPARE(nuevo, esperado);
+        QStringList n, d;
+        SepararClinicas(nuevo, &n, &d);
+        QVERIFY(n.contains(QStringLiteral("Este")));
+        QVERIFY(d.contains(QStringLiteral("Calle 9")));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestParametros)

@@ -16,6 +16,7 @@
 #include "projects/preview_file_dialog.h"
 #include "projects/tomografia.h"
 #include "proyecto_vistas.h"
+#include "selector_prueba.h"
 #include "series_dicom_prueba.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
@@ -24,17 +25,6 @@
 using namespace prueba_dicom;
 
 namespace {
-
-// Runs `accion` on the chooser once it is showing.
-void AlAbrirSelector(Window* w, std::function<void(PreviewFileDialog*)> accion)
-{
-    QTimer::singleShot(20, [w, accion]() {
-        if (w->selector_carpeta && w->selector_carpeta->isVisible())
-            accion(w->selector_carpeta);
-        else
-            AlAbrirSelector(w, accion);
-    });
-}
 
 // Texts of the preview rows as "caption|value" (and "|mm"), top to bottom.
 QStringList Filas(PreviewFileDialog* d)
@@ -56,16 +46,6 @@ QStringList Filas(PreviewFileDialog* d)
 }
 
 QString SinBlancos(QString s) { return s.remove(QLatin1Char(' ')); }
-
-// Presses the chooser's own accept button, as the user would.
-void Elegir(PreviewFileDialog* d)
-{
-    auto* botones = d->findChild<QDialogButtonBox*>();
-    QVERIFY(botones);
-    QPushButton* elegir = botones->button(QDialogButtonBox::Open);
-    QVERIFY(elegir && elegir->isEnabled());
-    elegir->click();
-}
 
 QString Serie(const QString& carpeta, int ctd, const QByteArray& sexo = "F")
 {
