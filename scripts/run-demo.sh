@@ -21,6 +21,11 @@ fi
 if [ ! -d "$base/fantoma" ]; then
   "$build/resources/generar_fantoma" "$base/fantoma"
 fi
+# The settings the new-project form starts from: the chooser opens on the phantom's series.
+if [ ! -f "$base/datos/parametros.txt" ]; then
+  printf '{>NOM_DIR_DICOM<} %s\n{>PROX_COD_PROJ<} 1\n{>NOMBRE_CLINICA<} Clinica de demostracion\n{>DIRECCION_CLINICA<} Calle Mayor 1\n' \
+    "$base/fantoma" > "$base/datos/parametros.txt"
+fi
 echo "Demo data folder: $base (DICOM series of a lower-jaw phantom in $base/fantoma)"
 cd "$demo"
 if [ -z "${DISPLAY:-}" ]; then

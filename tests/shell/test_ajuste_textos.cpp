@@ -23,6 +23,7 @@
 #include <QtTest>
 #include <functional>
 
+#include "../projects/selector_prueba.h"
 #include "../projects/series_dicom_prueba.h"
 #include "entorno_prueba.h"
 #include "proyecto_vistas.h"
@@ -120,12 +121,14 @@ bool Medir(QWidget* w, int* necesario, int* disponible, QString* texto)
 }
 
 // Texts that do not fit: visible text widgets placed by hand under `raiz` whose text is wider
-// than its room, or whose rectangle leaves its parent. Widgets a layout places are sized by it.
-QStringList TextosQueNoCaben(QWidget* raiz)
+// than its room, or whose rectangle leaves its parent. Widgets a layout places are sized by it,
+// unless `con_disposicion`: a window of fixed size may squeeze its layout.
+QStringList TextosQueNoCaben(QWidget* raiz, bool con_disposicion = false)
 {
     QStringList fallos;
     for (QWidget* w : raiz->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(raiz) || w->isWindow() || (w->parentWidget() && w->parentWidget()->layout()))
+        if (!w->isVisibleTo(raiz) || w->isWindow() ||
+            (!con_disposicion && w->parentWidget() && w->parentWidget()->layout()))
             continue;
         int necesario = 0, disponible = 0;
         QString texto;
@@ -226,6 +229,23 @@ void GuardarCaptura(const QImage& imagen, const QString& nombre)
         return;
     QDir().mkpath(carpeta);
     imagen.save(carpeta + QLatin1Char('/') + nombre + QStringLiteral(".png"));
+}
+
+// A series with every header field the windows show.
+bool EscribirSeriePrueba(const QString& carpeta, int filas, int columnas, int rodajas)
+{
+    SerieDicom s;
+    s.filas = filas;
+    s.columnas = columnas;
+    s.nombre_paciente = "LOPEZ^JUAN^CARLOS";
+    s.id_paciente = "HC-4411";
+    s.sexo = "F";
+    s.fecha_nacimiento = "19620723";
+    s.fecha_estudio = "20231105";
+    s.medico_referente = "RUIZ^MARTA";
+    s.espesor_corte = "0.3";
+    s.espaciado_pixel = "0.39\\0.39";
+    return !prueba_dicom::EscribirSerie(carpeta, s, rodajas, prueba_dicom::Rampa).isEmpty();
 }
 
 void Idiomas()
@@ -398,19 +418,8 @@ private slots:
         EntornoPrueba entorno;
         MainWindow ventana(idioma);
         Window* w = ventana.espacio_trabajo;
-        SerieDicom s;
-        s.filas = 32;
-        s.columnas = 24;
-        s.nombre_paciente = "LOPEZ^JUAN^CARLOS";
-        s.id_paciente = "HC-4411";
-        s.sexo = "F";
-        s.fecha_nacimiento = "19620723";
-        s.fecha_estudio = "20231105";
-        s.medico_referente = "RUIZ^MARTA";
-        s.espesor_corte = "0.3";
-        s.espaciado_pixel = "0.39\\0.39";
         const QString serie = entorno.ruta() + QStringLiteral("/serie");
-        QVERIFY(!prueba_dicom::EscribirSerie(serie, s, 1, prueba_dicom::Rampa).isEmpty());
+        QVERIFY(EscribirSeriePrueba(serie, 32, 24, 1));
         const QString vacia = entorno.ruta() + QStringLiteral("/vacia");
         const QString rota = entorno.ruta() + QStringLiteral("/rota");
         QDir().mkpath(vacia);
@@ -425,6 +434,34 @@ private slots:
             fallos << TextosQueNoCaben(d.panelVistaPrevia);
         }
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+    }
+
+    // The new-project sequence's windows with a series imported: the area-of-interest window
+    // and the form, which keeps its size.
+    void nuevo_proyecto_data() { Idiomas(); }
+    void nuevo_proyecto()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        QVERIFY(InstalarPresetsYShaders(entorno));
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        const QString serie = entorno.ruta() + QStringLiteral("/serie");
+        QVERIFY(EscribirSeriePrueba(serie, 48, 64, 20));
+        entorno.escribirArchivo(QStringLiteral("base/datos/parametros.txt"),
+                                "{>NOM_DIR_DICOM<} " + serie.toUtf8() +
+                                    "\n{>NOMBRE_CLINICA<} Clinica Central\n{>DIRECCION_CLINICA<} Av. Siempre Viva 742\n");
+        AlAbrirSelector(w, [](PreviewFileDialog* d) { Elegir(d); });
+        w->accion_nuevo_proyecto->trigger();
+        QVERIFY(w->panel_imagenes->isVisible());
+        QStringList fallos = TextosQueNoCaben(w->panel_imagenes);
+        GuardarCaptura(ventana.grab().toImage(), QStringLiteral("area_interes_%1").arg(idioma));
+        QTest::mouseClick(w->boton_aceptar_imagenes, Qt::LeftButton);
+        QVERIFY(w->dialogo_proyecto && w->dialogo_proyecto->isVisible());
+        QCOMPARE(w->dialogo_proyecto->size(), QSize(346, 454));
+        fallos << TextosQueNoCaben(w->dialogo_proyecto, true);
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+        GuardarCaptura(w->dialogo_proyecto->grab().toImage(), QStringLiteral("formulario_%1").arg(idioma));
     }
 
     // The preferences dialog as drawn: the distance field shows its whole value and no
