@@ -160,6 +160,43 @@ private slots:
         QVERIFY(!w->etiqueta_marcas_guia->isVisible());
     }
 
+    // Cancel on a prosthesis framing: the new scan's files go and the backups come back; with
+    // no backup no prosthesis volume is left, so the project no longer has one.
+    void cancelarMarcoProtesis_data()
+    {
+        QTest::addColumn<bool>("copias");
+        QTest::newRow("with backups") << true;
+        QTest::newRow("without backups") << false;
+    }
+    void cancelarMarcoProtesis()
+    {
+        QFETCH(bool, copias);
+        Espacio e;
+        Window* w = e.w;
+        QVERIFY(w->ActualizarEstadoProyecto());
+        const QByteArray sf = e.Leer(QStringLiteral("protesis.sf"));
+        const QByteArray dim = e.Leer(QStringLiteral("protesis.dim"));
+        if (copias) {
+            e.Escribir(QStringLiteral("protesis.sf.copia"), sf);
+            e.Escribir(QStringLiteral("protesis.dim.copia"), dim);
+        }
+        e.Escribir(QStringLiteral("protesis.dim"), "2 2 2\n-1000 5000\n");   // the scan being framed
+        e.Escribir(QStringLiteral("protesis.sf"), QByteArray(8, 'x'));
+        w->es_protesis = true;
+        w->carpeta_protesis = w->carpeta_proyecto;
+        w->modificado_antes_protesis = false;
+        w->ProyectoModificado(true);
+        QVERIFY(!w->armar_ImagenesCancelar());
+        QCOMPARE(w->es_protesis, copias);
+        QCOMPARE(w->glWidgetPrincipal->ver_protesis, copias);
+        QVERIFY(!w->proyecto_modificado);
+        QCOMPARE(e.Leer(QStringLiteral("protesis.sf")), copias ? sf : QByteArray());
+        QCOMPARE(e.Leer(QStringLiteral("protesis.dim")), copias ? dim : QByteArray());
+        for (const char* nombre : {"protesis.sf", "protesis.dim", "protesis.sf.copia", "protesis.dim.copia"})
+            if (!copias || QByteArray(nombre).endsWith("copia"))
+                QVERIFY2(!QFile::exists(e.proyecto.carpeta + QLatin1String(nombre)), nombre);
+    }
+
     void medicionesSobrevivenAUnaVistaDeArea()
     {
         Espacio e;

@@ -253,6 +253,7 @@ private slots:
         QVERIFY(c.Importar());
         QVERIFY(c.Aceptar());
         const QByteArray staging = LeerTodo(c.entorno.carpetaBase() + QStringLiteral("/tomografia.sf"));
+        const QByteArray clinicas = LeerTodo(c.entorno.carpetaBase() + "/recursos/archivos/clinicas.txt");
         // Files may not grow beyond 64 KB: the records fit, the 120 KB volume does not.
         rlimit antes{};
         getrlimit(RLIMIT_FSIZE, &antes);
@@ -276,6 +277,8 @@ private slots:
         c.Crear();
         QCOMPARE(c.w->codigo_proyecto, QStringLiteral("17"));
         QVERIFY(QFileInfo::exists(c.datos + QStringLiteral("/17/sisodo.sf")));
+        // A known clinic leaves the list as it was.
+        QCOMPARE(LeerTodo(c.entorno.carpetaBase() + "/recursos/archivos/clinicas.txt"), clinicas);
     }
 
     // Cancel on the area-of-interest window and Close on the form go back to the chooser;
