@@ -144,14 +144,7 @@ bool Window::armar_ImagenesCancelar()
     panel_imagenes->hide();
     if (estado_aplicacion == 0) {
         // Project creation: back to the chooser.
-        for (bool& p : pasos)
-            p = false;
-        MostrarPasos(0, 9, false);
-        ventana_principal->show();
-        BorrarFormulario();
-        ProyectoModificado(false);
-        secuencia_nuevo_proyecto = false;
-        onAddCrearProyecto();
+        ReiniciarNuevoProyecto();
         return false;
     }
 

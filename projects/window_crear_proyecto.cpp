@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 
 #include <cstdio>
 #include <memory>
@@ -104,11 +105,7 @@ bool Window::crear_Proyecto()
     static bool en_curso = false;
     if (!dialogo_proyecto || !campo_codigo || en_curso)
         return false;
-    struct Marca {
-        bool& m;
-        explicit Marca(bool& b) : m(b) { m = true; }
-        ~Marca() { m = false; }
-    } marca(en_curso);
+    const QScopedValueRollback<bool> marca(en_curso, true);
 
     // 1.
     if (!LeerInstalacion())

@@ -280,13 +280,17 @@ void Window::Cerrar_onAddCrearProyectos()
     if (ocupado)
         return;
     estado_aplicacion = 0;
+    ReiniciarNuevoProyecto();
+}
+
+void Window::ReiniciarNuevoProyecto()
+{
     ProyectoModificado(false);
     for (bool& p : pasos)
         p = false;
     MostrarPasos(0, 9, false);
     ventana_principal->show();
     BorrarFormulario();
-    // Start again at the chooser.
     secuencia_nuevo_proyecto = false;
     onAddCrearProyecto();
 }

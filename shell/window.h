@@ -532,6 +532,8 @@ public:
                              float tamano_pixel_y, float espesor_corte);
     // Deletes the form and forgets its widgets.
     void BorrarFormulario();
+    // Drops what the sequence did so far and starts it again at the chooser.
+    void ReiniciarNuevoProyecto();
     // The new-project sequence runs: the open paths wait until it ends.
     bool SecuenciaNuevoProyecto() const { return secuencia_nuevo_proyecto; }
     QDialog* dialogo_proyecto = nullptr;
