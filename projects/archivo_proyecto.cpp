@@ -16,6 +16,8 @@ using Fallo = ArchivoProyecto::FalloSimulado;
 
 const char kArchivo[] = "proyecto.dat";
 const char kTemporal[] = "proyecto.tmp";
+// Largest record read into memory.
+constexpr long long kMaxLeido = 256LL * 1024 * 1024;
 
 // One operation on the archive: its name for the log, the injected failure and the first
 // error, which is logged once.
@@ -306,6 +308,40 @@ bool ArchivoProyecto::Existe(const QByteArray& carpeta)
     if (!f)
         return false;
     std::fclose(f);
+    return true;
+}
+
+bool ArchivoProyecto::Leer(const QByteArray& carpeta, const QString& nombre, QByteArray* contenido, bool* encontrado)
+{
+    const Operacion op{"LeerDeProyecto", nullptr};
+    const QByteArray n = nombre.toUtf8();
+    contenido->clear();
+    *encontrado = false;
+    if (!Validar(op, carpeta, n))
+        return false;
+    const QByteArray ruta_dat = carpeta + kArchivo;
+    FILE* dat = AbrirArchivo(op, ruta_dat);
+    if (!dat)
+        return errno == ENOENT ? true : op.Error("no se pudo abrir", ruta_dat, errno);
+    Ubicacion u;
+    bool ok = Escanear(dat, n, u);
+    if (ok && u.encontrado) {
+        const long long largo = u.fin_contenido - u.inicio_contenido;
+        if (largo > kMaxLeido) {
+            std::fclose(dat);
+            return op.Error("registro demasiado grande en", ruta_dat, 0);
+        }
+        contenido->resize(static_cast<int>(largo));
+        ok = std::fseek(dat, static_cast<long>(u.inicio_contenido), SEEK_SET) == 0
+             && std::fread(contenido->data(), 1, static_cast<size_t>(largo), dat) == static_cast<size_t>(largo);
+    }
+    const int error = errno;
+    std::fclose(dat);
+    if (!ok) {
+        contenido->clear();
+        return op.Error("no se pudo leer", ruta_dat, error != 0 ? error : EIO);
+    }
+    *encontrado = u.encontrado;
     return true;
 }
 

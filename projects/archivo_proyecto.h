@@ -53,6 +53,10 @@ public:
     static bool Eliminar(const QByteArray& carpeta, const QString& nombre,
                          const FalloSimulado* fallo = nullptr);
 
+    // Reads the content of record `nombre` into memory; writes nothing. `encontrado` tells
+    // whether the archive holds the record; a missing archive holds none and answers true.
+    static bool Leer(const QByteArray& carpeta, const QString& nombre, QByteArray* contenido, bool* encontrado);
+
     // True when carpeta + "proyecto.dat" can be opened for reading.
     static bool Existe(const QByteArray& carpeta);
 

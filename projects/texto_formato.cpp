@@ -282,3 +282,8 @@ bool ExisteArchivo(const QByteArray& ruta)
 {
     return ::access(ruta.constData(), F_OK) == 0;
 }
+
+QString ConRuta(QString texto, const QString& ruta)
+{
+    return texto.contains(QLatin1String("%s")) ? texto.replace(QLatin1String("%s"), ruta) : texto + ruta;
+}

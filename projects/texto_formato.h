@@ -17,6 +17,9 @@ QByteArray ModoTexto(const QByteArray& bytes);
 // goes into a line of a line-based file.
 QString SinCaracteresControl(const QString& texto);
 
+// A message text with a path: in place of its "%s", or after it when it has none.
+QString ConRuta(QString texto, const QString& ruta);
+
 // Appends values as printf would in the "C" locale.
 class EscritorFormato
 {

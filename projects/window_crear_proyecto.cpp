@@ -27,12 +27,6 @@
 
 namespace {
 
-// A text-table entry that names a file: "%s" takes the path, or the path follows.
-QString ConRuta(QString texto, const QString& ruta)
-{
-    return texto.contains(QLatin1String("%s")) ? texto.replace(QLatin1String("%s"), ruta) : texto + ruta;
-}
-
 // The volume's progress: S slices read, nz resampled, nz written.
 class ProgresoCreacion
 {

@@ -39,6 +39,8 @@ class QLineEdit;
 class QDialog;
 class QSlider;
 class PreviewFileDialog;
+class QStandardItemModel;
+class abrirTabla;
 
 struct tomografia;
 
@@ -569,6 +571,42 @@ public slots:
     bool armar_ImagenesOk();
     // --- projects: project creation (projects/window_crear_proyecto.cpp) ---
     bool crear_Proyecto();
+
+    // --- projects: opening and the recent list (projects/window_abrir_proyecto.cpp) ---
+public:
+    // Opens the project named by `codigo_proyecto` (a folder under "/datos/") into a free
+    // workspace: 0 in `resultado_apertura` when every view holds it, -1 otherwise.
+    void AbrirProyectoElegido();
+    // Whether a project may be opened now: none is open and no new one is being made.
+    bool EspacioLibreParaAbrir() const { return estado_aplicacion == 0 && !secuencia_nuevo_proyecto; }
+    int resultado_apertura = 0;
+    QMenu* menu_recientes = nullptr;     // the recent-projects pop-up while it is up
+    QString nombre_clinica;              // read for the reports only
+    QString direccion_clinica;
+public slots:
+    bool leer_Proyecto();
+    bool leer_Proyecto_Completo();
+    void elegirProyecto();
+
+    // --- projects: browser and index (projects/window_indice_proyectos.cpp) ---
+    void mostrarProyectos();
+    void cerrarProyectos1();
+    void cerrarProyectos2();
+    void cerrarProyectos3();
+    void cerrarProyectos4();
+    void cerrarProyectos5();
+    void Cerrar_onAddAbrirProyectos();
+public:
+    // Closes the browser window (deleted once its events are done) and forgets it.
+    void CerrarVentanaProyectos();
+    QDialog* ventana_proyectos = nullptr;
+    QStandardItemModel* modelo_proyectos = nullptr;
+    abrirTabla* tabla_proyectos = nullptr;
+    int columna_orden = 2;               // header button that sorts, 1..5
+    int orden_columnas[5] = {1, 2, 1, 1, 1};   // button n's order at [n - 1]: 1 ascending, 2 descending
+
+private:
+    void cerrarProyectos(int boton);
 };
 
 // The style sheet of every progress dialog.

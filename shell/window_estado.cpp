@@ -16,10 +16,6 @@ void Window::ProyectoModificado(bool modificado)
     proyecto_modificado = modificado;
 }
 
-void Window::limpiaBuscarProyectos()
-{
-}
-
 void Window::InicializarEstado()
 {
     estado_reloj = 0;
@@ -77,17 +73,4 @@ void Window::InicializarEstado()
     estado_marcas_guia = 0;
     LiberarVolumenesMarcado();
     spline_valido = false;
-}
-
-// The open paths wait while a new project is being made.
-void Window::onAddAbrirProyecto()
-{
-    if (secuencia_nuevo_proyecto)
-        return;
-}
-
-void Window::onAddUltimosProyectos()
-{
-    if (secuencia_nuevo_proyecto)
-        return;
 }

@@ -1,0 +1,233 @@
+#include "projects/indice_proyectos.h"
+
+#include <QDate>
+#include <QDirIterator>
+
+#include <algorithm>
+#include <cmath>
+
+#include "projects/archivo_proyecto.h"
+#include "projects/nuevo_proyecto.h"
+#include "projects/texto_formato.h"
+
+namespace {
+
+constexpr int kLineasFicha = 25;
+constexpr float kVoxelPorDefecto = 0.25f;
+
+float TamanoVoxel(const QString& linea)
+{
+    bool ok = false;
+    const float v = linea.trimmed().toFloat(&ok);
+    // Sizes divide later computations: anything but a positive number takes the default.
+    return ok && std::isfinite(v) && v > 0.0f ? v : kVoxelPorDefecto;
+}
+
+// Characters 7-10, 4-5 and 1-2 of a dd/MM/yyyy date: yyyyMMdd.
+QString FechaOrdenable(const QString& fecha)
+{
+    return fecha.mid(6, 4) + fecha.mid(3, 2) + fecha.mid(0, 2);
+}
+
+QString CampoIndice(QString campo)
+{
+    return campo.replace(QLatin1Char(','), QLatin1Char(' '));
+}
+
+// Text lines without their line ends; a last line without one counts.
+QVector<QByteArray> Lineas(const QByteArray& texto)
+{
+    QVector<QByteArray> lineas;
+    int inicio = 0;
+    while (inicio < texto.size()) {
+        int fin = texto.indexOf('\n', inicio);
+        if (fin < 0)
+            fin = texto.size();
+        QByteArray l = texto.mid(inicio, fin - inicio);
+        if (l.endsWith('\r'))
+            l.chop(1);
+        lineas.append(l);
+        inicio = fin + 1;
+    }
+    return lineas;
+}
+
+QString Capitalizado(QString nombre)
+{
+    for (int i = 0; i < nombre.size(); ++i)
+        if (i == 0 || nombre[i - 1] == QLatin1Char(' '))
+            nombre[i] = nombre[i].toUpper();
+    return nombre;
+}
+
+} // namespace
+
+QStringList LineasFicha(const QByteArray& texto, int n)
+{
+    const QVector<QByteArray> lineas = Lineas(texto);
+    QStringList r;
+    for (int i = 0; i < n; ++i)
+        r << (i < lineas.size() ? QString::fromLocal8Bit(lineas[i]) : QString());
+    return r;
+}
+
+QString FechaConBarras(const QString& fecha_con_puntos)
+{
+    const QDate d = QDate::fromString(fecha_con_puntos, QStringLiteral("dd.MM.yyyy"));
+    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+
+FichaLeida LeerFicha(const QByteArray& texto)
+{
+    const QStringList l = LineasFicha(texto, kLineasFicha);
+    FichaLeida f;
+    f.codigo = l[0];
+    f.apellido_nombre = l[2];
+    f.odontologo = l[5];
+    f.nombre_clinica = l[6];
+    f.direccion_clinica = l[7];
+    f.hora = QTime::fromString(l[20], Qt::TextDate);
+    f.fecha = FechaConBarras(l[21]);
+    for (int i = 0; i < 3; ++i)
+        f.tamano_voxel[i] = TamanoVoxel(l[22 + i]);
+    return f;
+}
+
+QByteArray LineaIndice(const QByteArray& ficha, const QString& carpeta)
+{
+    const QStringList l = LineasFicha(ficha, kLineasFicha);
+    const QString creacion = FechaConBarras(l[19]);
+    const QString nacimiento = l[4];
+    const QStringList campos = {carpeta,     creacion, l[1], l[2], nacimiento, FechaOrdenable(creacion),
+                                FechaOrdenable(nacimiento)};
+    QStringList limpios;
+    for (const QString& c : campos)
+        limpios << CampoIndice(c);
+    return limpios.join(QLatin1Char(',')).toUtf8();
+}
+
+bool LeerFichaCarpeta(const QByteArray& carpeta, QByteArray* texto)
+{
+    bool encontrado = false;
+    if (ArchivoProyecto::Existe(carpeta)) {
+        if (!ArchivoProyecto::Leer(carpeta, QStringLiteral("ficha.txt"), texto, &encontrado))
+            return false;
+        if (encontrado)
+            return true;
+    }
+    if (!LeerArchivoCompleto(carpeta + "ficha.txt", texto))
+        return false;
+    *texto = ModoTexto(*texto);
+    return true;
+}
+
+IndiceArmado ArmarIndiceProyectos(const QString& carpeta_datos, const QByteArray& cabecera)
+{
+    IndiceArmado r;
+    r.texto = cabecera + '\n';
+    QDirIterator it(carpeta_datos, QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QString nombre = it.fileName();
+        // Only folders named by a code are projects: nothing read from a record names a path.
+        if (!EsCodigoProyecto(nombre))
+            continue;
+        QByteArray ficha;
+        if (!LeerFichaCarpeta(RutaOchoBits(it.filePath() + QLatin1Char('/')), &ficha) || ficha.isEmpty())
+            continue;
+        r.texto += LineaIndice(ficha, nombre) + '\n';
+        if (r.ctd_proyectos++ == 0) {
+            r.primer_codigo = nombre;
+            r.primer_nombre = LineasFicha(ficha, 3)[2].trimmed();
+        }
+    }
+    return r;
+}
+
+IndiceLeido LeerIndice(const QByteArray& texto)
+{
+    IndiceLeido r;
+    const QVector<QByteArray> lineas = Lineas(texto);
+    if (lineas.isEmpty())
+        return r;
+    r.cabeceras = QString::fromLatin1(lineas[0]).simplified().split(QLatin1Char(','));
+    for (int i = 1; i < lineas.size(); ++i) {
+        const QString linea = QString::fromUtf8(lineas[i]);
+        if (linea.startsWith(QLatin1Char('#')) || !linea.contains(QLatin1Char(',')))
+            continue;
+        QStringList partes = linea.simplified().split(QLatin1Char(','));
+        partes[0] = partes[0].rightJustified(20, QLatin1Char(' '));
+        if (partes.size() > 3)
+            partes[3] = Capitalizado(partes[3]);
+        r.filas.append(partes);
+    }
+    return r;
+}
+
+void OrdenInicial(int* columna_orden, int orden_columnas[CTD_BOTONES_ORDEN])
+{
+    const int inicial[CTD_BOTONES_ORDEN] = {1, 2, 1, 1, 1};
+    std::copy(inicial, inicial + CTD_BOTONES_ORDEN, orden_columnas);
+    *columna_orden = 2;
+}
+
+void OrdenTrasReconstruir(int* columna_orden, int orden_columnas[CTD_BOTONES_ORDEN])
+{
+    *columna_orden = 1;
+    orden_columnas[0] = 2;
+}
+
+void PulsarBotonOrden(int boton, int* columna_orden, int orden_columnas[CTD_BOTONES_ORDEN])
+{
+    if (boton < 1 || boton > CTD_BOTONES_ORDEN)
+        return;
+    *columna_orden = boton;
+    int& orden = orden_columnas[boton - 1];
+    orden = orden == 1 ? 2 : 1;
+}
+
+int ColumnaBotonOrden(int boton)
+{
+    static const int columnas[CTD_BOTONES_ORDEN] = {0, 5, 2, 3, 6};
+    return boton >= 1 && boton <= CTD_BOTONES_ORDEN ? columnas[boton - 1] : columnas[0];
+}
+
+void OrdenarIndice(QVector<QStringList>* filas, int columna_orden, const int orden_columnas[CTD_BOTONES_ORDEN])
+{
+    const int boton = columna_orden >= 1 && columna_orden <= CTD_BOTONES_ORDEN ? columna_orden : 1;
+    const int columna = ColumnaBotonOrden(boton);
+    const bool descendente = orden_columnas[boton - 1] == 2;
+    std::stable_sort(filas->begin(), filas->end(), [&](const QStringList& a, const QStringList& b) {
+        const QString x = a.value(columna), y = b.value(columna);
+        return descendente ? QString::compare(y, x) < 0 : QString::compare(x, y) < 0;
+    });
+}
+
+QVector<EntradaReciente> LeerListaRecientes(const QByteArray& texto)
+{
+    QVector<EntradaReciente> r;
+    for (const QByteArray& bytes : Lineas(texto)) {
+        if (r.size() == CTD_ENTRADAS_RECIENTES)
+            break;
+        const QString linea = QString::fromUtf8(bytes);
+        int i = 0;
+        while (i < linea.size() && linea[i] == QLatin1Char(' '))
+            ++i;
+        if (i == linea.size())
+            continue;
+        const int inicio = i;
+        while (i < linea.size() && linea[i] != QLatin1Char(' ') && i - inicio < 8)
+            ++i;
+        EntradaReciente e;
+        e.codigo_texto = linea.mid(inicio, i - inicio);
+        bool ok = false;
+        e.codigo = e.codigo_texto.toInt(&ok, 10);
+        if (!ok)
+            e.codigo = 0;
+        while (i < linea.size() && linea[i] == QLatin1Char(' '))
+            ++i;
+        e.nombre = linea.mid(i);
+        r.append(e);
+    }
+    return r;
+}

@@ -1,0 +1,181 @@
+// Opening an existing project: the common opening routine, the two readers of the project
+// record, the recent-projects pop-up and the browser's Accept.
+#include <QAction>
+#include <QCursor>
+#include <QDialog>
+#include <QFileInfo>
+#include <QMenu>
+#include <QStandardItemModel>
+
+#include "projects/indice_proyectos.h"
+#include "projects/nuevo_proyecto.h"
+#include "projects/texto_formato.h"
+#include "shell/log.h"
+#include "shell/tablas.h"
+#include "shell/window.h"
+#include "views/glwidget.h"
+
+namespace {
+
+const QString kFicha = QStringLiteral("ficha.txt");
+
+// The open project's record through the archive bracket: extracted, read, stored back, so
+// that a packed project keeps no loose copy.
+bool LeerFichaProyecto(Window* w, QByteArray* texto)
+{
+    w->ExtraerDeProyecto(kFicha);
+    const bool leida = LeerArchivoCompleto(w->carpeta_proyecto + kFicha.toLatin1(), texto);
+    w->ArchivarEnProyecto(kFicha);
+    return leida;
+}
+
+QString RutaFicha(const Window* w)
+{
+    return QString::fromLatin1(w->carpeta_proyecto) + kFicha;
+}
+
+} // namespace
+
+void Window::AbrirProyectoElegido()
+{
+    if (!leer_Proyecto()) {
+        resultado_apertura = -1;
+        return;
+    }
+    estado_aplicacion = 1;
+    InicializarEstado();
+    if (!ActualizarEstadoProyecto()) {
+        resultado_apertura = -1;
+        return;
+    }
+    FijarMaxMinPantallas(1, 1, 1, 1, 1);
+    resultado_apertura = 0;
+}
+
+bool Window::leer_Proyecto()
+{
+    if (!LeerInstalacion()) {
+        MostrarMensaje(textos[41], textos[42]);
+        return false;
+    }
+    // The code names a folder under "/datos/"; nothing else may become a path.
+    const QString codigo = codigo_proyecto.trimmed();
+    if (!EsCodigoProyecto(codigo)) {
+        MostrarMensaje(textos[43], codigo);
+        return false;
+    }
+    const QString carpeta = carpeta_base + QStringLiteral("/datos/") + codigo;
+    if (!QFileInfo(carpeta).isDir()) {
+        MostrarMensaje(textos[43], carpeta);
+        return false;
+    }
+    carpeta_proyecto = RutaOchoBits(carpeta) + '/';
+    proyecto_empaquetado = ExisteProyectoDat();
+    QByteArray texto;
+    if (!LeerFichaProyecto(this, &texto)) {
+        MostrarMensaje(textos[45], textos[44] + RutaFicha(this));
+        return false;
+    }
+    const FichaLeida ficha = LeerFicha(ModoTexto(texto));
+    // A project is its folder: a record that names another code (a copied or renamed folder)
+    // is left as it is.
+    if (ficha.codigo.trimmed() != codigo)
+        EscribirLog(("La ficha de " + carpeta_proyecto + " nombra el proyecto " + ficha.codigo.toUtf8()).constData());
+    codigo_proyecto = codigo;
+    apellido_nombre = ficha.apellido_nombre;
+    odontologo = ficha.odontologo;
+    hora_proyecto = ficha.hora;
+    fecha_proyecto = ficha.fecha;
+    for (int i = 0; i < 3; ++i)
+        tamano_voxel[i] = ficha.tamano_voxel[i];
+    AgregarProyectoAListaUltimosProyectos(codigo.toInt(), codigo + QLatin1Char(' ') + apellido_nombre + QLatin1Char('\n'));
+    return true;
+}
+
+bool Window::leer_Proyecto_Completo()
+{
+    // The open project's own folder, whatever its record says.
+    const QString carpeta = QString::fromLatin1(carpeta_proyecto);
+    if (carpeta_proyecto.isEmpty() || !QFileInfo(carpeta).isDir()) {
+        MostrarMensaje(textos[46], carpeta);
+        return false;
+    }
+    QByteArray texto;
+    if (!LeerFichaProyecto(this, &texto)) {
+        MostrarMensaje(textos[48], textos[47] + RutaFicha(this));
+        return false;
+    }
+    const FichaLeida ficha = LeerFicha(ModoTexto(texto));
+    apellido_nombre = ficha.apellido_nombre;
+    odontologo = ficha.odontologo;
+    nombre_clinica = ficha.nombre_clinica;
+    direccion_clinica = ficha.direccion_clinica;
+    hora_proyecto = ficha.hora;
+    fecha_proyecto = ficha.fecha;
+    for (int i = 0; i < 3; ++i)
+        tamano_voxel[i] = ficha.tamano_voxel[i];
+    return true;
+}
+
+void Window::onAddUltimosProyectos()
+{
+    // Only into a free workspace, and one pop-up at a time.
+    if (menu_recientes || !EspacioLibreParaAbrir() || glWidgetPrincipal->isVisible()
+        || !accion_abrir_proyecto->isEnabled())
+        return;
+    const QByteArray ruta = RutaOchoBits(carpeta_base) + "/datos/ultimos_proyectos.txt";
+    if (!ExisteArchivo(ruta))
+        return;
+    QByteArray texto;
+    const QVector<EntradaReciente> entradas = LeerArchivoCompleto(ruta, &texto) ? LeerListaRecientes(texto)
+                                                                               : QVector<EntradaReciente>();
+
+    menu_recientes = new QMenu(this);
+    menu_recientes->setMouseTracking(true);
+    menu_recientes->setStyleSheet(QStringLiteral(
+        "background-color: black;color: white;selection-color: white;selection-background-color: grey;"));
+    for (int j = 0; j < entradas.size(); ++j)
+        menu_recientes->addAction(entradas[j].codigo_texto + QLatin1Char(' ') + entradas[j].nombre)->setData(j);
+    const QList<QAction*> acciones = menu_recientes->actions();
+    if (!acciones.isEmpty())
+        menu_recientes->setActiveAction(acciones.first());
+    QAction* elegida = menu_recientes->exec(QPoint(menu_archivo->width(), QCursor::pos().y()));
+    const int j = elegida ? elegida->data().toInt() : -1;
+    delete menu_recientes;
+    menu_recientes = nullptr;
+    if (j < 0 || j >= entradas.size() || !EspacioLibreParaAbrir())
+        return;
+
+    codigo_proyecto = QString::number(entradas[j].codigo);
+    apellido_nombre = entradas[j].nombre;
+    menu_archivo->hide();
+    resultado_apertura = 0;
+    AbrirProyectoElegido();
+    if (resultado_apertura < 0)
+        MostrarMensaje(textos[118], textos[120]);
+}
+
+void Window::elegirProyecto()
+{
+    // The browser is not modal: once a project is open or a new one is being made, Accept
+    // only closes it.
+    if (!EspacioLibreParaAbrir() || !modelo_proyectos || !tabla_proyectos) {
+        CerrarVentanaProyectos();
+        return;
+    }
+    const int r = tabla_proyectos->fila_elegida >= 0 ? tabla_proyectos->fila_elegida : 0;
+    const QStandardItem* codigo = modelo_proyectos->item(r, 0);
+    const QStandardItem* nombre = modelo_proyectos->item(r, 3);
+    // An empty browser has nothing to open.
+    if (!codigo) {
+        CerrarVentanaProyectos();
+        return;
+    }
+    codigo_proyecto = codigo->text().trimmed();
+    apellido_nombre = nombre ? nombre->text().trimmed() : QString();
+    CerrarVentanaProyectos();
+    resultado_apertura = 0;
+    AbrirProyectoElegido();
+    if (resultado_apertura < 0)
+        MostrarMensaje(textos[118], textos[120]);
+}
