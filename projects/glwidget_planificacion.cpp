@@ -121,6 +121,8 @@ void GLWidget::ReiniciarPoligonal()
     w->punto_seccion[0] = w->punto_seccion[1] = 0.0f;
     w->semilargo_seccion[0] = w->semilargo_seccion[1] = 0.2f;
     w->segmento_seccion[0] = w->segmento_seccion[1] = 0;
+    // The ends follow the reset line; they would otherwise keep the last project's.
+    CalcularLineaSeccion();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -173,9 +173,12 @@ void Window::elegirProyecto()
     }
     codigo_proyecto = codigo->text().trimmed();
     apellido_nombre = nombre ? nombre->text().trimmed() : QString();
-    CerrarVentanaProyectos();
+    // Hidden now and deleted once the opening is over: the opening processes events while the
+    // press of one of the window's own widgets is still being handled.
+    ventana_proyectos->hide();
     resultado_apertura = 0;
     AbrirProyectoElegido();
+    CerrarVentanaProyectos();
     if (resultado_apertura < 0)
         MostrarMensaje(textos[118], textos[120]);
 }

@@ -102,10 +102,6 @@ void Window::mostrarProyectos()
     ventana_proyectos = new QDialog(this);
     QDialog* ventana = ventana_proyectos;
     connect(ventana, &QDialog::finished, ventana, &QObject::deleteLater);
-    connect(ventana, &QObject::destroyed, this, [this, ventana] {
-        if (ventana_proyectos == ventana)
-            ventana_proyectos = nullptr, modelo_proyectos = nullptr, tabla_proyectos = nullptr;
-    });
     modelo_proyectos = new QStandardItemModel(ventana);
 
     // Rows of the index, sorted; an unreadable index gives an empty table.

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <QPixmap>
+#include <QPointer>
 #include <QTime>
 #include <cstdint>
 #include <vector>
@@ -599,9 +600,10 @@ public slots:
 public:
     // Closes the browser window (deleted once its events are done) and forgets it.
     void CerrarVentanaProyectos();
-    QDialog* ventana_proyectos = nullptr;
-    QStandardItemModel* modelo_proyectos = nullptr;
-    abrirTabla* tabla_proyectos = nullptr;
+    // The browser window and its model and table, children of the window: null once deleted.
+    QPointer<QDialog> ventana_proyectos;
+    QPointer<QStandardItemModel> modelo_proyectos;
+    QPointer<abrirTabla> tabla_proyectos;
     int columna_orden = 2;               // header button that sorts, 1..5
     int orden_columnas[5] = {1, 2, 1, 1, 1};   // button n's order at [n - 1]: 1 ascending, 2 descending
 

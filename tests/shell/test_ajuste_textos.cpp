@@ -32,6 +32,7 @@
 #include "shell/mensaje.h"
 #include "shell/preferencias.h"
 #include "shell/window.h"
+#include <QStandardItemModel>
 
 namespace {
 
@@ -462,6 +463,31 @@ private slots:
         fallos << TextosQueNoCaben(w->dialogo_proyecto, true);
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
         GuardarCaptura(w->dialogo_proyecto->grab().toImage(), QStringLiteral("formulario_%1").arg(idioma));
+    }
+
+    // The project browser over three projects.
+    void navegador_proyectos_data() { Idiomas(); }
+    void navegador_proyectos()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        const char* const nombres[] = {"LOPEZ JUAN CARLOS", "martinez de la fuente maria jose", "DOE JOHN"};
+        for (int i = 0; i < 3; ++i) {
+            QByteArray ficha = QByteArray::number(20 + i) + "\nHC-44" + QByteArray::number(i) + '\n' + nombres[i] +
+                               "\nF\n23/07/1962\n";
+            for (int linea = 6; linea <= 19; ++linea)
+                ficha += "X\n";
+            ficha += "0" + QByteArray::number(i + 1) + ".02.2024\n10:00:00\n01.02.2024\n0.3\n0.3\n0.3\n";
+            entorno.escribirArchivo(QStringLiteral("base/datos/%1/ficha.txt").arg(20 + i), ficha);
+        }
+        w->accion_abrir_proyecto->trigger();
+        QVERIFY(w->ventana_proyectos && w->ventana_proyectos->isVisible());
+        QCOMPARE(w->modelo_proyectos->rowCount(), 3);
+        const QStringList fallos = TextosQueNoCaben(w->ventana_proyectos);
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+        GuardarCaptura(w->ventana_proyectos->grab().toImage(), QStringLiteral("navegador_%1").arg(idioma));
     }
 
     // The preferences dialog as drawn: the distance field shows its whole value and no

@@ -1,0 +1,487 @@
+// Opening existing projects: the Open action with its index and browser, the recent-projects
+// pop-up, the identity of a project with its folder and the failures that leave the workspace
+// usable. The projects are copies of one made by the creation sequence.
+#include <QAction>
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QDialog>
+#include <QDirIterator>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "creacion_prueba.h"
+#include "projects/archivo_proyecto.h"
+#include "shell/tablas.h"
+#include "views/glwidget.h"
+
+namespace {
+
+// path (relative to `raiz`) -> content digest of every file below it.
+QMap<QString, QByteArray> Arbol(const QString& raiz)
+{
+    QMap<QString, QByteArray> r;
+    QDirIterator it(raiz, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        r.insert(QDir(raiz).relativeFilePath(ruta), QCryptographicHash::hash(LeerTodo(ruta), QCryptographicHash::Sha1));
+    }
+    return r;
+}
+
+// The paths added or changed between two trees.
+QStringList Cambios(const QMap<QString, QByteArray>& antes, const QMap<QString, QByteArray>& despues)
+{
+    QStringList r;
+    for (auto it = despues.cbegin(); it != despues.cend(); ++it)
+        if (antes.value(it.key()) != it.value())
+            r << it.key();
+    return r;
+}
+
+// A click delivered from the event loop, as the user's: the browser's buttons delete their
+// window from their own press.
+void Clic(QWidget* destino, QPoint punto = QPoint(), bool doble = false)
+{
+    bool hecho = false;
+    QTimer::singleShot(0, destino, [&]() {
+        if (doble)
+            QTest::mouseDClick(destino, Qt::LeftButton, Qt::NoModifier, punto);
+        else
+            QTest::mouseClick(destino, Qt::LeftButton, Qt::NoModifier, punto);
+        hecho = true;
+    });
+    QTRY_VERIFY(hecho);
+}
+
+QPushButton* BotonNavegador(Window* w, const QString& texto)
+{
+    if (!w->ventana_proyectos)
+        return nullptr;
+    for (QPushButton* b : w->ventana_proyectos->findChildren<QPushButton*>())
+        if (b->text() == texto)
+            return b;
+    return nullptr;
+}
+
+QStringList CodigosNavegador(Window* w)
+{
+    QStringList r;
+    for (int i = 0; w->modelo_proyectos && i < w->modelo_proyectos->rowCount(); ++i)
+        r << w->modelo_proyectos->item(i, 0)->text().trimmed();
+    return r;
+}
+
+// A workspace in a fresh environment whose data folder receives copies of the template project.
+struct Apertura
+{
+    EntornoPrueba entorno;
+    MainWindow ventana{'E'};
+    Window* w = ventana.espacio_trabajo;
+    QString datos = entorno.carpetaBase() + QStringLiteral("/datos");
+
+    Apertura() { InstalarPresetsYShaders(entorno); }
+
+    // Copy of the project folder `origen` as project `codigo`; `lineas` replace lines of its
+    // record (1-based).
+    QString Proyecto(const QString& origen, const QString& codigo, const QMap<int, QByteArray>& lineas = {}) const
+    {
+        const QString carpeta = datos + QLatin1Char('/') + codigo;
+        QDir().mkpath(carpeta);
+        for (const QString& f : QDir(origen).entryList(QDir::Files))
+            QFile::copy(origen + QLatin1Char('/') + f, carpeta + QLatin1Char('/') + f);
+        if (!lineas.isEmpty())
+            CambiarFicha(carpeta, lineas);
+        return carpeta;
+    }
+
+    static void CambiarFicha(const QString& carpeta, const QMap<int, QByteArray>& lineas)
+    {
+        const QByteArray c8 = QFile::encodeName(carpeta) + '/';
+        const bool empaquetado = ArchivoProyecto::Existe(c8);
+        if (empaquetado)
+            ArchivoProyecto::Extraer(c8, QStringLiteral("ficha.txt"));
+        QList<QByteArray> l = LeerTodo(carpeta + QStringLiteral("/ficha.txt")).split('\n');
+        for (auto it = lineas.cbegin(); it != lineas.cend(); ++it)
+            l[it.key() - 1] = it.value();
+        Grabar(carpeta + QStringLiteral("/ficha.txt"), l.join('\n'));
+        if (empaquetado)
+            ArchivoProyecto::Archivar(c8, QStringLiteral("ficha.txt"));
+    }
+
+    void EscribirRecientes(const QByteArray& texto) const { Grabar(datos + QStringLiteral("/ultimos_proyectos.txt"), texto); }
+    QByteArray Recientes() const { return LeerTodo(datos + QStringLiteral("/ultimos_proyectos.txt")); }
+
+    // Rests the pointer on Recent projects; `accion` then answers the pop-up.
+    void Recientes(std::function<void(QMenu*)> accion)
+    {
+        AlMostrarseRecientes(w, accion);
+        w->accion_proyectos_recientes->hover();
+    }
+};
+
+} // namespace
+
+class TestAbrirProyecto : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir plantilla_;
+    QString proyecto_;   // the template project folder: code 17, packed
+
+private slots:
+    void initTestCase()
+    {
+        Creacion c;
+        QVERIFY(c.CrearTodo());
+        c.w->accion_cerrar_proyecto->trigger();
+        QCOMPARE(c.w->estado_aplicacion, 0);
+        proyecto_ = plantilla_.path() + QStringLiteral("/17");
+        QVERIFY(QDir().mkpath(proyecto_));
+        for (const QString& f : Archivos(c.datos + QStringLiteral("/17")))
+            QVERIFY(QFile::copy(c.datos + QStringLiteral("/17/") + f, proyecto_ + QLatin1Char('/') + f));
+        QCOMPARE(Archivos(proyecto_), (QStringList{"proyecto.dat", "sisodo.dim", "sisodo.sf"}));
+    }
+
+    void sinProyectos()
+    {
+        Apertura a;
+        QDir().mkpath(a.datos + QStringLiteral("/abc"));
+        RespondedorMensajes mensajes;
+        mensajes.responder(1);
+        a.w->accion_abrir_proyecto->trigger();
+        QCOMPARE(mensajes.mostrados, 1);
+        QCOMPARE(mensajes.titulos.value(0), a.w->textos[118].simplified());
+        QCOMPARE(mensajes.textos.value(0), a.w->textos[119].simplified());
+        QVERIFY(!a.w->ventana_proyectos);
+        QCOMPARE(a.w->estado_aplicacion, 0);
+        QCOMPARE(LeerTodo(a.datos + QStringLiteral("/busproyectos.txt")), a.w->textos[117].toLocal8Bit() + '\n');
+    }
+
+    // One project opens at once, packed, with its record in the workspace and the menus.
+    void unProyectoSinNavegador()
+    {
+        Apertura a;
+        a.Proyecto(proyecto_, QStringLiteral("17"),
+                   {{6, "DR PEREZ"}, {21, "09:10:05"}, {22, "05.03.2019"}, {23, "0.5"}, {24, "x"}, {25, ""}});
+        Window* w = a.w;
+        w->accion_abrir_proyecto->trigger();
+        QVERIFY(!w->ventana_proyectos);
+        QCOMPARE(w->estado_aplicacion, 1);
+        QCOMPARE(w->codigo_proyecto, QStringLiteral("17"));
+        QCOMPARE(w->apellido_nombre, QStringLiteral("LOPEZ JUAN"));
+        QVERIFY(w->proyecto_empaquetado);
+        QCOMPARE(w->carpeta_proyecto, QFile::encodeName(a.datos) + "/17/");
+        QCOMPARE(w->fecha_proyecto, QStringLiteral("05/03/2019"));
+        QCOMPARE(w->hora_proyecto, QTime(9, 10, 5));
+        QCOMPARE(w->tamano_voxel[0], 0.5f);
+        QCOMPARE(w->tamano_voxel[1], 0.25f);
+        QCOMPARE(w->tamano_voxel[2], 0.25f);
+        QCOMPARE(Archivos(a.datos + QStringLiteral("/17")), (QStringList{"proyecto.dat", "sisodo.dim", "sisodo.sf"}));
+        const QString titulo = w->menu_proyecto->title();
+        for (const QString& parte : {QStringLiteral("(17)"), QStringLiteral("LOPEZ JUAN"), QStringLiteral("DR PEREZ"),
+                                     QStringLiteral("05/03/2019"), QStringLiteral("(9:10)")})
+            QVERIFY2(titulo.contains(parte), qPrintable(titulo));
+        QVERIFY(!w->accion_abrir_proyecto->isEnabled());
+        QVERIFY(!w->accion_guardar_proyecto->isEnabled());
+        QVERIFY(w->accion_cerrar_proyecto->isEnabled());
+        QTRY_VERIFY(w->glWidgetPrincipal->isVisible());
+        QVERIFY(PixelesDibujados(w->glWidgetPrincipal->grabFramebuffer()) > 100);
+        QVERIFY(a.Recientes().startsWith("17 LOPEZ JUAN\n"));
+
+        // The report's reader fills the clinic and changes nothing else.
+        const QByteArray recientes = a.Recientes();
+        QVERIFY(w->leer_Proyecto_Completo());
+        QCOMPARE(w->nombre_clinica, QStringLiteral("Clinica Central"));
+        QCOMPARE(w->direccion_clinica, QStringLiteral("Av. Siempre Viva 742"));
+        QCOMPARE(w->codigo_proyecto, QStringLiteral("17"));
+        QCOMPARE(a.Recientes(), recientes);
+        QVERIFY(!QFile::exists(a.datos + QStringLiteral("/17/ficha.txt")));
+
+        // While a project is open, Open and the pop-up do nothing.
+        bool emergente = false;
+        AlMostrarseRecientes(w, [&](QMenu* m) {
+            emergente = true;
+            m->close();
+        });
+        w->accion_proyectos_recientes->hover();
+        w->onAddAbrirProyecto();
+        QTest::qWait(100);
+        QVERIFY(!emergente);
+        QVERIFY(!w->ventana_proyectos);
+        QCOMPARE(w->codigo_proyecto, QStringLiteral("17"));
+    }
+
+    // Three projects: the browser, sorted by code from the highest, row 0 selected; the header
+    // buttons sort; Accept or a double click open the row.
+    void navegador_data()
+    {
+        QTest::addColumn<bool>("doble_clic");
+        QTest::newRow("accept") << false;
+        QTest::newRow("double click") << true;
+    }
+    void navegador()
+    {
+        QFETCH(bool, doble_clic);
+        Apertura a;
+        a.Proyecto(proyecto_, QStringLiteral("9"), {{3, "nueve paz"}, {20, "01.01.2020"}});
+        a.Proyecto(proyecto_, QStringLiteral("10"), {{3, "DIEZ"}, {20, "01.01.2019"}});
+        a.Proyecto(proyecto_, QStringLiteral("100"), {{3, "CIEN"}, {20, "01.01.2021"}});
+        Window* w = a.w;
+        w->accion_abrir_proyecto->trigger();
+        QVERIFY(w->ventana_proyectos && w->ventana_proyectos->isVisible());
+        QVERIFY(!w->ventana_proyectos->isModal());
+        QCOMPARE(w->estado_aplicacion, 0);
+        QCOMPARE(CodigosNavegador(w), (QStringList{"100", "10", "9"}));
+        QCOMPARE(w->modelo_proyectos->item(2, 3)->text(), QStringLiteral("Nueve Paz"));
+        QCOMPARE(w->tabla_proyectos->fila_elegida, 0);
+        QVERIFY(w->tabla_proyectos->selectionModel()->isRowSelected(0, QModelIndex()));
+        QVERIFY(w->tabla_proyectos->isColumnHidden(5) && w->tabla_proyectos->isColumnHidden(6));
+
+        // Each button toggles its own order: button 1 to ascending codes, button 2 from its
+        // initial descending to ascending creation dates.
+        auto pulsar = [w](int n) {
+            auto* b = w->ventana_proyectos->findChild<QPushButton*>(QStringLiteral("botCol%1").arg(n));
+            QVERIFY(b);
+            Clic(b);
+        };
+        pulsar(1);
+        QCOMPARE(CodigosNavegador(w), (QStringList{"9", "10", "100"}));
+        pulsar(2);
+        QCOMPARE(CodigosNavegador(w), (QStringList{"10", "9", "100"}));
+        QTRY_COMPARE(w->findChildren<abrirTabla*>().size(), 1);   // the earlier windows are gone
+
+        if (doble_clic) {
+            abrirTabla* t = w->tabla_proyectos;
+            const QPoint fila = t->visualRect(w->modelo_proyectos->index(1, 0)).center();
+            Clic(t->viewport(), fila);
+            Clic(t->viewport(), fila, true);
+            QCOMPARE(w->codigo_proyecto, QStringLiteral("9"));
+        } else {
+            Clic(BotonNavegador(w, w->textos[39]));
+            QCOMPARE(w->codigo_proyecto, QStringLiteral("10"));
+        }
+        QCOMPARE(w->estado_aplicacion, 1);
+        QVERIFY(!w->ventana_proyectos);
+        QVERIFY(w->menu_proyecto->title().contains(QLatin1Char('(') + w->codigo_proyecto + QLatin1Char(')')));
+    }
+
+    // Browsing reads the records in place: no archive is rewritten or touched, no loose record
+    // is left, and the workspace's project folder stays as it was.
+    void navegarNoEscribe()
+    {
+        Apertura a;
+        const QDateTime antigua = QDateTime::currentDateTime().addDays(-3);
+        QStringList archivos;
+        for (const char* codigo : {"5", "6", "7"}) {
+            const QString carpeta = a.Proyecto(proyecto_, QString::fromLatin1(codigo));
+            QFile f(carpeta + QStringLiteral("/proyecto.dat"));
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.setFileTime(antigua, QFileDevice::FileModificationTime));
+            archivos << f.fileName();
+        }
+        QMap<QString, QByteArray> bytes;
+        for (const QString& f : archivos)
+            bytes.insert(f, LeerTodo(f));
+        a.w->carpeta_proyecto = "/nada/";
+        a.w->proyecto_empaquetado = false;
+        a.w->accion_abrir_proyecto->trigger();
+        QCOMPARE(CodigosNavegador(a.w).size(), 3);
+        for (const QString& f : archivos) {
+            QCOMPARE(LeerTodo(f), bytes.value(f));
+            QCOMPARE(QFileInfo(f).lastModified(), antigua);
+            QVERIFY(!QFile::exists(QFileInfo(f).path() + QStringLiteral("/ficha.txt")));
+        }
+        QCOMPARE(a.w->carpeta_proyecto, QByteArray("/nada/"));
+        QVERIFY(!a.w->proyecto_empaquetado);
+        // Cancel closes the browser.
+        Clic(BotonNavegador(a.w, a.w->textos[40]));
+        QVERIFY(!a.w->ventana_proyectos);
+        QTRY_VERIFY(a.w->findChildren<abrirTabla*>().isEmpty());
+    }
+
+    // A copied folder is its own project: saving it leaves the original byte for byte.
+    void copiaEsOtroProyecto()
+    {
+        Apertura a;
+        a.Proyecto(proyecto_, QStringLiteral("17"));
+        a.Proyecto(proyecto_, QStringLiteral("18"));   // its record still says 17
+        const QMap<QString, QByteArray> original = Arbol(a.datos + QStringLiteral("/17"));
+        Window* w = a.w;
+        w->accion_abrir_proyecto->trigger();
+        QCOMPARE(CodigosNavegador(w), (QStringList{"18", "17"}));
+        Clic(BotonNavegador(w, w->textos[39]));
+        QCOMPARE(w->codigo_proyecto, QStringLiteral("18"));
+        QVERIFY(w->leer_Proyecto_Completo());
+        QCOMPARE(w->codigo_proyecto, QStringLiteral("18"));
+        GLWidget* p = w->glWidgetPrincipal;
+        p->setTransparenciaPaciente(p->transparencia_paciente + 5);
+        w->accion_guardar_proyecto->trigger();
+        QVERIFY(!w->accion_guardar_proyecto->isEnabled());
+        QCOMPARE(Arbol(a.datos + QStringLiteral("/17")), original);
+        QVERIFY(Registros(a.datos + QStringLiteral("/18/proyecto.dat")) !=
+                Registros(a.datos + QStringLiteral("/17/proyecto.dat")));
+        QVERIFY(a.Recientes().startsWith("18 LOPEZ JUAN\n"));
+    }
+
+    // A record naming a path is listed and opened as its folder; nothing is written elsewhere.
+    void fichaQueNombraUnaRuta()
+    {
+        Apertura a;
+        a.Proyecto(proyecto_, QStringLiteral("17"), {{1, "../../fuera"}});
+        const QMap<QString, QByteArray> antes = Arbol(a.entorno.ruta());
+        Window* w = a.w;
+        w->accion_abrir_proyecto->trigger();
+        QCOMPARE(w->estado_aplicacion, 1);
+        QCOMPARE(w->codigo_proyecto, QStringLiteral("17"));
+        QVERIFY(w->leer_Proyecto_Completo());
+        w->glWidgetPrincipal->setTransparenciaPaciente(w->glWidgetPrincipal->transparencia_paciente + 5);
+        w->accion_guardar_proyecto->trigger();
+        w->accion_cerrar_proyecto->trigger();
+        QCOMPARE(w->estado_aplicacion, 0);
+        const QStringList esperados = {QStringLiteral("log_dentivox.txt"), QStringLiteral("base/datos/busproyectos.txt"),
+                                       QStringLiteral("base/datos/ultimos_proyectos.txt"),
+                                       QStringLiteral("base/datos/preferencias.txt")};
+        for (const QString& c : Cambios(antes, Arbol(a.entorno.ruta())))
+            QVERIFY2(c.startsWith(QStringLiteral("base/datos/17/")) || esperados.contains(c), qPrintable(c));
+        QVERIFY(a.Recientes().startsWith("17 "));
+        QVERIFY(LeerTodo(a.entorno.ruta() + QStringLiteral("/log_dentivox.txt")).contains("../../fuera"));
+        QCOMPARE(LeerTodo(a.datos + QStringLiteral("/busproyectos.txt")).split('\n').value(1).split(',').value(0),
+                 QByteArray("17"));
+    }
+
+    // A view that cannot start: its message, then the opening's; no modal dialog stays, and
+    // Close releases the half-loaded project without writing.
+    void vistaQueNoArranca()
+    {
+        Apertura a;
+        const QString carpeta = a.Proyecto(proyecto_, QStringLiteral("17"));
+        QVERIFY(QFile::remove(carpeta + QStringLiteral("/sisodo.dim")));
+        const QMap<QString, QByteArray> antes = Arbol(carpeta);
+        Window* w = a.w;
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 2);
+        w->accion_abrir_proyecto->trigger();
+        QTRY_COMPARE(mensajes.mostrados, 2);
+        QCOMPARE(mensajes.titulos.value(1), w->textos[118].simplified());
+        QCOMPARE(mensajes.textos.value(1), w->textos[120].simplified());
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(!w->barra_progreso->isVisible());
+        QVERIFY(a.Recientes().startsWith("17 LOPEZ JUAN\n"));
+        QCOMPARE(w->estado_aplicacion, 1);
+        QVERIFY(w->accion_cerrar_proyecto->isEnabled());
+        w->accion_cerrar_proyecto->trigger();
+        QCOMPARE(w->estado_aplicacion, 0);
+        QVERIFY(w->accion_abrir_proyecto->isEnabled());
+        QCOMPARE(Arbol(carpeta), antes);
+    }
+
+    // The pop-up: newest first, the first entry active; the second opens and heads the list.
+    void recientes()
+    {
+        Apertura a;
+        for (const char* c : {"17", "18", "19"})
+            a.Proyecto(proyecto_, QString::fromLatin1(c));
+        a.EscribirRecientes("18 UNO\n\n17 DOS\n19 TRES\n");
+        QStringList textos;
+        QString activa;
+        a.Recientes([&](QMenu* m) {
+            for (QAction* x : m->actions())
+                textos << x->text();
+            activa = m->activeAction() ? m->activeAction()->text() : QString();
+            QTest::keyClick(m, Qt::Key_Down);
+            QTest::keyClick(m, Qt::Key_Return);
+        });
+        QCOMPARE(textos, (QStringList{"18 UNO", "17 DOS", "19 TRES"}));
+        QCOMPARE(activa, QStringLiteral("18 UNO"));
+        QVERIFY(!a.w->menu_recientes);
+        QCOMPARE(a.w->estado_aplicacion, 1);
+        QCOMPARE(a.w->codigo_proyecto, QStringLiteral("17"));
+        QVERIFY(a.Recientes().startsWith("17 LOPEZ JUAN\n18 UNO\n"));
+        QCOMPARE(a.Recientes().count("17 "), 1);
+        QVERIFY(a.Recientes().contains("\n19 TRES\n"));
+    }
+
+    // "0042" opens folder 42; without it, the folder's message and the opening's.
+    void recientesCodigoConCeros()
+    {
+        Apertura a;
+        a.EscribirRecientes("0042 X\n");
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 2);
+        a.Recientes([](QMenu* m) { QTest::keyClick(m, Qt::Key_Return); });
+        QTRY_COMPARE(mensajes.mostrados, 2);
+        QCOMPARE(mensajes.textos.value(0), a.datos + QStringLiteral("/42"));
+        QCOMPARE(mensajes.textos.value(1), a.w->textos[120].simplified());
+        QCOMPARE(a.w->estado_aplicacion, 0);
+        QCOMPARE(a.Recientes(), QByteArray("0042 X\n"));
+    }
+
+    // An empty list: an empty pop-up without an active entry; closing it does nothing.
+    void recientesVacia()
+    {
+        Apertura a;
+        a.EscribirRecientes("");
+        int entradas = -1;
+        bool activa = true;
+        a.Recientes([&](QMenu* m) {
+            entradas = m->actions().size();
+            activa = m->activeAction();
+            QTest::keyClick(m, Qt::Key_Escape);
+        });
+        QCOMPARE(entradas, 0);
+        QVERIFY(!activa);
+        QVERIFY(!a.w->menu_recientes);
+        QCOMPARE(a.w->estado_aplicacion, 0);
+    }
+
+    // From the keyboard: Alt+P, Down, Down highlights Recent projects and shows the pop-up.
+    void recientesConTeclado()
+    {
+        Apertura a;
+        a.EscribirRecientes("17 X\n");
+        a.ventana.show();
+        a.ventana.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&a.ventana));
+        bool emergente = false;
+        AlMostrarseRecientes(a.w, [&](QMenu* m) {
+            emergente = true;
+            QTest::keyClick(m, Qt::Key_Escape);
+        });
+        QTest::keyClick(&a.ventana, Qt::Key_P, Qt::AltModifier);
+        QTRY_VERIFY(a.w->menu_archivo->isVisible());
+        QTest::keyClick(a.w->menu_archivo, Qt::Key_Down);
+        QTest::keyClick(a.w->menu_archivo, Qt::Key_Down);
+        QTRY_VERIFY(emergente);
+        a.w->menu_archivo->hide();
+    }
+
+    // The browser outlives an opening through the pop-up: its Accept then only closes it.
+    void aceptarTrasAbrirPorRecientes()
+    {
+        Apertura a;
+        a.Proyecto(proyecto_, QStringLiteral("17"));
+        a.Proyecto(proyecto_, QStringLiteral("18"));
+        a.EscribirRecientes("17 LOPEZ JUAN\n");
+        Window* w = a.w;
+        w->accion_abrir_proyecto->trigger();
+        QPushButton* aceptar = BotonNavegador(w, w->textos[39]);
+        QVERIFY(aceptar);
+        a.Recientes([](QMenu* m) { QTest::keyClick(m, Qt::Key_Return); });
+        QCOMPARE(w->codigo_proyecto, QStringLiteral("17"));
+        QVERIFY(w->ventana_proyectos && w->ventana_proyectos->isVisible());
+        const QByteArray recientes = a.Recientes();
+        Clic(aceptar);
+        QCOMPARE(w->codigo_proyecto, QStringLiteral("17"));
+        QCOMPARE(w->carpeta_proyecto, QFile::encodeName(a.datos) + "/17/");
+        QVERIFY(!w->ventana_proyectos);
+        QCOMPARE(a.Recientes(), recientes);
+    }
+};
+
+DV_QTEST_MAIN_GL(TestAbrirProyecto)
+#include "test_abrir_proyecto.moc"
