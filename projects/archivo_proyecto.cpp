@@ -99,7 +99,8 @@ bool Escanear(FILE* a, const QByteArray& nombre, Ubicacion& u)
     int i = 0;
     bool coincide = false;
     int c;
-    while ((c = std::getc(a)) != EOF) {
+    // The stream is this thread's alone: the byte loop skips stdio's per-call locking.
+    while ((c = getc_unlocked(a)) != EOF) {
         if (estado == FUERA) {
             if (c == 0) {
                 u.inicio_registro = pos;

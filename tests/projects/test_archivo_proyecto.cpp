@@ -1,4 +1,4 @@
-// The project archive "proyecto.dat": byte layout of store / extract / remove, damaged
+// The project archive "proyecto.dat": byte layout of store / extract / remove / read, damaged
 // archives, refused input, failures that must leave the old archive, and a randomised
 // comparison against a reference model.
 
@@ -261,6 +261,56 @@ private slots:
         QFile::remove(Ruta(nombre));
         QVERIFY(ArchivoProyecto::Extraer(carpeta, nombre));
         QCOMPARE(Existe(nombre), encontrado);
+    }
+
+    // Reading into memory: the same records as extraction, and the archive keeps its bytes
+    // and its modification time; nothing is written beside it.
+    void leer_data() { extraer_data(); }
+    void leer()
+    {
+        QFETCH(QByteArray, archivo);
+        QFETCH(QString, nombre);
+        QFETCH(bool, encontrado);
+        QFETCH(QByteArray, contenido);
+        Escribir(QStringLiteral("proyecto.dat"), archivo);
+        const QDateTime viejo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+        {
+            QFile f(Dat());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(viejo, QFileDevice::FileModificationTime));
+        }
+        QByteArray leido = "previo";
+        bool hallado = !encontrado;
+        QVERIFY(ArchivoProyecto::Leer(carpeta, nombre, &leido, &hallado));
+        QCOMPARE(hallado, encontrado);
+        QCOMPARE(leido, contenido);
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), archivo);
+        QCOMPARE(QFileInfo(Dat()).lastModified().toUTC(), viejo);
+        QCOMPARE(QDir(QFile::decodeName(carpeta)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList({"proyecto.dat"}));
+    }
+
+    // A missing archive holds no record and is not created; a refused name or an unreadable
+    // archive fails and writes nothing but the log line.
+    void leerSinArchivo()
+    {
+        QByteArray leido = "previo";
+        bool hallado = true;
+        QVERIFY(ArchivoProyecto::Leer(carpeta, QStringLiteral("ficha.txt"), &leido, &hallado));
+        QVERIFY(!hallado);
+        QVERIFY(leido.isEmpty());
+        QVERIFY(!ArchivoProyecto::Existe(carpeta));
+
+        const int lineas = LineasLog();
+        QVERIFY(!ArchivoProyecto::Leer(carpeta, QStringLiteral("../ficha.txt"), &leido, &hallado));
+        QVERIFY(!ArchivoProyecto::Leer(carpeta.chopped(1), QStringLiteral("a"), &leido, &hallado));
+        QVERIFY(QDir().mkpath(Dat()));
+        QVERIFY(!ArchivoProyecto::Leer(carpeta, QStringLiteral("a"), &leido, &hallado));
+        QVERIFY(!hallado && leido.isEmpty());
+        QCOMPARE(LineasLog(), lineas + 3);
+        QVERIFY(QFileInfo(Dat()).isDir());
+        QCOMPARE(QDir(QFile::decodeName(carpeta)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList({"proyecto.dat"}));
     }
 
     void eliminar_data()
@@ -579,6 +629,11 @@ private slots:
                 if (k >= 0)
                     QVERIFY2(Leer(qnombre) == m.registros[k].second, qPrintable(caso));
                 QVERIFY2(Leer(QStringLiteral("proyecto.dat")) == antes, qPrintable(caso));
+                QByteArray leido;
+                bool hallado = false;
+                QVERIFY2(ArchivoProyecto::Leer(carpeta, qnombre, &leido, &hallado), qPrintable(caso));
+                QVERIFY2(hallado == (k >= 0) && leido == (k >= 0 ? m.registros[k].second : QByteArray()),
+                         qPrintable(caso));
             } else if (op == 1 || op == 2) {
                 const bool con_cero = azar(10) == 0;
                 const QByteArray suelto = bytes_azar(azar(40), con_cero);
