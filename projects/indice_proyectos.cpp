@@ -73,8 +73,17 @@ QStringList LineasFicha(const QByteArray& texto, int n)
 
 QString FechaConBarras(const QString& fecha_con_puntos)
 {
-    const QDate d = QDate::fromString(fecha_con_puntos, QStringLiteral("dd.MM.yyyy"));
-    return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+    const QString& f = fecha_con_puntos;
+    if (f.size() != 10 || f[2] != QLatin1Char('.') || f[5] != QLatin1Char('.'))
+        return QString();
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (f[i] < QLatin1Char('0') || f[i] > QLatin1Char('9'))
+            return QString();
+    if (!QDate(f.midRef(6, 4).toInt(), f.midRef(3, 2).toInt(), f.midRef(0, 2).toInt()).isValid())
+        return QString();
+    QString r = f;
+    r[2] = r[5] = QLatin1Char('/');
+    return r;
 }
 
 FichaLeida LeerFicha(const QByteArray& texto)
@@ -109,12 +118,10 @@ QByteArray LineaIndice(const QByteArray& ficha, const QString& carpeta)
 bool LeerFichaCarpeta(const QByteArray& carpeta, QByteArray* texto)
 {
     bool encontrado = false;
-    if (ArchivoProyecto::Existe(carpeta)) {
-        if (!ArchivoProyecto::Leer(carpeta, QStringLiteral("ficha.txt"), texto, &encontrado))
-            return false;
-        if (encontrado)
-            return true;
-    }
+    if (!ArchivoProyecto::Leer(carpeta, QStringLiteral("ficha.txt"), texto, &encontrado))
+        return false;
+    if (encontrado)
+        return true;
     if (!LeerArchivoCompleto(carpeta + "ficha.txt", texto))
         return false;
     *texto = ModoTexto(*texto);
@@ -150,7 +157,8 @@ IndiceLeido LeerIndice(const QByteArray& texto)
     const QVector<QByteArray> lineas = Lineas(texto);
     if (lineas.isEmpty())
         return r;
-    r.cabeceras = QString::fromLatin1(lineas[0]).simplified().split(QLatin1Char(','));
+    // The header is written in the system's 8-bit encoding.
+    r.cabeceras = QString::fromLocal8Bit(lineas[0]).simplified().split(QLatin1Char(','));
     for (int i = 1; i < lineas.size(); ++i) {
         const QString linea = QString::fromUtf8(lineas[i]);
         if (linea.startsWith(QLatin1Char('#')) || !linea.contains(QLatin1Char(',')))

@@ -221,6 +221,10 @@ private slots:
         QCOMPARE(r.filas[2][3], QStringLiteral("McDONALD O'neil "));
 
         QVERIFY(LeerIndice(QByteArray()).cabeceras.isEmpty());
+        // The header reads back as the system's 8-bit encoding wrote it.
+        const QString cabecera = QStringLiteral("C\u00f3digo del Proyecto , Fecha de Creaci\u00f3n");
+        QCOMPARE(LeerIndice(cabecera.toLocal8Bit() + '\n').cabeceras,
+                 QStringList({QStringLiteral("C\u00f3digo del Proyecto "), QStringLiteral(" Fecha de Creaci\u00f3n")}));
         QVERIFY(LeerIndice("a,b\r\n1,x\r\n").filas.value(0).value(1) == QStringLiteral("x"));
     }
 

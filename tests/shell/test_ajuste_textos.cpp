@@ -480,6 +480,7 @@ private slots:
             for (int linea = 6; linea <= 19; ++linea)
                 ficha += "X\n";
             ficha += "0" + QByteArray::number(i + 1) + ".02.2024\n10:00:00\n01.02.2024\n0.3\n0.3\n0.3\n";
+            QVERIFY(QDir().mkpath(entorno.carpetaBase() + QStringLiteral("/datos/%1").arg(20 + i)));
             entorno.escribirArchivo(QStringLiteral("base/datos/%1/ficha.txt").arg(20 + i), ficha);
         }
         w->accion_abrir_proyecto->trigger();
@@ -488,6 +489,29 @@ private slots:
         const QStringList fallos = TextosQueNoCaben(w->ventana_proyectos);
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
         GuardarCaptura(w->ventana_proyectos->grab().toImage(), QStringLiteral("navegador_%1").arg(idioma));
+        w->CerrarVentanaProyectos();
+
+        // The recent-projects pop-up sizes itself to its entries.
+        entorno.escribirArchivo(QStringLiteral("base/datos/ultimos_proyectos.txt"),
+                                "21 martinez de la fuente maria jose\n22 DOE JOHN\n20 LOPEZ JUAN CARLOS\n");
+        QSize tamano;
+        int entradas = 0, texto_mas_ancho = 0;
+        std::function<void()> esperar = [&]() {
+            if (!w->menu_recientes || !w->menu_recientes->isVisible()) {
+                QTimer::singleShot(20, w, esperar);
+                return;
+            }
+            entradas = w->menu_recientes->actions().size();
+            tamano = w->menu_recientes->size();
+            for (QAction* a : w->menu_recientes->actions())
+                texto_mas_ancho = qMax(texto_mas_ancho, w->menu_recientes->fontMetrics().horizontalAdvance(a->text()));
+            GuardarCaptura(w->menu_recientes->grab().toImage(), QStringLiteral("recientes_%1").arg(idioma));
+            w->menu_recientes->close();
+        };
+        QTimer::singleShot(20, w, esperar);
+        w->accion_proyectos_recientes->hover();
+        QCOMPARE(entradas, 3);
+        QVERIFY(tamano.width() > texto_mas_ancho);
     }
 
     // The preferences dialog as drawn: the distance field shows its whole value and no
