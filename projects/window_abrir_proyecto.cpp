@@ -29,6 +29,17 @@ bool LeerFichaProyecto(Window* w, QByteArray* texto)
     return leida;
 }
 
+// The record's values the open project keeps.
+void TomarFicha(Window* w, const FichaLeida& ficha)
+{
+    w->apellido_nombre = ficha.apellido_nombre;
+    w->odontologo = ficha.odontologo;
+    w->hora_proyecto = ficha.hora;
+    w->fecha_proyecto = ficha.fecha;
+    for (int i = 0; i < 3; ++i)
+        w->tamano_voxel[i] = ficha.tamano_voxel[i];
+}
+
 QString RutaFicha(const Window* w)
 {
     return QString::fromLatin1(w->carpeta_proyecto) + kFicha;
@@ -82,12 +93,7 @@ bool Window::leer_Proyecto()
     if (ficha.codigo.trimmed() != codigo)
         EscribirLog(("La ficha de " + carpeta_proyecto + " nombra el proyecto " + ficha.codigo.toUtf8()).constData());
     codigo_proyecto = codigo;
-    apellido_nombre = ficha.apellido_nombre;
-    odontologo = ficha.odontologo;
-    hora_proyecto = ficha.hora;
-    fecha_proyecto = ficha.fecha;
-    for (int i = 0; i < 3; ++i)
-        tamano_voxel[i] = ficha.tamano_voxel[i];
+    TomarFicha(this, ficha);
     AgregarProyectoAListaUltimosProyectos(codigo.toInt(), codigo + QLatin1Char(' ') + apellido_nombre + QLatin1Char('\n'));
     return true;
 }
@@ -106,14 +112,9 @@ bool Window::leer_Proyecto_Completo()
         return false;
     }
     const FichaLeida ficha = LeerFicha(ModoTexto(texto));
-    apellido_nombre = ficha.apellido_nombre;
-    odontologo = ficha.odontologo;
+    TomarFicha(this, ficha);
     nombre_clinica = ficha.nombre_clinica;
     direccion_clinica = ficha.direccion_clinica;
-    hora_proyecto = ficha.hora;
-    fecha_proyecto = ficha.fecha;
-    for (int i = 0; i < 3; ++i)
-        tamano_voxel[i] = ficha.tamano_voxel[i];
     return true;
 }
 

@@ -298,6 +298,10 @@ private slots:
         }
         QCOMPARE(a.w->carpeta_proyecto, QByteArray("/nada/"));
         QVERIFY(!a.w->proyecto_empaquetado);
+        // A second Open replaces the browser.
+        a.w->accion_abrir_proyecto->trigger();
+        QTRY_COMPARE(a.w->findChildren<abrirTabla*>().size(), 1);
+        QVERIFY(a.w->ventana_proyectos && a.w->ventana_proyectos->isVisible());
         // Cancel closes the browser.
         Clic(BotonNavegador(a.w, a.w->textos[40]));
         QVERIFY(!a.w->ventana_proyectos);
