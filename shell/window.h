@@ -406,6 +406,35 @@ public:
     bool ver_accesorios = false;
     bool modo_agregar_clip = false;
     bool ver_distancias = false;
+    // Selection of the placed objects: a flag and an index (-1 none) for the implant and the
+    // pin; at most one flag is set. `implante_resaltado` is the implant highlighted in the views.
+    int implante_seleccionado = 0;
+    int indice_implante = -1;
+    int implante_resaltado = -1;
+    int clip_seleccionado = 0;
+    int indice_clip = -1;
+    bool implante_visible[CTD_IMPLANTES] = {};   // per slot, not per record
+    // The end a press took of the selected implant and pin: A (+eje) and B (-eje).
+    bool agarre_implante_a = false, agarre_implante_b = false;
+    bool agarre_clip_a = false, agarre_clip_b = false;
+    bool variante_dibujo_implantes = false;      // the yellow rings beyond the implant end
+    float normal_rotulo[3] = {};                 // normal of the guide-label plane
+    // Overlay labels over the views: two orientation letters per view kind 5, 6 and 8, and
+    // the number of a nerve mark lying on the cross-section. Children of their views.
+    QLabel* etiquetas_orientacion[6] = {};
+    QLabel* etiqueta_cruce = nullptr;
+
+    // --- tools: clearance between placed objects (tools/window_distancias.cpp) ---
+    // Distances in volume units, 1000000 where the pair does not exist, and the nearest points
+    // on the selected object (first array) and on the other one.
+    void DistanciasImplanteImplantes(float a[CTD_IMPLANTES][3], float b[CTD_IMPLANTES][3], float dist[CTD_IMPLANTES]);
+    // The selected implant to every pin.
+    void DistanciasClipImplantes(float a[CTD_CLIPS][3], float b[CTD_CLIPS][3], float dist[CTD_CLIPS]);
+    // The selected pin to every implant.
+    void DistanciasImplanteClips(float a[CTD_IMPLANTES][3], float b[CTD_IMPLANTES][3], float dist[CTD_IMPLANTES]);
+    void DistanciasBujeBujes(float a[CTD_IMPLANTES][3], float b[CTD_IMPLANTES][3], float dist[CTD_IMPLANTES]);
+    float DistanciaImplanteNervio(float p_implante[3], float p_nervio[3]);
+    float DistanciaClipNervio(float p_clip[3], float p_nervio[3]);
     QMenu* menu_proyecto = nullptr;
     QPushButton* boton_aceptar_imagenes = nullptr;   // OK of the area-of-interest window
     // The guide: its triangulation and volume size, and the mesh drawn from it (shared by the

@@ -34,6 +34,14 @@ void Window::InicializarEstado()
         c.modelo_stl = -1;
         c.maxilar = 0;
     }
+    for (bool& v : implante_visible)
+        v = true;
+    indice_implante = -1;
+    implante_seleccionado = 0;
+    indice_clip = -1;
+    clip_seleccionado = 0;
+    implante_resaltado = -1;
+    agarre_implante_a = agarre_implante_b = agarre_clip_a = agarre_clip_b = false;
     consola_activa = false;
     guia_creada = false;
     ver_guia = true;

@@ -184,24 +184,36 @@ public:
     bool huella_seccion_valida = false;
     SumideroVertices* sumidero = nullptr;  // null: the GL sink
     SumideroVertices& Trazo();
-    // Drawers of the overlays and placed objects.
-    void DibujarImplantes();
-    void DibujarPines();
-    void DibujarNumero(const char* numero);
-    void ControlarDistancias();
+
+    // --- views: overlays (views/glwidget_overlays.cpp) ---
     void DibujarPlanosCorte();
     void DibujarCurvaPanoramica();
     void DibujarLimites(bool area);
     void DibujarCubo();
     void DibujarManijasRotacion();
+    void DibujarEsfera(const float* centro, float radio, float paso);
+    void DibujarCuboCentrado(const float* centro, float lado);
+
+    // --- views: nerves (views/glwidget_nervios.cpp) ---
     void DibujarNervio(int nervio);
     void DibujarCrucesNervio(int nervio);
     void DibujarMascaraEnSeccion(unsigned char* mascara, int tipo);
+
+    // --- views: labels (views/glwidget_etiquetas.cpp) ---
     void DibujarMediciones();
     void EtiquetasOrientacion();
     void EtiquetasImplantes();
-    void DibujarEsfera(const float* centro, float radio, float paso);
-    void DibujarCuboCentrado(const float* centro, float lado);
+    // The project's screenshot folder "imagenes" exists afterwards (when it can be made).
+    void AsegurarCarpetaImagenes();
+    void CrearCarpetaImagenes();
+
+    // --- views: placed objects and clearance (views/glwidget_objetos.cpp) ---
+    void DibujarImplante(int implante);
+    void DibujarImplantes();
+    void DibujarPin(int clip);
+    void DibujarPines();
+    void DibujarNumero(const char* numero);
+    void ControlarDistancias();
 
     // --- views: display settings and presets (views/glwidget_ajustes.cpp) ---
     void CargarAjusteVista(int tipo, int opcion);
@@ -331,6 +343,7 @@ public slots:
     void setEscala(int valor);
     void ActualizarLimites(int tipo_limite, float valor);
     void DatosNervioActualizados(int ctd_pcn, float* datos);
+    void VisualizarCentradoEnImplante();
     // Bar slots: swaps and collapse toggles.
     void P2Cambio();
     void P4Cambio();

@@ -80,42 +80,11 @@ void GLWidget::P4Cambio()
 void GLWidget::Poligonal() {}
 void GLWidget::MenuVisibilidadImplantes() {}
 
-void GLWidget::DatosNervioActualizados(int ctd_pcn, float* datos)
-{
-    if (!datos || ctd_pcn < 0 || ctd_pcn > CTD_MARCAS_NERVIO)
-        return;
-    const int n = nervio_der_activo ? 1 : 0;
-    for (int i = 0; i < CTD_MARCAS_NERVIO; ++i)
-        for (int k = 0; k < 3; ++k)
-            marcas_nervio[n][i][k] = datos[3 * i + k];
-    ctd_marcas_nervio[n] = ctd_pcn;
-    update();
-}
-
 // The smoothing table comes with the guide builder: no node yet.
 bool GLWidget::BuscarNodoSuavizado(int, int, int, float*)
 {
     return false;
 }
-
-// Drawers of the overlays and placed objects; they come with the overlay drawing.
-void GLWidget::DibujarImplantes() {}
-void GLWidget::DibujarPines() {}
-void GLWidget::DibujarNumero(const char*) {}
-void GLWidget::ControlarDistancias() {}
-void GLWidget::DibujarPlanosCorte() {}
-void GLWidget::DibujarCurvaPanoramica() {}
-void GLWidget::DibujarLimites(bool) {}
-void GLWidget::DibujarCubo() {}
-void GLWidget::DibujarManijasRotacion() {}
-void GLWidget::DibujarNervio(int) {}
-void GLWidget::DibujarCrucesNervio(int) {}
-void GLWidget::DibujarMascaraEnSeccion(unsigned char*, int) {}
-void GLWidget::DibujarMediciones() {}
-void GLWidget::EtiquetasOrientacion() {}
-void GLWidget::EtiquetasImplantes() {}
-void GLWidget::DibujarEsfera(const float*, float, float) {}
-void GLWidget::DibujarCuboCentrado(const float*, float) {}
 
 // The guide surface file, the guide button and the panel's object buttons come later: the
 // surface stays empty, the guide display flag is only flipped, the object is set by the caller.

@@ -11,6 +11,10 @@ public:
     virtual void Color(float r, float g, float b, float a) = 0;
     virtual void Vertice(float x, float y, float z) = 0;
     virtual void Terminar() = 0;
+    // State between primitives; a recording sink may ignore it.
+    virtual void Normal(float, float, float) {}
+    virtual void AnchoLinea(float) {}
+    virtual void TamanoPunto(float) {}
 };
 
 // The sink of the program: fixed-function calls in the current context.
