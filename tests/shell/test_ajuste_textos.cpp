@@ -32,6 +32,7 @@
 #include "shell/mensaje.h"
 #include "shell/preferencias.h"
 #include "shell/window.h"
+#include "views/glwidget.h"
 #include <QStandardItemModel>
 
 namespace {
@@ -327,6 +328,34 @@ private slots:
                 fallos << QStringLiteral("menu title \"%1\" leaves the menu bar").arg(a->text());
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
         GuardarCaptura(ventana.grab().toImage(), QStringLiteral("ventana_proyecto_%1").arg(idioma));
+    }
+
+    // The labels the views place over their pictures after a frame: orientation letters,
+    // an implant number and a measurement length.
+    void etiquetas_vistas_data() { Idiomas(); }
+    void etiquetas_vistas()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        ProyectoVistas proyecto(entorno, w);
+        QVERIFY(proyecto.valido);
+        QVERIFY(w->ActualizarEstadoProyecto());
+        w->escala_mm = 0.04f;
+        const float x = w->punto_seccion[0], y = w->punto_seccion[1], h = w->glWidgetAxial->limites[4];
+        w->ctd_implantes = 1;
+        w->implantes[0].posicion[0] = x;
+        w->implantes[0].posicion[1] = y;
+        w->implantes[0].eje[2] = 1.0f;
+        w->implantes[0].diametro = 4.0f;
+        w->mediciones[0] = RegistroMedicion{{x - 0.3f, y - 0.3f, h}, {x - 0.1f, y - 0.3f, h}, 6, nullptr};
+        w->ctd_mediciones = 0;
+        for (GLWidget* v : {w->glWidgetPanoramica, w->glWidgetAxial, w->glWidgetSeccion})
+            v->grabFramebuffer();
+        QVERIFY(w->etiquetas_orientacion[0] && w->etiquetas_implantes[0] && w->mediciones[0].etiqueta);
+        const QStringList fallos = TextosQueNoCaben(&ventana);
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
     }
 
     // The preferences dialog with the values it shows and the widest ones its fields take.

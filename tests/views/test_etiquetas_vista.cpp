@@ -242,6 +242,12 @@ private slots:
         EnContexto(seccion, nullptr, [&] { seccion->DibujarMediciones(); });
         QCOMPARE(contador.cuenta, 0);
 
+        // A text that grows while shown still fits its label.
+        r[0].punto_b[0] = sx + 12.5f * mm;
+        EnContexto(axial, nullptr, [&] { axial->DibujarMediciones(); });
+        QCOMPARE(r[0].etiqueta->text(), QStringLiteral("12.5 mm"));
+        QVERIFY(r[0].etiqueta->width() >= r[0].etiqueta->fontMetrics().horizontalAdvance(r[0].etiqueta->text()));
+
         // Moved off the cut: hidden, kept. Within the strip: shown in the tangential view.
         r[0].punto_a[2] = r[0].punto_b[2] = h + 0.02f;
         r[3].punto_b[0] = sx + 0.3f;
