@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "espacio_proyecto.h"
@@ -250,6 +251,25 @@ private slots:
                 QVERIFY(q[1] >= caja[2] && q[1] <= caja[5]);
             }
         }
+
+        // Drawn for real once the guide comes from the limits in coupling mode 2: the first
+        // mask shows red points over the section.
+        seccion->intensidad_overlay = 1.0f;
+        GLWidget* principal = w->glWidgetPrincipal;
+        principal->ver_protesis = false;
+        QCOMPARE(ContarRojos(seccion->grabFramebuffer()).cuenta, 0);
+        principal->e1 = static_cast<unsigned char*>(std::malloc(mascara.size()));
+        std::copy(mascara.begin(), mascara.end(), principal->e1);
+        w->guia_desde_limites = true;
+        w->guia_creada = true;
+        w->ver_guia = false;
+        w->modo_acople = 2;
+        const QImage imagen = seccion->grabFramebuffer();
+        imagen.save(QStringLiteral("/tmp/nervios/seccion_mascara.png"));
+        const int rojos = ContarRojos(imagen).cuenta;
+        std::free(principal->e1);
+        principal->e1 = nullptr;
+        QVERIFY2(rojos > 10, qPrintable(QString::number(rojos)));
     }
 };
 
