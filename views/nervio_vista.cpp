@@ -273,7 +273,7 @@ bool FiltroPuntosCercanos::Agregar(float x, float y)
         return false;
     // A point nearer than the radius differs by less than half a cell on each axis, so it lies
     // in the same cell or a neighbouring one.
-    const double lado = 2.0 * radio_;
+    const double lado = radio_ > 0.0f ? 2.0 * radio_ : 1.0;
     const double fx = std::floor(x / lado), fy = std::floor(y / lado);
     if (!(std::fabs(fx) < 1e9 && std::fabs(fy) < 1e9))
         return false;

@@ -41,7 +41,7 @@ struct AnilloNervio {
 void ColoresNervio(const EstiloNervio& estilo, float base[4], float blanco[4], float amarillo[4],
                    float verde[4]);
 
-// Unit perpendicular of the direction d scaled to `largo`: (0.1, 0.1, -(0.1 d.x + 0.1 d.y) / d.z),
+// Perpendicular of the direction d, scaled to length `largo`: (0.1, 0.1, -(0.1 d.x + 0.1 d.y) / d.z),
 // or (0, 0, 1) when d.z is zero (IgualesFloat).
 void PerpendicularNervio(const double d[3], double largo, double u[3]);
 
