@@ -48,6 +48,19 @@ double TiempoCuadro(GLWidget* v)
     return contador.n == kCuadros ? ms : -1.0;
 }
 
+// Pixels of the frame that are not black.
+int PixelesDibujados(GLWidget* v)
+{
+    const QImage img = v->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb* fila = reinterpret_cast<const QRgb*>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            n += qGray(fila[x]) > 8;
+    }
+    return n;
+}
+
 // A point of a horseshoe arch in view units, t in -1..1.
 void PuntoArco(float t, float z, float p[3])
 {
@@ -137,19 +150,32 @@ int main(int argc, char** argv)
         vertices += w->stl[i].ctd_vertices;
     const double cargado = TiempoCuadro(v);
 
+    // The objects alone (patient and complement volumes hidden), and what they cover.
+    const int volumen = v->transparencia_paciente, modelo = v->transparencia_modelo;
+    v->transparencia_paciente = 9;
+    v->transparencia_modelo = 10;
+    const double solo_objetos = TiempoCuadro(v);
+    const int pixeles_objetos = PixelesDibujados(v);
+
     const int implantes = w->ctd_implantes, clips = w->ctd_clips;
     w->ctd_implantes = 0;
     w->ctd_clips = 0;
     v->ctd_marcas_nervio[0] = v->ctd_marcas_nervio[1] = 0;
+    const double nada = TiempoCuadro(v);
+    const int pixeles_nada = PixelesDibujados(v);
+    v->transparencia_paciente = volumen;
+    v->transparencia_modelo = modelo;
     const double vacio = TiempoCuadro(v);
 
     std::printf("main view %dx%d, volume %dx%dx%d: %d implants, %d pins, %d model vertices in the table\n", v->width(),
                 v->height(), e.proyecto.volumen.columnas, e.proyecto.volumen.filas, e.proyecto.volumen.rodajas,
                 implantes, clips, vertices);
+    std::printf("volume hidden: %.1f ms with the objects (%d lit pixels), %.1f ms without (%d lit pixels)\n",
+                solo_objetos, pixeles_objetos, nada, pixeles_nada);
     std::printf("BENCH main view frame with 19 implants, 7 pins and 2 nerves (45M voxels, fine step): %.1f ms; "
                 "same view without objects: %.1f ms; ratio %.2f\n",
                 cargado, vacio, vacio > 0.0 ? cargado / vacio : 0.0);
     std::fflush(stdout);
     RetenerControladorGL();
-    return cargado > 0.0 && vacio > 0.0 ? 0 : 1;
+    return cargado > 0.0 && vacio > 0.0 && pixeles_objetos > pixeles_nada ? 0 : 1;
 }
