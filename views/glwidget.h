@@ -214,6 +214,14 @@ public:
     void DibujarPines();
     void DibujarNumero(const char* numero);
     void ControlarDistancias();
+    void DibujarDigito(int posicion, int digito);
+    void DibujarCirculoGrueso(float x, float y, float z, float radio);
+    // Stand-in for the workspace's six clearance functions (tests); empty: the real ones.
+    // `medida` is a MedidaDistancia (views/objetos_vista.h); the arrays have that function's
+    // size, the nerve functions fill a[0], b[0] and d[0].
+    std::function<void(int medida, float (*a)[3], float (*b)[3], float* d)> medir_distancia;
+    // The implant-centred button of the 3D bar (null while the bar does not exist).
+    class QPushButton* boton3d_centrar = nullptr;
 
     // --- views: display settings and presets (views/glwidget_ajustes.cpp) ---
     void CargarAjusteVista(int tipo, int opcion);

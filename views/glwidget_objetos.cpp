@@ -1,15 +1,493 @@
 // Placed implants and pins, the guide label digits, the implant-centred mode and the
 // clearance display.
+#include <QIcon>
+#include <QPushButton>
+#include <QtGui/qopengl.h>
+#include <algorithm>
+#include <cmath>
+
+#include "shell/console.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
+#include "views/objetos_vista.h"
+#include "views/primitivas.h"
+#include "views/trazo.h"
 
-void GLWidget::DibujarImplante(int) {}
-void GLWidget::DibujarImplantes() {}
-void GLWidget::DibujarPin(int) {}
-void GLWidget::DibujarPines() {}
-void GLWidget::DibujarNumero(const char*) {}
-void GLWidget::ControlarDistancias() {}
-void GLWidget::VisualizarCentradoEnImplante() {}
+namespace {
+
+// The material for GL's lighting state and, as the lit modes of the shader colour a vertex
+// from the current colour, its diffuse colour as the current colour.
+void FijarMaterial(SumideroVertices& s, const MaterialObjeto& m, GLenum caras)
+{
+    glMaterialfv(caras, GL_AMBIENT, m.ambiente);
+    glMaterialfv(caras, GL_DIFFUSE, m.difusa);
+    glMaterialfv(caras, GL_SPECULAR, m.especular);
+    s.Color(m.difusa[0], m.difusa[1], m.difusa[2], m.difusa[3]);
+}
+
+// The triangles of a model, each with its stored normal; `lugar` maps a model vertex to the
+// point drawn, `admitir` may drop a triangle.
+template <class Lugar, class Admitir>
+void DibujarModelo(SumideroVertices& s, const ModeloSTL& m, Lugar lugar, Admitir admitir)
+{
+    if (!m.vertice || !m.normal || m.ctd_vertices < 3)
+        return;
+    const int triangulos = m.ctd_vertices / 3;
+    s.Comenzar(GL_TRIANGLES);
+    for (int t = 0; t < triangulos; ++t) {
+        const float* v = m.vertice + 9 * t;
+        if (!admitir(v, v + 3, v + 6))
+            continue;
+        s.Normal(m.normal[3 * t], m.normal[3 * t + 1], m.normal[3 * t + 2]);
+        for (int k = 0; k < 3; ++k) {
+            float p[3];
+            lugar(v + 3 * k, p);
+            s.Vertice(p[0], p[1], p[2]);
+        }
+    }
+    s.Terminar();
+}
+
+void DibujarModelo(SumideroVertices& s, const ModeloSTL& m)
+{
+    DibujarModelo(
+        s, m, [](const float* v, float* p) { std::copy(v, v + 3, p); },
+        [](const float*, const float*, const float*) { return true; });
+}
+
+void LineaEje(SumideroVertices& s, float largo, float dz)
+{
+    s.Color(1.0f, 0.0f, 0.0f, 1.0f);
+    s.AnchoLinea(1.0f);
+    s.Comenzar(GL_LINES);
+    s.Vertice(0.0f, 0.0f, 5.0f * largo * dz);
+    s.Vertice(0.0f, 0.0f, -5.0f * largo * dz);
+    s.Terminar();
+}
+
+// The implant-centred button of the view that carries the 3D bar, when the bar exists.
+QPushButton* BotonCentrar(Window* w)
+{
+    const int k = w->posicion_vista[0];
+    if (k < 0 || k >= 5 || !w->vistas[k])
+        return nullptr;
+    return w->vistas[k]->boton3d_centrar;
+}
+
+} // namespace
+
+namespace {
+
+// What the placement matrix reads of a view and its workspace.
+EntradaColocacion Colocacion(GLWidget* v)
+{
+    Window* w = v->depende_de;
+    EntradaColocacion e;
+    e.tipo = v->tipo_vista;
+    e.matriz = v->matriz;
+    std::copy(v->centro_escena, v->centro_escena + 3, e.centro_escena);
+    e.escala = v->escala;
+    std::copy(v->centro_pan, v->centro_pan + 2, e.centro_pan);
+    std::copy(w->punto_seccion, w->punto_seccion + 2, e.punto_seccion);
+    v->ObtenerPendienteTramo(w->segmento_seccion[0], &e.pendiente, &e.pendiente_normal);
+    return e;
+}
+
+// Off the cross-section plane (kind 8): the arch segment around the section point; a segment
+// index outside the polygon tests nothing.
+bool FueraDelPlano(Window* w, const float posicion[3])
+{
+    const int i0 = w->segmento_seccion[0], i1 = w->segmento_seccion[1];
+    if (i0 < 0 || i1 < 0 || i0 >= CTD_SLOTS_POLIGONAL || i1 >= CTD_SLOTS_POLIGONAL)
+        return false;
+    return FueraDelPlanoSeccion(posicion, w->poligonal[i0], w->poligonal[i1], w->punto_seccion);
+}
+
+} // namespace
+
+void GLWidget::DibujarImplante(int implante)
+{
+    Window* w = depende_de;
+    const int tipo = tipo_vista;
+    if (implante < 0 || implante >= CTD_IMPLANTES ||
+        (tipo != VISTA_PRINCIPAL && tipo != VISTA_AXIAL && tipo != VISTA_TANGENCIAL && tipo != VISTA_SECCION))
+        return;
+    const RegistroImplante& r = w->implantes[implante];
+    if (!ModeloUtilizable(r.modelo_stl, w->ctd_stls))
+        return;
+    const float dz = r.maxilar == 'I' ? 1.0f : -1.0f;
+    const float mm = w->escala_mm;
+    const float largo = 0.7f * r.longitud * mm;
+    SumideroVertices& s = Trazo();
+    if (tipo == VISTA_AXIAL)
+        FijarMaterial(s, MaterialDeSeleccion(MaterialImplante(implante, w->implante_seleccionado, w->indice_implante,
+                                                              w->implante_resaltado)),
+                      GL_FRONT_AND_BACK);
+    if (tipo == VISTA_SECCION && FueraDelPlano(w, r.posicion))
+        return;
+    const QMatrix4x4 p = MatrizColocacion(Colocacion(this), r.posicion, r.eje);
+    FijarMatriz(p);
+    FijarModo(3);
+    glEnable(GL_RESCALE_NORMAL);
+
+    // Kind 6 keeps what lies at or below the axial cut.
+    float a[3][3];
+    RotacionColocacion(r.eje, a);
+    const float corte = limites[4];
+    auto bajo_corte = [&](const float* v) {
+        return tipo != VISTA_AXIAL || BajoCorteAxial(a, v, r.posicion[2], centro_escena[2], corte);
+    };
+
+    const ModeloSTL& cuerpo = w->stl[r.modelo_stl];
+    if (w->implante_visible[implante] && cuerpo.ctd_vertices > 0)
+        DibujarModelo(
+            s, cuerpo, [](const float* v, float* q) { std::copy(v, v + 3, q); },
+            [&](const float* v0, const float* v1, const float* v2) {
+                return bajo_corte(v0) && bajo_corte(v1) && bajo_corte(v2);
+            });
+
+    if (w->variante_dibujo_implantes) {
+        FijarModo(0);
+        s.Color(1.0f, 1.0f, 0.0f, 1.0f);
+        for (const AnilloImplante& anillo : AnillosImplante(r.longitud, r.diametro, mm, dz))
+            if (bajo_corte(anillo.centro))
+                DibujarCirculo(s, anillo.centro[0], anillo.centro[1], anillo.centro[2], anillo.radio);
+        FijarModo(3);
+    }
+
+    if (implante == w->indice_implante)
+        ::DibujarEsfera(s, 0.0f, 0.0f, w->agarre_implante_b ? -largo : largo, 0.01f, 0.02f);
+
+    FijarModo(0);
+    LineaEje(s, largo, dz);
+    FijarModo(3);
+
+    const int pilar = r.pilar;
+    if (w->implante_visible[implante] && r.tiene_pilar && pilar >= 0 && pilar < 3 &&
+        ModeloUtilizable(w->modelo_pilar[pilar], w->ctd_stls)) {
+        FijarMaterial(s, MATERIAL_PILAR, GL_FRONT);
+        const ModeloSTL& m = w->stl[w->modelo_pilar[pilar]];
+        float base[3];
+        BasePilar(m.vertice, m.ctd_vertices, r.maxilar == 'I', base);
+        QMatrix4x4 girada = p;
+        girada.rotate(r.angulo_pilar, 0.0f, 0.0f, dz);
+        FijarMatriz(girada);
+        const float d[3] = {-base[0], -base[1], 0.5f * r.longitud * mm * dz - base[2]};
+        DibujarModelo(
+            s, m,
+            [&](const float* v, float* q) {
+                for (int k = 0; k < 3; ++k)
+                    q[k] = v[k] + d[k];
+            },
+            [](const float*, const float*, const float*) { return true; });
+        FijarMatriz(p);
+    }
+
+    const int buje = r.buje;
+    if (w->ver_accesorios && r.pilar_visible && buje >= 0 && buje < 3 &&
+        ModeloUtilizable(w->modelo_buje[buje], w->ctd_stls)) {
+        FijarMaterial(s,
+                      MaterialDeSeleccion(MaterialImplante(implante, w->implante_seleccionado, w->indice_implante,
+                                                           w->implante_resaltado)),
+                      GL_FRONT);
+        const float z = (0.5f * r.longitud + 7.215f) * mm * dz;
+        DibujarModelo(
+            s, w->stl[w->modelo_buje[buje]],
+            [&](const float* v, float* q) {
+                q[0] = v[0];
+                q[1] = v[1];
+                q[2] = dz * v[2] + z;
+            },
+            [](const float*, const float*, const float*) { return true; });
+    }
+}
+
+void GLWidget::DibujarImplantes()
+{
+    Window* w = depende_de;
+    const int tipo = tipo_vista;
+    if (w->ctd_implantes < 1 || (tipo != VISTA_PRINCIPAL && tipo != VISTA_TANGENCIAL && tipo != VISTA_SECCION))
+        return;
+    float m = 0.0f, n = 0.0f;
+    ObtenerPendienteTramo(w->segmento_seccion[0], &m, &n);
+    SumideroVertices& s = Trazo();
+    const int ctd = std::min(w->ctd_implantes, CTD_IMPLANTES);
+    for (int i = 0; i < ctd; ++i) {
+        const RegistroImplante& r = w->implantes[i];
+        FijarMaterial(s,
+                      MaterialDeSeleccion(MaterialImplante(i, w->implante_seleccionado, w->indice_implante,
+                                                           w->implante_resaltado)),
+                      tipo == VISTA_PRINCIPAL ? GL_FRONT_AND_BACK : GL_FRONT);
+        bool dibujar = tipo == VISTA_PRINCIPAL;
+        if (tipo == VISTA_SECCION)
+            dibujar = EnVistaSeccion(r.posicion, w->extremos_seccion, w->punto_seccion, m, n);
+        else if (tipo == VISTA_TANGENCIAL)
+            dibujar = EnVistaTangencial(r.posicion, 0.5f * r.diametro * w->escala_mm, w->punto_seccion, m, n);
+        if (dibujar) {
+            DibujarImplante(i);
+            FijarMatriz(matriz);
+        }
+    }
+}
+
+void GLWidget::DibujarPin(int clip)
+{
+    Window* w = depende_de;
+    const int tipo = tipo_vista;
+    if (clip < 0 || clip >= CTD_CLIPS ||
+        (tipo != VISTA_PRINCIPAL && tipo != VISTA_TANGENCIAL && tipo != VISTA_SECCION))
+        return;
+    const RegistroClip& r = w->clips[clip];
+    if (!ModeloUtilizable(r.modelo_stl, w->ctd_stls))
+        return;
+    const float dz = r.maxilar == 'I' ? 1.0f : -1.0f;
+    const float mm = w->escala_mm;
+    const float largo = 0.7f * r.longitud * mm;
+    if (tipo == VISTA_SECCION && FueraDelPlano(w, r.posicion))
+        return;
+    SumideroVertices& s = Trazo();
+    FijarMatriz(MatrizColocacion(Colocacion(this), r.posicion, r.eje));
+    FijarModo(3);
+
+    const MaterialObjeto& material = MaterialDeSeleccion(MaterialClip(clip, w->clip_seleccionado, w->indice_clip));
+    FijarMaterial(s, material, GL_FRONT);
+    DibujarModelo(s, w->stl[r.modelo_stl]);
+
+    FijarModo(0);
+    s.Color(1.0f, 1.0f, 0.0f, 1.0f);
+    DibujarCirculoGrueso(0.0f, 0.0f, 3.5f * mm, 0.75f * mm);
+
+    s.Color(1.0f, 0.0f, 0.0f, 1.0f);
+    if (clip == w->indice_clip)
+        ::DibujarEsfera(s, 0.0f, 0.0f, (w->agarre_clip_b ? -largo : largo) * dz, 0.01f, 0.02f);
+    LineaEje(s, largo, dz);
+
+    if (w->ver_accesorios && ModeloUtilizable(w->modelo_buje_clip, w->ctd_stls)) {
+        FijarModo(3);
+        FijarMaterial(s, material, GL_FRONT);
+        const float z = -2.0f * mm * dz;
+        DibujarModelo(
+            s, w->stl[w->modelo_buje_clip],
+            [&](const float* v, float* q) {
+                q[0] = v[0];
+                q[1] = v[1];
+                q[2] = v[2] + z;
+            },
+            [](const float*, const float*, const float*) { return true; });
+        FijarModo(0);
+    }
+}
+
+void GLWidget::DibujarPines()
+{
+    Window* w = depende_de;
+    const int tipo = tipo_vista;
+    if (w->ctd_clips < 1 || (tipo != VISTA_PRINCIPAL && tipo != VISTA_TANGENCIAL && tipo != VISTA_SECCION))
+        return;
+    float m = 0.0f, n = 0.0f;
+    ObtenerPendienteTramo(w->segmento_seccion[0], &m, &n);
+    SumideroVertices& s = Trazo();
+    const int ctd = std::min(w->ctd_clips, CTD_CLIPS);
+    for (int i = 0; i < ctd; ++i) {
+        const RegistroClip& r = w->clips[i];
+        FijarMaterial(s, MaterialDeSeleccion(MaterialClip(i, w->clip_seleccionado, w->indice_clip)), GL_FRONT);
+        bool dibujar = tipo == VISTA_PRINCIPAL;
+        if (tipo == VISTA_SECCION)
+            dibujar = EnVistaSeccion(r.posicion, w->extremos_seccion, w->punto_seccion, m, n);
+        else if (tipo == VISTA_TANGENCIAL)
+            dibujar = EnVistaTangencial(r.posicion, 0.5f * r.diametro * w->escala_mm, w->punto_seccion, m, n);
+        if (dibujar) {
+            DibujarPin(i);
+            FijarMatriz(matriz);
+        }
+    }
+}
+
+void GLWidget::DibujarCirculoGrueso(float x, float y, float z, float radio)
+{
+    SumideroVertices& s = Trazo();
+    s.AnchoLinea(2.5f);
+    s.Comenzar(GL_LINE_STRIP);
+    for (int k = 0; k <= 628; ++k) {
+        const float a = 0.01f * float(k);
+        s.Vertice(x + radio * std::cos(a), y + radio * std::sin(a), z);
+    }
+    s.Terminar();
+    s.AnchoLinea(0.5f);
+}
+
+void GLWidget::DibujarNumero(const char* numero)
+{
+    if (!numero)
+        return;
+    FijarMaterial(Trazo(), MaterialRotulo(intensidad_overlay), GL_FRONT);
+    // Only decimal digits have glyphs.
+    for (int k = 0; numero[k] != '\0'; ++k)
+        if (numero[k] >= '0' && numero[k] <= '9')
+            DibujarDigito(k, numero[k] - '0');
+}
+
+void GLWidget::DibujarDigito(int posicion, int digito)
+{
+    Window* w = depende_de;
+    if (digito < 0 || digito >= CTD_DIGITOS)
+        return;
+    SumideroVertices& s = Trazo();
+    FijarMaterial(s, MaterialRotulo(intensidad_overlay), GL_FRONT);
+    MarcoDigitos marco;
+    if (!CalcularMarcoDigitos(w->marco_rotulo, &marco))
+        return;
+    std::copy(marco.v, marco.v + 3, w->marco_rotulo[2]);
+    std::copy(marco.n, marco.n + 3, w->normal_rotulo);
+
+    const float mm = w->escala_mm;
+    s.Comenzar(GL_LINES);
+    s.Vertice(marco.o[0] - centro_escena[0], marco.o[1] - centro_escena[1], marco.o[2] - centro_escena[2]);
+    s.Vertice(marco.o[0] + 1.75f * mm * marco.v[0] - centro_escena[0],
+              marco.o[1] + 1.75f * mm * marco.v[1] - centro_escena[1],
+              marco.o[2] + 1.75f * mm * marco.v[2] - centro_escena[2]);
+    s.Terminar();
+
+    const int vertices = std::clamp(w->ctd_vertices_digitos[digito], 0, MAX_VERTICES_DIGITO) / 3 * 3;
+    const float escala = mm * w->escala_rotulo;
+    const float(*glifo)[3] = w->vertices_digitos[digito];
+    s.Comenzar(GL_TRIANGLES);
+    for (int t = 0; t < vertices; t += 3) {
+        float normal[3];
+        if (!NormalTriangulo(glifo[t], glifo[t + 1], glifo[t + 2], normal))
+            continue;
+        s.Normal(normal[0], normal[1], normal[2]);
+        for (int k = 0; k < 3; ++k) {
+            float q[3];
+            PuntoGlifo(marco, escala, posicion, glifo[t + k], centro_escena, q);
+            s.Vertice(q[0], q[1], q[2]);
+        }
+    }
+    s.Terminar();
+}
+
+void GLWidget::ControlarDistancias()
+{
+    Window* w = depende_de;
+    MedidasDistancias medidas;
+    auto medir = [&](int medida) {
+        float(*a)[3] = medidas.a[medida];
+        float(*b)[3] = medidas.b[medida];
+        float* d = medidas.d[medida];
+        if (medir_distancia) {
+            medir_distancia(medida, a, b, d);
+            return;
+        }
+        switch (medida) {
+        case MEDIDA_IMPLANTE_IMPLANTES:
+            w->DistanciasImplanteImplantes(a, b, d);
+            break;
+        case MEDIDA_IMPLANTE_CLIPS:
+            w->DistanciasClipImplantes(a, b, d);
+            break;
+        case MEDIDA_IMPLANTE_NERVIO:
+            d[0] = w->DistanciaImplanteNervio(a[0], b[0]);
+            break;
+        case MEDIDA_BUJE_BUJES:
+            w->DistanciasBujeBujes(a, b, d);
+            break;
+        case MEDIDA_CLIP_IMPLANTES:
+            w->DistanciasImplanteClips(a, b, d);
+            break;
+        case MEDIDA_CLIP_NERVIO:
+            d[0] = w->DistanciaClipNervio(a[0], b[0]);
+            break;
+        default:
+            break;
+        }
+    };
+    if (w->implante_seleccionado)
+        for (int medida : {MEDIDA_IMPLANTE_IMPLANTES, MEDIDA_IMPLANTE_CLIPS, MEDIDA_IMPLANTE_NERVIO, MEDIDA_BUJE_BUJES})
+            medir(medida);
+    if (w->clip_seleccionado)
+        for (int medida : {MEDIDA_CLIP_IMPLANTES, MEDIDA_CLIP_NERVIO})
+            medir(medida);
+
+    EstadoDistancias estado;
+    estado.implante_seleccionado = w->implante_seleccionado != 0;
+    estado.indice_implante = w->indice_implante;
+    estado.ctd_implantes = w->ctd_implantes;
+    estado.clip_seleccionado = w->clip_seleccionado != 0;
+    estado.indice_clip = w->indice_clip;
+    estado.ctd_clips = w->ctd_clips;
+    estado.escala_mm = w->escala_mm;
+    estado.distancia_critica = w->distancia_critica;
+    const std::vector<Advertencia> advertencias = AdvertenciasDistancias(estado, medidas);
+
+    // Sleeves nearer than the critical distance are shown.
+    const bool bujes = std::any_of(advertencias.begin(), advertencias.end(),
+                                   [](const Advertencia& a) { return a.medida == MEDIDA_BUJE_BUJES; });
+    if (bujes && !w->ver_accesorios)
+        w->Accesorios();
+
+    if (!advertencias.empty()) {
+        SumideroVertices& s = Trazo();
+        s.Color(0.7f, 0.3f, 0.3f, 1.0f);
+        s.AnchoLinea(2.0f);
+        s.Comenzar(GL_LINES);
+        for (const Advertencia& a : advertencias) {
+            s.Vertice(a.a[0] - centro_escena[0], a.a[1] - centro_escena[1], a.a[2] - centro_escena[2]);
+            s.Vertice(a.b[0] - centro_escena[0], a.b[1] - centro_escena[1], a.b[2] - centro_escena[2]);
+        }
+        s.Terminar();
+        s.AnchoLinea(1.0f);
+    }
+
+    if (w->consola_activa && w->consola_distancias) {
+        QString texto;
+        for (const QString& linea : LineasConsolaDistancias(advertencias, w->textos, w->ctd_textos, w->tamano_voxel_mm))
+            texto += linea + QLatin1Char('\n');
+        // Rewritten only when it changes, so the reader's scroll and selection stay.
+        if (w->consola_distancias->toPlainText() != texto)
+            w->consola_distancias->setPlainText(texto);
+    }
+}
+
+void GLWidget::VisualizarCentradoEnImplante()
+{
+    Window* w = depende_de;
+    if (w->ocupado || tipo_vista != VISTA_PRINCIPAL)
+        return;
+    QPushButton* boton = BotonCentrar(w);
+    auto imagen = [&](const char* nombre) {
+        if (!boton)
+            return;
+        const QPixmap p = w->ImagenDiseno(w->ImagenIdioma(QLatin1String(nombre)));
+        boton->setIcon(QIcon(p));
+        if (!p.isNull())
+            boton->setIconSize(p.size());
+        boton->show();
+    };
+    const int i = w->indice_implante;
+    if (centrado_en_implante != 0.0f) {
+        matriz = matriz_guardada;
+        modelo_3d = modelo_3d_guardado;
+        std::fill(centro_escena, centro_escena + 3, 0.0f);
+        centrado_en_implante = 0.0f;
+        imagen("BV3D_Centrar_apagado.png");
+        if (w->guia_creada)
+            ArmarMallaSuperficie(true);
+    } else if (w->implante_seleccionado && i >= 0 && i < CTD_IMPLANTES) {
+        imagen("BV3D_Centrar_prendido.png");
+        matriz_guardada = matriz;
+        modelo_3d_guardado = modelo_3d;
+        std::copy(w->implantes[i].posicion, w->implantes[i].posicion + 3, centro_escena);
+        float m = 0.0f, n = 0.0f;
+        ObtenerPendienteTramo(w->segmento_seccion[0], &m, &n);
+        matriz = MatrizCentradaEnImplante(matriz, w->implantes[i].inclinacion, m, n);
+        centrado_en_implante = 1.0f;
+        if (w->guia_creada)
+            ArmarMallaSuperficie(true);
+    } else {
+        w->MostrarMensaje(w->textos[256], w->textos[266]);
+    }
+    update();
+}
 
 void GLWidget::DatosNervioActualizados(int ctd_pcn, float* datos)
 {
@@ -22,4 +500,3 @@ void GLWidget::DatosNervioActualizados(int ctd_pcn, float* datos)
     ctd_marcas_nervio[n] = ctd_pcn;
     update();
 }
-

@@ -1,0 +1,415 @@
+// Placed implants and pins drawn for real (Mesa's software renderer) on the synthetic project:
+// the selection colours, an implant pointing down, the axial cut, the label digits, the
+// cross-section's off-plane objects, the implant-centred mode and the clearance display.
+#include <QApplication>
+#include <QDir>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QPushButton>
+#include <QtTest>
+#include <cmath>
+
+#include "espacio_proyecto.h"
+#include "shell/console.h"
+#include "sumidero_prueba.h"
+#include "views/glwidget.h"
+#include "views/objetos_vista.h"
+
+namespace {
+
+constexpr float kEscalaMm = 0.04f;   // volume units per mm: a 10 mm implant is 0.4 units long
+constexpr int kFila = 6;             // catalogue row 3.75 x 10
+
+QString CarpetaImagenes()
+{
+    QDir().mkpath(QStringLiteral("/tmp/objetos"));
+    return QStringLiteral("/tmp/objetos/");
+}
+
+// The project loaded, its model table rebuilt at the test's scale, the implant and pin
+// catalogues read.
+struct Escena : EspacioProyecto
+{
+    Escena()
+    {
+        cargado = proyecto.valido && w->ActualizarEstadoProyecto();
+        if (!cargado)
+            return;
+        principal = w->glWidgetPrincipal;
+        w->escala_mm = kEscalaMm;
+        w->VaciarModelosSTL();
+        std::fill(w->modelo_buje, w->modelo_buje + 3, -1);
+        std::fill(w->modelo_pilar, w->modelo_pilar + 3, -1);
+        w->modelo_buje_clip = -1;
+        principal->CargarSTLBujes();
+        principal->CargarSTLPilares();
+        w->LeerTablaImplantes();
+        w->LeerTablaClips();
+        // Only the objects: no patient or complement volume.
+        for (GLWidget* v : w->vistas) {
+            v->transparencia_paciente = 9;
+            v->transparencia_modelo = 10;
+        }
+        principal->ver_protesis = false;
+    }
+
+    void Implante(int i, const float posicion[3], const float eje[3], char maxilar = 'S')
+    {
+        RegistroImplante& r = w->implantes[i];
+        r = RegistroImplante();
+        std::copy(posicion, posicion + 3, r.posicion);
+        std::copy(eje, eje + 3, r.eje);
+        r.longitud = 10.0f;
+        r.diametro = 3.75f;
+        r.maxilar = maxilar;
+        r.fila_catalogo = kFila;
+        principal->CargarSTLImplante(i, kFila, maxilar);
+        w->implante_visible[i] = true;
+        w->ctd_implantes = std::max(w->ctd_implantes, i + 1);
+    }
+
+    bool cargado = false;
+    GLWidget* principal = nullptr;
+};
+
+QPointF Pixel(const QMatrix4x4& m, const QVector3D& p, const QSize& tamano)
+{
+    const QVector4D c = m * QVector4D(p, 1.0f);
+    return QPointF((c.x() / c.w() + 1.0) * 0.5 * tamano.width(), (1.0 - c.y() / c.w()) * 0.5 * tamano.height());
+}
+
+// Mean colour of the 5 x 5 pixels around a point.
+QColor Muestra(const QImage& imagen, QPointF p)
+{
+    const QImage img = imagen.convertToFormat(QImage::Format_RGB32);
+    double s[3] = {0, 0, 0};
+    int n = 0;
+    for (int y = int(p.y()) - 2; y <= int(p.y()) + 2; ++y)
+        for (int x = int(p.x()) - 2; x <= int(p.x()) + 2; ++x)
+            if (img.rect().contains(x, y)) {
+                const QRgb c = img.pixel(x, y);
+                s[0] += qRed(c);
+                s[1] += qGreen(c);
+                s[2] += qBlue(c);
+                ++n;
+            }
+    return n ? QColor(int(s[0] / n), int(s[1] / n), int(s[2] / n)) : QColor(Qt::black);
+}
+
+QString Texto(const QColor& c)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue());
+}
+
+bool Rojo(const QColor& c)
+{
+    return c.red() > 60 && c.red() > 1.6 * c.green() && c.red() > 1.6 * c.blue();
+}
+bool Verde(const QColor& c)
+{
+    return c.green() > 60 && c.green() > 1.6 * c.red() && c.green() > 1.6 * c.blue();
+}
+bool Naranja(const QColor& c)
+{
+    return c.red() > 60 && c.red() >= c.green() && c.green() > 0.55 * c.red() && c.red() > 1.6 * c.blue();
+}
+bool Negro(const QColor& c)
+{
+    return c.red() < 10 && c.green() < 10 && c.blue() < 10;
+}
+
+// One frame of `v` drawn by hand: the frame's fixed state, then `dibujar`, read back.
+QImage DibujoDirecto(GLWidget* v, const std::function<void()>& dibujar)
+{
+    v->grabFramebuffer();   // the view's matrix of this kind
+    float ancho = 0.0f, alto = 0.0f;
+    v->TamanoVista(&ancho, &alto);
+    v->makeCurrent();
+    QOpenGLFunctions* f = v->context()->functions();
+    f->glViewport(0, 0, int(ancho), int(alto));
+    v->programa_shader->bind();
+    v->EstadoFijoMarco();
+    dibujar();
+    f->glFinish();
+    QImage img(int(ancho), int(alto), QImage::Format_RGBA8888);
+    f->glReadPixels(0, 0, int(ancho), int(alto), GL_RGBA, GL_UNSIGNED_BYTE, img.bits());
+    v->programa_shader->release();
+    v->doneCurrent();
+    return img.mirrored();
+}
+
+// What `dibujar` emits into a recording sink, in the view's context.
+void Grabar(GLWidget* v, SumideroGrabado* s, const std::function<void()>& dibujar)
+{
+    v->makeCurrent();
+    v->programa_shader->bind();
+    v->sumidero = s;
+    dibujar();
+    v->sumidero = nullptr;
+    v->programa_shader->release();
+    v->doneCurrent();
+}
+
+} // namespace
+
+class TestObjetosGL : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void coloresDeSeleccion()
+    {
+        Escena e;
+        QVERIFY(e.cargado);
+        Window* w = e.w;
+        GLWidget* v = e.principal;
+        const float* c = e.proyecto.caja_centro;
+        const float eje[3] = {0.0f, 0.0f, 1.0f};
+        e.Implante(0, c, eje);
+        QVERIFY(ModeloUtilizable(w->implantes[0].modelo_stl, w->ctd_stls));
+
+        auto color = [&](const char* nombre) {
+            const QImage img = v->grabFramebuffer();
+            img.save(CarpetaImagenes() + QLatin1String(nombre) + QStringLiteral(".png"));
+            return Muestra(img, Pixel(v->matriz, QVector3D(c[0], c[1], c[2]), img.size()));
+        };
+        const QColor rojo = color("principal_rojo");
+        QVERIFY2(Rojo(rojo), qPrintable(Texto(rojo)));
+        w->implante_seleccionado = 1;
+        w->indice_implante = 0;
+        const QColor verde = color("principal_verde");
+        QVERIFY2(Verde(verde), qPrintable(Texto(verde)));
+        w->implante_seleccionado = 0;
+        w->implante_resaltado = 0;
+        const QColor naranja = color("principal_naranja");
+        QVERIFY2(Naranja(naranja), qPrintable(Texto(naranja)));
+
+        // A model index outside the table: nothing drawn, nothing read.
+        w->implante_resaltado = -1;
+        w->implantes[0].modelo_stl = w->ctd_stls;
+        const QColor nada = color("principal_sin_modelo");
+        QVERIFY2(Negro(nada), qPrintable(Texto(nada)));
+    }
+
+    void ejeHaciaAbajo_data()
+    {
+        QTest::addColumn<QVector3D>("eje");
+        QTest::newRow("-z") << QVector3D(0, 0, -1);
+        QTest::newRow("tilted") << QVector3D(0.5f, 0.0f, 0.866025f);
+    }
+    void ejeHaciaAbajo()
+    {
+        QFETCH(QVector3D, eje);
+        Escena e;
+        QVERIFY(e.cargado);
+        GLWidget* v = e.principal;
+        const float* c = e.proyecto.caja_centro;
+        const float ej[3] = {eje.x(), eje.y(), eje.z()};
+        e.Implante(0, c, ej, 'I');
+        const QImage img = v->grabFramebuffer();
+        img.save(CarpetaImagenes() + QStringLiteral("principal_eje_%1.png").arg(QTest::currentDataTag()));
+        // The body shows at its centre and 0.3 of its length along the axis.
+        for (float t : {0.0f, 0.3f, -0.3f}) {
+            const QVector3D p = QVector3D(c[0], c[1], c[2]) + t * 10.0f * kEscalaMm * eje;
+            const QColor m = Muestra(img, Pixel(v->matriz, p, img.size()));
+            QVERIFY2(Rojo(m), qPrintable(QStringLiteral("at %1: %2").arg(t).arg(Texto(m))));
+        }
+    }
+
+    void corteAxial()
+    {
+        Escena e;
+        QVERIFY(e.cargado);
+        Window* w = e.w;
+        GLWidget* axial = w->glWidgetAxial;
+        const float* c = e.proyecto.caja_centro;
+        const QVector3D eje = QVector3D(0.8f, 0.0f, 0.6f);
+        const float ej[3] = {eje.x(), eje.y(), eje.z()};
+        e.Implante(0, c, ej);
+        const QVector3D centro(c[0], c[1], c[2]);
+        // Beside the axis line, which is drawn whole, and clear of the underside of the upper
+        // half, which lies below the cut and stays.
+        const QVector3D lado(0.0f, 0.05f, 0.0f);
+        const QVector3D alto = centro + 0.375f * 10.0f * kEscalaMm * eje + lado;
+        const QVector3D bajo = centro - 0.375f * 10.0f * kEscalaMm * eje + lado;
+        auto cuadro = [&](float corte, const char* nombre) {
+            axial->limites[4] = corte;
+            const QImage img = DibujoDirecto(axial, [&]() {
+                glColor4f(0.0f, 1.0f, 0.0f, 1.0f);   // what the frame left: its material green
+                axial->FijarModo(3);
+                axial->DibujarImplante(0);
+            });
+            img.save(CarpetaImagenes() + QLatin1String(nombre));
+            return img;
+        };
+        const QImage entero = cuadro(1.0f, "axial_entero.png");
+        const QImage cortado = cuadro(c[2] - axial->centro_escena[2], "axial_cortado.png");
+        const QColor e_alto = Muestra(entero, Pixel(axial->matriz, alto, entero.size()));
+        const QColor e_bajo = Muestra(entero, Pixel(axial->matriz, bajo, entero.size()));
+        const QColor c_alto = Muestra(cortado, Pixel(axial->matriz, alto, cortado.size()));
+        const QColor c_bajo = Muestra(cortado, Pixel(axial->matriz, bajo, cortado.size()));
+        // The implant takes its own (red) material, and the cut hides its upper part.
+        QVERIFY2(Rojo(e_alto) && Rojo(e_bajo), qPrintable(Texto(e_alto) + Texto(e_bajo)));
+        QVERIFY2(Negro(c_alto), qPrintable(Texto(c_alto)));
+        QVERIFY2(Rojo(c_bajo), qPrintable(Texto(c_bajo)));
+    }
+
+    void rotulo()
+    {
+        Escena e;
+        QVERIFY(e.cargado);
+        Window* w = e.w;
+        GLWidget* v = e.principal;
+        const float bueno[3][3] = {{0.1f, 0.0f, 0.2f}, {1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}};
+        auto vertices = [&](const char* texto) {
+            SumideroGrabado s;
+            Grabar(v, &s, [&]() { v->DibujarNumero(texto); });
+            return s.Vertices();
+        };
+        std::copy(&bueno[0][0], &bueno[0][0] + 9, &w->marco_rotulo[0][0]);
+        const int uno = vertices("1");
+        QVERIFY(uno > 2);
+        QCOMPARE(QVector3D(w->normal_rotulo[0], w->normal_rotulo[1], w->normal_rotulo[2]), QVector3D(0, 0, -1));
+        // Characters other than digits have no glyph.
+        QCOMPARE(vertices("1a:"), uno);
+        QCOMPARE(vertices("/"), 0);
+        // Three coincident points: nothing drawn, the frame stays finite.
+        std::fill(&w->marco_rotulo[0][0], &w->marco_rotulo[0][0] + 9, 0.0f);
+        std::fill(w->normal_rotulo, w->normal_rotulo + 3, 0.0f);
+        QCOMPARE(vertices("0123"), 0);
+        for (float x : {w->marco_rotulo[2][0], w->marco_rotulo[2][1], w->marco_rotulo[2][2], w->normal_rotulo[0],
+                        w->normal_rotulo[1], w->normal_rotulo[2]})
+            QVERIFY(std::isfinite(x));
+    }
+
+    void seccionFueraDelPlano()
+    {
+        Escena e;
+        QVERIFY(e.cargado);
+        Window* w = e.w;
+        GLWidget* s = w->glWidgetSeccion;
+        // On the straight arch the section plane is x = punto_seccion.x.
+        const float eje[3] = {0.0f, 0.0f, 1.0f};
+        float p[3] = {w->punto_seccion[0], w->punto_seccion[1], 0.0f};
+        e.Implante(0, p, eje);
+        SumideroGrabado en_plano;
+        Grabar(s, &en_plano, [&]() { s->DibujarImplantes(); });
+        QVERIFY(en_plano.Vertices() > 100);
+        // A little off the plane (beyond 0.002 along the arch): neither body nor axis.
+        w->implantes[0].posicion[0] += 0.003f / (w->poligonal[w->segmento_seccion[1]][0] -
+                                                 w->poligonal[w->segmento_seccion[0]][0]);
+        SumideroGrabado fuera;
+        Grabar(s, &fuera, [&]() { s->DibujarImplantes(); });
+        QCOMPARE(fuera.Vertices(), 0);
+    }
+
+    void centradoSinBarras()
+    {
+        Escena e;
+        QVERIFY(e.cargado);
+        Window* w = e.w;
+        GLWidget* v = e.principal;
+        const float eje[3] = {0.0f, 0.0f, 1.0f};
+        e.Implante(0, e.proyecto.caja_centro, eje);
+        w->implante_seleccionado = 1;
+        w->indice_implante = 0;
+        w->implantes[0].inclinacion[0] = 10.0f;
+        const QMatrix4x4 antes = v->matriz;
+        // No bar exists: the button is looked up in the view that would carry it.
+        for (GLWidget* x : w->vistas)
+            QVERIFY(!x->boton3d_centrar);
+        v->VisualizarCentradoEnImplante();
+        QCOMPARE(v->centrado_en_implante, 1.0f);
+        QCOMPARE(QVector3D(v->centro_escena[0], v->centro_escena[1], v->centro_escena[2]),
+                 QVector3D(e.proyecto.caja_centro[0], e.proyecto.caja_centro[1], e.proyecto.caja_centro[2]));
+        QVERIFY(v->matriz != antes);
+        v->grabFramebuffer().save(CarpetaImagenes() + QStringLiteral("principal_centrado.png"));
+        v->VisualizarCentradoEnImplante();
+        QCOMPARE(v->centrado_en_implante, 0.0f);
+        QCOMPARE(v->matriz, antes);
+        QCOMPARE(QVector3D(v->centro_escena[0], v->centro_escena[1], v->centro_escena[2]), QVector3D());
+
+        // With a bar, its button follows the mode.
+        QPushButton boton;
+        w->vistas[w->posicion_vista[0]]->boton3d_centrar = &boton;
+        v->VisualizarCentradoEnImplante();
+        QVERIFY(!boton.icon().isNull());
+        const qint64 prendido = boton.icon().cacheKey();
+        v->VisualizarCentradoEnImplante();
+        QVERIFY(boton.icon().cacheKey() != prendido);
+        w->vistas[w->posicion_vista[0]]->boton3d_centrar = nullptr;
+
+        // No implant selected: the message, nothing else.
+        w->implante_seleccionado = 0;
+        RespondedorMensajes respondedor;
+        respondedor.responder(1);
+        v->VisualizarCentradoEnImplante();
+        QTRY_COMPARE(respondedor.mostrados, 1);
+        QCOMPARE(respondedor.titulos.first(), w->textos[256].simplified());
+        QCOMPARE(v->centrado_en_implante, 0.0f);
+        QCOMPARE(v->matriz, antes);
+    }
+
+    void bujesCercanos()
+    {
+        Escena e;
+        QVERIFY(e.cargado);
+        Window* w = e.w;
+        GLWidget* v = e.principal;
+        const float* c = e.proyecto.caja_centro;
+        const float eje[3] = {0.0f, 0.0f, 1.0f};
+        e.Implante(0, c, eje);
+        const float otro[3] = {c[0] + 0.3f, c[1], c[2]};
+        e.Implante(1, otro, eje);
+        w->implante_seleccionado = 1;
+        w->indice_implante = 0;
+        w->ver_distancias = true;
+        w->consola_activa = true;
+        w->ver_accesorios = false;
+        QVERIFY(w->consola_distancias);
+        int llamadas[CTD_MEDIDAS] = {};
+        v->medir_distancia = [&](int medida, float(*a)[3], float(*b)[3], float* d) {
+            ++llamadas[medida];
+            for (int j = 0; j < TamanoMedida(medida); ++j)
+                d[j] = 1000000.0f;
+            if (medida == MEDIDA_BUJE_BUJES) {
+                d[1] = 2.0f * w->escala_mm;
+                for (int k = 0; k < 3; ++k) {
+                    a[1][k] = c[k];
+                    b[1][k] = otro[k];
+                }
+            }
+        };
+        // The sleeve of the upper-jaw implant lies (0.5 longitud + 7.215) mm below its centre.
+        const QVector3D buje(c[0], c[1], c[2] - (5.0f + 7.215f) * kEscalaMm);
+        const QImage antes = v->grabFramebuffer();
+        QVERIFY(w->ver_accesorios);
+        QCOMPARE(llamadas[MEDIDA_BUJE_BUJES], 1);
+        QCOMPARE(llamadas[MEDIDA_CLIP_IMPLANTES], 0);
+        const QString linea =
+            FormatoTexto(w->textos[274], {2.0, 2.0}) + QLatin1Char('\n');
+        QCOMPARE(w->consola_distancias->toPlainText(), linea);
+        QVERIFY(linea.contains(QLatin1String("2.00")));
+        const QImage despues = v->grabFramebuffer();
+        despues.save(CarpetaImagenes() + QStringLiteral("principal_bujes.png"));
+        const QColor m = Muestra(despues, Pixel(v->matriz, buje, despues.size()));
+        QVERIFY2(Verde(m), qPrintable(Texto(m)));   // the selected implant's sleeve
+        Q_UNUSED(antes);
+
+        // The same warnings again: the console is not rewritten.
+        const int revision = w->consola_distancias->document()->revision();
+        v->grabFramebuffer();
+        QCOMPARE(w->consola_distancias->document()->revision(), revision);
+        // The warnings gone: the console empties.
+        v->medir_distancia = [](int medida, float(*)[3], float(*)[3], float* d) {
+            for (int j = 0; j < TamanoMedida(medida); ++j)
+                d[j] = 1000000.0f;
+        };
+        v->grabFramebuffer();
+        QCOMPARE(w->consola_distancias->toPlainText(), QString());
+    }
+};
+
+DV_QTEST_MAIN_GL(TestObjetosGL)
+#include "test_objetos_gl.moc"
