@@ -470,14 +470,21 @@ private slots:
         principal->resaltar_seccion = true;
         principal->update();
         seccion->update();
-        // Both repaint, then settle: over the next second neither paints more than once (a
-        // plane drawing that asked the other view to repaint would keep both painting).
+        // Both repaint and then come to rest (no frame for 700 ms): a plane drawing that asked
+        // the other view to repaint would keep both painting and never rest. Afterwards only a
+        // few frames in a second (other windows on the same display may expose the views).
         QTRY_VERIFY(marcos_principal.count() >= 1 && marcos_seccion.count() >= 1);
-        QTest::qWait(500);
+        bool en_reposo = false;
+        for (int i = 0; i < 20 && !en_reposo; ++i) {
+            const int antes = marcos_principal.count() + marcos_seccion.count();
+            QTest::qWait(700);
+            en_reposo = marcos_principal.count() + marcos_seccion.count() == antes;
+        }
+        QVERIFY(en_reposo);
         marcos_principal.clear();
         marcos_seccion.clear();
         QTest::qWait(1000);
-        QVERIFY2(marcos_principal.count() <= 1 && marcos_seccion.count() <= 1,
+        QVERIFY2(marcos_principal.count() <= 3 && marcos_seccion.count() <= 3,
                  qPrintable(QStringLiteral("%1 and %2 frames").arg(marcos_principal.count()).arg(marcos_seccion.count())));
     }
 
