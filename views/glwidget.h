@@ -193,6 +193,10 @@ public:
     void DibujarManijasRotacion();
     void DibujarEsfera(const float* centro, float radio, float paso);
     void DibujarCuboCentrado(const float* centro, float lado);
+    // Pointer position at the first frame drawn during the current arch-point drag (the edit
+    // icon follows the drag from there); forgotten by the first frame drawn without a drag.
+    bool inicio_arrastre_recordado = false;
+    float inicio_arrastre_punto[2] = {};
 
     // --- views: nerves (views/glwidget_nervios.cpp) ---
     void DibujarNervio(int nervio);

@@ -15,6 +15,7 @@
 #include "shell/window.h"
 #include "views/glwidget.h"
 #include "views/matrices_vista.h"
+#include "views/trazo.h"
 
 namespace {
 
@@ -67,9 +68,21 @@ QPointF Pixel(const QMatrix4x4& m, const QVector3D& p, const QSize& tamano)
     return QPointF((x + 1.0) * 0.5 * tamano.width(), (1.0 - y) * 0.5 * tamano.height());
 }
 
-// A display window that makes the phantom clear and the box white.
+// A sink that drops the overlays' vertices.
+class SinTrazos : public SumideroVertices
+{
+public:
+    void Comenzar(unsigned) override {}
+    void Color(float, float, float, float) override {}
+    void Vertice(float, float, float) override {}
+    void Terminar() override {}
+};
+SinTrazos sin_trazos;
+
+// A display window that makes the phantom clear and the box white, and no overlays over it.
 void SoloCaja(GLWidget* v)
 {
+    v->sumidero = &sin_trazos;
     v->pos_ventana_paciente = 200;
     v->ancho_ventana_paciente = 50;
     v->pos_ventana_modelo = 200;
