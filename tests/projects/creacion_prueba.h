@@ -124,6 +124,22 @@ inline void AlMostrarseRecientes(Window* w, std::function<void(QMenu*)> accion)
     });
 }
 
+// Opens entry `entrada` of the recent-projects pop-up with the keyboard. The test display
+// is shared with other tests, whose windows may close a pop-up before it is answered: the
+// hover is repeated then, a few times at most. True when a project is open afterwards.
+inline bool AbrirPorRecientes(Window* w, int entrada = 0)
+{
+    for (int intento = 0; intento < 3 && w->estado_aplicacion == 0; ++intento) {
+        AlMostrarseRecientes(w, [entrada](QMenu* m) {
+            for (int i = 0; i < entrada; ++i)
+                QTest::keyClick(m, Qt::Key_Down);
+            QTest::keyClick(m, Qt::Key_Return);
+        });
+        w->accion_proyectos_recientes->hover();
+    }
+    return w->estado_aplicacion != 0;
+}
+
 inline int PixelesDibujados(const QImage& img)
 {
     const QRgb fondo = img.pixel(0, 0);

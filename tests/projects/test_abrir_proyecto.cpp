@@ -475,7 +475,7 @@ private slots:
         w->accion_abrir_proyecto->trigger();
         QPushButton* aceptar = BotonNavegador(w, w->textos[39]);
         QVERIFY(aceptar);
-        a.Recientes([](QMenu* m) { QTest::keyClick(m, Qt::Key_Return); });
+        QVERIFY(AbrirPorRecientes(w));
         QCOMPARE(w->codigo_proyecto, QStringLiteral("17"));
         QVERIFY(w->ventana_proyectos && w->ventana_proyectos->isVisible());
         const QByteArray recientes = a.Recientes();

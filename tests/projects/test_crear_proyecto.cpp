@@ -106,9 +106,7 @@ private slots:
 
         // Reopened through the recent-projects pop-up, changed and changed back, saved again:
         // the archive holds the same records and no loose file is left.
-        AlMostrarseRecientes(w, [](QMenu* m) { QTest::keyClick(m, Qt::Key_Return); });
-        w->accion_proyectos_recientes->hover();
-        QCOMPARE(w->estado_aplicacion, 1);
+        QVERIFY(AbrirPorRecientes(w));
         QCOMPARE(w->codigo_proyecto, QStringLiteral("17"));
         const int transparencia = principal->transparencia_paciente;
         principal->setTransparenciaPaciente(transparencia + 1);

@@ -118,6 +118,11 @@ bool Negro(const QColor& c)
 {
     return c.red() < 10 && c.green() < 10 && c.blue() < 10;
 }
+// No implant colour there (the overlays may still draw their faint lines).
+bool SinImplante(const QColor& c)
+{
+    return !Rojo(c) && !Verde(c) && !Naranja(c);
+}
 
 // One frame of `v` drawn by hand: the frame's fixed state, then `dibujar`, read back.
 QImage DibujoDirecto(GLWidget* v, const std::function<void()>& dibujar)
@@ -189,7 +194,7 @@ private slots:
         w->implante_resaltado = -1;
         w->implantes[0].modelo_stl = w->ctd_stls;
         const QColor nada = color("principal_sin_modelo");
-        QVERIFY2(Negro(nada), qPrintable(Texto(nada)));
+        QVERIFY2(SinImplante(nada), qPrintable(Texto(nada)));
     }
 
     void ejeHaciaAbajo_data()
