@@ -9,57 +9,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "cuadros_prueba.h"
 #include "fantoma_mandibula.h"
 #include "views/glwidget.h"
 
 namespace {
-constexpr int kCuadros = 40;
-constexpr int kPrevios = 3;
-
-struct ContadorPintadas : QObject
-{
-    int n = 0;
-    bool eventFilter(QObject*, QEvent* ev) override
-    {
-        n += ev->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-// Mean milliseconds of one finished frame; negative when a frame did not paint.
-double TiempoCuadro(GLWidget* v)
-{
-    auto cuadro = [v]() {
-        v->update();
-        QCoreApplication::processEvents();
-        v->makeCurrent();
-        v->context()->functions()->glFinish();
-        v->doneCurrent();
-    };
-    for (int i = 0; i < kPrevios; ++i)
-        cuadro();
-    ContadorPintadas contador;
-    v->installEventFilter(&contador);
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCuadros; ++i)
-        cuadro();
-    const double ms = MilisegundosDesde(t0) / kCuadros;
-    v->removeEventFilter(&contador);
-    return contador.n == kCuadros ? ms : -1.0;
-}
-
-// Pixels of the frame that are not black.
-int PixelesDibujados(GLWidget* v)
-{
-    const QImage img = v->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y) {
-        const QRgb* fila = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            n += qGray(fila[x]) > 8;
-    }
-    return n;
-}
 
 // A point of a horseshoe arch in view units, t in -1..1.
 void PuntoArco(float t, float z, float p[3])
@@ -148,24 +102,24 @@ int main(int argc, char** argv)
     int vertices = 0;
     for (int i = 0; i < w->ctd_stls; ++i)
         vertices += w->stl[i].ctd_vertices;
-    const double cargado = TiempoCuadro(v);
+    const double cargado = TiempoCuadro(v, 40);
 
     // The objects alone (patient and complement volumes hidden), and what they cover.
     const int volumen = v->transparencia_paciente, modelo = v->transparencia_modelo;
     v->transparencia_paciente = 9;
     v->transparencia_modelo = 10;
-    const double solo_objetos = TiempoCuadro(v);
+    const double solo_objetos = TiempoCuadro(v, 40);
     const int pixeles_objetos = PixelesDibujados(v);
 
     const int implantes = w->ctd_implantes, clips = w->ctd_clips;
     w->ctd_implantes = 0;
     w->ctd_clips = 0;
     v->ctd_marcas_nervio[0] = v->ctd_marcas_nervio[1] = 0;
-    const double nada = TiempoCuadro(v);
+    const double nada = TiempoCuadro(v, 40);
     const int pixeles_nada = PixelesDibujados(v);
     v->transparencia_paciente = volumen;
     v->transparencia_modelo = modelo;
-    const double vacio = TiempoCuadro(v);
+    const double vacio = TiempoCuadro(v, 40);
 
     std::printf("main view %dx%d, volume %dx%dx%d: %d implants, %d pins, %d model vertices in the table\n", v->width(),
                 v->height(), e.proyecto.volumen.columnas, e.proyecto.volumen.filas, e.proyecto.volumen.rodajas,

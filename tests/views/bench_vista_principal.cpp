@@ -8,61 +8,9 @@
 #include <QTest>
 #include <cstdio>
 
+#include "cuadros_prueba.h"
 #include "fantoma_mandibula.h"
 #include "views/glwidget.h"
-
-namespace {
-constexpr int kCuadros = 50;
-constexpr int kPrevios = 3;
-
-// Counts the paint events of a widget.
-struct ContadorPintadas : QObject
-{
-    int n = 0;
-    bool eventFilter(QObject*, QEvent* ev) override
-    {
-        n += ev->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-// Mean milliseconds of one finished frame (update, the event loop's repaint, glFinish) over
-// kCuadros frames, after kPrevios unmeasured; negative when a frame did not paint.
-double TiempoCuadro(GLWidget* v)
-{
-    auto cuadro = [v]() {
-        v->update();
-        QCoreApplication::processEvents();
-        v->makeCurrent();
-        v->context()->functions()->glFinish();
-        v->doneCurrent();
-    };
-    for (int i = 0; i < kPrevios; ++i)
-        cuadro();
-    ContadorPintadas contador;
-    v->installEventFilter(&contador);
-    const auto t0 = std::chrono::steady_clock::now();
-    for (int i = 0; i < kCuadros; ++i)
-        cuadro();
-    const double ms = MilisegundosDesde(t0) / kCuadros;
-    v->removeEventFilter(&contador);
-    return contador.n == kCuadros ? ms : -1.0;
-}
-
-// Pixels of the frame that are not black.
-int PixelesDibujados(GLWidget* v)
-{
-    const QImage img = v->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-    int n = 0;
-    for (int y = 0; y < img.height(); ++y) {
-        const QRgb* fila = reinterpret_cast<const QRgb*>(img.constScanLine(y));
-        for (int x = 0; x < img.width(); ++x)
-            n += qGray(fila[x]) > 8;
-    }
-    return n;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -83,11 +31,11 @@ int main(int argc, char** argv)
     const int volumen = v->transparencia_paciente > 9 ? v->transparencia_paciente : 10;
     v->transparencia_paciente = volumen;
 
-    const double lleno = TiempoCuadro(v);
+    const double lleno = TiempoCuadro(v, 50);
     const int planos = v->ctd_vertices_buffer / 4;
     const int pixeles_lleno = PixelesDibujados(v);
     v->transparencia_paciente = 9;
-    const double vacio = TiempoCuadro(v);
+    const double vacio = TiempoCuadro(v, 50);
     const int pixeles_vacio = PixelesDibujados(v);
     v->transparencia_paciente = volumen;
 
