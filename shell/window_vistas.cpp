@@ -268,7 +268,8 @@ void Window::Accesorios()
         return;
     ver_accesorios = !ver_accesorios;
     for (GLWidget* v : {glWidgetPrincipal, glWidgetSeccion, glWidgetTangencial})
-        v->update();
+        if (v)
+            v->update();
 }
 
 void Window::AgregarClip()

@@ -187,7 +187,7 @@ void GLWidget::DibujarMarcasGuia()
             float p[3];
             for (int k = 0; k < 3; ++k)
                 p[k] = w->posiciones_marcas_guia[i][k] - centro_escena[k];
-            glColor4fv(c);
+            Trazo().Color(c[0], c[1], c[2], c[3]);
             DibujarCuboCentrado(p, 0.008f);
             ultimo = c;
         }
@@ -208,7 +208,7 @@ void GLWidget::DibujarMarcasGuia()
         s.Vertice(-centro_escena[0], -centro_escena[1], -centro_escena[2]);
         s.Vertice(p[0], p[1], p[2]);
         s.Terminar();
-        glColor4fv(kAmarillo);
+        Trazo().Color(kAmarillo[0], kAmarillo[1], kAmarillo[2], kAmarillo[3]);
         DibujarCuboCentrado(p, 0.008f);
     }
     FijarMatriz(matriz);
@@ -256,11 +256,11 @@ void GLWidget::DibujarMarcasAcople(bool paciente)
         s.Vertice(0.0f, 0.0f, 0.0f);
         s.Vertice(rayo_cerca[0], rayo_cerca[1], rayo_cerca[2]);
         s.Terminar();
-        glColor4fv(color);
+        Trazo().Color(color[0], color[1], color[2], color[3]);
         DibujarEsfera(cursor, radio, paso);
     }
     for (int i = 0; i < n; ++i) {
-        glColor4fv(color);
+        Trazo().Color(color[0], color[1], color[2], color[3]);
         DibujarEsfera(marcas.posiciones[i], radio, paso);
     }
     if (!paciente && en_cursor && shift_presionado) {
@@ -269,7 +269,7 @@ void GLWidget::DibujarMarcasAcople(bool paciente)
         s.Vertice(0.0f, 0.0f, 0.0f);
         s.Vertice(cursor[0], cursor[1], cursor[2]);
         s.Terminar();
-        glColor4fv(color);
+        Trazo().Color(color[0], color[1], color[2], color[3]);
         DibujarEsfera(cursor, radio, paso);
     }
     FijarMatriz(matriz);
@@ -386,12 +386,12 @@ void GLWidget::paintGL()
             PasadaVolumen(false, 1, w->textura_paciente, matriz, true, true, false);
         if (w->cursor_en_superficie) {
             FijarModo(3);
-            glColor4fv(kRojo);
+            Trazo().Color(kRojo[0], kRojo[1], kRojo[2], kRojo[3]);
             DibujarEsfera(w->cursor_3d.posicion, 0.005f, 0.02f);
         }
         if (w->colocando_rotulo) {
             FijarModo(3);
-            glColor4fv(kRojo);
+            Trazo().Color(kRojo[0], kRojo[1], kRojo[2], kRojo[3]);
             for (int i = 0; i < qBound(0, w->estado_rotulo, 3); ++i)
                 DibujarEsfera(w->plano_rotulo[i], 0.005f, 0.02f);
             // Coincident or collinear points frame no digits.
