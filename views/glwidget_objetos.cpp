@@ -103,6 +103,35 @@ bool FueraDelPlano(Window* w, const float posicion[3])
     return FueraDelPlanoSeccion(posicion, w->poligonal[i0], w->poligonal[i1], w->punto_seccion);
 }
 
+// The loop of DibujarImplantes and DibujarPines: each placed object takes its material, and
+// the main view draws them all while the tangential and cross-section views draw those in their
+// slab; the matrix goes back to the view's after each.
+template <class Registro, class Material, class Dibujar>
+void DibujarColocados(GLWidget* v, const Registro* registros, int ctd, GLenum caras_principal, Material material,
+                      Dibujar dibujar)
+{
+    Window* w = v->depende_de;
+    const int tipo = v->tipo_vista;
+    if (ctd < 1 || (tipo != VISTA_PRINCIPAL && tipo != VISTA_TANGENCIAL && tipo != VISTA_SECCION))
+        return;
+    float m = 0.0f, n = 0.0f;
+    v->ObtenerPendienteTramo(w->segmento_seccion[0], &m, &n);
+    SumideroVertices& s = v->Trazo();
+    for (int i = 0; i < ctd; ++i) {
+        const Registro& r = registros[i];
+        FijarMaterial(s, MaterialDeSeleccion(material(i)), tipo == VISTA_PRINCIPAL ? caras_principal : GL_FRONT);
+        bool en_vista = tipo == VISTA_PRINCIPAL;
+        if (tipo == VISTA_SECCION)
+            en_vista = EnVistaSeccion(r.posicion, w->extremos_seccion, w->punto_seccion, m, n);
+        else if (tipo == VISTA_TANGENCIAL)
+            en_vista = EnVistaTangencial(r.posicion, 0.5f * r.diametro * w->escala_mm, w->punto_seccion, m, n);
+        if (en_vista) {
+            dibujar(i);
+            v->FijarMatriz(v->matriz);
+        }
+    }
+}
+
 } // namespace
 
 void GLWidget::DibujarImplante(int implante)
@@ -205,29 +234,10 @@ void GLWidget::DibujarImplante(int implante)
 void GLWidget::DibujarImplantes()
 {
     Window* w = depende_de;
-    const int tipo = tipo_vista;
-    if (w->ctd_implantes < 1 || (tipo != VISTA_PRINCIPAL && tipo != VISTA_TANGENCIAL && tipo != VISTA_SECCION))
-        return;
-    float m = 0.0f, n = 0.0f;
-    ObtenerPendienteTramo(w->segmento_seccion[0], &m, &n);
-    SumideroVertices& s = Trazo();
-    const int ctd = std::min(w->ctd_implantes, CTD_IMPLANTES);
-    for (int i = 0; i < ctd; ++i) {
-        const RegistroImplante& r = w->implantes[i];
-        FijarMaterial(s,
-                      MaterialDeSeleccion(MaterialImplante(i, w->implante_seleccionado, w->indice_implante,
-                                                           w->implante_resaltado)),
-                      tipo == VISTA_PRINCIPAL ? GL_FRONT_AND_BACK : GL_FRONT);
-        bool dibujar = tipo == VISTA_PRINCIPAL;
-        if (tipo == VISTA_SECCION)
-            dibujar = EnVistaSeccion(r.posicion, w->extremos_seccion, w->punto_seccion, m, n);
-        else if (tipo == VISTA_TANGENCIAL)
-            dibujar = EnVistaTangencial(r.posicion, 0.5f * r.diametro * w->escala_mm, w->punto_seccion, m, n);
-        if (dibujar) {
-            DibujarImplante(i);
-            FijarMatriz(matriz);
-        }
-    }
+    DibujarColocados(
+        this, w->implantes, std::min(w->ctd_implantes, CTD_IMPLANTES), GL_FRONT_AND_BACK,
+        [w](int i) { return MaterialImplante(i, w->implante_seleccionado, w->indice_implante, w->implante_resaltado); },
+        [this](int i) { DibujarImplante(i); });
 }
 
 void GLWidget::DibujarPin(int clip)
@@ -281,26 +291,10 @@ void GLWidget::DibujarPin(int clip)
 void GLWidget::DibujarPines()
 {
     Window* w = depende_de;
-    const int tipo = tipo_vista;
-    if (w->ctd_clips < 1 || (tipo != VISTA_PRINCIPAL && tipo != VISTA_TANGENCIAL && tipo != VISTA_SECCION))
-        return;
-    float m = 0.0f, n = 0.0f;
-    ObtenerPendienteTramo(w->segmento_seccion[0], &m, &n);
-    SumideroVertices& s = Trazo();
-    const int ctd = std::min(w->ctd_clips, CTD_CLIPS);
-    for (int i = 0; i < ctd; ++i) {
-        const RegistroClip& r = w->clips[i];
-        FijarMaterial(s, MaterialDeSeleccion(MaterialClip(i, w->clip_seleccionado, w->indice_clip)), GL_FRONT);
-        bool dibujar = tipo == VISTA_PRINCIPAL;
-        if (tipo == VISTA_SECCION)
-            dibujar = EnVistaSeccion(r.posicion, w->extremos_seccion, w->punto_seccion, m, n);
-        else if (tipo == VISTA_TANGENCIAL)
-            dibujar = EnVistaTangencial(r.posicion, 0.5f * r.diametro * w->escala_mm, w->punto_seccion, m, n);
-        if (dibujar) {
-            DibujarPin(i);
-            FijarMatriz(matriz);
-        }
-    }
+    DibujarColocados(
+        this, w->clips, std::min(w->ctd_clips, CTD_CLIPS), GL_FRONT,
+        [w](int i) { return MaterialClip(i, w->clip_seleccionado, w->indice_clip); },
+        [this](int i) { DibujarPin(i); });
 }
 
 void GLWidget::DibujarCirculoGrueso(float x, float y, float z, float radio)
