@@ -337,6 +337,16 @@ DecisionIntercambio DecidirIntercambio(const EstadoIntercambio& actual, int rol)
     return d;
 }
 
+std::array<int, 5> DespliegueTrasIntercambio(int rol, bool principal, bool vista)
+{
+    std::array<int, 5> r = {principal ? 1 : 0, -1, -1, -1, -1};
+    // Argument position of each view index: the axial view comes before the panoramic one.
+    static const int argumento[5] = {0, 2, 1, 3, 4};
+    if (rol >= 1 && rol <= 4)
+        r[argumento[rol]] = vista ? 1 : 0;
+    return r;
+}
+
 EstadoTransparencia AlternarTransparencia(ElementoBarra boton, const MedidasBarra& medidas, bool encendido)
 {
     EstadoTransparencia e;

@@ -3,6 +3,7 @@
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <array>
 #include <vector>
 
 #include "shell/metricas.h"
@@ -145,6 +146,10 @@ constexpr int TEXTO_INTERCAMBIO_RECHAZADO = 411;
 // and no other view is, refused when another one is, swapped back when it is the one swapped;
 // nothing for any other role or an inconsistent state.
 DecisionIntercambio DecidirIntercambio(const EstadoIntercambio& actual, int rol);
+// The five arguments of Window::FijarMaxMinPantallas (main, axial, panoramic, tangential,
+// cross-section view) after a swap or return of the view of role `rol`: the main view and that
+// view keep the expanded state they had (`principal`, `vista`); the others are left (-1).
+std::array<int, 5> DespliegueTrasIntercambio(int rol, bool principal, bool vista);
 
 // --- Transparency buttons of the 3D bar ---
 struct EstadoTransparencia {

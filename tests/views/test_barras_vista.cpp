@@ -387,6 +387,30 @@ private slots:
         }
     }
 
+    void despliegue_data()
+    {
+        QTest::addColumn<int>("rol");
+        QTest::addColumn<bool>("principal");
+        QTest::addColumn<bool>("vista");
+        QTest::addColumn<QVector<int>>("argumentos");
+        using V = QVector<int>;
+        QTest::newRow("panoramica") << 1 << true << false << V{1, -1, 0, -1, -1};
+        QTest::newRow("axial") << 2 << false << true << V{0, 1, -1, -1, -1};
+        QTest::newRow("tangencial") << 3 << true << true << V{1, -1, -1, 1, -1};
+        QTest::newRow("seccion") << 4 << false << false << V{0, -1, -1, -1, 0};
+        QTest::newRow("rol 0") << 0 << true << true << V{1, -1, -1, -1, -1};
+    }
+
+    void despliegue()
+    {
+        QFETCH(int, rol);
+        QFETCH(bool, principal);
+        QFETCH(bool, vista);
+        QFETCH(QVector<int>, argumentos);
+        const std::array<int, 5> r = DespliegueTrasIntercambio(rol, principal, vista);
+        QCOMPARE(QVector<int>(r.begin(), r.end()), argumentos);
+    }
+
     void transparencias_data()
     {
         QTest::addColumn<int>("ancho");
