@@ -4,6 +4,7 @@
 #include <QOpenGLBuffer>
 #include <QOpenGLFunctions>
 #include <QOpenGLWidget>
+#include <QPixmap>
 #include <cstdint>
 #include <vector>
 
@@ -14,6 +15,12 @@
 
 class Window;
 class QDialog;
+class QComboBox;
+class QIntValidator;
+class QLabel;
+class QPushButton;
+class miSlider;
+class miQLineEdit;
 struct DimensionesVolumen;
 struct MarcoVoxelMundo;
 class SumideroVertices;
@@ -244,11 +251,45 @@ public:
     void DesconectarControlesP0();
     void DesconectarControlesP2();
     void DesconectarControlesP4();
-    void CrearControles();
     bool barra3d_desplegada = false;
     bool barra_axial_desplegada = false;
     bool barra_aux_desplegada = false;
     int posicion_barra = 0;
+
+    // --- views: display control panel (views/panel_controles.cpp) ---
+    // Builds the hidden panel of a planning view (kinds 4 to 8) and connects it.
+    void CrearControles();
+    // Puts `v` on the six sliders and fields without running the setters.
+    void MostrarValoresPanel(const ValoresAjuste& v);
+    QLabel* fondo_panel = nullptr;
+    QLabel* titulo_panel = nullptr;
+    miSlider* deslizadores_ajuste[6] = {};
+    miQLineEdit* campos_ajuste[6] = {};
+    QIntValidator* validadores_ajuste[6] = {};
+    QComboBox* combo_opcion = nullptr;
+    QPushButton* boton_aplicar_todas = nullptr;
+    QLabel* etiqueta_aplicar_todas = nullptr;
+    bool aplicar_a_todas = false;
+    QPushButton* boton_paciente = nullptr;
+    QLabel* etiqueta_paciente = nullptr;
+    QPushButton* boton_modelo = nullptr;
+    QLabel* etiqueta_modelo = nullptr;
+    QPushButton* boton_contorno = nullptr;
+    QLabel* etiqueta_contorno = nullptr;
+    bool boton_paciente_activo = false;
+    bool boton_modelo_activo = false;
+    bool boton_contorno_activo = false;
+    QPixmap img_boton_panel, img_boton_panel_presionado;
+
+public slots:
+    void DefinirOpcionVisualizacion(int indice);
+    void ActualizarControles(int i_visualizacion);
+    void AplicarOpcionVisualizacionATodasLasVistas();
+    void DefinirObjetoControlesPaciente();
+    void DefinirObjetoControlesModelo();
+    void DefinirObjetoControlesContorno();
+
+public:
 
     // --- projects: per-view project load (projects/glwidget_vista.cpp) ---
     bool InicializarVista();
@@ -268,8 +309,6 @@ public:
     NodoSuavizado* tabla_suavizado = nullptr;
     int ctd_ptos_suavizado = 0;
     void VisualizarGQ();
-    void DefinirObjetoControlesPaciente();
-    void DefinirObjetoControlesContorno();
 
     // --- tools: catalogues and models (tools/glwidget_stl.cpp) ---
     void CargarSTLImplante(int implante, int modelo, char maxilar);

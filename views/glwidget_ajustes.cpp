@@ -1,9 +1,11 @@
 // Display settings of a view: the value slots, zoom and crop limits, and the presets.
+#include <QComboBox>
 #include <QPushButton>
 
 #include "projects/tomografia.h"
 #include "shell/log.h"
 #include "shell/window.h"
+#include "views/controles_ajuste.h"
 #include "views/glwidget.h"
 #include "views/matrices_vista.h"
 
@@ -27,7 +29,13 @@ void GLWidget::FijarValor(int cual, int valor)
         depende_de->ProyectoModificado(true);
         update();
     }
-    // The panel's value fields follow once the panel exists.
+    // The field follows the value; a field that already reads it (an empty one for 0
+    // included) is left as typed.
+    miQLineEdit* campo = efecto.actualizar_campo ? campos_ajuste[IndiceAjuste(cual)] : nullptr;
+    if (campo && campo->text().toInt() != valor) {
+        campo->setText(QStringLiteral("%1").arg(valor));
+        campo->repaint();
+    }
 }
 
 void GLWidget::setBrillo(int valor) { FijarValor(AJ_BRILLO, valor); }
@@ -69,6 +77,9 @@ void GLWidget::setTransparenciaProtesis(int valor)
 void GLWidget::MarcarOpcionUsuario()
 {
     opcion_visualizacion = OPCION_USUARIO;
+    // The combo's slot finds the option already set and loads nothing.
+    if (combo_opcion)
+        combo_opcion->setCurrentIndex(OPCION_USUARIO);
 }
 
 void GLWidget::setEscala(int valor)

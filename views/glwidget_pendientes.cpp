@@ -1,4 +1,4 @@
-// View operations whose full work is not built yet: the control bars and panel, the arch
+// View operations whose full work is not built yet: the control bars, the arch
 // edit mode and the implant list. Each keeps the state its callers rely on.
 #include <cstdlib>
 
@@ -33,7 +33,6 @@ void GLWidget::CrearBarraAux(int posicion, int indice)
 void GLWidget::DesconectarControlesP0() {}
 void GLWidget::DesconectarControlesP2() {}
 void GLWidget::DesconectarControlesP4() {}
-void GLWidget::CrearControles() {}
 
 void GLWidget::P0MaxMin()
 {
@@ -86,8 +85,8 @@ bool GLWidget::BuscarNodoSuavizado(int, int, int, float*)
     return false;
 }
 
-// The guide surface file, the guide button and the panel's object buttons come later: the
-// surface stays empty, the guide display flag is only flipped, the object is set by the caller.
+// The guide surface file and the guide button come later: the surface stays empty and the
+// guide display flag is only flipped.
 void GLWidget::LeerSuavizado() {}
 void GLWidget::VisualizarGQ()
 {
@@ -104,5 +103,3 @@ void GLWidget::LiberarTablaSuavizado()
     tabla_suavizado = nullptr;
     ctd_ptos_suavizado = 0;
 }
-void GLWidget::DefinirObjetoControlesPaciente() {}
-void GLWidget::DefinirObjetoControlesContorno() {}
