@@ -131,6 +131,10 @@ void GLWidget::CrearControles()
         c->setGeometry(128, y0 + f.y_campo, 25, 15);
         c->setFont(FuentePanel());
         c->setStyleSheet(QString::fromLatin1(kEstiloCampo));
+        // Three digits of the 10-point face need one pixel more than the 25-pixel field
+        // leaves once the line edit's side gaps are taken: the text may start one pixel
+        // further left, so a value never scrolls.
+        c->setTextMargins(-1, 0, 0, 0);
         c->show();
         campos_ajuste[k] = c;
     }

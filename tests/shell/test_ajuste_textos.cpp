@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFontInfo>
 #include <QLabel>
@@ -32,6 +33,7 @@
 #include "shell/mensaje.h"
 #include "shell/preferencias.h"
 #include "shell/window.h"
+#include "views/controles_ajuste.h"
 #include "views/glwidget.h"
 #include <QStandardItemModel>
 
@@ -356,6 +358,48 @@ private slots:
         QVERIFY(w->etiquetas_orientacion[0] && w->etiquetas_implantes[0] && w->mediciones[0].etiqueta);
         const QStringList fallos = TextosQueNoCaben(&ventana);
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+    }
+
+    // The display control panels of the five planning views, their fields at the widest values
+    // and every item of the option combo.
+    void panel_controles_data() { Idiomas(); }
+    void panel_controles()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        ProyectoVistas proyecto(entorno, w);
+        QVERIFY(proyecto.valido);
+        QVERIFY(w->ActualizarEstadoProyecto());
+        QStringList fallos;
+        for (GLWidget* v : {w->glWidgetPrincipal, w->glWidgetPanoramica, w->glWidgetAxial, w->glWidgetTangencial,
+                            w->glWidgetSeccion}) {
+            QVERIFY(v->panel_controles);
+            // Measured as shown, with the style sheets applied.
+            v->panel_controles->show();
+            for (QLineEdit* campo : v->panel_controles->findChildren<QLineEdit*>()) {
+                const QSignalBlocker bloqueo(campo);
+                campo->setText(QStringLiteral("888"));
+            }
+            fallos << TextosQueNoCaben(v->panel_controles);
+            QComboBox* combo = v->combo_opcion;
+            QStyleOptionComboBox o;
+            o.initFrom(combo);
+            o.editable = false;
+            const int disponible =
+                combo->style()->subControlRect(QStyle::CC_ComboBox, &o, QStyle::SC_ComboBoxEditField, combo).width();
+            for (int i = 0; i < combo->count(); ++i)
+                if (combo->fontMetrics().horizontalAdvance(combo->itemText(i)) > disponible)
+                    fallos << QStringLiteral("combo item \"%1\": %2 px in %3 px")
+                                  .arg(combo->itemText(i))
+                                  .arg(combo->fontMetrics().horizontalAdvance(combo->itemText(i)))
+                                  .arg(disponible);
+            if (v != w->glWidgetSeccion)
+                v->panel_controles->hide();
+        }
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+        GuardarCaptura(w->glWidgetSeccion->panel_controles->grab().toImage(), QStringLiteral("panel_seccion_%1").arg(idioma));
     }
 
     // The preferences dialog with the values it shows and the widest ones its fields take.
