@@ -306,6 +306,9 @@ bool GLWidget::CargarDatosVista(int tipo)
     if (tipo == VISTA_ACOPLE_PACIENTE || tipo == VISTA_ACOPLE_ELEMENTO)
         return true;
     w->ProyectoModificado(false);
+    // The panel shows the loaded values and option (no setter runs).
+    if (tipo >= VISTA_PRINCIPAL && tipo <= VISTA_SECCION)
+        ActualizarControles(opcion_visualizacion);
     controles_activos = true;
     return true;
 }

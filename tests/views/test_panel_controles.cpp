@@ -77,6 +77,13 @@ private slots:
         // The panel's rectangle in the layout takes the image's size.
         QCOMPARE(e.w->rect_panel[tipo - 4][2], tamano.width());
         QCOMPARE(e.w->rect_panel[tipo - 4][3], tamano.height());
+        // The loaded values and option are on the panel, not the sliders' start values.
+        QCOMPARE(v->combo_opcion->currentIndex(), v->opcion_visualizacion);
+        for (int k = 0; k < 6; ++k) {
+            QCOMPARE(v->deslizadores_ajuste[k]->value(), ValoresPaciente(*v)[k]);
+            QCOMPARE(v->campos_ajuste[k]->text(), QString::number(ValoresPaciente(*v)[k]));
+        }
+        QVERIFY(!e.w->proyecto_modificado);
         if (tipo == VISTA_SECCION) {
             // The cross-section view is loaded driving the patient.
             QVERIFY(v->boton_paciente_activo && !v->boton_contorno_activo);

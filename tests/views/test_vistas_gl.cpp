@@ -146,8 +146,9 @@ private slots:
         QVERIFY(area->InicializarVista());
         QCOMPARE(w->textura_paciente, nombres[0]);
         QCOMPARE(w->textura_complemento, nombres[1]);
-        // The cross-section view's panel starts on the contour, the others on the patient.
-        QCOMPARE(w->glWidgetSeccion->objeto_controlado, 3);
+        // The load passes the cross-section view's panel over the contour to the patient.
+        QCOMPARE(w->glWidgetSeccion->objeto_controlado, 1);
+        QVERIFY(w->glWidgetSeccion->boton_paciente_activo && !w->glWidgetSeccion->boton_contorno_activo);
         QCOMPARE(w->glWidgetAxial->objeto_controlado, 1);
     }
 
