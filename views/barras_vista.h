@@ -41,6 +41,7 @@ enum class ElementoBarra {
     Regla,
     Poligonal,
 };
+constexpr int CTD_ELEMENTOS_BARRA = int(ElementoBarra::Poligonal) + 1;
 
 enum class ClaseElemento { Fondo, Boton, Deslizador };
 

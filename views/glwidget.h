@@ -11,6 +11,7 @@
 #include "tools/arco_seccion.h"
 #include "projects/formatos_marcas.h"
 #include "views/ajustes_vista.h"
+#include "views/barras_vista.h"
 #include "views/geometria_cortes.h"
 
 class Window;
@@ -19,6 +20,7 @@ class QComboBox;
 class QIntValidator;
 class QLabel;
 class QPushButton;
+class QSlider;
 class miSlider;
 class miQLineEdit;
 struct DimensionesVolumen;
@@ -231,9 +233,6 @@ public:
     // `medida` is a MedidaDistancia (views/objetos_vista.h); the arrays have that function's
     // size, the nerve functions fill a[0], b[0] and d[0].
     std::function<void(int medida, float (*a)[3], float (*b)[3], float* d)> medir_distancia;
-    // The implant-centred button of the 3D bar (null while the bar does not exist).
-    class QPushButton* boton3d_centrar = nullptr;
-
     // --- views: display settings and presets (views/glwidget_ajustes.cpp) ---
     void CargarAjusteVista(int tipo, int opcion);
     // True when the preset was written (or the view has none).
@@ -244,17 +243,62 @@ public:
     void FijarValor(int cual, int valor);
     bool controles_activos = false;
 
-    // --- views: bars and control panel; bodies of later issues (views/glwidget_pendientes.cpp) ---
+    // --- views: control bars (views/glwidget_barras.cpp) ---
+    // Builders and removers of the bar this view carries; the widgets are children of the view.
     void CrearBarra3D(int posicion);
     void CrearBarraAxial(int posicion);
     void CrearBarraAux(int posicion, int indice);
     void DesconectarControlesP0();
     void DesconectarControlesP2();
     void DesconectarControlesP4();
+    // The table-driven build and removal of a layout; `rol` picks the auxiliary bar's rows.
+    void ConstruirBarra(DisposicionBarra disposicion, int rol);
+    void QuitarBarra(DisposicionBarra disposicion);
+    // Expands or collapses the bar of `disposicion` that this view carries.
+    void DesplegarBarra(DisposicionBarra disposicion, bool desplegar);
+    // A bar element of this view's member set; null while absent.
+    QWidget* WidgetBarra(DisposicionBarra disposicion, ElementoBarra elemento) const;
+    QPushButton* BotonBarra(DisposicionBarra disposicion, ElementoBarra elemento) const;
+    bool& BarraDesplegada(DisposicionBarra disposicion);
+    MedidasBarra MedidasBarraVista(DisposicionBarra disposicion) const;
+    // Index of this view in the window's `vistas`, or -1.
+    int IndiceVista() const;
+    // The view that carries the 3D bar.
+    GLWidget* PortadoraBarra3D() const;
+    // A bar image from the window's image folder at its size scaled by (sx, sy), or at
+    // `tamano` when given; a message when it cannot be loaded.
+    QPixmap CargarImagenBarra(const char* nombre, const MedidasBarra& medidas, QSize tamano = QSize());
+    // The shared work of the bar slots (views/glwidget_barras_acciones.cpp).
+    void PresionarLupa(DisposicionBarra disposicion, bool acercar);
+    void SoltarLupa(DisposicionBarra disposicion, bool acercar);
+    void IntercambiarConPrincipal(int rol);
+    void AlternarPanelBarra(DisposicionBarra disposicion);
+    void AlternarDeslizador(ElementoBarra boton);
+
+    QLabel* fondo_barra3d = nullptr;
+    QPushButton *boton3d_maxmin = nullptr, *boton3d_lupa_mas = nullptr, *boton3d_lupa_menos = nullptr,
+                *boton3d_maxilares = nullptr, *boton3d_controles = nullptr, *boton3d_tom_paciente = nullptr,
+                *boton3d_tom_modelo = nullptr, *boton3d_nervio = nullptr, *boton3d_gq = nullptr,
+                *boton3d_foto = nullptr;
+    // The implant-centred button of the 3D bar (null while the bar does not exist).
+    QPushButton* boton3d_centrar = nullptr;
+    QSlider *slider_tom_paciente = nullptr, *slider_tom_modelo = nullptr, *slider_nervio = nullptr;
+    bool slider_tom_paciente_visible = false;
+    bool slider_tom_modelo_visible = false;
+    bool slider_nervio_visible = false;
     bool barra3d_desplegada = false;
+    QLabel* fondo_barra = nullptr;
+    QPushButton *boton_maxmin = nullptr, *boton_lupa_mas = nullptr, *boton_lupa_menos = nullptr,
+                *boton_cambiar = nullptr, *boton_controles = nullptr, *boton_poligonal = nullptr,
+                *boton_foto = nullptr, *boton_regla = nullptr;
     bool barra_axial_desplegada = false;
     bool barra_aux_desplegada = false;
     int posicion_barra = 0;
+    // Images of the bars, by element: [0] off (the tab's collapsed image), [1] on (expanded).
+    QPixmap imagenes_barra3d[CTD_ELEMENTOS_BARRA][2];
+    QPixmap imagenes_barra[CTD_ELEMENTOS_BARRA][2];
+    QPixmap imagenes_maxilares[4];
+    QPixmap imagen_fondo_barra3d, imagen_fondo_barra;
 
     // --- views: display control panel (views/panel_controles.cpp) ---
     // Builds the hidden panel of a planning view (kinds 4 to 8) and connects it.
@@ -308,7 +352,6 @@ public:
     // The smoothing table of the guide surface (main view), owned, released with std::free.
     NodoSuavizado* tabla_suavizado = nullptr;
     int ctd_ptos_suavizado = 0;
-    void VisualizarGQ();
 
     // --- tools: catalogues and models (tools/glwidget_stl.cpp) ---
     void CargarSTLImplante(int implante, int modelo, char maxilar);
@@ -335,7 +378,6 @@ public:
     int ctd_marcas_nervio[2] = {0, 0};
 
     // --- tools: interaction; bodies of later issues ---
-    void Poligonal();
     void MenuVisibilidadImplantes();
 
     // --- projects: planning files (projects/glwidget_planificacion.cpp) ---
@@ -395,12 +437,35 @@ public slots:
     void ActualizarLimites(int tipo_limite, float valor);
     void DatosNervioActualizados(int ctd_pcn, float* datos);
     void VisualizarCentradoEnImplante();
-    // Bar slots: swaps and collapse toggles.
-    void P2Cambio();
-    void P4Cambio();
+    // Bar slots (views/glwidget_barras_acciones.cpp).
     void P0MaxMin();
     void P2MaxMin();
     void P4MaxMin();
+    void P0LupaMas();
+    void P2LupaMas();
+    void P4LupaMas();
+    void P0LupaMas_abandona();
+    void P2LupaMas_abandona();
+    void P4LupaMas_abandona();
+    void P0LupaMenos();
+    void P2LupaMenos();
+    void P4LupaMenos();
+    void P0LupaMenos_abandona();
+    void P2LupaMenos_abandona();
+    void P4LupaMenos_abandona();
+    void P2Cambio();
+    void P4Cambio();
+    void P2Control();
+    void P4Control();
+    void P0Transp_tom_pac();
+    void P0Transp_tom_mod();
+    void P0Transp_curva();
+    void VisualizarGQ();
+    void P0Cambio();
+    // Bar buttons of later work.
+    void SacarFoto();
+    void PonerModoMedicion();
+    void Poligonal();
 
 signals:
     void LimiteActualizado(int tipo_limite, float valor);

@@ -65,19 +65,6 @@ void LineaEje(SumideroVertices& s, float largo, float dz)
     s.Terminar();
 }
 
-// The implant-centred button of the view that carries the 3D bar, when the bar exists.
-QPushButton* BotonCentrar(Window* w)
-{
-    const int k = w->posicion_vista[0];
-    if (k < 0 || k >= 5 || !w->vistas[k])
-        return nullptr;
-    return w->vistas[k]->boton3d_centrar;
-}
-
-} // namespace
-
-namespace {
-
 // What the placement matrix reads of a view and its workspace.
 EntradaColocacion Colocacion(GLWidget* v)
 {
@@ -447,15 +434,14 @@ void GLWidget::VisualizarCentradoEnImplante()
     Window* w = depende_de;
     if (w->ocupado || tipo_vista != VISTA_PRINCIPAL)
         return;
-    QPushButton* boton = BotonCentrar(w);
-    auto imagen = [&](const char* nombre) {
-        if (!boton)
+    // The button of the view that carries the 3D bar, when the bar exists.
+    GLWidget* portadora = PortadoraBarra3D();
+    auto imagen = [&](bool prendido) {
+        if (!portadora || !portadora->boton3d_centrar)
             return;
-        const QPixmap p = w->ImagenDiseno(w->ImagenIdioma(QLatin1String(nombre)));
-        boton->setIcon(QIcon(p));
-        if (!p.isNull())
-            boton->setIconSize(p.size());
-        boton->show();
+        portadora->boton3d_centrar->setIcon(
+            QIcon(portadora->imagenes_barra3d[int(ElementoBarra::Centrar)][prendido ? 1 : 0]));
+        portadora->boton3d_centrar->show();
     };
     const int i = w->indice_implante;
     if (centrado_en_implante != 0.0f) {
@@ -463,11 +449,11 @@ void GLWidget::VisualizarCentradoEnImplante()
         modelo_3d = modelo_3d_guardado;
         std::fill(centro_escena, centro_escena + 3, 0.0f);
         centrado_en_implante = 0.0f;
-        imagen("BV3D_Centrar_apagado.png");
+        imagen(false);
         if (w->guia_creada)
             ArmarMallaSuperficie(true);
     } else if (w->implante_seleccionado && i >= 0 && i < CTD_IMPLANTES) {
-        imagen("BV3D_Centrar_prendido.png");
+        imagen(true);
         matriz_guardada = matriz;
         modelo_3d_guardado = modelo_3d;
         std::copy(w->implantes[i].posicion, w->implantes[i].posicion + 3, centro_escena);

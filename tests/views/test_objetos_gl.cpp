@@ -309,7 +309,7 @@ private slots:
         QCOMPARE(fuera.Vertices(), 0);
     }
 
-    void centradoSinBarras()
+    void centradoYBoton()
     {
         Escena e;
         QVERIFY(e.cargado);
@@ -321,9 +321,8 @@ private slots:
         w->indice_implante = 0;
         w->implantes[0].inclinacion[0] = 10.0f;
         const QMatrix4x4 antes = v->matriz;
-        // No bar exists: the button is looked up in the view that would carry it.
-        for (GLWidget* x : w->vistas)
-            QVERIFY(!x->boton3d_centrar);
+        // Without the 3D bar there is no button to change.
+        v->DesconectarControlesP0();
         v->VisualizarCentradoEnImplante();
         QCOMPARE(v->centrado_en_implante, 1.0f);
         QCOMPARE(QVector3D(v->centro_escena[0], v->centro_escena[1], v->centro_escena[2]),
@@ -335,15 +334,16 @@ private slots:
         QCOMPARE(v->matriz, antes);
         QCOMPARE(QVector3D(v->centro_escena[0], v->centro_escena[1], v->centro_escena[2]), QVector3D());
 
-        // With a bar, its button follows the mode.
-        QPushButton boton;
-        w->vistas[w->posicion_vista[0]]->boton3d_centrar = &boton;
+        // With the bar, its button follows the mode.
+        v->CrearBarra3D(0);
+        QPushButton* boton = v->boton3d_centrar;
+        QVERIFY(boton);
+        const qint64 apagado = boton->icon().cacheKey();
         v->VisualizarCentradoEnImplante();
-        QVERIFY(!boton.icon().isNull());
-        const qint64 prendido = boton.icon().cacheKey();
+        const qint64 prendido = boton->icon().cacheKey();
+        QVERIFY(prendido != apagado);
         v->VisualizarCentradoEnImplante();
-        QVERIFY(boton.icon().cacheKey() != prendido);
-        w->vistas[w->posicion_vista[0]]->boton3d_centrar = nullptr;
+        QVERIFY(boton->icon().cacheKey() != prendido);
 
         // No implant selected: the message, nothing else.
         w->implante_seleccionado = 0;
