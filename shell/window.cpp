@@ -221,7 +221,7 @@ QString Window::ImagenIdioma(const QString& nombre) const
 
 QString Window::ImagenComun(const QString& nombre) const
 {
-    return QStringLiteral(":/recursos/images/") + nombre;
+    return carpeta_imagenes_comunes + nombre;
 }
 
 QPixmap Window::ImagenDiseno(const QString& recurso) const

@@ -97,6 +97,8 @@ public:
     // Image resources: of the interface language, common to both, and scaled to design size.
     QString ImagenIdioma(const QString& nombre) const;
     QString ImagenComun(const QString& nombre) const;
+    // Folder of the images shared by both languages, ending with '/'.
+    QString carpeta_imagenes_comunes = QStringLiteral(":/recursos/images/");
     QPixmap ImagenDiseno(const QString& recurso) const;
     QPixmap ImagenDiseno(const QPixmap& imagen) const;
 

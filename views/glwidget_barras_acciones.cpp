@@ -2,6 +2,7 @@
 // control panel, transparency sliders, guide display and jaw display.
 #include <QDialog>
 #include <QLabel>
+#include <QOpenGLShaderProgram>
 #include <QPushButton>
 #include <QSlider>
 
@@ -256,7 +257,17 @@ void GLWidget::P0Cambio()
         boton3d_maxilares->setGeometry(c.rect);
         boton3d_maxilares->setVisible(barra3d_desplegada);
     }
-    // Each volume pass sends the mode to the shader.
+    // Into the programs at once: a pass that does not send the mode (the model's) must not
+    // draw the next frame with the old one.
+    for (GLWidget* v : {principal, w->glWidgetPaciente}) {
+        if (!v || !v->programa_shader || !v->context())
+            continue;
+        v->makeCurrent();
+        v->programa_shader->bind();
+        v->programa_shader->setUniformValue(v->loc_ver_semi_texturas, modo);
+        v->programa_shader->release();
+        v->doneCurrent();
+    }
     principal->update();
     if (w->glWidgetPaciente)
         w->glWidgetPaciente->update();
