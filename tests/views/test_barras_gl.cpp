@@ -24,6 +24,13 @@ struct Escena : EspacioProyecto
         if (cargado)
             w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
     }
+    // Shows the main window on screen, for real clicks and grabs.
+    bool Mostrar()
+    {
+        QWidget* raiz = w->window();
+        raiz->show();
+        return QTest::qWaitForWindowExposed(raiz);
+    }
     bool cargado = false;
 };
 
@@ -205,12 +212,11 @@ private slots:
         Escena e;
         QVERIFY(e.cargado);
         Window* w = e.w;
-        QWidget* raiz = w->window();
-        raiz->show();
-        QVERIFY(QTest::qWaitForWindowExposed(raiz));
+        QVERIFY(e.Mostrar());
         QPushButton* b = w->glWidgetTangencial->boton_cambiar;
         QVERIFY(b && b->isVisible());
         const QPoint global = b->mapToGlobal(b->rect().center());
+        QWidget* raiz = w->window();
         auto clic = [&]() {
             QWidget* en = raiz->childAt(raiz->mapFromGlobal(global));
             QVERIFY(qobject_cast<QPushButton*>(en));
@@ -440,9 +446,7 @@ private slots:
         Escena e;
         QVERIFY(e.cargado);
         Window* w = e.w;
-        QWidget* raiz = w->window();
-        raiz->show();
-        QVERIFY(QTest::qWaitForWindowExposed(raiz));
+        QVERIFY(e.Mostrar());
         w->glWidgetSeccion->P4MaxMin();  // one collapsed bar
         const QString carpeta = QDir::tempPath() + QStringLiteral("/dv_barras/");
         QDir().mkpath(carpeta);
