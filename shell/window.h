@@ -256,6 +256,7 @@ public:
     bool mostrar_ayuda_implante = true;
     float escala_rotulo = 1.0f;
     bool marca_nervio_insertada = false;
+    // --- tools: arch and nerve tool members ---
 
     // --- projects ---
     QString carpeta_base;
@@ -419,6 +420,14 @@ public:
     // The end a press took of the selected implant and pin: A (+eje) and B (-eje).
     bool agarre_implante_a = false, agarre_implante_b = false;
     bool agarre_clip_a = false, agarre_clip_b = false;
+    // An implant or pin taken in the cross-section or tangential view, dragged by the moves.
+    bool arrastre_implante_seccion = false, arrastre_implante_tangencial = false;
+    bool arrastre_clip_seccion = false, arrastre_clip_tangencial = false;
+    // The add modes and the catalogue choice of the implant dialog.
+    bool modo_agregar_implante = false;
+    bool modo_clonar = false;
+    int fila_implante_elegida = -1;
+    char maxilar_elegido = 'I';
     bool variante_dibujo_implantes = false;      // the yellow rings beyond the implant end
     float normal_rotulo[3] = {};                 // normal of the guide-label plane
     // Overlay labels over the views: two orientation letters per view kind 5, 6 and 8, and
@@ -477,6 +486,7 @@ public:
     };
     bool cursor_en_superficie = false;
     Cursor3D cursor_3d;
+    // --- tools: press and picking members ---
     bool colocando_rotulo = false;
     float marco_rotulo[3][3] = {};       // origin, first axis, second axis of the guide label
     QLabel* etiqueta_marcas_guia = nullptr;
@@ -504,6 +514,7 @@ public:
     float tamano_voxel_mm = 1.0f;                 // along the largest axis
     float angulos_imagenes[3] = {};               // framing angles of the area-of-interest views
     float angulo_luz = 0.0f;                      // radians
+    // --- tools: move, wheel and key members ---
     float posicion_luz[2] = {10.0f, 0.0f};        // 10 cos, 10 sin of the light angle
     bool es_protesis = false;                     // the project has a calibrated complement volume
     QByteArray carpeta_protesis;                  // folder of the complement scan (8-bit)

@@ -3,8 +3,6 @@
 #include "shell/window.h"
 #include "views/glwidget.h"
 
-void Window::CambiobotNervio_Der() {}
-void Window::CambiobotNervio_Izq() {}
 void Window::BotonPaso3() {}
 void Window::onAddCargarProtesis() {}
 void Window::BotonPaso3_2() {}
@@ -16,10 +14,6 @@ void Window::GenerarReporteRotulado() {}
 void Window::GenerarReporteOrdenMateriales() {}
 void Window::GenerarReporteEtiquetas() {}
 
-int GLWidget::EditarArcoYNervios(int, int, int, float, float)
-{
-    return 0;
-}
 void GLWidget::RotarPasoZ(int) {}
 void GLWidget::RotarPasoX(int) {}
 void GLWidget::RotarPasoY(int) {}

@@ -377,8 +377,31 @@ public:
     float marcas_nervio[2][CTD_MARCAS_NERVIO][3] = {};
     int ctd_marcas_nervio[2] = {0, 0};
 
-    // --- tools: interaction; bodies of later issues ---
-    void MenuVisibilidadImplantes();
+    // --- tools: arch, section and nerve tool (tools/glwidget_herramienta_arco.cpp) ---
+
+    // --- tools: press, release, double click and picking (tools/glwidget_presion.cpp,
+    // tools/glwidget_busquedas.cpp) ---
+    // The searches under the mouse, at device coordinates (X, Y) of this view.
+    void BuscarCursorRotulo(float X, float Y);
+    void BuscarCursorPaciente(float X, float Y);
+    void BuscarCursorElemento(float X, float Y);
+    void BuscarCursorGuia(float X, float Y);
+    int ultima_pos_raton[2] = {};        // pixel position of the last press or move
+    bool implante_seleccionado_previo = false;
+    bool clip_seleccionado_previo = false;
+    bool asa_plano_tomada = false;
+
+    // --- tools: move, wheel and keys (tools/glwidget_movimiento.cpp, tools/glwidget_teclado.cpp) ---
+
+    // --- tools: context menus (tools/menus_vista.cpp); each answers its entry number, 0 when
+    // dismissed ---
+    int MenuImplante(int implante);
+    int MenuPin(int clip);
+    int MenuRotulo();
+    int MenuMarcasNervio(const QString& titulo);
+    int MenuMedicion();
+    int MenuInsertarMarcaNervio();
+    int MenuVisibilidadImplantes();
 
     // --- projects: planning files (projects/glwidget_planificacion.cpp) ---
     // Writers report whether the file was written and stored.
@@ -466,6 +489,17 @@ public slots:
     void SacarFoto();
     void PonerModoMedicion();
     void Poligonal();
+    // The next jaw-display mode of the main view, into the shader programs at once.
+    void CambiarModoSemiTexturas();
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
 
 signals:
     void LimiteActualizado(int tipo_limite, float valor);

@@ -238,7 +238,7 @@ void GLWidget::VisualizarGQ()
     k->boton3d_gq->show();
 }
 
-void GLWidget::P0Cambio()
+void GLWidget::CambiarModoSemiTexturas()
 {
     Window* w = depende_de;
     GLWidget* principal = w->vistas[0];
@@ -248,15 +248,6 @@ void GLWidget::P0Cambio()
     principal->modo_semi_texturas = modo;
     if (w->glWidgetPaciente)
         w->glWidgetPaciente->modo_semi_texturas = modo;
-    if (boton3d_maxilares) {
-        const ColocacionElemento c = ColocarElemento(DisposicionBarra::Barra3D, ElementoBarra::Maxilares,
-                                                     MedidasBarraVista(DisposicionBarra::Barra3D), true);
-        boton3d_maxilares->setIcon(QIcon(imagenes_maxilares[modo]));
-        boton3d_maxilares->setStyleSheet(QString::fromLatin1(ESTILO_BOTON_BARRA));
-        boton3d_maxilares->setIconSize(c.icono);
-        boton3d_maxilares->setGeometry(c.rect);
-        boton3d_maxilares->setVisible(barra3d_desplegada);
-    }
     // Into the programs at once: a pass that does not send the mode (the model's) must not
     // draw the next frame with the old one.
     for (GLWidget* v : {principal, w->glWidgetPaciente}) {
@@ -267,6 +258,25 @@ void GLWidget::P0Cambio()
         v->programa_shader->setUniformValue(v->loc_ver_semi_texturas, modo);
         v->programa_shader->release();
         v->doneCurrent();
+    }
+}
+
+void GLWidget::P0Cambio()
+{
+    Window* w = depende_de;
+    GLWidget* principal = w->vistas[0];
+    if (!principal)
+        return;
+    CambiarModoSemiTexturas();
+    const int modo = principal->modo_semi_texturas;
+    if (boton3d_maxilares) {
+        const ColocacionElemento c = ColocarElemento(DisposicionBarra::Barra3D, ElementoBarra::Maxilares,
+                                                     MedidasBarraVista(DisposicionBarra::Barra3D), true);
+        boton3d_maxilares->setIcon(QIcon(imagenes_maxilares[modo]));
+        boton3d_maxilares->setStyleSheet(QString::fromLatin1(ESTILO_BOTON_BARRA));
+        boton3d_maxilares->setIconSize(c.icono);
+        boton3d_maxilares->setGeometry(c.rect);
+        boton3d_maxilares->setVisible(barra3d_desplegada);
     }
     principal->update();
     if (w->glWidgetPaciente)

@@ -1,5 +1,5 @@
-// View operations whose full work is not built yet: the screenshot, measurement and arch edit
-// buttons of the bars, the implant list and the guide surface. Each keeps the state its
+// View operations whose full work is not built yet: the screenshot and measurement buttons of
+// the bars and the guide surface. Each keeps the state its
 // callers rely on.
 #include <cstdlib>
 
@@ -8,8 +8,6 @@
 
 void GLWidget::SacarFoto() {}
 void GLWidget::PonerModoMedicion() {}
-void GLWidget::Poligonal() {}
-void GLWidget::MenuVisibilidadImplantes() {}
 
 // The smoothing table comes with the guide builder: no node yet.
 bool GLWidget::BuscarNodoSuavizado(int, int, int, float*)

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QTimer>
 
 #include "shell/fuentes.h"
@@ -64,6 +66,36 @@ void RespondedorMensajes::intentar(int boton, int restantes)
     m->botones[boton - 1]->click();
     if (restantes > 1)
         QTimer::singleShot(20, &contexto, [this, boton, restantes]() { intentar(boton, restantes - 1); });
+}
+
+void RespondedorMenus::responder(int entrada, int veces)
+{
+    QTimer::singleShot(50, &contexto, [this, entrada, veces]() { intentar(entrada, veces); });
+}
+
+void RespondedorMenus::intentar(int entrada, int restantes)
+{
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu || !menu->isVisible()) {
+        QTimer::singleShot(20, &contexto, [this, entrada, restantes]() { intentar(entrada, restantes); });
+        return;
+    }
+    QList<QAction*> acciones;
+    QStringList textos;
+    for (QAction* a : menu->actions())
+        if (!a->isSeparator()) {
+            acciones << a;
+            textos << a->text();
+        }
+    entradas << textos;
+    ++mostrados;
+    const bool elegir = entrada >= 1 && entrada <= acciones.size();
+    if (elegir)
+        menu->setActiveAction(acciones[entrada - 1]);
+    QKeyEvent tecla(QEvent::KeyPress, elegir ? Qt::Key_Return : Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(menu, &tecla);
+    if (restantes > 1)
+        QTimer::singleShot(20, &contexto, [this, entrada, restantes]() { intentar(entrada, restantes - 1); });
 }
 
 void RetenerControladorGL()

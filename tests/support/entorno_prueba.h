@@ -47,6 +47,21 @@ private:
     QObject contexto;  // owner of the pending timers
 };
 
+// Answers the next pop-up menu as a user would: entry `entrada` (1 the first entry, not
+// counting separators) by making it active and pressing Return, or 0 to dismiss it with
+// Escape; records the entry texts of every menu answered.
+class RespondedorMenus
+{
+public:
+    void responder(int entrada, int veces = 1);
+    QList<QStringList> entradas;
+    int mostrados = 0;
+
+private:
+    void intentar(int entrada, int restantes);
+    QObject contexto;  // owner of the pending timers
+};
+
 // Keeps the GL driver loaded until the process ends, so that the leak report can name it
 // (an unloaded driver's blocks cannot be matched to the driver's suppression).
 void RetenerControladorGL();

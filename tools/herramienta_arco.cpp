@@ -1,0 +1,1 @@
+#include "tools/herramienta_arco.h"
