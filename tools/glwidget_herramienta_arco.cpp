@@ -1,11 +1,90 @@
-// The arch, section and nerve editing tool of the views.
+// The arch, section and nerve editing tool of the views: the view's side of
+// tools/herramienta_arco (its effects over the window and the views) and the polygon button.
+#include <QIcon>
+#include <QPushButton>
+
+#include "shell/pitido.h"
 #include "shell/window.h"
 #include "tools/herramienta_arco.h"
 #include "views/glwidget.h"
 
-int GLWidget::EditarArcoYNervios(int, int, int, float, float)
+namespace {
+
+class EfectosVista : public EfectosArco
 {
-    return 0;
+public:
+    explicit EfectosVista(GLWidget* v) : vista(v), w(v->depende_de) {}
+
+    void Mensaje(int titulo, int texto) override { w->MostrarMensaje(w->textos[titulo], w->textos[texto]); }
+    void Pitido() override { SonarPitido(880, 200); }
+    int MenuInsertarMarca(int segmento_cruce[2]) override
+    {
+        // The menu asks for the crossings itself and leaves the crossed segments in the window.
+        const int respuesta = vista->MenuInsertarMarcaNervio();
+        segmento_cruce[0] = w->segmento_cruce_nervio[0];
+        segmento_cruce[1] = w->segmento_cruce_nervio[1];
+        return respuesta;
+    }
+    int MenuMarcas() override { return vista->MenuMarcasNervio(w->textos[TEXTO_TITULO_MARCAS_NERVIO]); }
+    void Modificado() override { w->ProyectoModificado(true); }
+    void PasosCambiados() override { w->RefrescarPasos(); }
+    void RepintarVistas() override
+    {
+        for (GLWidget* v : {w->glWidgetPrincipal, w->glWidgetPanoramica, w->glWidgetAxial, w->glWidgetSeccion,
+                            w->glWidgetTangencial})
+            if (v)
+                v->update();
+    }
+    void RepintarVista() override { vista->update(); }
+    void NervioCambiado(int ctd, const float* datos) override
+    {
+        emit vista->ActualizarDatosNervio(ctd, const_cast<float*>(datos));
+    }
+
+private:
+    GLWidget* vista;
+    Window* w;
+};
+
+} // namespace
+
+int GLWidget::EditarArcoYNervios(int op, int px, int, float x, float y)
+{
+    Window* w = depende_de;
+    if (!w)
+        return 0;
+    if (!datos_nervio)
+        datos_nervio = buffer_datos_nervio;
+    EstadoArco e;
+    e.arco = w;
+    e.seccion = w;
+    e.marcas_nervio = marcas_nervio;
+    e.ctd_marcas_nervio = ctd_marcas_nervio;
+    e.datos_nervio = datos_nervio;
+    e.pasos = w->pasos;
+    if (nervio_izq_activo != nervio_der_activo)
+        e.nervio_trazado = nervio_izq_activo ? 0 : 1;
+    e.marca_nervio_insertada = &w->marca_nervio_insertada;
+    e.paso_cortes = &paso_cortes;
+    e.paso_cortes_fino = paso_cortes_fino;
+    e.implante_seleccionado = &w->implante_seleccionado;
+    EfectosVista efectos(this);
+    return EditarArco(e, efectos, op, tipo_vista == VISTA_SECCION, px, x, y) ? 1 : 0;
 }
 
-void GLWidget::Poligonal() {}
+void GLWidget::Poligonal()
+{
+    Window* w = depende_de;
+    if (!w)
+        return;
+    w->modo_poligonal = !w->modo_poligonal;
+    // The view that carries the axial bar: the axial view, or the main view while they are swapped.
+    const int indice = w->posicion_vista[2];
+    GLWidget* portadora = indice >= 0 && indice < 5 ? w->vistas[indice] : nullptr;
+    if (portadora && portadora->boton_poligonal)
+        portadora->boton_poligonal->setIcon(
+            QIcon(portadora->imagenes_barra[int(ElementoBarra::Poligonal)][w->modo_poligonal ? 1 : 0]));
+    for (GLWidget* v : {portadora, w->glWidgetAxial})
+        if (v)
+            v->update();
+}
