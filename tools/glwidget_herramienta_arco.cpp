@@ -5,54 +5,66 @@
 
 #include "shell/pitido.h"
 #include "shell/window.h"
-#include "tools/herramienta_arco.h"
+#include "tools/efectos_arco_vista.h"
 #include "views/glwidget.h"
 
-namespace {
+EfectosArcoVista::EfectosArcoVista(GLWidget* v) : vista(v), w(v->depende_de) {}
 
-class EfectosVista : public EfectosArco
+void EfectosArcoVista::Mensaje(int titulo, int texto)
 {
-public:
-    explicit EfectosVista(GLWidget* v) : vista(v), w(v->depende_de) {}
+    w->MostrarMensaje(w->textos[titulo], w->textos[texto]);
+}
 
-    void Mensaje(int titulo, int texto) override { w->MostrarMensaje(w->textos[titulo], w->textos[texto]); }
-    void Pitido() override { SonarPitido(880, 200); }
-    int MenuInsertarMarca(int segmento_cruce[2]) override
-    {
-        // The menu asks for the crossings itself and leaves the crossed segments in the window.
-        const int respuesta = vista->MenuInsertarMarcaNervio();
-        segmento_cruce[0] = w->segmento_cruce_nervio[0];
-        segmento_cruce[1] = w->segmento_cruce_nervio[1];
-        return respuesta;
-    }
-    int MenuMarcas() override { return vista->MenuMarcasNervio(w->textos[TEXTO_TITULO_MARCAS_NERVIO]); }
-    void Modificado() override { w->ProyectoModificado(true); }
-    void PasosCambiados() override { w->RefrescarPasos(); }
-    void RepintarVistas() override
-    {
-        for (GLWidget* v : {w->glWidgetPrincipal, w->glWidgetPanoramica, w->glWidgetAxial, w->glWidgetSeccion,
-                            w->glWidgetTangencial})
-            if (v)
-                v->update();
-    }
-    void RepintarVista() override { vista->update(); }
-    void NervioCambiado(int ctd, const float* datos) override
-    {
-        emit vista->ActualizarDatosNervio(ctd, const_cast<float*>(datos));
-    }
+void EfectosArcoVista::Pitido()
+{
+    SonarPitido(880, 200);
+}
 
-private:
-    GLWidget* vista;
-    Window* w;
-};
+int EfectosArcoVista::MenuInsertarMarca(int segmento_cruce[2])
+{
+    // The menu asks for the crossings itself and leaves the crossed segments in the window.
+    const int respuesta = vista->MenuInsertarMarcaNervio();
+    segmento_cruce[0] = w->segmento_cruce_nervio[0];
+    segmento_cruce[1] = w->segmento_cruce_nervio[1];
+    return respuesta;
+}
 
-} // namespace
+int EfectosArcoVista::MenuMarcas()
+{
+    return vista->MenuMarcasNervio(w->textos[TEXTO_TITULO_MARCAS_NERVIO]);
+}
 
-int GLWidget::EditarArcoYNervios(int op, int px, int, float x, float y)
+void EfectosArcoVista::Modificado()
+{
+    w->ProyectoModificado(true);
+}
+
+void EfectosArcoVista::PasosCambiados()
+{
+    w->RefrescarPasos();
+}
+
+void EfectosArcoVista::RepintarVistas()
+{
+    for (GLWidget* v : {w->glWidgetPrincipal, w->glWidgetPanoramica, w->glWidgetAxial, w->glWidgetSeccion,
+                        w->glWidgetTangencial})
+        if (v)
+            v->update();
+}
+
+void EfectosArcoVista::RepintarVista()
+{
+    vista->update();
+}
+
+void EfectosArcoVista::NervioCambiado(int ctd, const float* datos)
+{
+    emit vista->ActualizarDatosNervio(ctd, const_cast<float*>(datos));
+}
+
+EstadoArco GLWidget::EstadoHerramientaArco()
 {
     Window* w = depende_de;
-    if (!w)
-        return 0;
     if (!datos_nervio)
         datos_nervio = buffer_datos_nervio;
     EstadoArco e;
@@ -68,7 +80,15 @@ int GLWidget::EditarArcoYNervios(int op, int px, int, float x, float y)
     e.paso_cortes = &paso_cortes;
     e.paso_cortes_fino = paso_cortes_fino;
     e.implante_seleccionado = &w->implante_seleccionado;
-    EfectosVista efectos(this);
+    return e;
+}
+
+int GLWidget::EditarArcoYNervios(int op, int px, int, float x, float y)
+{
+    if (!depende_de)
+        return 0;
+    EstadoArco e = EstadoHerramientaArco();
+    EfectosArcoVista efectos(this);
     return EditarArco(e, efectos, op, tipo_vista == VISTA_SECCION, px, x, y) ? 1 : 0;
 }
 

@@ -25,6 +25,7 @@ class miSlider;
 class miQLineEdit;
 struct DimensionesVolumen;
 struct MarcoVoxelMundo;
+struct EstadoArco;
 class SumideroVertices;
 class QOpenGLShaderProgram;
 
@@ -378,6 +379,8 @@ public:
     int ctd_marcas_nervio[2] = {0, 0};
 
     // --- tools: arch, section and nerve tool (tools/glwidget_herramienta_arco.cpp) ---
+    // The tool's records over this view's nerve marks and its window's arch and section.
+    EstadoArco EstadoHerramientaArco();
 
     // --- tools: press, release, double click and picking (tools/glwidget_presion.cpp,
     // tools/glwidget_busquedas.cpp) ---
