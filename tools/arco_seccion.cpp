@@ -396,3 +396,25 @@ int CentroideVoxeles(const unsigned char* volumen, const int voxel[3], float out
         out[j] = static_cast<float>(suma[j] / static_cast<double>(cuenta));
     return 1;
 }
+
+void DireccionMarcasSeccion(const DatosPoligonal& arco, const DatosLineaSeccion& seccion, float d[2])
+{
+    float pendiente, normal;
+    PendienteTramo(arco, seccion.segmento_seccion[0], &pendiente, &normal);
+    const int extremo = pendiente < 0.0f ? 0 : 1;
+    double dx = double(seccion.extremos_seccion[extremo][0]) - seccion.punto_seccion[0];
+    double dy = double(seccion.extremos_seccion[extremo][1]) - seccion.punto_seccion[1];
+    double largo = std::hypot(dx, dy);
+    if (!(largo > 0.0)) {
+        // That end sits on the point: the other end gives the line.
+        dx = double(seccion.punto_seccion[0]) - seccion.extremos_seccion[1 - extremo][0];
+        dy = double(seccion.punto_seccion[1]) - seccion.extremos_seccion[1 - extremo][1];
+        largo = std::hypot(dx, dy);
+    }
+    if (!(largo > 0.0)) {
+        d[0] = d[1] = 0.0f;
+        return;
+    }
+    d[0] = static_cast<float>(dx / largo);
+    d[1] = static_cast<float>(dy / largo);
+}

@@ -67,6 +67,12 @@ int ProyectarSobreCurva(const DatosPoligonal& arco, float x, float y, float pie[
 bool UbicarSeccionEnPunto(const DatosPoligonal& arco, DatosLineaSeccion& seccion, float x,
                           float y);
 
+// The unit direction along the section line that the cross-section view shows to the right
+// (its x grows that way): towards end 0 while the current segment's slope is negative, towards
+// end 1 otherwise (a vertical segment counts as positive). Marks, objects and crossings in that
+// view all use it. (0, 0) when the line has no length.
+void DireccionMarcasSeccion(const DatosPoligonal& arco, const DatosLineaSeccion& seccion, float d[2]);
+
 // Point of the axial frame for cross-section coordinates (u along the line towards end 0,
 // v the height).
 void PuntoSeccionAVolumen(const DatosLineaSeccion& seccion, float u, float v, float* x, float* y,

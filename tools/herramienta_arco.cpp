@@ -166,28 +166,6 @@ int MarcaBajo(const EstadoArco& e, int nervio, const float d[2], float x, float 
 
 } // namespace
 
-void DireccionMarcasSeccion(const DatosPoligonal& arco, const DatosLineaSeccion& seccion, float d[2])
-{
-    float pendiente, normal;
-    PendienteTramo(arco, seccion.segmento_seccion[0], &pendiente, &normal);
-    const int extremo = pendiente < 0.0f ? 0 : 1;
-    double dx = double(seccion.extremos_seccion[extremo][0]) - seccion.punto_seccion[0];
-    double dy = double(seccion.extremos_seccion[extremo][1]) - seccion.punto_seccion[1];
-    double largo = std::hypot(dx, dy);
-    if (!(largo > 0.0)) {
-        // That end sits on the point: the other end gives the line.
-        dx = double(seccion.punto_seccion[0]) - seccion.extremos_seccion[1 - extremo][0];
-        dy = double(seccion.punto_seccion[1]) - seccion.extremos_seccion[1 - extremo][1];
-        largo = std::hypot(dx, dy);
-    }
-    if (!(largo > 0.0)) {
-        d[0] = d[1] = 0.0f;
-        return;
-    }
-    d[0] = static_cast<float>(dx / largo);
-    d[1] = static_cast<float>(dy / largo);
-}
-
 bool PuntoNuevoAdmitido(const DatosPoligonal& arco, float x, float y)
 {
     const int n = Puntos(arco);

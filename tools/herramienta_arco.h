@@ -103,10 +103,6 @@ bool CambiarSemilargo(EstadoArco& e, EfectosArco& ef, int px);
 // it), recomputes the section line and repaints the views.
 void TerminarEdicionArco(EstadoArco& e, EfectosArco& ef, bool recentrar);
 
-// The unit direction along the section line in which the cross-section view's x grows: towards
-// end 0 while the current segment's slope is negative, towards end 1 otherwise.
-void DireccionMarcasSeccion(const DatosPoligonal& arco, const DatosLineaSeccion& seccion, float d[2]);
-
 // Whether a new arch point (x, y) keeps its gaps and heights to its neighbours.
 bool PuntoNuevoAdmitido(const DatosPoligonal& arco, float x, float y);
 // Whether point i may be dragged to (x, y): it stays more than HUECO_ARRASTRE inside its

@@ -461,7 +461,8 @@ void GLWidget::paintGL()
         }
         PasadaVolumen(false, 1, w->textura_paciente, matriz, true, true, false);
         DibujarLimites(false);
-        DibujarCrucesNervio(w->punto_seccion[0] > 0.0f ? 0 : 1);
+        // The left nerve's side includes x = 0, as the nerve tool counts it.
+        DibujarCrucesNervio(w->punto_seccion[0] >= 0.0f ? 0 : 1);
         EtiquetasOrientacion();
         DibujarMediciones();
         break;

@@ -76,7 +76,9 @@ EntradaColocacion Colocacion(GLWidget* v)
     e.escala = v->escala;
     std::copy(v->centro_pan, v->centro_pan + 2, e.centro_pan);
     std::copy(w->punto_seccion, w->punto_seccion + 2, e.punto_seccion);
-    v->ObtenerPendienteTramo(w->segmento_seccion[0], &e.pendiente, &e.pendiente_normal);
+    float normal = 0.0f;
+    v->ObtenerPendienteTramo(w->segmento_seccion[0], &e.pendiente, &normal);
+    DireccionMarcasSeccion(*w, *w, e.derecha_seccion);
     return e;
 }
 

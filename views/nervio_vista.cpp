@@ -224,6 +224,7 @@ bool LeerSeccionCruces(const DatosPoligonal& arco, const DatosLineaSeccion& secc
     }
     out->dx = arco.poligonal[b][0] - arco.poligonal[a][0];
     out->dy = arco.poligonal[b][1] - arco.poligonal[a][1];
+    DireccionMarcasSeccion(arco, seccion, out->derecha);
     return true;
 }
 
@@ -235,14 +236,9 @@ double DistanciaPlanoSeccion(const SeccionCruces& c, const float p[3])
 
 float AbscisaSeccion(const SeccionCruces& c, const float p[3])
 {
-    double h = std::hypot(static_cast<double>(p[0]) - c.s[0], static_cast<double>(p[1]) - c.s[1]);
-    const double a0 = std::hypot(static_cast<double>(p[0]) - c.e0[0], static_cast<double>(p[1]) - c.e0[1]);
-    const double a1 = std::hypot(static_cast<double>(p[0]) - c.e1[0], static_cast<double>(p[1]) - c.e1[1]);
-    if (a0 > a1)
-        h = -h;
-    if (c.s[0] > 0.0f)
-        h = -h;
-    return static_cast<float>(h);
+    const double x = static_cast<double>(p[0]) - c.s[0], y = static_cast<double>(p[1]) - c.s[1];
+    const double h = std::hypot(x, y);
+    return static_cast<float>(x * c.derecha[0] + y * c.derecha[1] < 0.0 ? -h : h);
 }
 
 bool MarcaEnSeccion(const SeccionCruces& c, const float p[3])

@@ -88,6 +88,7 @@ struct SeccionCruces {
     float e0[2] = {};       // the section's ends
     float e1[2] = {};
     float dx = 0.0f, dy = 0.0f; // the current arch segment, second point minus first
+    float derecha[2] = {};      // the direction the cross-section view shows to the right
 };
 
 // False when the current segment's indices are outside the polygon's slots.
@@ -96,8 +97,8 @@ bool LeerSeccionCruces(const DatosPoligonal& arco, const DatosLineaSeccion& secc
 // Distance of p from the section's vertical plane along the arch segment: zero on the section.
 double DistanciaPlanoSeccion(const SeccionCruces& c, const float p[3]);
 
-// Signed abscissa of p on the section: |p - S| in x, y, negated when p is farther from end 0
-// than from end 1, and negated again when S.x > 0.
+// Signed abscissa of p on the section: |p - S| in x, y, negative when p lies on the side the
+// cross-section view shows to the left.
 float AbscisaSeccion(const SeccionCruces& c, const float p[3]);
 
 // The mark lies on the section: |DistanciaPlanoSeccion| < 0.002.

@@ -87,8 +87,9 @@ QMatrix4x4 MatrizColocacion(const EntradaColocacion& e, const float posicion[3],
                     -1.0f, 1.0f);
         p.scale(s);
         p.rotate(-90.0f, 1.0f, 0.0f, 0.0f);
-        const float pendiente = e.tipo == 7 ? e.pendiente : e.pendiente_normal;
-        p.rotate(float(-std::atan2(double(pendiente), 1.0) * kGrados), 0.0f, 0.0f, 1.0f);
+        const double angulo = e.tipo == 7 ? std::atan2(double(e.pendiente), 1.0)
+                                          : std::atan2(double(e.derecha_seccion[1]), double(e.derecha_seccion[0]));
+        p.rotate(float(-angulo * kGrados), 0.0f, 0.0f, 1.0f);
         p.translate(posicion[0] - e.punto_seccion[0], posicion[1] - e.punto_seccion[1], posicion[2]);
         break;
     }

@@ -27,14 +27,15 @@ struct EntradaColocacion
     float centro_pan[2] = {};      // kind 8
     float punto_seccion[2] = {};
     float pendiente = 0.0f;        // m of the current arch segment (kind 7)
-    float pendiente_normal = 0.0f; // n of its normal (kind 8)
+    float derecha_seccion[2] = {1.0f, 0.0f}; // kind 8: the direction the view shows to the right
 };
 
 // Placement matrix P of an object at `posicion` with axis `eje`:
 //   4, 6: matriz · Translate(posicion - centro_escena) · A
 //   7:    Ortho(-1, 1, -1, 1, -1, 1) · Scale(e) · Rx(-90) · Rz(-atan2(m, 1)) · Translate(d) · A
-//   8:    Ortho(cx - 1, cx + 1, cy - 1, cy + 1, -1, 1) · Scale(e) · Rx(-90) · Rz(-atan2(n, 1))
-//         · Translate(d) · A
+//   8:    Ortho(cx - 1, cx + 1, cy - 1, cy + 1, -1, 1) · Scale(e) · Rx(-90) · Rz(-angle of
+//         derecha_seccion) · Translate(d) · A, so that objects lie on the side the section
+//         image shows them
 // with d = (posicion.x - punto_seccion.x, posicion.y - punto_seccion.y, posicion.z). Other
 // kinds get `matriz` back.
 QMatrix4x4 MatrizColocacion(const EntradaColocacion& e, const float posicion[3], const float eje[3]);

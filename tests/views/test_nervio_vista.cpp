@@ -323,12 +323,13 @@ private slots:
         QTest::addColumn<double>("f");
         QTest::addColumn<float>("h");
         QTest::addColumn<bool>("en_seccion");
-        QTest::newRow("left, towards end 0") << -0.1f << QVector<float>{-0.1f, 0.4f, 0.3f} << 0.0 << 0.2f << true;
-        QTest::newRow("left, towards end 1") << -0.1f << QVector<float>{-0.1f, 0.1f, 0.0f} << 0.0 << -0.1f << true;
+        // A level arch (slope 0): the view shows end 1's side to the right on both sides.
+        QTest::newRow("left, towards end 0") << -0.1f << QVector<float>{-0.1f, 0.4f, 0.3f} << 0.0 << -0.2f << true;
+        QTest::newRow("left, towards end 1") << -0.1f << QVector<float>{-0.1f, 0.1f, 0.0f} << 0.0 << 0.1f << true;
         QTest::newRow("right, towards end 0") << 0.1f << QVector<float>{0.1f, 0.4f, 0.0f} << 0.0 << -0.2f << true;
         QTest::newRow("right, towards end 1") << 0.1f << QVector<float>{0.1f, 0.1f, 0.0f} << 0.0 << 0.1f << true;
-        QTest::newRow("0.0015 off the plane") << -0.1f << QVector<float>{-0.0985f, 0.3f, 0.0f} << 0.0015 << 0.1000112f << true;
-        QTest::newRow("0.003 off the plane") << -0.1f << QVector<float>{-0.103f, 0.3f, 0.0f} << -0.003 << 0.100045f << false;
+        QTest::newRow("0.0015 off the plane") << -0.1f << QVector<float>{-0.0985f, 0.3f, 0.0f} << 0.0015 << -0.1000112f << true;
+        QTest::newRow("0.003 off the plane") << -0.1f << QVector<float>{-0.103f, 0.3f, 0.0f} << -0.003 << -0.100045f << false;
         QTest::newRow("at the arch point") << -0.1f << QVector<float>{-0.1f, 0.2f, 0.5f} << 0.0 << 0.0f << true;
     }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "shell/idioma.h"
+#include "views/nervio_vista.h"
 #include "views/objetos_vista.h"
 
 namespace {
@@ -109,17 +110,63 @@ private slots:
         QVERIFY((Clip(MatrizColocacion(e, q, eje), QVector3D()) - QVector3D(0.2f, 0.3f, 0.0f)).length() < 1e-4f);
         // Kind 8: across the arch (slope n), panned.
         e.tipo = 8;
-        e.pendiente_normal = -1.0f;
+        e.derecha_seccion[0] = s;
+        e.derecha_seccion[1] = -s;
         e.centro_pan[0] = 0.05f;
         const float r[3] = {0.2f + 0.1f * s, -0.1f - 0.1f * s, 0.15f};
         QVERIFY((Clip(MatrizColocacion(e, r, eje), QVector3D()) - QVector3D(0.15f, 0.3f, 0.0f)).length() < 1e-4f);
-        // A vertical normal slope.
-        e.pendiente_normal = V;
+        // A level arch: the view's right is -y.
+        e.derecha_seccion[0] = 0.0f;
+        e.derecha_seccion[1] = -1.0f;
         const float t[3] = {0.2f, 0.0f, 0.0f};
-        QVERIFY((Clip(MatrizColocacion(e, t, eje), QVector3D()) - QVector3D(0.15f, 0.0f, 0.0f)).length() < 1e-3f);
+        QVERIFY((Clip(MatrizColocacion(e, t, eje), QVector3D()) - QVector3D(-0.25f, 0.0f, 0.0f)).length() < 1e-4f);
         // Any other kind keeps the view's matrix.
         e.tipo = 5;
         QCOMPARE(MatrizColocacion(e, p, eje), e.matriz);
+    }
+
+    // A mark or an object placed at u along the section (the nerve tool's direction) is drawn at
+    // u: the nerve crossings' abscissa and the objects' placement agree with the section image
+    // whatever the arch's slope.
+    void seccionMismoLado_data()
+    {
+        QTest::addColumn<QVector<float>>("puntos");  // the two points of the arch segment
+        QTest::newRow("negative slope") << QVector<float>{-0.5f, 0.5f, 0.5f, -0.5f};
+        QTest::newRow("positive slope") << QVector<float>{-0.5f, -0.5f, 0.5f, 0.5f};
+        QTest::newRow("level") << QVector<float>{-0.5f, 0.0f, 0.5f, 0.0f};
+        QTest::newRow("vertical") << QVector<float>{0.0f, -0.5f, 0.0f, 0.5f};
+    }
+    void seccionMismoLado()
+    {
+        QFETCH(QVector<float>, puntos);
+        DatosPoligonal arco;
+        for (int i = 0; i < 2; ++i) {
+            arco.poligonal[i][0] = puntos[2 * i];
+            arco.poligonal[i][1] = puntos[2 * i + 1];
+        }
+        arco.ctd_ptos = 2;
+        DatosLineaSeccion sec;
+        sec.seccion_definida = true;
+        sec.semilargo_seccion[0] = sec.semilargo_seccion[1] = 0.3f;
+        sec.segmento_seccion[1] = 1;
+        for (int k = 0; k < 2; ++k)
+            sec.punto_seccion[k] = 0.5f * (puntos[k] + puntos[2 + k]);
+        CalcularLineaSeccion(arco, sec);
+        float d[2];
+        DireccionMarcasSeccion(arco, sec, d);
+        QVERIFY(std::fabs(std::hypot(d[0], d[1]) - 1.0f) < 1e-5f);
+        const float u = 0.15f;
+        const float p[3] = {sec.punto_seccion[0] + u * d[0], sec.punto_seccion[1] + u * d[1], 0.0f};
+        SeccionCruces c;
+        QVERIFY(LeerSeccionCruces(arco, sec, &c));
+        QVERIFY(std::fabs(AbscisaSeccion(c, p) - u) < 1e-5f);
+        EntradaColocacion e;
+        e.tipo = 8;
+        e.escala = 120;
+        std::copy(sec.punto_seccion, sec.punto_seccion + 2, e.punto_seccion);
+        std::copy(d, d + 2, e.derecha_seccion);
+        const float eje[3] = {0, 0, 1};
+        QVERIFY((Clip(MatrizColocacion(e, p, eje), QVector3D()) - QVector3D(u, 0.0f, 0.0f)).length() < 1e-4f);
     }
 
     // Level arch segment (-0.5, 0)..(0.5, 0): m 0, n vertical; section point at the origin,
