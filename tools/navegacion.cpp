@@ -161,6 +161,13 @@ int EscalaAcopleRueda(int escala, bool acercar)
 AccionTecla AccionDeTecla(int tecla, bool shift, bool control, int tipo_vista)
 {
     const bool planificacion = tipo_vista >= 4 && tipo_vista <= 8;
+    // With Shift held most layouts report the shifted symbol of the digit keys.
+    if (shift && tecla == Qt::Key_Exclam)
+        tecla = Qt::Key_1;
+    if (shift && (tecla == Qt::Key_At || tecla == Qt::Key_QuoteDbl))
+        tecla = Qt::Key_2;
+    if (shift && (tecla == Qt::Key_Greater || tecla == Qt::Key_Colon))
+        tecla = Qt::Key_Period;
     switch (tecla) {
     case Qt::Key_1:
         if (control)

@@ -82,6 +82,8 @@ enum class AccionTecla {
 // What key `tecla` (a Qt key code; Shift and Control are not looked up here) does in a view
 // of kind `tipo_vista` with the view's modifier flags. Backspace is the coupling mark removal
 // of the patient (10) or element (11) view; the caller checks the marking mode and count.
+// With Shift, '!' counts as '1', '@' or '"' as '2' and '>' or ':' as '.' (the shifted
+// symbols of those keys on common layouts).
 AccionTecla AccionDeTecla(int tecla, bool shift, bool control, int tipo_vista);
 
 // Slab spacing after a key step of +-0.001; never below 0.001 (a zero spacing would make the

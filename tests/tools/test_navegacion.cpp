@@ -268,6 +268,11 @@ private slots:
         QTest::newRow("ctrl+1") << int(Qt::Key_1) << false << true << 4 << AccionTecla::FinoMenos;
         QTest::newRow("ctrl+shift+1 lowers") << int(Qt::Key_1) << true << true << 6 << AccionTecla::FinoMenos;
         QTest::newRow("shift+1") << int(Qt::Key_1) << true << false << 4 << AccionTecla::FinoMas;
+        QTest::newRow("shift+1 as '!'") << int(Qt::Key_Exclam) << true << false << 4 << AccionTecla::FinoMas;
+        QTest::newRow("ctrl+shift+1 as '!'") << int(Qt::Key_Exclam) << true << true << 4 << AccionTecla::FinoMenos;
+        QTest::newRow("shift+2 as '@'") << int(Qt::Key_At) << true << false << 7 << AccionTecla::GruesoMas;
+        QTest::newRow("shift+2 as '\"'") << int(Qt::Key_QuoteDbl) << true << true << 7 << AccionTecla::GruesoMenos;
+        QTest::newRow("'!' without shift") << int(Qt::Key_Exclam) << false << false << 4 << AccionTecla::Ninguna;
         QTest::newRow("1 alone") << int(Qt::Key_1) << false << false << 4 << AccionTecla::Ninguna;
         QTest::newRow("ctrl+shift+2 lowers") << int(Qt::Key_2) << true << true << 8 << AccionTecla::GruesoMenos;
         QTest::newRow("shift+2") << int(Qt::Key_2) << true << false << 8 << AccionTecla::GruesoMas;
@@ -281,6 +286,8 @@ private slots:
         QTest::newRow("backspace main") << int(Qt::Key_Backspace) << false << false << 4 << AccionTecla::Ninguna;
         QTest::newRow("C") << int(Qt::Key_C) << false << false << 7 << AccionTecla::VarianteImplantes;
         QTest::newRow(".") << int(Qt::Key_Period) << true << false << 4 << AccionTecla::Luz;
+        QTest::newRow("shift+. as '>'") << int(Qt::Key_Greater) << true << false << 4 << AccionTecla::Luz;
+        QTest::newRow("shift+. as ':'") << int(Qt::Key_Colon) << true << false << 8 << AccionTecla::Luz;
         QTest::newRow("I") << int(Qt::Key_I) << false << false << 4 << AccionTecla::MenuVisibilidad;
         QTest::newRow("L") << int(Qt::Key_L) << false << false << 6 << AccionTecla::Consola;
         QTest::newRow("S") << int(Qt::Key_S) << false << false << 4 << AccionTecla::SuavizarGuia;

@@ -4,10 +4,12 @@
 // user would, and events at corners and outside the views with little or no planning data.
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "espacio_proyecto.h"
 #include "shell/console.h"
@@ -104,28 +106,32 @@ double AnguloGiro(const QMatrix4x4& antes, const QMatrix4x4& despues)
     return std::acos(std::max(-1.0, std::min(1.0, (traza - 1.0) / 2.0))) * 180.0 / M_PI;
 }
 
-// What a pop-up showed: whether its first entry was active and where it opened. Dismisses it.
-struct SondaMenu
+// What a pop-up showed when it came up: whether its first entry was active and where it
+// opened. Dismisses it then.
+struct SondaMenu : QObject
 {
-    void Esperar()
+    SondaMenu() { qApp->installEventFilter(this); }
+    ~SondaMenu() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
     {
-        QTimer::singleShot(20, &contexto, [this]() {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || !menu->isVisible()) {
-                Esperar();
+        auto* menu = qobject_cast<QMenu*>(o);
+        if (!menu || e->type() != QEvent::Show || visto)
+            return false;
+        visto = true;
+        primera_activa = !menu->actions().isEmpty() && menu->activeAction() == menu->actions().first();
+        activa = menu->activeAction() != nullptr;
+        posicion = menu->pos();
+        QPointer<QMenu> m(menu);
+        QTimer::singleShot(50, this, [m]() {
+            if (!m)
                 return;
-            }
-            visto = true;
-            primera_activa = !menu->actions().isEmpty() && menu->activeAction() == menu->actions().first();
-            activa = menu->activeAction() != nullptr;
-            posicion = menu->pos();
             QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-            QApplication::sendEvent(menu, &tecla);
+            QApplication::sendEvent(m, &tecla);
         });
+        return false;
     }
     bool visto = false, primera_activa = false, activa = false;
     QPoint posicion;
-    QObject contexto;
 };
 
 // Counts the repaint requests a widget receives.
@@ -146,7 +152,18 @@ class TestTecladoGL : public QObject
 {
     Q_OBJECT
 
+    // One loaded workspace for the cases that leave nothing behind them.
+    std::unique_ptr<Escena> comun;
+    Escena& Comun()
+    {
+        if (!comun)
+            comun.reset(new Escena);
+        return *comun;
+    }
+
 private slots:
+    void cleanupTestCase() { comun.reset(); }
+
     // --- wheel ---
     void ruedaPasaElArcoAlReloj_data()
     {
@@ -167,7 +184,7 @@ private slots:
         QFETCH(bool, control);
         QFETCH(bool, shift);
         QFETCH(int, paso);
-        Escena e;
+        Escena& e = Comun();
         QVERIFY(e.cargado);
         Window* w = e.w;
         GLWidget* v = w->vistas[vista];
@@ -186,6 +203,8 @@ private slots:
         QCOMPARE(atendido.first().first().toInt(), 1);
         QCOMPARE(w->estado_reloj, 0);
         QCOMPARE(w->escala_panoramica, escala);
+        Modificador(v, Qt::Key_Control, false);
+        Modificador(v, Qt::Key_Shift, false);
     }
 
     void ruedaFueraDeLasVistasDePlanificacion()
@@ -724,7 +743,7 @@ private slots:
         QFETCH(int, entrada);
         QFETCH(int, pregunta);
         QFETCH(int, resultado);
-        Escena e;
+        Escena& e = Comun();
         QVERIFY(e.cargado);
         Window* w = e.w;
         GLWidget* v = w->glWidgetPrincipal;
@@ -770,14 +789,13 @@ private slots:
         Window* w = e.w;
         GLWidget* v = w->glWidgetPrincipal;
         SondaMenu sonda;
-        sonda.Esperar();
         QCOMPARE(v->MenuRotulo(), 0);
-        QVERIFY(sonda.visto && sonda.primera_activa);
+        QVERIFY(sonda.visto);
+        QVERIFY(sonda.primera_activa);
 
         // The visibility menu opens at its fixed point with no entry active.
         w->ctd_implantes = 2;
         SondaMenu otra;
-        otra.Esperar();
         v->MenuVisibilidadImplantes();
         QVERIFY(otra.visto);
         QVERIFY(!otra.activa);
@@ -836,7 +854,7 @@ private slots:
         QFETCH(int, cruces);
         QFETCH(int, entrada);
         QFETCH(int, resultado);
-        Escena e;
+        Escena& e = Comun();
         QVERIFY(e.cargado);
         Window* w = e.w;
         GLWidget* s = w->glWidgetSeccion;
