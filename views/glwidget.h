@@ -395,6 +395,11 @@ public:
     bool asa_plano_tomada = false;
 
     // --- tools: move, wheel and keys (tools/glwidget_movimiento.cpp, tools/glwidget_teclado.cpp) ---
+    // One zoom step of a right-button wheel turn through the zoom slots of the bar this view
+    // carries (the coupling views scale themselves).
+    void ZoomRueda(bool acercar);
+    // An arrow key on the selected implant or pin (views 4, 7, 8).
+    void TeclaFlecha(int tecla);
 
     // --- tools: context menus (tools/menus_vista.cpp); each answers its entry number, 0 when
     // dismissed ---
