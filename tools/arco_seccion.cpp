@@ -397,11 +397,16 @@ int CentroideVoxeles(const unsigned char* volumen, const int voxel[3], float out
     return 1;
 }
 
+bool SeccionEspejada(float pendiente)
+{
+    return pendiente >= 0.0f;
+}
+
 void DireccionMarcasSeccion(const DatosPoligonal& arco, const DatosLineaSeccion& seccion, float d[2])
 {
     float pendiente, normal;
     PendienteTramo(arco, seccion.segmento_seccion[0], &pendiente, &normal);
-    const int extremo = pendiente < 0.0f ? 0 : 1;
+    const int extremo = SeccionEspejada(pendiente) ? 1 : 0;
     double dx = double(seccion.extremos_seccion[extremo][0]) - seccion.punto_seccion[0];
     double dy = double(seccion.extremos_seccion[extremo][1]) - seccion.punto_seccion[1];
     double largo = std::hypot(dx, dy);

@@ -67,6 +67,10 @@ int ProyectarSobreCurva(const DatosPoligonal& arco, float x, float y, float pie[
 bool UbicarSeccionEnPunto(const DatosPoligonal& arco, DatosLineaSeccion& seccion, float x,
                           float y);
 
+// Whether the cross-section view shows the section mirrored (end 1's side to the right) for a
+// current segment of this slope: slopes >= 0, vertical (1e6) included.
+bool SeccionEspejada(float pendiente);
+
 // The unit direction along the section line that the cross-section view shows to the right
 // (its x grows that way): towards end 0 while the current segment's slope is negative, towards
 // end 1 otherwise (a vertical segment counts as positive). Marks, objects and crossings in that

@@ -57,11 +57,6 @@ void GirarSobreExtremo(ObjetoFlechas o, const double a[3], double angulo, int la
 
 } // namespace
 
-bool SeccionEspejada(float pendiente)
-{
-    return pendiente >= 0.0f;
-}
-
 bool PasoTrackball(float vx, float vy, int dx, int dy, bool control, float grados[3])
 {
     grados[0] = grados[1] = grados[2] = 0.0f;

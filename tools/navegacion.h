@@ -14,10 +14,6 @@
 
 // --- Mouse moves ---
 
-// The cross-section view shows the section mirrored (end 1 on the right) while the current
-// arch segment's slope is >= 0 (1e6, vertical, included): presses, drags and marks there
-// negate the horizontal view coordinate then.
-bool SeccionEspejada(float pendiente);
 
 // Trackball step of a 3D view at view coordinates (vx, vy) for a pixel step (dx, dy): the
 // motion vector c = (dy (1 - |a|), dx (1 - |b|), (dy a + dx b) / 2), a = tanh(2.5 vx),

@@ -195,6 +195,12 @@ private slots:
             Modificador(v, Qt::Key_Shift, true);
         QSignalSpy atendido(w, &Window::RelojAtendido);
         const int escala = w->escala_panoramica;
+        // The current point at the middle of the first segment: the step stays inside it.
+        w->segmento_seccion[0] = 0;
+        w->segmento_seccion[1] = 1;
+        const float ancho = w->poligonal[1][0] - w->poligonal[0][0];
+        const float x0 = 0.5f * (w->poligonal[0][0] + w->poligonal[1][0]);
+        w->punto_seccion[0] = x0;
         Rueda(v, QPoint(0, 120), Qt::NoButton);
         QCOMPARE(w->paso_reloj, paso);
         QCOMPARE(w->estado_reloj, 1);
@@ -203,6 +209,9 @@ private slots:
         QCOMPARE(atendido.first().first().toInt(), 1);
         QCOMPARE(w->estado_reloj, 0);
         QCOMPARE(w->escala_panoramica, escala);
+        QVERIFY2(std::fabs(w->punto_seccion[0] - (x0 + float(paso) / 500.0f * ancho)) < 1e-5f,
+                 qPrintable(QString::number(w->punto_seccion[0])));
+        QCOMPARE(w->segmento_seccion[0], 0);
         Modificador(v, Qt::Key_Control, false);
         Modificador(v, Qt::Key_Shift, false);
     }
@@ -236,8 +245,15 @@ private slots:
         GLWidget* a = w->glWidgetAxial;
         Modificador(a, Qt::Key_Shift, true);
         const int escala = w->escala_axial;
+        w->semilargo_seccion[0] = 0.2f;
+        w->semilargo_seccion[1] = 0.15f;
         Rueda(a, QPoint(0, 120), Qt::RightButton);
+        // Both take the first one's value plus 8/1000.
+        QVERIFY(std::fabs(w->semilargo_seccion[0] - 0.208f) < 1e-6f);
+        QVERIFY(std::fabs(w->semilargo_seccion[1] - 0.208f) < 1e-6f);
         Rueda(a, QPoint(0, -120), Qt::RightButton);
+        QVERIFY(std::fabs(w->semilargo_seccion[0] - 0.2f) < 1e-6f);
+        QVERIFY(std::fabs(w->semilargo_seccion[1] - 0.2f) < 1e-6f);
         QCOMPARE(w->escala_axial, escala);
         QCOMPARE(a->escala, escala);
         QCOMPARE(w->estado_reloj, 0);
