@@ -88,7 +88,12 @@ QMatrix4x4 MatrizColocacion(const EntradaColocacion& e, const float posicion[3],
         p.scale(s);
         p.rotate(-90.0f, 1.0f, 0.0f, 0.0f);
         const float pendiente = e.tipo == 7 ? e.pendiente : e.pendiente_normal;
-        p.rotate(float(-std::atan2(double(pendiente), 1.0) * kGrados), 0.0f, 0.0f, 1.0f);
+        double angulo = -std::atan2(double(pendiente), 1.0) * kGrados;
+        // The cross-section image runs towards the section's second end while the segment's
+        // slope is zero or positive; a horizontal or vertical segment turns the other way.
+        if (e.tipo == 8 && e.pendiente >= 0.0f && e.pendiente_normal >= 0.0f)
+            angulo += 180.0;
+        p.rotate(float(angulo), 0.0f, 0.0f, 1.0f);
         p.translate(posicion[0] - e.punto_seccion[0], posicion[1] - e.punto_seccion[1], posicion[2]);
         break;
     }

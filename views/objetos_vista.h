@@ -34,7 +34,9 @@ struct EntradaColocacion
 //   4, 6: matriz · Translate(posicion - centro_escena) · A
 //   7:    Ortho(-1, 1, -1, 1, -1, 1) · Scale(e) · Rx(-90) · Rz(-atan2(m, 1)) · Translate(d) · A
 //   8:    Ortho(cx - 1, cx + 1, cy - 1, cy + 1, -1, 1) · Scale(e) · Rx(-90) · Rz(-atan2(n, 1))
-//         · Translate(d) · A
+//         · Translate(d) · A, turned a further 180 degrees about z when m >= 0 and n >= 0 (a
+//         horizontal or vertical segment), so that view x runs towards the section's second
+//         end whenever m >= 0, as the cross-section image does
 // with d = (posicion.x - punto_seccion.x, posicion.y - punto_seccion.y, posicion.z). Other
 // kinds get `matriz` back.
 QMatrix4x4 MatrizColocacion(const EntradaColocacion& e, const float posicion[3], const float eje[3]);

@@ -158,6 +158,7 @@ private slots:
         QTest::addColumn<float>("inclinacion");
         QTest::newRow("pendiente negativa, x > 0") << -0.2f;
         QTest::newRow("pendiente positiva") << 0.2f;
+        QTest::newRow("horizontal") << 0.0f;
     }
     void clicSobreImplanteSeccion()
     {

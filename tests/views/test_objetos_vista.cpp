@@ -113,10 +113,11 @@ private slots:
         e.centro_pan[0] = 0.05f;
         const float r[3] = {0.2f + 0.1f * s, -0.1f - 0.1f * s, 0.15f};
         QVERIFY((Clip(MatrizColocacion(e, r, eje), QVector3D()) - QVector3D(0.15f, 0.3f, 0.0f)).length() < 1e-4f);
-        // A vertical normal slope.
+        // A level segment (vertical normal): mirrored as the section image, view x towards end 1.
+        e.pendiente = 0.0f;
         e.pendiente_normal = V;
         const float t[3] = {0.2f, 0.0f, 0.0f};
-        QVERIFY((Clip(MatrizColocacion(e, t, eje), QVector3D()) - QVector3D(0.15f, 0.0f, 0.0f)).length() < 1e-3f);
+        QVERIFY((Clip(MatrizColocacion(e, t, eje), QVector3D()) - QVector3D(-0.25f, 0.0f, 0.0f)).length() < 1e-3f);
         // Any other kind keeps the view's matrix.
         e.tipo = 5;
         QCOMPARE(MatrizColocacion(e, p, eje), e.matriz);
