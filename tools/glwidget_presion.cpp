@@ -181,6 +181,9 @@ void Presion3D(GLWidget* v, const PosicionRaton& pos, bool izquierdo, bool derec
 void Colocar(GLWidget* v)
 {
     Window* w = v->depende_de;
+    // Objects are placed in an open project only (the add-pin action may press without one).
+    if (!w->HayProyectoAbierto())
+        return;
     const int fila = w->fila_implante_elegida;
     if (w->modo_agregar_implante && w->ctd_implantes >= 0 && w->ctd_implantes <= CTD_IMPLANTES - 2 && fila >= 0 &&
         fila < CTD_FILAS_IMPLANTES) {
@@ -398,7 +401,8 @@ void GLWidget::mouseReleaseEvent(QMouseEvent* e)
         setCursor(Qt::ArrowCursor);
     }
     if (t == VISTA_PRINCIPAL) {
-        if (!asa_plano_tomada && !w->implante_seleccionado) {
+        if (!asa_plano_tomada && !w->implante_seleccionado && (resaltar_tangencial || resaltar_seccion)) {
+            // Those views repaint only when a highlight goes.
             resaltar_tangencial = resaltar_seccion = false;
             Repintar({w->glWidgetTangencial, w->glWidgetSeccion});
         }
