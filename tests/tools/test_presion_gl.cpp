@@ -228,6 +228,41 @@ private slots:
         QVERIFY(w->clips[0].modelo_stl >= 0);
     }
 
+    // Shift presses edit the coupling marks in the coupling views and the boundary marks in the
+    // main view in limits mode; without Shift the same presses leave the marks alone.
+    void presionesDeMarcas()
+    {
+        Escena e;
+        QVERIFY(e.cargado && e.mostrado);
+        Window* w = e.w;
+        GLWidget* paciente = w->glWidgetPaciente;
+        w->marcando_paciente = true;
+        w->cursor_en_paciente = true;
+        w->cursor_paciente.voxel[0] = 7;
+        w->cursor_paciente.posicion[0] = 0.25f;
+        Presionar(paciente, QPoint(30, 30), Qt::LeftButton);
+        QCOMPARE(w->marcas_paciente.ctd_marcas, 0);
+        paciente->shift_presionado = true;
+        Presionar(paciente, QPoint(30, 30), Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(w->marcas_paciente.ctd_marcas, 1);
+        QCOMPARE(w->marcas_paciente.posiciones[0][0], 0.25f);
+        Presionar(paciente, QPoint(30, 30), Qt::RightButton, Qt::ShiftModifier);
+        QCOMPARE(w->marcas_paciente.ctd_marcas, 0);
+        paciente->shift_presionado = false;
+
+        GLWidget* v = e.principal;
+        w->modo_limites = true;
+        w->cursor_guia.encontrado = true;
+        w->cursor_guia.voxel[0] = 9;
+        v->shift_presionado = true;
+        Presionar(v, QPoint(30, 30), Qt::LeftButton, Qt::ShiftModifier);
+        QCOMPARE(w->ctd_marcas_guia, 1);
+        QCOMPARE(w->voxeles_marcas_guia[0][0], 9);
+        QCOMPARE(w->implante_seleccionado, 0);
+        v->shift_presionado = false;
+        w->modo_limites = false;
+    }
+
     // A double click restores the main view (zoom 180, no pan, start matrices) unless it is
     // centred on an implant, and the cross-section view (zoom 240) even then.
     void dobleClic()
