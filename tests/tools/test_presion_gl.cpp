@@ -72,7 +72,7 @@ QPoint Pixel(const QMatrix4x4& m, const QVector3D& p, const QSize& tamano)
     return QPoint(qRound((c.x() + 1.0) * 0.5 * tamano.width()), qRound((1.0 - c.y()) * 0.5 * tamano.height()));
 }
 
-// Red (an unselected implant) in the 5 x 5 pixels around p.
+// Red (an unselected implant, dimmer where lit from the side) in the 5 x 5 pixels around p.
 bool RojoEn(const QImage& imagen, QPoint p)
 {
     const QImage img = imagen.convertToFormat(QImage::Format_RGB32);
@@ -87,7 +87,7 @@ bool RojoEn(const QImage& imagen, QPoint p)
                 s[2] += qBlue(c);
                 ++n;
             }
-    return n && s[0] / n > 60 && s[0] > 1.6 * s[1] && s[0] > 1.6 * s[2];
+    return n && s[0] / n > 60 && s[0] > 1.4 * s[1] && s[0] > 1.4 * s[2];
 }
 
 void Presionar(GLWidget* v, QPoint p, Qt::MouseButtons botones, Qt::KeyboardModifiers mod = Qt::NoModifier)
@@ -206,6 +206,53 @@ private slots:
         QVERIFY(w->arrastre_implante_seccion == false);   // the release ended the drag
         w->implante_seleccionado = 0;
         QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, espejo);
+        QCOMPARE(w->implante_seleccionado, 0);
+    }
+
+    // The tangential view: an implant a little off the tangential plane, drawn displaced onto
+    // it, is picked where it is drawn.
+    void clicSobreImplanteTangencial()
+    {
+        Escena e;
+        QVERIFY(e.cargado && e.mostrado);
+        Window* w = e.w;
+        GLWidget* t = w->glWidgetTangencial;
+        const float y0 = e.proyecto.y_arco;
+        const float xs[3] = {-0.8f, 0.0f, 0.8f};
+        for (int i = 0; i < 3; ++i) {
+            w->poligonal[i][0] = xs[i];
+            w->poligonal[i][1] = y0 - 0.3f * xs[i];
+        }
+        w->spline_valido = false;
+        w->punto_seccion[0] = 0.1f;
+        w->punto_seccion[1] = y0 - 0.03f;
+        w->segmento_seccion[0] = 1;
+        w->segmento_seccion[1] = 2;
+        w->seccion_definida = true;
+        t->CalcularLineaSeccion();
+        float p[3];
+        // Below the phantom's bright box, which would cover it in this view.
+        t->PuntoNormalSeccionAVolumen(0.15f, e.proyecto.caja_centro[2] - 0.4f, &p[0], &p[1], &p[2]);
+        // 0.08 off the plane (beyond the picking reach) along the arch normal (1, 1 / 0.3).
+        const float n = std::sqrt(1.0f + 1.0f / 0.09f);
+        p[0] += 0.08f / n;
+        p[1] += 0.08f / (0.3f * n);
+        e.Implante(0, p);
+
+        EntradaColocacion ec;
+        ec.tipo = VISTA_TANGENCIAL;
+        ec.escala = t->escala;
+        std::copy(w->punto_seccion, w->punto_seccion + 2, ec.punto_seccion);
+        t->ObtenerPendienteTramo(1, &ec.pendiente, &ec.pendiente_normal);
+        const float eje[3] = {0.0f, 0.0f, 1.0f};
+        const QImage img = t->grabFramebuffer();
+        const QPoint pixel = Pixel(MatrizColocacion(ec, p, eje), QVector3D(0, 0, 0), img.size());
+        QVERIFY2(RojoEn(img, pixel), "the implant is drawn there");
+        QTest::mouseClick(t, Qt::LeftButton, Qt::NoModifier, pixel);
+        QCOMPARE(w->implante_seleccionado, 1);
+        QCOMPARE(w->indice_implante, 0);
+        QVERIFY(!w->arrastre_implante_tangencial);   // the release ended the drag
+        QTest::mouseClick(t, Qt::LeftButton, Qt::NoModifier, QPoint(img.width() - pixel.x(), pixel.y()));
         QCOMPARE(w->implante_seleccionado, 0);
     }
 
