@@ -14,6 +14,7 @@
 #include "tools/catalogos.h"
 #include "tools/modelos_stl.h"
 #include "tools/registros.h"
+#include "tools/seleccion.h"
 #include "tools/arco_seccion.h"
 #include "projects/formatos_planificacion.h"
 #include "projects/formatos_marcas.h"
@@ -478,24 +479,22 @@ public:
         float posicion[3] = {};
         int voxel[3] = {};
     };
-    struct CursorGuia {
-        float posicion[3] = {};
-        bool encontrado = false;
-        int voxel[3] = {};
-        int gris = 0;
-    };
     bool cursor_en_superficie = false;
     Cursor3D cursor_3d;
     // --- tools: press and picking members ---
     bool colocando_rotulo = false;
     float marco_rotulo[3][3] = {};       // origin, first axis, second axis of the guide label
     QLabel* etiqueta_marcas_guia = nullptr;
-    CursorGuia cursor_guia;
+    // Candidates under the mouse (tools/seleccion.h): the boundary mark, the patient and the
+    // element coupling marks, each with its position, voxel and grey value.
+    CandidatoVoxel cursor_guia;
     int marca_guia_resaltada = -1;
     MarcasAcople marcas_paciente;
     bool cursor_en_paciente = false, cursor_en_elemento = false;
-    float cursor_paciente[3] = {}, cursor_elemento[3] = {};
-    float gris_cursor_paciente = 0.0f, gris_cursor_elemento = 0.0f;
+    CandidatoVoxel cursor_paciente, cursor_elemento;
+    // Sizes of the marking volumes `It` (patient) and `Im` (complement).
+    int ctd_filas_t = 0, ctd_columnas_t = 0, ctd_rodajas_t = 0;
+    int ctd_filas_m = 0, ctd_columnas_m = 0, ctd_rodajas_m = 0;
     QLabel* etiqueta_uh_paciente = nullptr;
     QLabel* etiqueta_uh_elemento = nullptr;
     // Shared 3D textures of the patient and the complement volume.

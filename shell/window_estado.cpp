@@ -70,10 +70,9 @@ void Window::InicializarEstado()
     marcando_elemento = false;
     marcas_paciente = MarcasAcople();
     marcas_elemento = MarcasAcople();
-    for (float& c : cursor_paciente)
-        c = 0.0f;
-    for (float& c : cursor_elemento)
-        c = 0.0f;
+    cursor_paciente = CandidatoVoxel();
+    cursor_elemento = CandidatoVoxel();
+    cursor_en_paciente = cursor_en_elemento = false;
     modo_limites = false;
     ctd_marcas_guia = 0;
     std::memset(voxeles_marcas_guia, 0, sizeof voxeles_marcas_guia);

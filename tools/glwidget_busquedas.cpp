@@ -1,10 +1,85 @@
 // The searches under the mouse of the 3D views: the label cursor, the coupling mark
-// candidates and the guide boundary-mark candidate.
+// candidates and the guide boundary-mark candidate. The move handler calls them with the
+// pan-corrected device coordinates; each casts the view's picking ray (tools/seleccion.h),
+// stores the candidate in the window and repaints.
+#include <QLabel>
+
 #include "shell/window.h"
 #include "tools/seleccion.h"
 #include "views/glwidget.h"
 
-void GLWidget::BuscarCursorRotulo(float, float) {}
-void GLWidget::BuscarCursorPaciente(float, float) {}
-void GLWidget::BuscarCursorElemento(float, float) {}
-void GLWidget::BuscarCursorGuia(float, float) {}
+namespace {
+
+RayoPicking Rayo(GLWidget* v, float X, float Y)
+{
+    RayoPicking r;
+    CalcularRayo(v->matriz, X, Y, &r);
+    std::copy(r.cerca, r.cerca + 3, v->rayo_cerca);
+    std::copy(r.lejos, r.lejos + 3, v->rayo_lejos);
+    return r;
+}
+
+} // namespace
+
+void GLWidget::BuscarCursorRotulo(float X, float Y)
+{
+    Window* w = depende_de;
+    const bool antes = w->cursor_en_superficie;
+    w->cursor_en_superficie = false;
+    // The guide surface's vertex table comes with the triangulation; until then no voxel is a
+    // vertex of it and the cursor never snaps.
+    const std::function<bool(int, int, int)> es_vertice;
+    const CandidatoVoxel c = BuscarCursorSuperficie(Rayo(this, X, Y), MarcoMundo(), w->ctd_columnas_p, w->ctd_filas_p,
+                                                    w->ctd_rodajas_p, es_vertice);
+    if (c.encontrado) {
+        w->cursor_en_superficie = true;
+        std::copy(c.posicion, c.posicion + 3, w->cursor_3d.posicion);
+        std::copy(c.voxel, c.voxel + 3, w->cursor_3d.voxel);
+    }
+    if (c.encontrado || antes)
+        repaint();
+}
+
+void GLWidget::BuscarCursorPaciente(float X, float Y)
+{
+    Window* w = depende_de;
+    const VolumenBusqueda v{w->It, w->ctd_columnas_t, w->ctd_filas_t, w->ctd_rodajas_t};
+    const CandidatoVoxel c = BuscarCandidatoPaciente(Rayo(this, X, Y), v, caja_volumen, centro_escena,
+                                                     modo_semi_texturas, separacion, w->umbral_vistas_acople[0]);
+    w->cursor_en_paciente = c.encontrado;
+    if (c.encontrado)
+        w->cursor_paciente = c;
+    else if (w->etiqueta_uh_paciente)
+        w->etiqueta_uh_paciente->hide();
+    repaint();
+}
+
+void GLWidget::BuscarCursorElemento(float X, float Y)
+{
+    Window* w = depende_de;
+    const GLWidget* principal = w->glWidgetPrincipal ? w->glWidgetPrincipal : this;
+    const VolumenBusqueda v{w->Im, w->ctd_columnas_m, w->ctd_filas_m, w->ctd_rodajas_m};
+    const CandidatoVoxel c = BuscarCandidatoElemento(Rayo(this, X, Y), v, caja_volumen, principal->centro_protesis,
+                                                     w->umbral_vistas_acople[1]);
+    w->cursor_en_elemento = c.encontrado;
+    if (c.encontrado)
+        w->cursor_elemento = c;
+    else if (w->etiqueta_uh_elemento)
+        w->etiqueta_uh_elemento->hide();
+    repaint();
+}
+
+void GLWidget::BuscarCursorGuia(float X, float Y)
+{
+    Window* w = depende_de;
+    const bool antes = w->cursor_guia.encontrado;
+    w->cursor_guia.encontrado = false;
+    const VolumenBusqueda v{w->Im, w->ctd_columnas_m, w->ctd_filas_m, w->ctd_rodajas_m};
+    const CandidatoVoxel c = BuscarCandidatoGuia(Rayo(this, X, Y), v, MarcoMundo(), w->umbral_vistas_acople[0]);
+    if (c.encontrado) {
+        w->cursor_guia = c;
+        AplicarCandidatoGuia(MarcasGuiaVentana(), w->cursor_guia, arrastrando);
+    }
+    if (c.encontrado || antes)
+        repaint();
+}

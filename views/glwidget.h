@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tools/arco_seccion.h"
+#include "tools/seleccion.h"
 #include "projects/formatos_marcas.h"
 #include "views/ajustes_vista.h"
 #include "views/barras_vista.h"
@@ -109,7 +110,7 @@ public:
     bool shift_presionado = false;
     bool control_presionado = false;
     float rayo_cerca[3] = {}, rayo_lejos[3] = {};
-    int pos_presion[2] = {};
+    float pos_presion[2] = {};          // the last press in view units
     int limite_arrastrado = -1;
     bool tragar_siguiente_presion = false;
     bool arrastrando = false;
@@ -393,6 +394,9 @@ public:
     bool implante_seleccionado_previo = false;
     bool clip_seleccionado_previo = false;
     bool asa_plano_tomada = false;
+    // The window's placed objects and selection, and its guide boundary marks, by reference.
+    ObjetosColocados ObjetosVentana() const;
+    MarcasGuiaRef MarcasGuiaVentana() const;
 
     // --- tools: move, wheel and keys (tools/glwidget_movimiento.cpp, tools/glwidget_teclado.cpp) ---
     // One zoom step of a right-button wheel turn through the zoom slots of the bar this view

@@ -223,7 +223,7 @@ void GLWidget::DibujarMarcasAcople(bool paciente)
     const bool en_cursor = paciente ? w->cursor_en_paciente : w->cursor_en_elemento;
     QLabel* etiqueta = paciente ? w->etiqueta_uh_paciente : w->etiqueta_uh_elemento;
     if (en_cursor && etiqueta) {
-        const float gris = paciente ? w->gris_cursor_paciente : w->gris_cursor_elemento;
+        const float gris = float(paciente ? w->cursor_paciente.gris : w->cursor_elemento.gris);
         etiqueta->setText(QStringLiteral("%1 UH").arg(GrisAUH(gris, w->uh_minimo, w->uh_maximo)));
         etiqueta->move(10, 10);
         etiqueta->adjustSize();
@@ -237,7 +237,7 @@ void GLWidget::DibujarMarcasAcople(bool paciente)
 
     const MarcasAcople& marcas = paciente ? w->marcas_paciente : w->marcas_elemento;
     const float* color = paciente ? kRojo : kVerde;
-    const float* cursor = paciente ? w->cursor_paciente : w->cursor_elemento;
+    const float* cursor = paciente ? w->cursor_paciente.posicion : w->cursor_elemento.posicion;
     const int n = qBound(0, marcas.ctd_marcas, LIMITE_MARCAS_ACOPLE);
     SumideroVertices& s = Trazo();
     GLWidget* principal = w->glWidgetPrincipal ? w->glWidgetPrincipal : this;
