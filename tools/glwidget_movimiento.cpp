@@ -195,34 +195,19 @@ void GLWidget::mouseMoveEvent(QMouseEvent* e)
 void GLWidget::ZoomRueda(bool acercar)
 {
     Window* w = depende_de;
-    switch (FamiliaLupaRueda(tipo_vista, w->posicion_vista)) {
+    const FamiliaLupa familia = FamiliaLupaRueda(tipo_vista, w->posicion_vista);
+    switch (familia) {
     case FamiliaLupa::P0:
-        if (acercar) {
-            P0LupaMas();
-            P0LupaMas_abandona();
-        } else {
-            P0LupaMenos();
-            P0LupaMenos_abandona();
-        }
-        break;
     case FamiliaLupa::P2:
-        if (acercar) {
-            P2LupaMas();
-            P2LupaMas_abandona();
-        } else {
-            P2LupaMenos();
-            P2LupaMenos_abandona();
-        }
+    case FamiliaLupa::P4: {
+        // One step of the bar's zoom button: its press slot, then its release slot.
+        const DisposicionBarra barra = familia == FamiliaLupa::P0   ? DisposicionBarra::Barra3D
+                                       : familia == FamiliaLupa::P2 ? DisposicionBarra::Axial
+                                                                    : DisposicionBarra::Auxiliar;
+        PresionarLupa(barra, acercar);
+        SoltarLupa(barra, acercar);
         break;
-    case FamiliaLupa::P4:
-        if (acercar) {
-            P4LupaMas();
-            P4LupaMas_abandona();
-        } else {
-            P4LupaMenos();
-            P4LupaMenos_abandona();
-        }
-        break;
+    }
     case FamiliaLupa::Acople:
         // The coupling panel's zoom slider follows this value once that panel is built.
         setEscala(EscalaAcopleRueda(escala, acercar));

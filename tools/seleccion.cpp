@@ -217,6 +217,34 @@ int BuscarAsaPlano(const RayoPicking& rayo, const DatosPoligonal& arco, const Da
 
 // --- Selection and placed objects ------------------------------------------------------------
 
+namespace {
+
+// A hit selects its implant (highlighted unless another one was selected) and takes the ends
+// the hit touched; the pin selection goes.
+void SeleccionarImplante(ObjetosColocados& o, const Impacto& hi, ResultadoPicking& r)
+{
+    if (!r.implante_previo)
+        o.implante_resaltado = hi.indice;
+    o.indice_implante = hi.indice;
+    o.implante_seleccionado = 1;
+    o.clip_seleccionado = 0;
+    o.agarre_implante_a = hi.a;
+    o.agarre_implante_b = hi.b;
+    r.implante = hi.indice;
+}
+
+void SeleccionarClip(ObjetosColocados& o, const Impacto& hc, ResultadoPicking& r)
+{
+    o.indice_clip = hc.indice;
+    o.clip_seleccionado = 1;
+    o.implante_seleccionado = 0;
+    o.agarre_clip_a = hc.a;
+    o.agarre_clip_b = hc.b;
+    r.clip = hc.indice;
+}
+
+} // namespace
+
 ResultadoPicking PresionIzquierda3D(ObjetosColocados o, const RayoPicking& rayo, float escala_mm,
                                     const DatosPoligonal& arco, const DatosLineaSeccion& seccion, float zmax)
 {
@@ -228,26 +256,14 @@ ResultadoPicking PresionIzquierda3D(ObjetosColocados o, const RayoPicking& rayo,
 
     const Impacto hi = BuscarImplanteEnRayo(rayo, o.implantes, o.ctd_implantes, escala_mm, true);
     if (hi.indice >= 0) {
-        if (!r.implante_previo)
-            o.implante_resaltado = hi.indice;
-        o.indice_implante = hi.indice;
-        o.implante_seleccionado = 1;
-        o.clip_seleccionado = 0;
-        o.agarre_implante_a = hi.a;
-        o.agarre_implante_b = hi.b;
-        r.implante = hi.indice;
+        SeleccionarImplante(o, hi, r);
         return r;
     }
     r.clip_previo = o.clip_seleccionado != 0;
     o.clip_seleccionado = 0;
     const Impacto hc = BuscarClipEnRayo(rayo, o.clips, o.ctd_clips, escala_mm, true);
     if (hc.indice >= 0) {
-        o.indice_clip = hc.indice;
-        o.clip_seleccionado = 1;
-        o.implante_seleccionado = 0;
-        o.agarre_clip_a = hc.a;
-        o.agarre_clip_b = hc.b;
-        r.clip = hc.indice;
+        SeleccionarClip(o, hc, r);
         return r;
     }
     r.asa = BuscarAsaPlano(rayo, arco, seccion, zmax);
@@ -271,28 +287,15 @@ ResultadoPicking PresionEnPlano(ObjetosColocados o, const float q[3], float esca
         o.implante_resaltado = o.indice_implante;
     const Impacto hi = BuscarImplanteEnPunto(q, o.implantes, o.ctd_implantes, escala_mm, proyeccion);
     if (hi.indice >= 0) {
-        if (!r.implante_previo)
-            o.implante_resaltado = hi.indice;
-        o.agarre_implante_a = hi.a;
-        o.agarre_implante_b = hi.b;
-        o.indice_implante = hi.indice;
-        o.implante_seleccionado = 1;
-        o.clip_seleccionado = 0;
-        r.implante = hi.indice;
+        SeleccionarImplante(o, hi, r);
         return r;
     }
     r.clip_previo = o.clip_seleccionado != 0;
     o.agarre_clip_a = o.agarre_clip_b = false;
     o.clip_seleccionado = 0;
     const Impacto hc = BuscarClipEnPunto(q, o.clips, o.ctd_clips, escala_mm, proyeccion);
-    if (hc.indice >= 0) {
-        o.agarre_clip_a = hc.a;
-        o.agarre_clip_b = hc.b;
-        o.indice_clip = hc.indice;
-        o.clip_seleccionado = 1;
-        o.implante_seleccionado = 0;
-        r.clip = hc.indice;
-    }
+    if (hc.indice >= 0)
+        SeleccionarClip(o, hc, r);
     return r;
 }
 
