@@ -207,6 +207,26 @@ private slots:
         w->implante_seleccionado = 0;
         QTest::mouseClick(s, Qt::LeftButton, Qt::NoModifier, espejo);
         QCOMPARE(w->implante_seleccionado, 0);
+
+        // A 20-pixel drag from the implant's pixel: the implant is drawn under the mouse.
+        const QPoint destino = pixel + QPoint(20, 0);
+        QMouseEvent presion(QEvent::MouseButtonPress, pixel, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(s, &presion);
+        QVERIFY(w->arrastre_implante_seccion);
+        for (int dx = 5; dx <= 20; dx += 5) {
+            QMouseEvent mueve(QEvent::MouseMove, pixel + QPoint(dx, 0), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(s, &mueve);
+        }
+        QMouseEvent suelta(QEvent::MouseButtonRelease, destino, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(s, &suelta);
+        QVERIFY(!w->arrastre_implante_seccion);
+        const QPoint dibujado = Pixel(MatrizColocacion(ec, w->implantes[0].posicion, eje), QVector3D(0, 0, 0), img.size());
+        QVERIFY2((dibujado - destino).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("%1,%2").arg(dibujado.x()).arg(dibujado.y())));
+        // Neither selected nor highlighted: drawn red again.
+        w->implante_seleccionado = 0;
+        w->implante_resaltado = -1;
+        QVERIFY2(RojoEn(s->grabFramebuffer(), destino), "the implant is drawn where the mouse left it");
     }
 
     // The tangential view: an implant a little off the tangential plane, drawn displaced onto
