@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "espacio_proyecto.h"
+#include "escena_vistas.h"
 #include "shell/pitido.h"
 #include "tools/coordenadas_raton.h"
 #include "tools/efectos_arco_vista.h"
@@ -16,36 +16,13 @@
 
 namespace {
 
-// A workspace on the synthetic project (straight arch at y_arco, section at x_seccion), views
-// loaded and every bar expanded.
-struct Escena : EspacioProyecto
-{
-    Escena()
-    {
-        cargado = proyecto.valido && w->ActualizarEstadoProyecto();
-        if (cargado)
-            w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
-    }
-    bool Mostrar()
-    {
-        QWidget* raiz = w->window();
-        raiz->show();
-        return QTest::qWaitForWindowExposed(raiz);
-    }
-    bool cargado = false;
-};
-
-PosicionRaton Posicion(GLWidget* v, QPoint p)
-{
-    float ancho = 0.0f, alto = 0.0f;
-    v->TamanoVista(&ancho, &alto);
-    return MapearRaton(v->tipo_vista, ancho, alto, v->centro_pan, v->escala, p.x(), p.y());
-}
+// The synthetic project: a straight arch at y_arco, the section at x_seccion.
+using Escena = EscenaVistas;
 
 // The tool's operation at a pixel of the view, as the mouse handlers call it.
 int Operar(GLWidget* v, int op, QPoint p)
 {
-    const PosicionRaton r = Posicion(v, p);
+    const PosicionRaton r = PosicionEnVista(v, p);
     return v->EditarArcoYNervios(op, 0, 0, r.x, r.y);
 }
 
@@ -162,7 +139,7 @@ private slots:
         QVERIFY(w->spline_valido);
         const int orden[3] = {1, 0, 2};
         for (int i = 0; i < 3; ++i) {
-            const PosicionRaton r = Posicion(axial, clics[orden[i]]);
+            const PosicionRaton r = PosicionEnVista(axial, clics[orden[i]]);
             QCOMPARE(w->poligonal[i][0], r.x);
             QCOMPARE(w->poligonal[i][1], r.y);
         }
@@ -185,7 +162,7 @@ private slots:
         QCOMPARE(Operar(axial, 2, destino), 1);
         QCOMPARE(Operar(axial, 3, destino), 1);
         QCOMPARE(w->punto_seleccionado, -1);
-        QCOMPARE(w->poligonal[2][0], Posicion(axial, destino).x);
+        QCOMPARE(w->poligonal[2][0], PosicionEnVista(axial, destino).x);
 
         // Delete them all again: the step is cleared, the section dropped.
         for (const QPoint& p : {clics[1], clics[0], destino})
@@ -276,7 +253,7 @@ private slots:
         const QPoint pixel = Fraccion(seccion, 0.58, 0.4);
         QPointF centro;
         QCOMPARE(RojosCerca(seccion->grabFramebuffer(), pixel, 14, nullptr), 0);
-        const PosicionRaton r = Posicion(seccion, pixel);
+        const PosicionRaton r = PosicionEnVista(seccion, pixel);
         EstadoArco estado = seccion->EstadoHerramientaArco();
         EfectosAgregar efectos(seccion);
         QVERIFY(EditarArco(estado, efectos, 1, true, 0, r.x, r.y));

@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "espacio_proyecto.h"
+#include "escena_vistas.h"
 #include "shell/pitido.h"
 #include "tools/coordenadas_raton.h"
 #include "views/glwidget.h"
@@ -21,34 +21,17 @@ constexpr int kFila = 6;
 
 // The synthetic project loaded into the views, every bar expanded, the model table at the
 // test's scale, only the objects drawn, the window shown.
-struct Escena : EspacioProyecto
+struct Escena : EscenaVistas
 {
     Escena()
     {
-        cargado = proyecto.valido && w->ActualizarEstadoProyecto();
         if (!cargado)
             return;
-        w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
         principal = w->glWidgetPrincipal;
         axial = w->glWidgetAxial;
         seccion = w->glWidgetSeccion;
-        w->escala_mm = kEscalaMm;
-        w->VaciarModelosSTL();
-        std::fill(w->modelo_buje, w->modelo_buje + 3, -1);
-        std::fill(w->modelo_pilar, w->modelo_pilar + 3, -1);
-        w->modelo_buje_clip = -1;
-        principal->CargarSTLBujes();
-        principal->CargarSTLPilares();
-        w->LeerTablaImplantes();
-        w->LeerTablaClips();
-        for (GLWidget* v : w->vistas) {
-            v->transparencia_paciente = 9;
-            v->transparencia_modelo = 10;
-        }
-        principal->ver_protesis = false;
-        QWidget* raiz = w->window();
-        raiz->show();
-        mostrado = QTest::qWaitForWindowExposed(raiz);
+        SoloObjetos(kEscalaMm);
+        mostrado = Mostrar();
     }
 
     // An upright implant at view-unit position p.
@@ -70,19 +53,11 @@ struct Escena : EspacioProyecto
 
     bool listo() const { return cargado && mostrado; }
 
-    bool cargado = false;
     bool mostrado = false;
     GLWidget* principal = nullptr;
     GLWidget* axial = nullptr;
     GLWidget* seccion = nullptr;
 };
-
-PosicionRaton Posicion(GLWidget* v, QPoint p)
-{
-    float ancho = 0.0f, alto = 0.0f;
-    v->TamanoVista(&ancho, &alto);
-    return MapearRaton(v->tipo_vista, ancho, alto, v->centro_pan, v->escala, p.x(), p.y());
-}
 
 QPoint Fraccion(GLWidget* v, double fx, double fy)
 {
@@ -91,13 +66,10 @@ QPoint Fraccion(GLWidget* v, double fx, double fy)
     return QPoint(int(fx * ancho), int(fy * alto));
 }
 
-// Pixel of view units (vx, vy) in a view without pan.
-QPoint PixelDeVista(GLWidget* v, float vx, float vy)
+// The whole pixel of view units (vx, vy) in a view without pan.
+QPoint PuntoDeVista(GLWidget* v, float vx, float vy)
 {
-    float ancho = 0.0f, alto = 0.0f;
-    v->TamanoVista(&ancho, &alto);
-    const float X = vx * v->escala / 120.0f, Y = vy * v->escala / 120.0f;
-    return QPoint(qRound((X + 1.0f) * ancho / 2.0f), qRound(alto - (Y + 1.0f) * alto / 2.0f));
+    return PixelDeVista(v, vx, vy).toPoint();
 }
 
 QPoint Pixel(const QMatrix4x4& m, const QVector3D& p, const QSize& tamano)
@@ -250,7 +222,7 @@ private slots:
         QCOMPARE(w->punto_seleccionado, -1);
         const int orden[3] = {1, 0, 2};
         for (int i = 0; i < 3; ++i) {
-            const PosicionRaton r = Posicion(axial, clics[orden[i]]);
+            const PosicionRaton r = PosicionEnVista(axial, clics[orden[i]]);
             QCOMPARE(w->poligonal[i][0], r.x);
             QCOMPARE(w->poligonal[i][1], r.y);
         }
@@ -260,14 +232,14 @@ private slots:
         Arrastrar(axial, clics[2], destino, Qt::LeftButton);
         QCOMPARE(w->ctd_ptos, 3);
         QCOMPARE(w->punto_seleccionado, -1);
-        QCOMPARE(w->poligonal[2][0], Posicion(axial, destino).x);
-        QCOMPARE(w->poligonal[2][1], Posicion(axial, destino).y);
+        QCOMPARE(w->poligonal[2][0], PosicionEnVista(axial, destino).x);
+        QCOMPARE(w->poligonal[2][1], PosicionEnVista(axial, destino).y);
 
         // A right click on the middle point deletes it; the others keep their order.
         QTest::mouseClick(axial, Qt::RightButton, Qt::NoModifier, clics[0]);
         QCOMPARE(w->ctd_ptos, 2);
-        QCOMPARE(w->poligonal[0][0], Posicion(axial, clics[1]).x);
-        QCOMPARE(w->poligonal[1][0], Posicion(axial, destino).x);
+        QCOMPARE(w->poligonal[0][0], PosicionEnVista(axial, clics[1]).x);
+        QCOMPARE(w->poligonal[1][0], PosicionEnVista(axial, destino).x);
         QVERIFY(w->seccion_definida);
         QCOMPARE(w->segmento_seccion[0], 0);
         QCOMPARE(w->segmento_seccion[1], 1);
@@ -461,7 +433,7 @@ private slots:
         } else if (modo == "mover poligonal") {
             QTest::mouseClick(axial->boton_poligonal, Qt::LeftButton);
             const float x0 = w->poligonal[0][0];
-            const QPoint asa = PixelDeVista(axial, 0.0f, 0.6f);
+            const QPoint asa = PuntoDeVista(axial, 0.0f, 0.6f);
             Presionar(axial, asa, Qt::LeftButton);
             QVERIFY(w->arrastrando_punto);
             for (int k = 1; k <= 4; ++k)
@@ -472,7 +444,7 @@ private slots:
         } else if (modo == "arrastre de punto" || modo == "arrastre de punto sin soltar") {
             QTest::mouseClick(axial->boton_poligonal, Qt::LeftButton);
             const int n = w->ctd_ptos;
-            const QPoint punto = PixelDeVista(axial, w->poligonal[n - 1][0], w->poligonal[n - 1][1]);
+            const QPoint punto = PuntoDeVista(axial, w->poligonal[n - 1][0], w->poligonal[n - 1][1]);
             Presionar(axial, punto, Qt::LeftButton);
             QCOMPARE(w->punto_seleccionado, n - 1);
             for (int k = 1; k <= 4; ++k)
@@ -481,11 +453,11 @@ private slots:
                 Mover(axial, punto + QPoint(0, -20), Qt::NoButton);   // the release went elsewhere
             else
                 Soltar(axial, punto + QPoint(0, -20), Qt::LeftButton);
-            QCOMPARE(w->poligonal[n - 1][1], Posicion(axial, punto + QPoint(0, -20)).y);
+            QCOMPARE(w->poligonal[n - 1][1], PosicionEnVista(axial, punto + QPoint(0, -20)).y);
             QTest::mouseClick(axial->boton_poligonal, Qt::LeftButton);
         } else if (modo == "arrastre de seccion") {
             const float x0 = w->punto_seccion[0];
-            const QPoint centro = PixelDeVista(axial, w->punto_seccion[0], w->punto_seccion[1]);
+            const QPoint centro = PuntoDeVista(axial, w->punto_seccion[0], w->punto_seccion[1]);
             Presionar(axial, centro, Qt::LeftButton);
             QVERIFY(w->arrastrando_seccion);
             for (int k = 1; k <= 4; ++k)
@@ -496,7 +468,7 @@ private slots:
             const bool en_seccion = modo.endsWith("seccion");
             GLWidget* v = en_seccion ? e.seccion : w->glWidgetTangencial;
             const QPoint p = Fraccion(v, 0.5, 0.5);
-            const PosicionRaton r = Posicion(v, p);
+            const PosicionRaton r = PosicionEnVista(v, p);
             float q[3];
             if (en_seccion)
                 v->PuntoSeccionAVolumen(r.x, r.y, &q[0], &q[1], &q[2]);

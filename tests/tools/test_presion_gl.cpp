@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QtTest>
 
-#include "espacio_proyecto.h"
+#include "escena_vistas.h"
 #include "tools/seleccion.h"
 #include "views/glwidget.h"
 #include "views/matrices_vista.h"
@@ -18,32 +18,15 @@ constexpr float kEscalaMm = 0.04f;
 constexpr int kFila = 6;
 
 // The project loaded and shown, only the objects drawn, the model table at the test's scale.
-struct Escena : EspacioProyecto
+struct Escena : EscenaVistas
 {
     Escena()
     {
-        cargado = proyecto.valido && w->ActualizarEstadoProyecto();
         if (!cargado)
             return;
-        w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
         principal = w->glWidgetPrincipal;
-        w->escala_mm = kEscalaMm;
-        w->VaciarModelosSTL();
-        std::fill(w->modelo_buje, w->modelo_buje + 3, -1);
-        std::fill(w->modelo_pilar, w->modelo_pilar + 3, -1);
-        w->modelo_buje_clip = -1;
-        principal->CargarSTLBujes();
-        principal->CargarSTLPilares();
-        w->LeerTablaImplantes();
-        w->LeerTablaClips();
-        for (GLWidget* v : w->vistas) {
-            v->transparencia_paciente = 9;
-            v->transparencia_modelo = 10;
-        }
-        principal->ver_protesis = false;
-        QWidget* raiz = w->window();
-        raiz->show();
-        mostrado = QTest::qWaitForWindowExposed(raiz);
+        SoloObjetos(kEscalaMm);
+        mostrado = Mostrar();
     }
 
     void Implante(int i, const float posicion[3])
@@ -61,7 +44,6 @@ struct Escena : EspacioProyecto
         w->ctd_implantes = std::max(w->ctd_implantes, i + 1);
     }
 
-    bool cargado = false;
     bool mostrado = false;
     GLWidget* principal = nullptr;
 };

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <memory>
 
-#include "espacio_proyecto.h"
+#include "escena_vistas.h"
 #include "shell/console.h"
 #include "tools/coordenadas_raton.h"
 #include "tools/navegacion.h"
@@ -19,21 +19,9 @@
 
 namespace {
 
-// A workspace on the synthetic project, views loaded and every bar expanded as after opening.
-struct Escena : EspacioProyecto
+// The loaded workspace, with an implant at hand.
+struct Escena : EscenaVistas
 {
-    Escena()
-    {
-        cargado = proyecto.valido && w->ActualizarEstadoProyecto();
-        if (cargado)
-            w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
-    }
-    bool Mostrar()
-    {
-        QWidget* raiz = w->window();
-        raiz->show();
-        return QTest::qWaitForWindowExposed(raiz);
-    }
     // An upright implant at the current arch point, selected and taken at end A.
     void ImplanteEnSeccion()
     {
@@ -51,13 +39,7 @@ struct Escena : EspacioProyecto
         w->indice_implante = 0;
         w->agarre_implante_a = true;
     }
-    bool cargado = false;
 };
-
-void Barrer()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
 
 void Rueda(QWidget* v, QPoint delta, Qt::MouseButtons botones, QPointF donde = QPointF(10, 10))
 {
@@ -81,20 +63,10 @@ void Modificador(QWidget* v, Qt::Key tecla, bool presionar)
         QTest::keyRelease(v, tecla);
 }
 
-QPointF PixelDeVista(GLWidget* v, float vx, float vy)
-{
-    float ancho, alto;
-    v->TamanoVista(&ancho, &alto);
-    const float X = vx * v->escala / 120.0f, Y = vy * v->escala / 120.0f;
-    return QPointF((X + 1.0f) * ancho / 2.0f, alto - (Y + 1.0f) * alto / 2.0f);
-}
-
+// The view coordinates of a move event at p (the move handler rounds halves away from zero).
 PosicionRaton Mapeo(GLWidget* v, QPointF p)
 {
-    float ancho, alto;
-    v->TamanoVista(&ancho, &alto);
-    return MapearRaton(v->tipo_vista, ancho, alto, v->centro_pan, v->escala, RedondearMovimiento(p.x()),
-                       RedondearMovimiento(p.y()));
+    return PosicionEnVista(v, QPoint(RedondearMovimiento(p.x()), RedondearMovimiento(p.y())));
 }
 
 // Angle in degrees of the turn that takes `antes` to `despues` (M' = R M, M' M^-1 = R up to a
@@ -295,7 +267,7 @@ private slots:
             w->glWidgetAxial->P2Cambio();
         else if (intercambio)
             w->vistas[intercambio]->P4Cambio();
-        Barrer();
+        BarrerBorrados();
         GLWidget* v = w->vistas[vista];
         int* escalas[5] = {&w->escala_principal, &w->escala_panoramica, &w->escala_axial, &w->escala_tangencial,
                            &w->escala_seccion};

@@ -10,41 +10,18 @@
 #include <QSlider>
 #include <QtTest>
 
-#include "espacio_proyecto.h"
+#include "escena_vistas.h"
 #include "views/glwidget.h"
 
 namespace {
 
-// A workspace on the synthetic project, views loaded and every bar expanded as after opening.
-struct Escena : EspacioProyecto
-{
-    explicit Escena(const VolumenPrueba& v = VolumenPrueba()) : EspacioProyecto(v)
-    {
-        cargado = proyecto.valido && w->ActualizarEstadoProyecto();
-        if (cargado)
-            w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
-    }
-    // Shows the main window on screen, for real clicks and grabs.
-    bool Mostrar()
-    {
-        QWidget* raiz = w->window();
-        raiz->show();
-        return QTest::qWaitForWindowExposed(raiz);
-    }
-    bool cargado = false;
-};
-
-// Deletes the widgets a remover left for later.
-void Barrer()
-{
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+using Escena = EscenaVistas;
 
 // The bar's buttons and sliders that still belong to a view (not waiting for deletion).
 template <class T>
 QList<T*> Hijos(GLWidget* v)
 {
-    Barrer();
+    BarrerBorrados();
     return v->findChildren<T*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
@@ -185,7 +162,7 @@ private slots:
                 v->BotonBarra(v == w->glWidgetAxial ? DisposicionBarra::Axial : DisposicionBarra::Auxiliar,
                               ElementoBarra::Cambiar)
                     ->click();
-                Barrer();
+                BarrerBorrados();
                 QVERIFY(!w->glWidgetPrincipal->en_area_principal);
                 QVERIFY(v->en_area_principal);
                 // Back through the button the main view now carries.
@@ -193,7 +170,7 @@ private slots:
                     ->BotonBarra(v == w->glWidgetAxial ? DisposicionBarra::Axial : DisposicionBarra::Auxiliar,
                                  ElementoBarra::Cambiar)
                     ->click();
-                Barrer();
+                BarrerBorrados();
                 QVERIFY(w->glWidgetPrincipal->en_area_principal);
             }
         }
@@ -202,7 +179,7 @@ private slots:
         ProbarCadaBoton(w);
         // With a view swapped in, the swapped bars answer the same way.
         w->glWidgetTangencial->boton_cambiar->click();
-        Barrer();
+        BarrerBorrados();
         QCOMPARE(w->posicion_vista[0], 3);
         ProbarCadaBoton(w);
     }
@@ -222,7 +199,7 @@ private slots:
             QVERIFY(qobject_cast<QPushButton*>(en));
             QTest::mouseClick(en, Qt::LeftButton, Qt::NoModifier, en->mapFromGlobal(global));
             QApplication::processEvents();
-            Barrer();
+            BarrerBorrados();
         };
         clic();
         QCOMPARE(w->posicion_vista[0], 3);
@@ -244,7 +221,7 @@ private slots:
         QVERIFY(e.cargado);
         Window* w = e.w;
         w->glWidgetAxial->P2Cambio();
-        Barrer();
+        BarrerBorrados();
         QCOMPARE(w->posicion_vista[0], 2);
         QPushButton* cambiar = w->glWidgetTangencial->boton_cambiar;
         RespondedorMensajes respondedor;
@@ -259,7 +236,7 @@ private slots:
         QCOMPARE(w->glWidgetTangencial->boton_cambiar, cambiar);
         // Pressing the axial bar's swap button, now on the main view, swaps back.
         w->glWidgetPrincipal->boton_cambiar->click();
-        Barrer();
+        BarrerBorrados();
         for (int i = 0; i < 5; ++i)
             QCOMPARE(w->posicion_vista[i], i);
     }
@@ -294,7 +271,7 @@ private slots:
         m->transparencia_nervios = 81;
         const int de_la_vista = v->transparencia_paciente;
         (rol == 2 ? v->P2Cambio() : v->P4Cambio());
-        Barrer();
+        BarrerBorrados();
         QCOMPARE(m->BarraDesplegada(propia), principal);
         QCOMPARE(v->barra3d_desplegada, vista);
         QCOMPARE(v->boton3d_lupa_mas->isHidden(), !vista);
@@ -308,7 +285,7 @@ private slots:
         QCOMPARE(m->transparencia_paciente, 38);
         QCOMPARE(v->transparencia_paciente, de_la_vista);
         (rol == 2 ? v->P2Cambio() : v->P4Cambio());
-        Barrer();
+        BarrerBorrados();
         QCOMPARE(m->barra3d_desplegada, principal);
         QCOMPARE(v->BarraDesplegada(propia), vista);
         QCOMPARE(m->slider_tom_paciente->value(), 38);
@@ -320,7 +297,7 @@ private slots:
         QVERIFY(e.cargado);
         Window* w = e.w;
         w->glWidgetAxial->P2Cambio();
-        Barrer();
+        BarrerBorrados();
         QVERIFY(!w->glWidgetPrincipal->boton3d_centrar);
         QPushButton* b = w->glWidgetAxial->boton3d_centrar;
         QVERIFY(b);

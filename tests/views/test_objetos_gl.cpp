@@ -10,7 +10,7 @@
 #include <QtTest>
 #include <cmath>
 
-#include "espacio_proyecto.h"
+#include "escena_vistas.h"
 #include "shell/console.h"
 #include "sumidero_prueba.h"
 #include "views/glwidget.h"
@@ -29,29 +29,14 @@ QString CarpetaImagenes()
 
 // The project loaded, its model table rebuilt at the test's scale, the implant and pin
 // catalogues read.
-struct Escena : EspacioProyecto
+struct Escena : EscenaVistas
 {
     Escena()
     {
-        cargado = proyecto.valido && w->ActualizarEstadoProyecto();
         if (!cargado)
             return;
         principal = w->glWidgetPrincipal;
-        w->escala_mm = kEscalaMm;
-        w->VaciarModelosSTL();
-        std::fill(w->modelo_buje, w->modelo_buje + 3, -1);
-        std::fill(w->modelo_pilar, w->modelo_pilar + 3, -1);
-        w->modelo_buje_clip = -1;
-        principal->CargarSTLBujes();
-        principal->CargarSTLPilares();
-        w->LeerTablaImplantes();
-        w->LeerTablaClips();
-        // Only the objects: no patient or complement volume.
-        for (GLWidget* v : w->vistas) {
-            v->transparencia_paciente = 9;
-            v->transparencia_modelo = 10;
-        }
-        principal->ver_protesis = false;
+        SoloObjetos(kEscalaMm);
     }
 
     void Implante(int i, const float posicion[3], const float eje[3], char maxilar = 'S')
@@ -69,7 +54,6 @@ struct Escena : EspacioProyecto
         w->ctd_implantes = std::max(w->ctd_implantes, i + 1);
     }
 
-    bool cargado = false;
     GLWidget* principal = nullptr;
 };
 
