@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QPoint>
 #include <QtTest>
 #include <algorithm>
@@ -49,8 +50,45 @@ struct EscenaVistas : EspacioProyecto
         principal->ver_protesis = false;
     }
 
+    // A placed implant of catalogue row `fila`, 10 x 3.75 mm, with its model loaded, at `posicion`
+    // (view units) along `eje`, visible, counted.
+    void ColocarImplante(int i, int fila, const float posicion[3], const float eje[3], char maxilar = 'S')
+    {
+        RegistroImplante& r = w->implantes[i];
+        r = RegistroImplante();
+        std::copy(posicion, posicion + 3, r.posicion);
+        std::copy(eje, eje + 3, r.eje);
+        r.longitud = 10.0f;
+        r.diametro = 3.75f;
+        r.maxilar = maxilar;
+        r.fila_catalogo = fila;
+        w->glWidgetPrincipal->CargarSTLImplante(i, fila, maxilar);
+        w->implante_visible[i] = true;
+        w->ctd_implantes = std::max(w->ctd_implantes, i + 1);
+    }
+
     bool cargado = false;
 };
+
+// Pure red pixels within `radio` of c, and their centroid.
+inline int RojosCerca(const QImage& imagen, QPoint c, int radio, QPointF* centro)
+{
+    const QImage img = imagen.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    double sx = 0.0, sy = 0.0;
+    for (int y = qMax(0, c.y() - radio); y <= qMin(img.height() - 1, c.y() + radio); ++y)
+        for (int x = qMax(0, c.x() - radio); x <= qMin(img.width() - 1, c.x() + radio); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (qRed(p) > 150 && qGreen(p) < 60 && qBlue(p) < 60) {
+                ++n;
+                sx += x;
+                sy += y;
+            }
+        }
+    if (n && centro)
+        *centro = QPointF(sx / n, sy / n);
+    return n;
+}
 
 // Deletes the widgets a remover left for later deletion.
 inline void BarrerBorrados()

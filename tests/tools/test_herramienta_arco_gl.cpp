@@ -51,26 +51,6 @@ struct EfectosAgregar : EfectosArcoVista
     }
 };
 
-// Pure red pixels within `radio` of c, and their centroid.
-int RojosCerca(const QImage& imagen, QPoint c, int radio, QPointF* centro)
-{
-    const QImage img = imagen.convertToFormat(QImage::Format_RGB32);
-    int n = 0;
-    double sx = 0.0, sy = 0.0;
-    for (int y = qMax(0, c.y() - radio); y <= qMin(img.height() - 1, c.y() + radio); ++y)
-        for (int x = qMax(0, c.x() - radio); x <= qMin(img.width() - 1, c.x() + radio); ++x) {
-            const QRgb p = img.pixel(x, y);
-            if (qRed(p) > 150 && qGreen(p) < 60 && qBlue(p) < 60) {
-                ++n;
-                sx += x;
-                sy += y;
-            }
-        }
-    if (n && centro)
-        *centro = QPointF(sx / n, sy / n);
-    return n;
-}
-
 } // namespace
 
 class TestHerramientaArcoGL : public QObject

@@ -37,18 +37,9 @@ struct Escena : EscenaVistas
     // An upright implant at view-unit position p.
     void Implante(int i, const float p[3])
     {
-        RegistroImplante& r = w->implantes[i];
-        r = RegistroImplante();
-        std::copy(p, p + 3, r.posicion);
-        r.eje[2] = 1.0f;
-        r.longitud = 10.0f;
-        r.diametro = 3.75f;
-        r.maxilar = 'S';
-        r.fila_catalogo = kFila;
-        r.tiene_pilar = 0;
-        principal->CargarSTLImplante(i, kFila, 'S');
-        w->implante_visible[i] = true;
-        w->ctd_implantes = std::max(w->ctd_implantes, i + 1);
+        const float eje[3] = {0.0f, 0.0f, 1.0f};
+        ColocarImplante(i, kFila, p, eje);
+        w->implantes[i].tiene_pilar = 0;
     }
 
     bool listo() const { return cargado && mostrado; }
@@ -108,26 +99,6 @@ void Arrastrar(QWidget* v, QPoint desde, QPoint hasta, Qt::MouseButton boton)
     for (int k = 1; k <= 4; ++k)
         Mover(v, desde + (hasta - desde) * k / 4, boton);
     Soltar(v, hasta, boton);
-}
-
-// Pure red pixels within `radio` of c, and their centroid.
-int RojosCerca(const QImage& imagen, QPoint c, int radio, QPointF* centro)
-{
-    const QImage img = imagen.convertToFormat(QImage::Format_RGB32);
-    int n = 0;
-    double sx = 0.0, sy = 0.0;
-    for (int y = qMax(0, c.y() - radio); y <= qMin(img.height() - 1, c.y() + radio); ++y)
-        for (int x = qMax(0, c.x() - radio); x <= qMin(img.width() - 1, c.x() + radio); ++x) {
-            const QRgb p = img.pixel(x, y);
-            if (qRed(p) > 150 && qGreen(p) < 60 && qBlue(p) < 60) {
-                ++n;
-                sx += x;
-                sy += y;
-            }
-        }
-    if (n && centro)
-        *centro = QPointF(sx / n, sy / n);
-    return n;
 }
 
 // Red (an unselected implant) on average in the 5 x 5 pixels around p.

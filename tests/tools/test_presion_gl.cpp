@@ -31,17 +31,8 @@ struct Escena : EscenaVistas
 
     void Implante(int i, const float posicion[3])
     {
-        RegistroImplante& r = w->implantes[i];
-        r = RegistroImplante();
-        std::copy(posicion, posicion + 3, r.posicion);
-        r.eje[2] = 1.0f;
-        r.longitud = 10.0f;
-        r.diametro = 3.75f;
-        r.maxilar = 'S';
-        r.fila_catalogo = kFila;
-        principal->CargarSTLImplante(i, kFila, 'S');
-        w->implante_visible[i] = true;
-        w->ctd_implantes = std::max(w->ctd_implantes, i + 1);
+        const float eje[3] = {0.0f, 0.0f, 1.0f};
+        ColocarImplante(i, kFila, posicion, eje);
     }
 
     bool mostrado = false;

@@ -41,17 +41,7 @@ struct Escena : EscenaVistas
 
     void Implante(int i, const float posicion[3], const float eje[3], char maxilar = 'S')
     {
-        RegistroImplante& r = w->implantes[i];
-        r = RegistroImplante();
-        std::copy(posicion, posicion + 3, r.posicion);
-        std::copy(eje, eje + 3, r.eje);
-        r.longitud = 10.0f;
-        r.diametro = 3.75f;
-        r.maxilar = maxilar;
-        r.fila_catalogo = kFila;
-        principal->CargarSTLImplante(i, kFila, maxilar);
-        w->implante_visible[i] = true;
-        w->ctd_implantes = std::max(w->ctd_implantes, i + 1);
+        ColocarImplante(i, kFila, posicion, eje, maxilar);
     }
 
     GLWidget* principal = nullptr;
