@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QImage>
+#include <QMatrix4x4>
+#include <QVector3D>
 #include <QPoint>
 #include <QtTest>
 #include <algorithm>
@@ -111,4 +113,30 @@ inline QPointF PixelDeVista(GLWidget* v, float vx, float vy)
     v->TamanoVista(&ancho, &alto);
     const float X = vx * v->escala / 120.0f, Y = vy * v->escala / 120.0f;
     return QPointF((X + 1.0f) * ancho / 2.0f, alto - (Y + 1.0f) * alto / 2.0f);
+}
+
+// Red (an unselected implant, dimmer where lit from the side) on average in the 5 x 5 pixels
+// around p.
+inline bool RojoEn(const QImage& imagen, QPoint p)
+{
+    const QImage img = imagen.convertToFormat(QImage::Format_RGB32);
+    double s[3] = {0, 0, 0};
+    int n = 0;
+    for (int y = p.y() - 2; y <= p.y() + 2; ++y)
+        for (int x = p.x() - 2; x <= p.x() + 2; ++x)
+            if (img.rect().contains(x, y)) {
+                const QRgb c = img.pixel(x, y);
+                s[0] += qRed(c);
+                s[1] += qGreen(c);
+                s[2] += qBlue(c);
+                ++n;
+            }
+    return n && s[0] / n > 60 && s[0] > 1.4 * s[1] && s[0] > 1.4 * s[2];
+}
+
+// The pixel of a point mapped by a view matrix into clip coordinates.
+inline QPoint PixelDeClip(const QMatrix4x4& m, const QVector3D& p, const QSize& tamano)
+{
+    const QVector3D c = m.map(p);
+    return QPoint(qRound((c.x() + 1.0) * 0.5 * tamano.width()), qRound((1.0 - c.y()) * 0.5 * tamano.height()));
 }

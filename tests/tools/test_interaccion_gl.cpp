@@ -63,12 +63,6 @@ QPoint PuntoDeVista(GLWidget* v, float vx, float vy)
     return PixelDeVista(v, vx, vy).toPoint();
 }
 
-QPoint Pixel(const QMatrix4x4& m, const QVector3D& p, const QSize& tamano)
-{
-    const QVector3D c = m.map(p);
-    return QPoint(qRound((c.x() + 1.0) * 0.5 * tamano.width()), qRound((1.0 - c.y()) * 0.5 * tamano.height()));
-}
-
 Qt::MouseButton Boton(Qt::MouseButtons botones)
 {
     return botones & Qt::LeftButton ? Qt::LeftButton : botones & Qt::RightButton ? Qt::RightButton : Qt::MiddleButton;
@@ -99,24 +93,6 @@ void Arrastrar(QWidget* v, QPoint desde, QPoint hasta, Qt::MouseButton boton)
     for (int k = 1; k <= 4; ++k)
         Mover(v, desde + (hasta - desde) * k / 4, boton);
     Soltar(v, hasta, boton);
-}
-
-// Red (an unselected implant) on average in the 5 x 5 pixels around p.
-bool RojoEn(const QImage& imagen, QPoint p)
-{
-    const QImage img = imagen.convertToFormat(QImage::Format_RGB32);
-    double s[3] = {0, 0, 0};
-    int n = 0;
-    for (int y = p.y() - 2; y <= p.y() + 2; ++y)
-        for (int x = p.x() - 2; x <= p.x() + 2; ++x)
-            if (img.rect().contains(x, y)) {
-                const QRgb c = img.pixel(x, y);
-                s[0] += qRed(c);
-                s[1] += qGreen(c);
-                s[2] += qBlue(c);
-                ++n;
-            }
-    return n && s[0] / n > 60 && s[0] > 1.4 * s[1] && s[0] > 1.4 * s[2];
 }
 
 // Names of the mode and drag flags still set, empty when none is.
@@ -313,7 +289,7 @@ private slots:
         v->modelo_3d = m.modelo;
         v->matriz = m.proyeccion * m.modelo;
         const QImage img = v->grabFramebuffer();
-        const QPoint p = Pixel(v->matriz, QVector3D(c[0], c[1], c[2]), img.size());
+        const QPoint p = PixelDeClip(v->matriz, QVector3D(c[0], c[1], c[2]), img.size());
         QVERIFY2(RojoEn(img, p), "the implant is drawn there");
 
         RespondedorMenus menus;

@@ -39,30 +39,6 @@ struct Escena : EscenaVistas
     GLWidget* principal = nullptr;
 };
 
-QPoint Pixel(const QMatrix4x4& m, const QVector3D& p, const QSize& tamano)
-{
-    const QVector3D c = m.map(p);
-    return QPoint(qRound((c.x() + 1.0) * 0.5 * tamano.width()), qRound((1.0 - c.y()) * 0.5 * tamano.height()));
-}
-
-// Red (an unselected implant, dimmer where lit from the side) in the 5 x 5 pixels around p.
-bool RojoEn(const QImage& imagen, QPoint p)
-{
-    const QImage img = imagen.convertToFormat(QImage::Format_RGB32);
-    double s[3] = {0, 0, 0};
-    int n = 0;
-    for (int y = p.y() - 2; y <= p.y() + 2; ++y)
-        for (int x = p.x() - 2; x <= p.x() + 2; ++x)
-            if (img.rect().contains(x, y)) {
-                const QRgb c = img.pixel(x, y);
-                s[0] += qRed(c);
-                s[1] += qGreen(c);
-                s[2] += qBlue(c);
-                ++n;
-            }
-    return n && s[0] / n > 60 && s[0] > 1.4 * s[1] && s[0] > 1.4 * s[2];
-}
-
 void Presionar(GLWidget* v, QPoint p, Qt::MouseButtons botones, Qt::KeyboardModifiers mod = Qt::NoModifier)
 {
     const Qt::MouseButton boton = botones & Qt::LeftButton    ? Qt::LeftButton
@@ -106,7 +82,7 @@ private slots:
         v->matriz = m.proyeccion * m.modelo;
         const QImage img = v->grabFramebuffer();
         const QVector3D c(e.proyecto.caja_centro[0], e.proyecto.caja_centro[1], e.proyecto.caja_centro[2]);
-        const QPoint p = Pixel(v->matriz, c, img.size());
+        const QPoint p = PixelDeClip(v->matriz, c, img.size());
         QVERIFY2(RojoEn(img, p), "the implant is drawn there");
         float ancho = 0, alto = 0;
         v->TamanoVista(&ancho, &alto);
@@ -167,7 +143,7 @@ private slots:
         const float eje[3] = {0.0f, 0.0f, 1.0f};
         const QMatrix4x4 colocacion = MatrizColocacion(ec, p, eje);
         const QImage img = s->grabFramebuffer();
-        const QPoint pixel = Pixel(colocacion, QVector3D(0, 0, 0), img.size());
+        const QPoint pixel = PixelDeClip(colocacion, QVector3D(0, 0, 0), img.size());
         QVERIFY2(RojoEn(img, pixel), "the implant is drawn there");
         // The mirror image of that pixel shows no implant.
         const QPoint espejo(img.width() - pixel.x(), pixel.y());
@@ -193,7 +169,7 @@ private slots:
         QMouseEvent suelta(QEvent::MouseButtonRelease, destino, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(s, &suelta);
         QVERIFY(!w->arrastre_implante_seccion);
-        const QPoint dibujado = Pixel(MatrizColocacion(ec, w->implantes[0].posicion, eje), QVector3D(0, 0, 0), img.size());
+        const QPoint dibujado = PixelDeClip(MatrizColocacion(ec, w->implantes[0].posicion, eje), QVector3D(0, 0, 0), img.size());
         QVERIFY2((dibujado - destino).manhattanLength() <= 2,
                  qPrintable(QStringLiteral("%1,%2").arg(dibujado.x()).arg(dibujado.y())));
         // Neither selected nor highlighted: drawn red again.
@@ -240,7 +216,7 @@ private slots:
         t->ObtenerPendienteTramo(1, &ec.pendiente, &normal);
         const float eje[3] = {0.0f, 0.0f, 1.0f};
         const QImage img = t->grabFramebuffer();
-        const QPoint pixel = Pixel(MatrizColocacion(ec, p, eje), QVector3D(0, 0, 0), img.size());
+        const QPoint pixel = PixelDeClip(MatrizColocacion(ec, p, eje), QVector3D(0, 0, 0), img.size());
         QVERIFY2(RojoEn(img, pixel), "the implant is drawn there");
         QTest::mouseClick(t, Qt::LeftButton, Qt::NoModifier, pixel);
         QCOMPARE(w->implante_seleccionado, 1);
