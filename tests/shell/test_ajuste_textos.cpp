@@ -402,6 +402,48 @@ private slots:
         GuardarCaptura(w->glWidgetSeccion->panel_controles->grab().toImage(), QStringLiteral("panel_seccion_%1").arg(idioma));
     }
 
+    // The views' context menus: every entry's text fits the entry as shown.
+    void menus_vistas_data() { Idiomas(); }
+    void menus_vistas()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        ProyectoVistas proyecto(entorno, w);
+        QVERIFY(proyecto.valido);
+        QVERIFY(w->ActualizarEstadoProyecto());
+        GLWidget* v = w->glWidgetPrincipal;
+        QStringList fallos;
+        int vistos = 0;
+        const std::function<int()> menus[] = {
+            [&]() { return v->MenuImplante(11); },
+            [&]() { return v->MenuPin(6); },
+            [&]() { return v->MenuRotulo(); },
+            [&]() { return v->MenuMarcasNervio(w->textos[247]); },
+            [&]() { return v->MenuMedicion(); },
+        };
+        for (const auto& abrir : menus) {
+            QTimer::singleShot(50, [&]() {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                if (!menu)
+                    return;
+                ++vistos;
+                for (QAction* a : menu->actions()) {
+                    const int disponible = menu->actionGeometry(a).width();
+                    const int ancho = menu->fontMetrics().horizontalAdvance(a->text());
+                    if (ancho > disponible)
+                        fallos << QStringLiteral("menu entry \"%1\": %2 px in %3 px").arg(a->text()).arg(ancho).arg(disponible);
+                }
+                GuardarCaptura(menu->grab().toImage(), QStringLiteral("menu_%1_%2").arg(vistos).arg(idioma));
+                menu->close();
+            });
+            QCOMPARE(abrir(), 0);
+        }
+        QCOMPARE(vistos, 5);
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+    }
+
     // The preferences dialog with the values it shows and the widest ones its fields take.
     void preferencias_data() { Idiomas(); }
     void preferencias()
