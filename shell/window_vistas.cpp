@@ -147,22 +147,16 @@ void Window::RefrescarPantallas()
 
 namespace {
 
-// Collapses (0) or expands (1) the bar of `layout` (0 3D, 2 axial, other auxiliary) on `v`.
+// Collapses (0) or expands (1) the bar of `layout` (0 3D, 2 axial, other auxiliary) on `v`;
+// any other value leaves it.
 void FijarBarra(GLWidget* v, int layout, int valor)
 {
     if (valor != 0 && valor != 1)
         return;
-    const bool desplegada = valor == 0;   // the toggle inverts it
-    if (layout == 0) {
-        v->barra3d_desplegada = desplegada;
-        v->P0MaxMin();
-    } else if (layout == 2) {
-        v->barra_axial_desplegada = desplegada;
-        v->P2MaxMin();
-    } else {
-        v->barra_aux_desplegada = desplegada;
-        v->P4MaxMin();
-    }
+    v->DesplegarBarra(layout == 0 ? DisposicionBarra::Barra3D
+                      : layout == 2 ? DisposicionBarra::Axial
+                                    : DisposicionBarra::Auxiliar,
+                      valor == 1);
 }
 
 } // namespace

@@ -262,6 +262,8 @@ public:
     QWidget* WidgetBarra(DisposicionBarra disposicion, ElementoBarra elemento) const;
     QPushButton* BotonBarra(DisposicionBarra disposicion, ElementoBarra elemento) const;
     bool& BarraDesplegada(DisposicionBarra disposicion);
+    // The image pairs of a layout's elements: [element][0 off, 1 on].
+    QPixmap (*ImagenesBarra(DisposicionBarra disposicion))[2];
     MedidasBarra MedidasBarraVista(DisposicionBarra disposicion) const;
     // Index of this view in the window's `vistas`, or -1.
     int IndiceVista() const;

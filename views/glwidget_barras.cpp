@@ -109,6 +109,11 @@ bool& GLWidget::BarraDesplegada(DisposicionBarra disposicion)
     return barra_aux_desplegada;
 }
 
+QPixmap (*GLWidget::ImagenesBarra(DisposicionBarra disposicion))[2]
+{
+    return disposicion == DisposicionBarra::Barra3D ? imagenes_barra3d : imagenes_barra;
+}
+
 QWidget* GLWidget::WidgetBarra(DisposicionBarra disposicion, ElementoBarra elemento) const
 {
     using E = ElementoBarra;
@@ -171,7 +176,7 @@ void GLWidget::ConstruirBarra(DisposicionBarra disposicion, int rol)
     const bool es_3d = disposicion == DisposicionBarra::Barra3D;
     const MedidasBarra medidas = MedidasBarraVista(disposicion);
     BarraDesplegada(disposicion) = false;
-    QPixmap (*imagenes)[2] = es_3d ? imagenes_barra3d : imagenes_barra;
+    QPixmap (*imagenes)[2] = ImagenesBarra(disposicion);
     GLWidget* principal = depende_de->vistas[0];
 
     for (const FilaBarra& fila : TablaBarra(disposicion)) {
@@ -302,7 +307,7 @@ void GLWidget::DesplegarBarra(DisposicionBarra disposicion, bool desplegar)
             widget->setGeometry(c.rect);
         } else if (fila.pestana) {
             QPushButton* b = static_cast<QPushButton*>(widget);
-            b->setIcon(QIcon((es_3d ? imagenes_barra3d : imagenes_barra)[int(fila.elemento)][desplegar ? 1 : 0]));
+            b->setIcon(QIcon(ImagenesBarra(disposicion)[int(fila.elemento)][desplegar ? 1 : 0]));
             b->setIconSize(c.icono);
             widget->setGeometry(c.rect);
         }

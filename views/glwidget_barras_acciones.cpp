@@ -49,8 +49,7 @@ void GLWidget::PresionarLupa(DisposicionBarra disposicion, bool acercar)
 {
     const ElementoBarra elemento = acercar ? ElementoBarra::LupaMas : ElementoBarra::LupaMenos;
     if (QPushButton* b = BotonBarra(disposicion, elemento)) {
-        const auto& imagenes = disposicion == DisposicionBarra::Barra3D ? imagenes_barra3d : imagenes_barra;
-        b->setIcon(QIcon(imagenes[int(elemento)][1]));
+        b->setIcon(QIcon(ImagenesBarra(disposicion)[int(elemento)][1]));
         b->setStyleSheet(QString::fromLatin1(ESTILO_BOTON_BARRA));
         // A wheel step over a collapsed bar must not bring the button up alone.
         b->setVisible(BarraDesplegada(disposicion));
@@ -69,8 +68,7 @@ void GLWidget::SoltarLupa(DisposicionBarra disposicion, bool acercar)
 {
     const ElementoBarra elemento = acercar ? ElementoBarra::LupaMas : ElementoBarra::LupaMenos;
     if (QPushButton* b = BotonBarra(disposicion, elemento)) {
-        const auto& imagenes = disposicion == DisposicionBarra::Barra3D ? imagenes_barra3d : imagenes_barra;
-        b->setIcon(QIcon(imagenes[int(elemento)][0]));
+        b->setIcon(QIcon(ImagenesBarra(disposicion)[int(elemento)][0]));
     }
     if (PasoCortesPorZoom(disposicion, IndiceVista(), true) == CambioPasoCortes::Fino)
         paso_cortes = paso_cortes_fino;
