@@ -161,8 +161,6 @@ public slots:
     void onAddCargarProtesis();
     void BotonPaso3_2();
     void pantallaNotas();
-    void AgregarImplante();
-    void ClonarImplante();
     void Accesorios();
     void AgregarClip();
     void LimitesGuiaQuirurgica();
@@ -170,6 +168,13 @@ public slots:
     void GenerarReporteRotulado();
     void GenerarReporteOrdenMateriales();
     void GenerarReporteEtiquetas();
+
+    // --- tools: implant insertion dialog (tools/window_implantes.cpp) ---
+    void AgregarImplante();
+    void ClonarImplante();
+    void mostrarImplantes();
+    void elegirInsertarImplante();
+    void cancelarInsertarImplante();
 
 signals:
     // One timeout of the workspace timer has been served in timer state `estado`.
@@ -513,6 +518,8 @@ public:
     float tamano_voxel_mm = 1.0f;                 // along the largest axis
     float angulos_imagenes[3] = {};               // framing angles of the area-of-interest views
     float angulo_luz = 0.0f;                      // radians
+    // --- tools: implant insertion dialog members (tools/window_implantes.cpp) ---
+
     // --- tools: move, wheel and key members ---
     float posicion_luz[2] = {10.0f, 0.0f};        // 10 cos, 10 sin of the light angle
     bool es_protesis = false;                     // the project has a calibrated complement volume

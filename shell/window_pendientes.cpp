@@ -6,17 +6,11 @@
 void Window::BotonPaso3() {}
 void Window::onAddCargarProtesis() {}
 void Window::BotonPaso3_2() {}
-void Window::AgregarImplante() {}
-void Window::ClonarImplante() {}
 void Window::LimitesGuiaQuirurgica() {}
 void Window::CrearGuiaQuirurgica() {}
 void Window::GenerarReporteRotulado() {}
 void Window::GenerarReporteOrdenMateriales() {}
 void Window::GenerarReporteEtiquetas() {}
-
-void GLWidget::RotarPasoZ(int) {}
-void GLWidget::RotarPasoX(int) {}
-void GLWidget::RotarPasoY(int) {}
 
 // The guide triangulation comes with the guide builder: no triangles yet.
 const int16_t (*Window::TriangulosGuia() const)[3][3]

@@ -94,9 +94,11 @@ void GLWidget::mouseMoveEvent(QMouseEvent* e)
     if (limites_guia)
         BuscarCursorGuia(p.X, p.Y);
 
-    // A measurement in progress owns the moves; its rubber band comes with the measuring tool.
-    if (estado_medicion > 0)
+    // A measurement in progress owns the moves.
+    if (estado_medicion > 0) {
+        MovimientoMedicion(p.x, p.y);
         return;
+    }
 
     if (tipo == VISTA_SECCION) {
         const bool implante = w->arrastre_implante_seccion;
@@ -189,7 +191,8 @@ void GLWidget::mouseMoveEvent(QMouseEvent* e)
         return;
     }
 
-    // The panoramic and framing views' limit-line drags come with the limit tool.
+    if (tipo == VISTA_PANORAMICA || (tipo >= VISTA_AREA_XY && tipo <= VISTA_AREA_XZ))
+        MovimientoLimites(mx, my, p.x, p.y, izquierdo);
 }
 
 void GLWidget::ZoomRueda(bool acercar)

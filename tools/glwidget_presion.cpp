@@ -346,8 +346,11 @@ void GLWidget::mousePressEvent(QMouseEvent* e)
         trazando_nervio = true;
     }
     if (!trazando_nervio) {
-        // Kinds 6, 7, 8 while measuring: the measuring tool takes the press here once it exists;
-        // the press then goes on below.
+        // Kinds 6, 7, 8 while measuring: the measuring tool first; a press it gives back goes on
+        // with the views' ordinary handling below.
+        if ((t == VISTA_AXIAL || t == VISTA_TANGENCIAL || t == VISTA_SECCION) && estado_medicion > 0 &&
+            PresionMedicion(pos.x, pos.y, izquierdo, derecho))
+            return;
         if (t == VISTA_PRINCIPAL && PresionRotulo(this, izquierdo, derecho))
             return;
         if (t == VISTA_PRINCIPAL || t == VISTA_ACOPLE_PACIENTE || t == VISTA_ACOPLE_ELEMENTO) {
@@ -358,11 +361,12 @@ void GLWidget::mousePressEvent(QMouseEvent* e)
             return;
         }
         if (t == VISTA_PANORAMICA) {
-            // The panoramic view's limit grabs come with the limit lines (outside add-implant mode).
+            if (!w->modo_agregar_implante)
+                PresionLimites(pos.x, pos.y);
             return;
         }
         if (t >= VISTA_AREA_XY && t <= VISTA_AREA_XZ) {
-            // The framing views' limit lines and rotation handles come with the limit lines.
+            PresionLimites(pos.x, pos.y);
             return;
         }
     }

@@ -407,6 +407,21 @@ public:
     // An arrow key on the selected implant or pin (views 4, 7, 8).
     void TeclaFlecha(int tecla);
 
+    // --- tools: measurements (tools/glwidget_mediciones.cpp) ---
+    void QuitarModoMedicion();
+    // The press of a measuring view (kinds 6, 7, 8 with estado_medicion > 0): true when it
+    // handled the press, false to give it back to the dispatcher.
+    bool PresionMedicion(float x, float y, bool izquierdo, bool derecho);
+    // The rubber band of a measurement in progress at view point (x, y).
+    void MovimientoMedicion(float x, float y);
+
+    // --- tools: limit lines and rotation handles (tools/glwidget_limites.cpp) ---
+    // The grab of a press at view point (x, y) in the panoramic or a framing view.
+    void PresionLimites(float x, float y);
+    // The limit drag of a move in the panoramic or a framing view: whole-pixel position
+    // (mx, my), view point (x, y).
+    void MovimientoLimites(int mx, int my, float x, float y, bool izquierdo);
+
     // --- tools: context menus (tools/menus_vista.cpp); each answers its entry number, 0 when
     // dismissed ---
     int MenuImplante(int implante);
@@ -452,7 +467,7 @@ public:
     // --- shell: steps, preferences ---
     // Complement grey threshold 0..255 (main view).
     int umbral = 0;
-    // Steps the workspace timer applies; bodies of later issues in shell/window_pendientes.cpp.
+    // Steps the workspace timer applies (rotation steps in tools/glwidget_limites.cpp).
     int EditarArcoYNervios(int op, int px, int py, float x, float y);
     void RotarPasoZ(int orden);
     void RotarPasoX(int orden);
@@ -499,7 +514,7 @@ public slots:
     void P0Transp_curva();
     void VisualizarGQ();
     void P0Cambio();
-    // Bar buttons of later work.
+    // Bar buttons: the screenshot (later work) and the ruler (tools/glwidget_mediciones.cpp).
     void SacarFoto();
     void PonerModoMedicion();
     void Poligonal();

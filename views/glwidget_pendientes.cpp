@@ -1,13 +1,11 @@
-// View operations whose full work is not built yet: the screenshot and measurement buttons of
-// the bars and the guide surface. Each keeps the state its
-// callers rely on.
+// View operations whose full work is not built yet: the screenshot button of the bars and the
+// guide surface. Each keeps the state its callers rely on.
 #include <cstdlib>
 
 #include "shell/window.h"
 #include "views/glwidget.h"
 
 void GLWidget::SacarFoto() {}
-void GLWidget::PonerModoMedicion() {}
 
 // The smoothing table comes with the guide builder: no node yet.
 bool GLWidget::BuscarNodoSuavizado(int, int, int, float*)

@@ -1,0 +1,1 @@
+#include "tools/insercion_implante.h"
