@@ -4,10 +4,6 @@
 
 #include "tools/geometria.h"
 
-namespace {
-
-// The signed distance of p from S along the horizontal of the tangential view: negative
-// behind S along the arch segment.
 float AbscisaTangencial(const PlanoMedicion& pl, const float p[3])
 {
     const float dx = p[0] - pl.punto_seccion[0], dy = p[1] - pl.punto_seccion[1];
@@ -15,22 +11,21 @@ float AbscisaTangencial(const PlanoMedicion& pl, const float p[3])
     return dx * pl.tramo[0] + dy * pl.tramo[1] < 0.0f ? -h : h;
 }
 
-// The same along the cross-section: negative on the side where the section line and the
-// x axis disagree in sign.
 float AbscisaSeccion(const PlanoMedicion& pl, const float p[3])
 {
     const float sx = pl.punto_seccion[0], sy = pl.punto_seccion[1];
     const float dx = p[0] - sx, dy = p[1] - sy;
     float h = std::sqrt(dx * dx + dy * dy);
-    if (p[0] != sx) {
-        const float q = dy / dx;
+    const float q = p[0] != sx ? dy / dx : 0.0f;
+    if (q != 0.0f) {
         if ((q > 0.0f && sx > p[0]) || (q < 0.0f && sx < p[0]))
             h = -h;
+    } else if (dx * (pl.extremo_0[0] - sx) + dy * (pl.extremo_0[1] - sy) < 0.0f) {
+        // A section line along an axis: the slope tells no side, end 0's side is positive.
+        h = -h;
     }
     return h;
 }
-
-} // namespace
 
 int TruncarPixel(double v)
 {

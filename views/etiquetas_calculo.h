@@ -33,6 +33,13 @@ struct PlanoMedicion {
     float semilargo_0 = 0.0f;         // the cross-section's half-length towards end 0
 };
 
+// The signed distance of p from S along the horizontal of the tangential view: negative
+// behind S along the arch segment.
+float AbscisaTangencial(const PlanoMedicion& plano, const float p[3]);
+// The same along the cross-section: negative on the side where the section line and the
+// x axis disagree in sign; on a line along an axis, negative on the side away from end 0.
+float AbscisaSeccion(const PlanoMedicion& plano, const float p[3]);
+
 // A measurement as the drawing view shows it: horizontal and vertical view coordinates of
 // its ends and the depth it is drawn at.
 struct MedicionPlana {

@@ -105,9 +105,9 @@ private slots:
         QTest::newRow("tangencial b antes de -0.4") << 7 << Punto{0.2f, 0.2f, 0.0f} << Punto{-0.35f, 0.2f, 0.0f} << false << Punto{};
         QTest::newRow("tangencial en el borde") << 7 << Punto{-0.29f, 0.2f, 0.0f} << Punto{0.49f, 0.2f, 0.0f} << true
                                                 << Punto{-0.39f, 0.0f, 0.39f, 0.0f, 0.3f};
-        // Cross-section: on x = 0.1; a vertical section line keeps h positive.
+        // Cross-section: on x = 0.1; on a vertical section line h is positive towards end 0.
         QTest::newRow("seccion") << 8 << Punto{0.1f, 0.4f, 0.1f} << Punto{0.1f, 0.0f, -0.1f} << true
-                                 << Punto{0.2f, 0.1f, 0.2f, -0.1f, 0.1f};
+                                 << Punto{0.2f, 0.1f, -0.2f, -0.1f, 0.1f};
         QTest::newRow("seccion fuera") << 8 << Punto{0.105f, 0.4f, 0.1f} << Punto{0.1f, 0.0f, 0.0f} << false << Punto{};
         QTest::newRow("otra vista") << 5 << Punto{0.1f, 0.2f, 0.3f} << Punto{0.1f, 0.2f, 0.3f} << false << Punto{};
     }
