@@ -30,8 +30,8 @@ struct AgarreMarco {
 // The grab of a press at view point (x, y) in framing view `tipo_vista`. Each line is tried in
 // a fixed order and a later hit overwrites an earlier one. A line is near when the press lies
 // within 0.1 of it across, within 0.1 of the middle of the crossing pair along it, and nearer
-// to it than to its partner; the x and y maximum lines of views 1 and 3 and the z maximum
-// lines also need x < 1.06 and y < 1.06, where the handles begin. View 2 grabs the separation
+// to it than to its partner; every maximum line but view 2's y maximum also needs x < 1.06
+// and y < 1.06, where the handles begin. View 2 grabs the separation
 // plane within 0.1 of it for 0.85 < x < 0.95. The handles: right 1.06 <= x <= 1.14 and
 // 0.93 <= y <= 1.0, upper 0.93 <= x <= 1.0 and 1.06 <= y <= 1.14. While the complement scan is
 // framed (`es_protesis`) neither the handles nor the separation plane are drawn, and neither
