@@ -2,6 +2,7 @@
 #include <QtGui/qopengl.h>
 
 #include "shell/window.h"
+#include "tools/limites.h"
 #include "views/glwidget.h"
 #include "views/primitivas.h"
 #include "views/trazos_overlay.h"
@@ -307,7 +308,7 @@ void GLWidget::DibujarLimites(bool manijas)
         const float x = PosicionPanoramicaDelCorte();
         s.Vertice(x, -1.0f, 1.0f);
         s.Vertice(x, 1.0f, 1.0f);
-        DibujarFlechaDoble(s, x, zmax > 0.0f ? -0.5f : 0.5f, 1.0f, 'X', 'Y', 1);
+        DibujarFlechaDoble(s, x, AlturaMarcadorSeccion(zmax), 1.0f, 'X', 'Y', 1);
         s.Terminar();
         break;
     }
