@@ -153,7 +153,8 @@ void Window::mostrarImplantes()
     auto* cancelar = new QPushButton(textos[133], caja_botones);
     auto* fila_botones = new QGridLayout(caja_botones);
     fila_botones->addWidget(casilla_ayuda_implante, 0, 0);
-    fila_botones->addWidget(new QLabel(QString(31, QLatin1Char(' ')), caja_botones), 0, 1);
+    // Between the option and the buttons, only the room they leave.
+    fila_botones->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 1);
     fila_botones->addWidget(boton_aceptar_implante, 0, 2);
     fila_botones->addWidget(cancelar, 0, 3);
     rejilla->addWidget(caja_botones, 4, 1);
