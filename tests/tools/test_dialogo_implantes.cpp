@@ -163,7 +163,7 @@ private slots:
         QCOMPARE(Preseleccion(w), preseleccion);
         Elegir(w, maxilar, fila);
         RespondedorMensajes r;
-        r.responder(1, textos.size());
+        r.responder(1, textos.size() + 1);  // one more: an unexpected message is recorded, not waited on
         Clic(w->boton_aceptar_implante);
 
         QStringList esperados, titulos;
@@ -241,6 +241,8 @@ private slots:
         Window* w = e.w;
         w->mostrar_ayuda_implante = false;
         w->maxilar_inferior = 'I';
+        RespondedorMensajes r;
+        r.responder(1, 100);  // none expected; any is recorded, not waited on
         bool agregar = false, clonar = false, abierto = false;
         int colocados = w->ctd_implantes;
         for (const QChar b : botones) {
@@ -274,6 +276,7 @@ private slots:
             QCOMPARE(w->modo_clonar, clonar);
             QCOMPARE(w->ctd_implantes, colocados);
         }
+        QCOMPARE(r.textos, QStringList());
     }
 
     // A clone takes the highlighted implant's axis and tilt, also when the add button turned
@@ -337,8 +340,7 @@ private slots:
         bool& trazando = izquierdo ? w->glWidgetPrincipal->nervio_izq_activo : w->glWidgetPrincipal->nervio_der_activo;
         trazando = true;
         RespondedorMensajes r;
-        if (!clonar)
-            r.responder(1);
+        r.responder(1, 2);  // a second message would be the nerve refusal again
         Pulsar(clonar ? w->boton_clonar_implante : w->boton_agregar_implante);
         BarrerBorrados();
         if (!clonar) {
