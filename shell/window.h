@@ -43,6 +43,10 @@ class QSlider;
 class PreviewFileDialog;
 class QStandardItemModel;
 class abrirTabla;
+class abrirImplantes;
+class QGroupBox;
+class QRadioButton;
+class QCheckBox;
 
 struct tomografia;
 
@@ -519,6 +523,20 @@ public:
     float angulos_imagenes[3] = {};               // framing angles of the area-of-interest views
     float angulo_luz = 0.0f;                      // radians
     // --- tools: implant insertion dialog members (tools/window_implantes.cpp) ---
+    // Closes and deletes the implant dialog (once its events are done) and forgets its widgets.
+    void CerrarDialogoImplantes();
+    // Ends an insertion in progress: the dialog closed, no row chosen, both add modes cleared.
+    void TerminarInsercionImplante();
+    // The implant dialog of the current insertion and its widgets, children of the window: null
+    // while no dialog is open.
+    QPointer<QDialog> dialogo_implantes;
+    QPointer<QStandardItemModel> modelo_lista_implantes;
+    QPointer<abrirImplantes> lista_implantes;
+    QPointer<QGroupBox> caja_maxilar;
+    QPointer<QRadioButton> radio_superior;
+    QPointer<QRadioButton> radio_inferior;
+    QPointer<QPushButton> boton_aceptar_implante;
+    QPointer<QCheckBox> casilla_ayuda_implante;
 
     // --- tools: move, wheel and key members ---
     float posicion_luz[2] = {10.0f, 0.0f};        // 10 cos, 10 sin of the light angle

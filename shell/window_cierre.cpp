@@ -196,6 +196,7 @@ void Window::LiberarProyecto()
 {
     estado_aplicacion = 0;
     ProyectoModificado(false);
+    TerminarInsercionImplante();
 
     glWidgetPrincipal->LiberarTablaSuavizado();
     glWidgetPrincipal->LiberarBuffersVolumen();

@@ -51,6 +51,7 @@ void Window::InicializarEstado()
     colocando_rotulo = false;
     ocupado = false;
     ver_accesorios = false;
+    TerminarInsercionImplante();
 
     // The overlay labels of the coupling views and of the main view, made once and hidden
     // until a frame shows them.

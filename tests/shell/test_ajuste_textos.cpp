@@ -7,8 +7,10 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -32,6 +34,7 @@
 #include "shell/mainwindow.h"
 #include "shell/mensaje.h"
 #include "shell/preferencias.h"
+#include "shell/tablas.h"
 #include "shell/window.h"
 #include "views/controles_ajuste.h"
 #include "views/glwidget.h"
@@ -627,6 +630,30 @@ private slots:
         w->accion_proyectos_recientes->hover();
         QCOMPARE(entradas, 3);
         QVERIFY(tamano.width() > texto_mas_ancho);
+    }
+
+    // The implant dialog: its labels, choices and buttons, and the table's column titles.
+    void dialogo_implantes_data() { Idiomas(); }
+    void dialogo_implantes()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        w->mostrarImplantes();
+        QDialog* d = w->dialogo_implantes;
+        QVERIFY(d && QTest::qWaitForWindowExposed(d));
+        QStringList fallos = TextosQueNoCaben(d, true);
+        QHeaderView* cabecera = w->lista_implantes->horizontalHeader();
+        for (int c = 0; c < w->modelo_lista_implantes->columnCount(); ++c) {
+            const QString titulo = w->modelo_lista_implantes->headerData(c, Qt::Horizontal).toString();
+            const int necesario = cabecera->fontMetrics().horizontalAdvance(titulo);
+            if (necesario > cabecera->sectionSize(c))
+                fallos << QStringLiteral("column title \"%1\": %2 px in %3 px").arg(titulo).arg(necesario).arg(cabecera->sectionSize(c));
+        }
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+        GuardarCaptura(d->grab().toImage(), QStringLiteral("dialogo_implantes_%1").arg(idioma));
+        w->cancelarInsertarImplante();
     }
 
     // The preferences dialog as drawn: the distance field shows its whole value and no
