@@ -150,9 +150,10 @@ void GLWidget::LeerImplantes()
 {
     Window* w = depende_de;
     QByteArray texto;
+    // The jaw is unknown until an implant is read, also in a project without the file.
+    w->maxilar_inferior = 'I';
     if (!w->LeerTextoProyecto("implantes.def", &texto))
         return;
-    w->maxilar_inferior = 'I';
     ArchivoImplantes a;
     a.version = -1; // stays -1 when the records are not reached
     QByteArray aviso;

@@ -328,6 +328,11 @@ private slots:
     {
         Espacio e;
         Window* w = e.w;
+        // A project without implants does not keep the jaw of the one before.
+        w->maxilar_inferior = 'N';
+        e.principal->LeerImplantes();
+        QCOMPARE(w->maxilar_inferior, 'I');
+
         const QByteArray implante = "0.1 0.2 0.3 \n0 0 1 \n0 0 0 \n7\n4.1\n10\nS\n3\n1\n0\n0\n9\n";
         // A stale model slot is never kept: the model comes from the catalogue again.
         w->implantes[0].modelo_stl = 7;
