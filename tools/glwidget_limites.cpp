@@ -126,32 +126,35 @@ void GLWidget::MovimientoLimites(int mx, int my, float x, float y, bool izquierd
     ultima_pos_limites[1] = my;
 }
 
+namespace {
+
+// One rotation step of view v about the axis of `accion`: the angle member `angulo` of the
+// three framing views takes v's new value, and they repaint.
+void RotarPaso(GLWidget* v, AccionReloj accion, int GLWidget::*angulo, int orden)
+{
+    Window* w = v->depende_de;
+    v->*angulo = RotacionTrasPaso(accion, v->*angulo, orden);
+    for (GLWidget* otra : {w->glWidgetAreaXY, w->glWidgetAreaYZ, w->glWidgetAreaXZ})
+        if (otra) {
+            otra->*angulo = v->*angulo;
+            otra->update();
+        }
+    v->update();
+}
+
+} // namespace
+
 void GLWidget::RotarPasoZ(int orden)
 {
-    Window* w = depende_de;
-    rotacion_z = RotacionTrasPaso(AccionReloj::RotarZ, rotacion_z, orden);
-    for (GLWidget* v : {w->glWidgetAreaYZ, w->glWidgetAreaXZ})
-        if (v && v != this)
-            v->rotacion_z = rotacion_z;
-    Repintar({this, w->glWidgetAreaYZ, w->glWidgetAreaXZ});
+    RotarPaso(this, AccionReloj::RotarZ, &GLWidget::rotacion_z, orden);
 }
 
 void GLWidget::RotarPasoX(int orden)
 {
-    Window* w = depende_de;
-    rotacion_x = RotacionTrasPaso(AccionReloj::RotarX, rotacion_x, orden);
-    for (GLWidget* v : {w->glWidgetAreaXY, w->glWidgetAreaXZ})
-        if (v && v != this)
-            v->rotacion_x = rotacion_x;
-    Repintar({this, w->glWidgetAreaXY, w->glWidgetAreaXZ});
+    RotarPaso(this, AccionReloj::RotarX, &GLWidget::rotacion_x, orden);
 }
 
 void GLWidget::RotarPasoY(int orden)
 {
-    Window* w = depende_de;
-    rotacion_y = RotacionTrasPaso(AccionReloj::RotarY, rotacion_y, orden);
-    for (GLWidget* v : {w->glWidgetAreaXY, w->glWidgetAreaYZ})
-        if (v && v != this)
-            v->rotacion_y = rotacion_y;
-    Repintar({this, w->glWidgetAreaXY, w->glWidgetAreaYZ});
+    RotarPaso(this, AccionReloj::RotarY, &GLWidget::rotacion_y, orden);
 }

@@ -33,25 +33,6 @@ void SoltarEtiquetas(Window* w, const std::vector<int>& cambiados)
         v->update();
 }
 
-// What the hit search reads of view v and the window's section.
-PlanoMedicion PlanoMediciones(const GLWidget* v)
-{
-    const Window* w = v->depende_de;
-    PlanoMedicion plano;
-    plano.tipo_vista = v->tipo_vista;
-    plano.corte_axial = v->limites[4];
-    plano.punto_seccion[0] = w->punto_seccion[0];
-    plano.punto_seccion[1] = w->punto_seccion[1];
-    plano.extremo_0[0] = w->extremos_seccion[0][0];
-    plano.extremo_0[1] = w->extremos_seccion[0][1];
-    const int s0 = qBound(0, w->segmento_seccion[0], CTD_SLOTS_POLIGONAL - 1);
-    const int s1 = qBound(0, w->segmento_seccion[1], CTD_SLOTS_POLIGONAL - 1);
-    plano.tramo[0] = w->poligonal[s1][0] - w->poligonal[s0][0];
-    plano.tramo[1] = w->poligonal[s1][1] - w->poligonal[s0][1];
-    plano.semilargo_0 = w->semilargo_seccion[0];
-    return plano;
-}
-
 // The point of view v at view coordinates (x, y), in the volume's normalised frame.
 void PuntoMedicion(GLWidget* v, float x, float y, float punto[3])
 {
@@ -139,7 +120,7 @@ bool GLWidget::PresionMedicion(float x, float y, bool izquierdo, bool derecho)
         break;
     }
 
-    const PlanoMedicion plano = PlanoMediciones(this);
+    const PlanoMedicion plano = PlanoMediciones();
     for (int i = BuscarMedicion(w->mediciones, w->ctd_mediciones, plano, x, y); i >= 0;
          i = BuscarMedicion(w->mediciones, w->ctd_mediciones, plano, x, y, i + 1)) {
         const int respuesta = MenuMedicion();

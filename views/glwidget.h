@@ -25,6 +25,7 @@ class QSlider;
 class miSlider;
 class miQLineEdit;
 struct DimensionesVolumen;
+struct PlanoMedicion;
 struct MarcoVoxelMundo;
 struct EstadoArco;
 class SumideroVertices;
@@ -216,6 +217,8 @@ public:
 
     // --- views: labels (views/glwidget_etiquetas.cpp) ---
     void DibujarMediciones();
+    // The plane the measurements of this view are drawn and searched in.
+    PlanoMedicion PlanoMediciones() const;
     void EtiquetasOrientacion();
     void EtiquetasImplantes();
     // The project's screenshot folder "imagenes" exists afterwards (when it can be made).

@@ -48,14 +48,9 @@ QString RutaCarpetaImagenes(const QByteArray& carpeta_proyecto)
 
 } // namespace
 
-void GLWidget::DibujarMediciones()
+PlanoMedicion GLWidget::PlanoMediciones() const
 {
-    Window* w = depende_de;
-    if (!w || w->ctd_mediciones < 0)
-        return;
-    // The slot past the last finished measurement is the one being taken.
-    const int ultima = qMin(w->ctd_mediciones, CTD_MEDICIONES - 1);
-
+    const Window* w = depende_de;
     PlanoMedicion plano;
     plano.tipo_vista = tipo_vista;
     plano.corte_axial = limites[4];
@@ -68,6 +63,17 @@ void GLWidget::DibujarMediciones()
     plano.tramo[0] = w->poligonal[s1][0] - w->poligonal[s0][0];
     plano.tramo[1] = w->poligonal[s1][1] - w->poligonal[s0][1];
     plano.semilargo_0 = w->semilargo_seccion[0];
+    return plano;
+}
+
+void GLWidget::DibujarMediciones()
+{
+    Window* w = depende_de;
+    if (!w || w->ctd_mediciones < 0)
+        return;
+    // The slot past the last finished measurement is the one being taken.
+    const int ultima = qMin(w->ctd_mediciones, CTD_MEDICIONES - 1);
+    const PlanoMedicion plano = PlanoMediciones();
 
     PantallaVista pantalla;
     TamanoVista(&pantalla.ancho, &pantalla.alto);

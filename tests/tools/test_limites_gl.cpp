@@ -218,12 +218,15 @@ private slots:
         QTest::mousePress(xy, Qt::LeftButton, Qt::NoModifier, manija);
         QVERIFY(m.MismaRotacionZ(1));
         QCOMPARE(w->estado_reloj, 3);
+        // Held until six steps (about 1 s); a loaded machine may fire the timer late, never early.
         QElapsedTimer reloj;
         reloj.start();
-        while (reloj.elapsed() < 1000)
+        while (xy->rotacion_z < 6 && reloj.elapsed() < 10000)
             QTest::qWait(20);
+        const qint64 transcurrido = reloj.elapsed();
         const int z = xy->rotacion_z;
-        QVERIFY2(z >= 4 && z <= 8, qPrintable(QString::number(z)));
+        QVERIFY2(z == 6 || z == 7, qPrintable(QString::number(z)));
+        QVERIFY2(transcurrido >= (z - 1) * 200 - 50, qPrintable(QString::number(transcurrido)));
         QVERIFY(m.MismaRotacionZ(z));
         QTest::mouseRelease(xy, Qt::LeftButton, Qt::NoModifier, manija);
         QCOMPARE(w->estado_reloj, 0);

@@ -92,7 +92,7 @@ private slots:
         if (tipo == VISTA_PRINCIPAL) {
             p->show();
             QTest::qWait(50);
-            QVERIFY(p->grab().save(QStringLiteral("/tmp/panel/panel_3d.png")));
+            QVERIFY(p->grab().save(QDir::tempPath() + QStringLiteral("/panel_3d.png")));
             p->hide();
         }
     }
