@@ -100,8 +100,9 @@ bool ProyectarMedicion(const PlanoMedicion& pl, const float a[3], const float b[
         m->a[1] = a[2];
         m->b[0] = hb;
         m->b[1] = b[2];
-        m->profundidad = pl.semilargo_0;
-        m->profundidad_puntas = 0.1f;
+        // In front of the nearest tangential plane, as the limit lines, so that the stack
+        // does not hide the glyph.
+        m->profundidad = m->profundidad_puntas = pl.semilargo_0 + 0.1f;
         return true;
     }
     case 8: {

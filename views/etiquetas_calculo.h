@@ -46,7 +46,7 @@ struct MedicionPlana {
     float a[2] = {};
     float b[2] = {};
     float profundidad = 0.0f;
-    // Depth of the first vertex of the four arrowhead lines (differs in the tangential view).
+    // Depth of the first vertex of the four arrowhead lines.
     float profundidad_puntas = 0.0f;
 };
 

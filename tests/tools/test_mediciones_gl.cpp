@@ -231,6 +231,20 @@ private slots:
         QVERIFY2(std::fabs(mm - c.mm) <= kVoxelMm, qPrintable(QString::number(mm)));
 
         const QImage cuadro = v->grab().toImage();
+        // The segment is drawn green between the two clicks.
+        const QImage rgb = v->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        int verdes = 0;
+        for (int k = 1; k < 10; ++k) {
+            const QPoint q = a + (b - a) * k / 10;
+            bool verde = false;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx) {
+                    const QColor col = rgb.pixelColor(q + QPoint(dx, dy));
+                    verde = verde || (col.green() > 150 && col.red() < 100 && col.blue() < 100);
+                }
+            verdes += verde;
+        }
+        QVERIFY2(verdes >= 8, qPrintable(QString::number(verdes)));
         QVERIFY(m.etiqueta && m.etiqueta->isVisible() && m.etiqueta->parentWidget() == v);
         QVERIFY2(std::fabs(MmDeEtiqueta(m.etiqueta) - c.mm) <= kVoxelMm, qPrintable(m.etiqueta->text()));
         cuadro.save(QStringLiteral("/tmp/medicion_%1.png").arg(c.tipo));

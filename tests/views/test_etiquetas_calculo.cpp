@@ -96,7 +96,7 @@ private slots:
         QTest::newRow("axial debajo") << 6 << Punto{0.1f, 0.2f, 0.289f} << Punto{0.3f, 0.2f, 0.3f} << false << Punto{};
         // Tangential: on the line through S along the arch; h signed along the segment.
         QTest::newRow("tangencial") << 7 << Punto{0.0f, 0.2f, 0.1f} << Punto{0.35f, 0.2f, -0.2f} << true
-                                    << Punto{-0.1f, 0.1f, 0.25f, -0.2f, 0.3f};
+                                    << Punto{-0.1f, 0.1f, 0.25f, -0.2f, 0.4f};
         QTest::newRow("tangencial fuera del plano") << 7 << Punto{0.0f, 0.21f, 0.1f} << Punto{0.3f, 0.2f, 0.1f} << false << Punto{};
         QTest::newRow("tangencial a antes de -0.4") << 7 << Punto{-0.35f, 0.2f, 0.0f} << Punto{0.2f, 0.2f, 0.0f} << false << Punto{};
         QTest::newRow("tangencial b pasado 0.4") << 7 << Punto{0.0f, 0.2f, 0.0f} << Punto{0.55f, 0.2f, 0.0f} << false << Punto{};
@@ -104,7 +104,7 @@ private slots:
         QTest::newRow("tangencial a pasado 0.4") << 7 << Punto{0.55f, 0.2f, 0.0f} << Punto{0.2f, 0.2f, 0.0f} << false << Punto{};
         QTest::newRow("tangencial b antes de -0.4") << 7 << Punto{0.2f, 0.2f, 0.0f} << Punto{-0.35f, 0.2f, 0.0f} << false << Punto{};
         QTest::newRow("tangencial en el borde") << 7 << Punto{-0.29f, 0.2f, 0.0f} << Punto{0.49f, 0.2f, 0.0f} << true
-                                                << Punto{-0.39f, 0.0f, 0.39f, 0.0f, 0.3f};
+                                                << Punto{-0.39f, 0.0f, 0.39f, 0.0f, 0.4f};
         // Cross-section: on x = 0.1; on a vertical section line h is positive towards end 0.
         QTest::newRow("seccion") << 8 << Punto{0.1f, 0.4f, 0.1f} << Punto{0.1f, 0.0f, -0.1f} << true
                                  << Punto{0.2f, 0.1f, -0.2f, -0.1f, 0.1f};
@@ -126,7 +126,7 @@ private slots:
         const float obtenido[5] = {m.a[0], m.a[1], m.b[0], m.b[1], m.profundidad};
         for (int k = 0; k < 5; ++k)
             QVERIFY2(std::fabs(obtenido[k] - plana[k]) < 1e-5f, qPrintable(QStringLiteral("%1: %2").arg(k).arg(obtenido[k])));
-        QCOMPARE(m.profundidad_puntas, tipo == 7 ? 0.1f : m.profundidad);
+        QCOMPARE(m.profundidad_puntas, m.profundidad);
     }
 
     // A cross-section line with a slope: h is negative on the side where the point lies left
