@@ -112,6 +112,14 @@ void GLWidget::DibujarMediciones()
         FijarTexto(etiqueta, TextoMedicion(tipo_vista, std::sqrt(d) / w->escala_mm));
         int x = 0, y = 0;
         PosicionEtiquetaMedicion(tipo_vista, m, pantalla, &x, &y);
+        // A measurement ending at the view's edge keeps its whole label in sight, left of the
+        // bar the view carries.
+        int derecha = width();
+        for (QWidget* fondo : {static_cast<QWidget*>(fondo_barra), static_cast<QWidget*>(fondo_barra3d)})
+            if (fondo && fondo->parentWidget() == this && fondo->isVisible())
+                derecha = qMin(derecha, fondo->x());
+        x = qBound(0, x, qMax(0, derecha - etiqueta->width()));
+        y = qBound(0, y, qMax(0, height() - etiqueta->height()));
         Mover(etiqueta, x, y);
         Mostrar(etiqueta, true);
     }

@@ -246,6 +246,8 @@ private slots:
         }
         QVERIFY2(verdes >= 8, qPrintable(QString::number(verdes)));
         QVERIFY(m.etiqueta && m.etiqueta->isVisible() && m.etiqueta->parentWidget() == v);
+        // Whole, even where the measurement ends at the view's edge.
+        QVERIFY(v->rect().contains(m.etiqueta->geometry()));
         QVERIFY2(std::fabs(MmDeEtiqueta(m.etiqueta) - c.mm) <= kVoxelMm, qPrintable(m.etiqueta->text()));
         cuadro.save(QStringLiteral("/tmp/medicion_%1.png").arg(c.tipo));
 
