@@ -161,9 +161,6 @@ public slots:
     void MarcarArcoPanoramico();
     void CambiobotNervio_Der();
     void CambiobotNervio_Izq();
-    void BotonPaso3();
-    void onAddCargarProtesis();
-    void BotonPaso3_2();
     void pantallaNotas();
     void Accesorios();
     void AgregarClip();
@@ -172,6 +169,16 @@ public slots:
     void GenerarReporteRotulado();
     void GenerarReporteOrdenMateriales();
     void GenerarReporteEtiquetas();
+
+    // --- registration: prosthesis import (registration/window_protesis.cpp) ---
+    void BotonPaso3();
+    void onAddCargarProtesis();
+    // --- registration: coupling workflow (registration/window_acople.cpp) ---
+    void BotonPaso3_1();
+    void BotonPaso3_2();
+    void CambioMarcasPaciente(int modo);
+    void CambioMarcasElemento(int modo);
+    void EjecutarAcoplamiento();
 
     // --- tools: implant insertion dialog (tools/window_implantes.cpp) ---
     void AgregarImplante();
@@ -522,6 +529,17 @@ public:
     float tamano_voxel_mm = 1.0f;                 // along the largest axis
     float angulos_imagenes[3] = {};               // framing angles of the area-of-interest views
     float angulo_luz = 0.0f;                      // radians
+    // --- registration: marking volumes and prosthesis crop (registration/window_volumenes.cpp) ---
+    void LeerVolumenPaciente(QString titulo);
+    void LeerVolumenElemento(QString titulo);
+    void RecortarVolumenProtesis();
+
+    // --- registration: coupling workflow members (registration/window_acople.cpp) ---
+
+    // --- registration: prosthesis import members (registration/window_protesis.cpp) ---
+    // 2 a new scan converted and framed, 1 the project's scan loaded unchanged, 0 nothing.
+    int ImportarProtesis();
+
     // --- tools: implant insertion dialog members (tools/window_implantes.cpp) ---
     // Closes and deletes the implant dialog (once its events are done) and forgets its widgets.
     void CerrarDialogoImplantes();

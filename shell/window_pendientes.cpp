@@ -3,9 +3,6 @@
 #include "shell/window.h"
 #include "views/glwidget.h"
 
-void Window::BotonPaso3() {}
-void Window::onAddCargarProtesis() {}
-void Window::BotonPaso3_2() {}
 void Window::LimitesGuiaQuirurgica() {}
 void Window::CrearGuiaQuirurgica() {}
 void Window::GenerarReporteRotulado() {}

@@ -425,6 +425,11 @@ public:
     // (mx, my), view point (x, y).
     void MovimientoLimites(int mx, int my, float x, float y, bool izquierdo);
 
+    // --- registration: coupling marks and search (registration/glwidget_acople.cpp) ---
+    // The registration of the coupling modes (main view): 1 computed and stored, 0 refused.
+    int AcoplarProtesisMarcasAjustadas();
+    int AcoplarProtesisMarcasUsuario();
+
     // --- tools: context menus (tools/menus_vista.cpp); each answers its entry number, 0 when
     // dismissed ---
     int MenuImplante(int implante);

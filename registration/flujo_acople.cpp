@@ -1,0 +1,1 @@
+#include "registration/flujo_acople.h"

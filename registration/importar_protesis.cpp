@@ -1,0 +1,1 @@
+#include "registration/importar_protesis.h"

@@ -1,0 +1,1 @@
+#include "registration/volumenes_marcado.h"
