@@ -42,6 +42,8 @@ void Window::InicializarEstado()
     clip_seleccionado = 0;
     implante_resaltado = -1;
     agarre_implante_a = agarre_implante_b = agarre_clip_a = agarre_clip_b = false;
+    arrastre_implante_seccion = arrastre_implante_tangencial = false;
+    arrastre_clip_seccion = arrastre_clip_tangencial = false;
     consola_activa = false;
     guia_creada = false;
     ver_guia = true;

@@ -144,7 +144,10 @@ private slots:
         w->estado_marcas_guia = 2;
         w->spline_valido = true;
         w->etiqueta_marcas_guia->show();
+        // A drag left over from the project before would move an implant of the next one.
+        w->arrastre_implante_seccion = w->arrastre_clip_tangencial = true;
         w->InicializarEstado();
+        QVERIFY(!w->arrastre_implante_seccion && !w->arrastre_clip_tangencial);
         QCOMPARE(w->implantes[3].modelo_stl, -1);
         QCOMPARE(w->implantes[3].parametro_v1, 9.0f);
         QCOMPARE(w->clips[2].maxilar, char(0));
