@@ -1,0 +1,203 @@
+// The framing window's acceptance of a complement scan: the crop written in place of the scan
+// with its limits and series path, the earlier coupling dropped; and, when the crop cannot be
+// written, the previous complement back with every other project file as it was.
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <map>
+#include <vector>
+
+#include "entorno_prueba.h"
+#include "espacio_proyecto.h"
+#include "projects/formatos_marcas.h"
+#include "shell/window.h"
+#include "views/glwidget.h"
+
+namespace {
+
+// The converted scan being framed: 6 rows, 11 columns, 7 slices over a box x -1..1,
+// y -0.5..0.5, z -0.75..0.75 (one voxel every 0.2, 0.2 and 0.25).
+constexpr int kFilas = 6, kColumnas = 11, kRodajas = 7;
+constexpr float kCaja[6] = {-1.0f, -0.5f, -0.75f, 1.0f, 0.5f, 0.75f};
+
+uint8_t Gris(int rodaja, int fila, int columna)
+{
+    return uint8_t(40 + 7 * rodaja + 3 * fila + columna * 11 % 17 * 5);
+}
+
+QByteArray Escaneo()
+{
+    QByteArray v;
+    for (int s = 0; s < kRodajas; ++s)
+        for (int r = 0; r < kFilas; ++r)
+            for (int c = 0; c < kColumnas; ++c)
+                v.append(char(Gris(s, r, c)));
+    return v;
+}
+
+// The files of the project folder by name (subfolders left out).
+std::map<QString, QByteArray> Archivos(const QString& carpeta)
+{
+    std::map<QString, QByteArray> a;
+    for (const QString& nombre : QDir(carpeta).entryList(QDir::Files)) {
+        QFile f(carpeta + nombre);
+        if (f.open(QIODevice::ReadOnly))
+            a[nombre] = f.readAll();
+    }
+    return a;
+}
+
+struct Escena : EspacioProyecto
+{
+    // The project with a coupled complement (the fixture's pair, kept as the import's backup)
+    // and the new scan in its place, framed x -0.4..0.6, y -0.3..0.3, z -0.5..0.5.
+    bool Preparar()
+    {
+        if (!proyecto.valido || !w->ActualizarEstadoProyecto())
+            return false;
+        for (const char* ext : {".sf", ".dim"})
+            if (!QFile::copy(proyecto.carpeta + "protesis" + ext, proyecto.carpeta + "protesis" + ext + ".copia"))
+                return false;
+        Escribir(QStringLiteral("protesis.sf"), Escaneo());
+        Escribir(QStringLiteral("protesis.dim"), "6 11 7\n-900 3000\n");
+        Escribir(QStringLiteral("trt.txt"), "1 2 3 4 5 6 7 8 9\n0 0 0");
+        Escribir(QStringLiteral("trt_1.txt"), "9 8 7 6 5 4 3 2 1\n0 0 0");
+        for (const char* nombre : {"marcas_tm.txt", "marcas_tp.txt", "marcas_acople_tm.txt", "marcas_acople_tp.txt"})
+            Escribir(QLatin1String(nombre), QByteArray("3\n") + nombre);
+        Escribir(QStringLiteral("ruta_protesis.txt"), "/series/anterior");
+        Escribir(QStringLiteral("limites_protesis.txt"), "anterior");
+        for (int k = 0; k <= 7; ++k)
+            w->pasos[k] = true;
+        w->modo_acople = 1;
+        if (!w->GrabarBH())
+            return false;
+
+        w->es_protesis = true;
+        w->carpeta_protesis = w->carpeta_proyecto;
+        w->carpeta_dicom_protesis = QStringLiteral("/series/prótesis nueva");
+        w->modificado_antes_protesis = false;
+        w->ProyectoModificado(true);
+        w->glWidgetPrincipal->transformacion_acople.angulos[2] = 5.0f;
+        w->marcas_paciente.ctd_marcas = 4;
+        w->ctd_marcas_guia = 3;
+
+        GLWidget* xy = w->glWidgetAreaXY;
+        const float limites[7] = {0.6f, -0.4f, 0.3f, -0.3f, 0.5f, -0.5f, 0.1f};
+        std::copy(limites, limites + 7, xy->limites);
+        std::copy(kCaja, kCaja + 6, xy->caja_volumen);
+        std::copy(kCaja, kCaja + 6, w->glWidgetAreaYZ->caja_volumen_original);
+        for (float& a : w->angulos_imagenes)
+            a = 0.0f;
+        w->panel_imagenes->show();
+        return true;
+    }
+};
+
+} // namespace
+
+class TestRecorteProtesis : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void aceptar()
+    {
+        Escena e;
+        QVERIFY(e.Preparar());
+        Window* w = e.w;
+        RespondedorMensajes mensajes;
+        mensajes.responder(1);
+        QVERIFY(w->armar_ImagenesOk());
+        QCOMPARE(mensajes.mostrados, 0);
+
+        // Columns 3..8, rows 1..4, slices 1..5 framed; the odd slice count drops slice 1; the
+        // highest slice comes first.
+        QByteArray esperado;
+        for (int s = 5; s >= 2; --s)
+            for (int r = 1; r <= 4; ++r)
+                for (int c = 3; c <= 8; ++c)
+                    esperado.append(char(Gris(s, r, c)));
+        QCOMPARE(e.Leer(QStringLiteral("protesis.sf")), esperado);
+        QCOMPARE(e.Leer(QStringLiteral("protesis.dim")), QByteArray("4 6 4\n-900 3000"));
+        QCOMPARE(e.Leer(QStringLiteral("limites_protesis.txt")),
+                 QByteArray("0.600000 -0.400000 0.300000 -0.300000 0.500000 -0.500000 1.000000 -1.000000 "
+                            "0.500000 -0.500000 0.750000 -0.750000 0 0 0 \n0.100000 "));
+        QCOMPARE(e.Leer(QStringLiteral("ruta_protesis.txt")), QStringLiteral("/series/prótesis nueva").toUtf8());
+
+        // The earlier coupling is gone; the patient's own marks stay.
+        for (const char* nombre : {"trt.txt", "trt_1.txt", "marcas_tm.txt", "marcas_tp.txt", "marcas_acople_tm.txt",
+                                   "protesis.sf.copia", "protesis.dim.copia", "protesis.sf.tmp", "protesis.dim.tmp"})
+            QVERIFY2(!QFile::exists(e.proyecto.carpeta + QLatin1String(nombre)), nombre);
+        QCOMPARE(e.Leer(QStringLiteral("marcas_acople_tp.txt")), QByteArray("3\nmarcas_acople_tp.txt"));
+        QCOMPARE(w->glWidgetPrincipal->transformacion_acople.angulos[2], 0.0f);
+        QCOMPARE(w->marcas_paciente.ctd_marcas, 0);
+        QCOMPARE(w->ctd_marcas_guia, 0);
+        QVERIFY(w->pasos[4]);
+        for (int k = 5; k < CTD_PASOS; ++k)
+            QVERIFY(!w->pasos[k]);
+        QVERIFY(w->proyecto_modificado);
+        QVERIFY(!w->panel_imagenes->isVisible());
+        QVERIFY(w->glWidgetPrincipal->ver_protesis);
+        QCOMPARE(w->uh_minimo, qint16(-900));
+    }
+
+    void falloAlGrabar_data()
+    {
+        QTest::addColumn<QString>("estorbo");     // a folder where the crop's temporary file goes
+        QTest::addColumn<QByteArray>("escaneo");  // the scan's ".sf" when not the whole one
+        QTest::addColumn<int>("texto");
+        QTest::newRow("volume not written") << QStringLiteral("protesis.sf.tmp") << QByteArray() << 89;
+        QTest::newRow("counts not written after the volume") << QStringLiteral("protesis.dim.tmp") << QByteArray()
+                                                             << 91;
+        QTest::newRow("scan cut short") << QString() << Escaneo().left(300) << 80;
+    }
+
+    // The message; the previous complement back from its backup; every other file, the flags,
+    // the transforms in memory and the modified flag as before the import.
+    void falloAlGrabar()
+    {
+        QFETCH(QString, estorbo);
+        QFETCH(QByteArray, escaneo);
+        QFETCH(int, texto);
+        Escena e;
+        QVERIFY(e.Preparar());
+        Window* w = e.w;
+        if (!escaneo.isEmpty())
+            e.Escribir(QStringLiteral("protesis.sf"), escaneo);
+        if (!estorbo.isEmpty())
+            QVERIFY(QDir().mkdir(e.proyecto.carpeta + estorbo));
+        std::map<QString, QByteArray> antes = Archivos(e.proyecto.carpeta);
+        antes[QStringLiteral("protesis.sf")] = antes[QStringLiteral("protesis.sf.copia")];
+        antes[QStringLiteral("protesis.dim")] = antes[QStringLiteral("protesis.dim.copia")];
+        antes.erase(QStringLiteral("protesis.sf.copia"));
+        antes.erase(QStringLiteral("protesis.dim.copia"));
+        bool pasos[CTD_PASOS];
+        std::copy(w->pasos, w->pasos + CTD_PASOS, pasos);
+
+        RespondedorMensajes mensajes;
+        mensajes.responder(1);
+        QVERIFY(!w->armar_ImagenesOk());
+        QCOMPARE(mensajes.mostrados, 1);
+        QCOMPARE(mensajes.titulos.value(0), w->textos[60].simplified());
+        QCOMPARE(mensajes.textos.value(0), w->textos[texto].simplified());
+
+        if (!estorbo.isEmpty())
+            QVERIFY(QDir().rmdir(e.proyecto.carpeta + estorbo));
+        const std::map<QString, QByteArray> despues = Archivos(e.proyecto.carpeta);
+        for (const auto& a : antes)
+            QVERIFY2(despues.count(a.first) && despues.at(a.first) == a.second, qPrintable(a.first));
+        for (const auto& a : despues)
+            QVERIFY2(antes.count(a.first), qPrintable(a.first));
+        QVERIFY(std::equal(pasos, pasos + CTD_PASOS, w->pasos));
+        QCOMPARE(w->glWidgetPrincipal->transformacion_acople.angulos[2], 5.0f);
+        QCOMPARE(w->marcas_paciente.ctd_marcas, 4);
+        QCOMPARE(w->ctd_marcas_guia, 3);
+        QVERIFY(!w->proyecto_modificado);
+        QVERIFY(w->es_protesis);
+        QVERIFY(w->glWidgetPrincipal->ver_protesis);
+    }
+};
+
+DV_QTEST_MAIN_GL(TestRecorteProtesis)
+#include "test_recorte_protesis.moc"
