@@ -1,6 +1,7 @@
-// The framing window's acceptance of a complement scan: the crop written in place of the scan
-// with its limits and series path, the earlier coupling dropped; and, when the crop cannot be
-// written, the previous complement back with every other project file as it was.
+// The marking volumes loaded by use count, and the framing window's acceptance of a complement
+// scan: the crop written in place of the scan with its limits and series path, the earlier
+// coupling dropped; and, when the crop cannot be written, the previous complement back with
+// every other project file as it was.
 #include <QDir>
 #include <QFile>
 #include <QtTest>
@@ -46,6 +47,12 @@ std::map<QString, QByteArray> Archivos(const QString& carpeta)
             a[nombre] = f.readAll();
     }
     return a;
+}
+
+// A message text as the message dialog shows it: a literal backslash-n pair breaks the line.
+QString Mostrado(QString texto)
+{
+    return texto.replace(QLatin1String("\\n"), QLatin1String(" ")).simplified();
 }
 
 struct Escena : EspacioProyecto
@@ -101,6 +108,87 @@ class TestRecorteProtesis : public QObject
     Q_OBJECT
 
 private slots:
+    void volumenMarcado_data()
+    {
+        QTest::addColumn<bool>("paciente");
+        QTest::addColumn<QByteArray>("dim");   // replaces the ".dim" when set; "-" removes it
+        QTest::addColumn<int>("bytes_sf");     // cuts the ".sf" to that size when not -1
+        QTest::addColumn<int>("texto");        // the message's text entry, 0 for a load
+        QTest::newRow("patient") << true << QByteArray() << -1 << 0;
+        QTest::newRow("complement") << false << QByteArray() << -1 << 0;
+        QTest::newRow("patient without .dim") << true << QByteArray("-") << -1 << 223;
+        QTest::newRow("patient with no rows") << true << QByteArray("0 40 24\n") << -1 << 223;
+        QTest::newRow("complement over 45,000,000 voxels") << false << QByteArray("41 347 3163\n") << -1 << 223;
+        QTest::newRow("complement .sf one slice short") << false << QByteArray() << 32 * 40 * 23 << 278;
+    }
+
+    // Two uses load once and share the buffer; the last release frees it. A pair that cannot be
+    // loaded shows its message and leaves no volume, no counts and no use, even over one in use.
+    void volumenMarcado()
+    {
+        QFETCH(bool, paciente);
+        QFETCH(QByteArray, dim);
+        QFETCH(int, bytes_sf);
+        QFETCH(int, texto);
+        EspacioProyecto e;
+        QVERIFY(e.proyecto.valido);
+        Window* w = e.w;
+        const QString base = paciente ? QStringLiteral("sisodo") : QStringLiteral("protesis");
+        const QByteArray voxeles = e.Leer(base + ".sf");
+        if (dim == "-")
+            QVERIFY(QFile::remove(e.proyecto.carpeta + base + ".dim"));
+        else if (!dim.isEmpty())
+            e.Escribir(base + ".dim", dim);
+        if (bytes_sf >= 0)
+            e.Escribir(base + ".sf", voxeles.left(bytes_sf));
+        const auto volumen = paciente ? Window::VolumenMarcado::paciente : Window::VolumenMarcado::elemento;
+        unsigned char*& buffer = paciente ? w->It : w->Im;
+        int& usos = paciente ? w->usos_It : w->usos_Im;
+        int* cuentas[3] = {paciente ? &w->ctd_filas_t : &w->ctd_filas_m,
+                           paciente ? &w->ctd_columnas_t : &w->ctd_columnas_m,
+                           paciente ? &w->ctd_rodajas_t : &w->ctd_rodajas_m};
+
+        RespondedorMensajes mensajes;
+        if (texto) {
+            // Over a volume in use, as the guide's reload does.
+            buffer = static_cast<unsigned char*>(std::malloc(8));
+            usos = 2;
+            *cuentas[0] = *cuentas[1] = *cuentas[2] = 2;
+            mensajes.responder(1);
+            if (paciente)
+                w->LeerVolumenPaciente(QStringLiteral("carga"));
+            else
+                w->LeerVolumenElemento(QStringLiteral("carga"));
+            QCOMPARE(mensajes.mostrados, 1);
+            QCOMPARE(mensajes.titulos.value(0), Mostrado(w->textos[53]));
+            QCOMPARE(mensajes.textos.value(0), Mostrado(w->textos[texto]));
+            QVERIFY(!buffer);
+            QCOMPARE(usos, 0);
+            for (int* n : cuentas)
+                QCOMPARE(*n, 0);
+            mensajes.responder(1);
+            QVERIFY(!w->AdquirirVolumenMarcado(volumen, QStringLiteral("carga")));
+            QCOMPARE(usos, 0);
+            return;
+        }
+
+        QVERIFY(w->AdquirirVolumenMarcado(volumen, QStringLiteral("carga")));
+        unsigned char* primero = buffer;
+        QVERIFY(primero);
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(primero), voxeles.size()), voxeles);
+        QCOMPARE((QVector<int>{*cuentas[0], *cuentas[1], *cuentas[2]}), (QVector<int>{32, 40, 24}));
+        QVERIFY(w->AdquirirVolumenMarcado(volumen, QStringLiteral("carga")));
+        QCOMPARE(buffer, primero);
+        QCOMPARE(usos, 2);
+        w->LiberarVolumenMarcado(volumen);
+        QCOMPARE(buffer, primero);
+        w->LiberarVolumenMarcado(volumen);
+        QVERIFY(!buffer);
+        w->LiberarVolumenMarcado(volumen);
+        QCOMPARE(usos, 0);
+        QCOMPARE(mensajes.mostrados, 0);
+    }
+
     void aceptar()
     {
         Escena e;
@@ -179,8 +267,8 @@ private slots:
         mensajes.responder(1);
         QVERIFY(!w->armar_ImagenesOk());
         QCOMPARE(mensajes.mostrados, 1);
-        QCOMPARE(mensajes.titulos.value(0), w->textos[60].simplified());
-        QCOMPARE(mensajes.textos.value(0), w->textos[texto].simplified());
+        QCOMPARE(mensajes.titulos.value(0), Mostrado(w->textos[60]));
+        QCOMPARE(mensajes.textos.value(0), Mostrado(w->textos[texto]));
 
         if (!estorbo.isEmpty())
             QVERIFY(QDir().rmdir(e.proyecto.carpeta + estorbo));
