@@ -12,6 +12,7 @@
 #include "entorno_prueba.h"
 #include "espacio_proyecto.h"
 #include "projects/formatos_marcas.h"
+#include "projects/formatos_planificacion.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
 
@@ -58,22 +59,36 @@ QString Mostrado(QString texto)
 struct Escena : EspacioProyecto
 {
     // The project with a coupled complement (the fixture's pair, kept as the import's backup)
-    // and the new scan in its place, framed x -0.4..0.6, y -0.3..0.3, z -0.5..0.5.
-    bool Preparar()
+    // and the new scan in its place, framed x -0.4..0.6, y -0.3..0.3, z -0.5..0.5. The text
+    // files go into the archive of a packed project.
+    bool Preparar(bool empaquetado = false)
     {
         if (!proyecto.valido || !w->ActualizarEstadoProyecto())
             return false;
+        w->proyecto_empaquetado = empaquetado;
         for (const char* ext : {".sf", ".dim"})
             if (!QFile::copy(proyecto.carpeta + "protesis" + ext, proyecto.carpeta + "protesis" + ext + ".copia"))
                 return false;
         Escribir(QStringLiteral("protesis.sf"), Escaneo());
         Escribir(QStringLiteral("protesis.dim"), "6 11 7\n-900 3000\n");
-        Escribir(QStringLiteral("trt.txt"), "1 2 3 4 5 6 7 8 9\n0 0 0");
-        Escribir(QStringLiteral("trt_1.txt"), "9 8 7 6 5 4 3 2 1\n0 0 0");
-        for (const char* nombre : {"marcas_tm.txt", "marcas_tp.txt", "marcas_acople_tm.txt", "marcas_acople_tp.txt"})
-            Escribir(QLatin1String(nombre), QByteArray("3\n") + nombre);
-        Escribir(QStringLiteral("ruta_protesis.txt"), "/series/anterior");
-        Escribir(QStringLiteral("limites_protesis.txt"), "anterior");
+        // The previous frame: the whole scan.
+        ArchivoLimites anterior;
+        const float recorte[6] = {1.0f, -1.0f, 0.5f, -0.5f, 0.75f, -0.75f};
+        std::copy(recorte, recorte + 6, anterior.recorte);
+        std::copy(recorte, recorte + 6, anterior.caja);
+        const std::pair<const char*, QByteArray> textos[] = {
+            {"trt.txt", "1 2 3 4 5 6 7 8 9\n0 0 0"},
+            {"trt_1.txt", "9 8 7 6 5 4 3 2 1\n0 0 0"},
+            {"marcas_tm.txt", "3\nmarcas_tm.txt"},
+            {"marcas_tp.txt", "3\nmarcas_tp.txt"},
+            {"marcas_acople_tm.txt", "3\nmarcas_acople_tm.txt"},
+            {"marcas_acople_tp.txt", "3\nmarcas_acople_tp.txt"},
+            {"ruta_protesis.txt", "/series/anterior"},
+            {"limites_protesis.txt", EscribirLimites(anterior, true)},
+        };
+        for (const auto& t : textos)
+            if (!w->GrabarTextoProyecto(t.first, t.second))
+                return false;
         for (int k = 0; k <= 7; ++k)
             w->pasos[k] = true;
         w->modo_acople = 1;
@@ -189,11 +204,23 @@ private slots:
         QCOMPARE(mensajes.mostrados, 0);
     }
 
+    void aceptar_data()
+    {
+        QTest::addColumn<bool>("empaquetado");
+        QTest::newRow("loose") << false;
+        QTest::newRow("packed") << true;
+    }
+
     void aceptar()
     {
+        QFETCH(bool, empaquetado);
         Escena e;
-        QVERIFY(e.Preparar());
+        QVERIFY(e.Preparar(empaquetado));
         Window* w = e.w;
+        auto texto = [w](const char* nombre) {
+            QByteArray t;
+            return w->LeerTextoProyecto(nombre, &t) ? t : QByteArray("(none)");
+        };
         RespondedorMensajes mensajes;
         mensajes.responder(1);
         QVERIFY(w->armar_ImagenesOk());
@@ -208,16 +235,21 @@ private slots:
                     esperado.append(char(Gris(s, r, c)));
         QCOMPARE(e.Leer(QStringLiteral("protesis.sf")), esperado);
         QCOMPARE(e.Leer(QStringLiteral("protesis.dim")), QByteArray("4 6 4\n-900 3000"));
-        QCOMPARE(e.Leer(QStringLiteral("limites_protesis.txt")),
+        QCOMPARE(texto("limites_protesis.txt"),
                  QByteArray("0.600000 -0.400000 0.300000 -0.300000 0.500000 -0.500000 1.000000 -1.000000 "
                             "0.500000 -0.500000 0.750000 -0.750000 0 0 0 \n0.100000 "));
-        QCOMPARE(e.Leer(QStringLiteral("ruta_protesis.txt")), QStringLiteral("/series/prótesis nueva").toUtf8());
+        QCOMPARE(texto("ruta_protesis.txt"), QStringLiteral("/series/prótesis nueva").toUtf8());
 
         // The earlier coupling is gone; the patient's own marks stay.
-        for (const char* nombre : {"trt.txt", "trt_1.txt", "marcas_tm.txt", "marcas_tp.txt", "marcas_acople_tm.txt",
-                                   "protesis.sf.copia", "protesis.dim.copia", "protesis.sf.tmp", "protesis.dim.tmp"})
+        for (const char* nombre : {"trt.txt", "trt_1.txt", "marcas_tm.txt", "marcas_tp.txt", "marcas_acople_tm.txt"})
+            QVERIFY2(texto(nombre) == "(none)", nombre);
+        for (const char* nombre : {"protesis.sf.copia", "protesis.dim.copia", "protesis.sf.tmp", "protesis.dim.tmp"})
             QVERIFY2(!QFile::exists(e.proyecto.carpeta + QLatin1String(nombre)), nombre);
-        QCOMPARE(e.Leer(QStringLiteral("marcas_acople_tp.txt")), QByteArray("3\nmarcas_acople_tp.txt"));
+        QCOMPARE(texto("marcas_acople_tp.txt"), QByteArray("3\nmarcas_acople_tp.txt"));
+        if (empaquetado) {
+            QVERIFY(QFile::exists(e.proyecto.carpeta + QStringLiteral("proyecto.dat")));
+            QVERIFY(!QFile::exists(e.proyecto.carpeta + QStringLiteral("limites_protesis.txt")));
+        }
         QCOMPARE(w->glWidgetPrincipal->transformacion_acople.angulos[2], 0.0f);
         QCOMPARE(w->marcas_paciente.ctd_marcas, 0);
         QCOMPARE(w->ctd_marcas_guia, 0);
