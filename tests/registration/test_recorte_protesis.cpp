@@ -262,6 +262,40 @@ private slots:
         QCOMPARE(w->uh_minimo, qint16(-900));
     }
 
+    void marcoRechazado_data()
+    {
+        QTest::addColumn<QByteArray>("dim");
+        QTest::addColumn<float>("x_min");
+        QTest::addColumn<int>("texto");
+        // 3900 rows x 3250 columns x 4 slices framed.
+        QTest::newRow("over 45,000,000 voxels") << QByteArray("6500 6500 7\n") << -0.4f << 445;
+        QTest::newRow("under 2 columns") << QByteArray("6 11 7\n-900 3000\n") << 0.5f << 481;
+    }
+
+    // A frame refused by its size leaves the window open and the project untouched.
+    void marcoRechazado()
+    {
+        QFETCH(QByteArray, dim);
+        QFETCH(float, x_min);
+        QFETCH(int, texto);
+        Escena e;
+        QVERIFY(e.Preparar());
+        Window* w = e.w;
+        e.Escribir(QStringLiteral("protesis.dim"), dim);
+        w->glWidgetAreaXY->limites[1] = x_min;
+        const std::map<QString, QByteArray> antes = Archivos(e.proyecto.carpeta);
+        RespondedorMensajes mensajes;
+        mensajes.responder(1);
+        QVERIFY(!w->armar_ImagenesOk());
+        QCOMPARE(mensajes.mostrados, 1);
+        QCOMPARE(mensajes.titulos.value(0), Mostrado(w->textos[444]));
+        QCOMPARE(mensajes.textos.value(0), Mostrado(w->textos[texto]));
+        QVERIFY(Archivos(e.proyecto.carpeta) == antes);
+        QVERIFY(w->panel_imagenes->isVisible());
+        QVERIFY(w->proyecto_modificado);
+        QVERIFY(w->pasos[7]);
+    }
+
     void falloAlGrabar_data()
     {
         QTest::addColumn<QString>("estorbo");     // a folder where the crop's temporary file goes
