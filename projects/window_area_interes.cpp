@@ -182,7 +182,7 @@ bool Window::armar_ImagenesCancelar()
 
 bool Window::armar_ImagenesOk()
 {
-    // 1. The framed scan's counts: the complement being imported or the staging volume.
+    // The framed scan's counts: the complement being imported or the staging volume.
     DimensionesVolumen d;
     const QByteArray dim = es_protesis ? carpeta_protesis + "protesis.dim" : carpeta_proyecto + "tomografia.dim";
     if (LeerDimensionesVolumen(dim, &d) != ResultadoVolumen::ok) {
@@ -202,7 +202,7 @@ bool Window::armar_ImagenesOk()
     case ControlMarco::aceptado: break;
     }
 
-    // 5. The limits file: the box, the first view's staging box and the framing angles.
+    // The limits file: the box, the first view's staging box and the framing angles.
     ArchivoLimites l;
     for (int k = 0; k < 6; ++k)
         l.recorte[k] = v->limites[k];
@@ -225,7 +225,7 @@ bool Window::armar_ImagenesOk()
         panel_imagenes->hide();
         estado_aplicacion = 1;
 
-        // 7.1, 7.2 The crop. On failure the previous complement comes back as with Cancel, and
+        // The crop. On failure the previous complement comes back as with Cancel, and
         // the previous box with it; nothing else of the project changes.
         glWidgetPrincipal->ver_protesis = false;
         glWidgetPrincipal->update();
@@ -242,7 +242,7 @@ bool Window::armar_ImagenesOk()
             return false;
         }
 
-        // 7.3 The new volume in the views, the section's bar back on the patient.
+        // The new volume in the views, the section's bar back on the patient.
         const int textura = glWidgetPrincipal->CargarTexturaComplemento();
         if (textura == 1) {
             glWidgetPrincipal->ver_protesis = true;
@@ -260,7 +260,7 @@ bool Window::armar_ImagenesOk()
                 MostrarMensaje(textos[53], textos[215]);
         }
 
-        // 7.4 - 7.7 Every earlier coupling result goes.
+        // Every earlier coupling result goes.
         BorrarTransformaciones();
         AnularTransformaciones();
         for (const char* nombre : {"marcas_tm.txt", "marcas_tp.txt", "marcas_acople_tm.txt"}) {
@@ -295,7 +295,7 @@ bool Window::armar_ImagenesOk()
             }
         }
 
-        // 7.8 - 7.10 The view on the new complement; the coupling steps open.
+        // The view on the new complement; the coupling steps open.
         glWidgetPrincipal->umbral = int(glWidgetPrincipal->UmbralAutomaticoProtesis());
         glWidgetPrincipal->CentrarEnProtesis();
         ProyectoModificado(true);

@@ -141,13 +141,13 @@ void Window::LiberarVolumenMarcado(VolumenMarcado volumen)
 
 bool Window::RecortarVolumenProtesis()
 {
-    // 1. The converted scan's counts and clamp range.
+    // The converted scan's counts and clamp range.
     DimensionesVolumen d;
     if (LeerDimensionesVolumen(carpeta_protesis + "protesis.dim", &d) != ResultadoVolumen::ok) {
         MostrarMensaje(textos[77], textos[78]);
         return false;
     }
-    // 4. The accepted box and the framing angles.
+    // The accepted box and the framing angles.
     QByteArray texto;
     ArchivoLimites l;
     if (!LeerTextoProyecto("limites_protesis.txt", &texto) || LeerLimites(texto, &l) < 15) {
@@ -157,7 +157,7 @@ bool Window::RecortarVolumenProtesis()
     for (int k = 0; k < 3; ++k)
         angulos_imagenes[k] = float(l.angulos[k]);
 
-    // 5 - 7. The voxels kept, by the second area view's box.
+    // The voxels kept, by the second area view's box.
     const float* caja = glWidgetAreaYZ->caja_volumen_original;
     CajaRecorte c;
     if (!CalcularCajaRecorte(l.recorte, caja, d.filas, d.columnas, d.rodajas, &c)) {
@@ -173,7 +173,7 @@ bool Window::RecortarVolumenProtesis()
     progreso.Valor(0);
     auto paso = [&](long long k) { progreso.Valor(int(k * 100 / pasos)); };
 
-    // 2, 8. The whole scan in file order.
+    // The whole scan in file order.
     MemoriaTexeles escaneo;
     switch (LeerVoxelesMarcado(carpeta_protesis + "protesis.sf", d,
                                "img = (char_sinsigno*) malloc(tamano_imagen * ctd_rodajas);\n", &escaneo,
@@ -183,7 +183,7 @@ bool Window::RecortarVolumenProtesis()
     default: MostrarMensaje(textos[60], textos[80]); return false;
     }
 
-    // 9. The output.
+    // The output.
     MemoriaTexeles salida(voxeles_salida <= 0x7fffffffLL
                               ? static_cast<uint8_t*>(std::malloc(std::size_t(voxeles_salida)))
                               : nullptr);
@@ -197,7 +197,7 @@ bool Window::RecortarVolumenProtesis()
                     [&](int j) { paso(d.rodajas + j); });
     escaneo.reset();
 
-    // 10. The pair in place of the scan.
+    // The pair in place of the scan.
     paso(d.rodajas + c.nz);
     if (!GrabarVolumen(carpeta_proyecto + "protesis.sf", salida.get(), voxeles_salida)) {
         MostrarMensaje(textos[60], textos[89]);
@@ -215,7 +215,7 @@ bool Window::RecortarVolumenProtesis()
     uh_maximo = maximo;
     paso(pasos);
 
-    // 11. The series the complement came from; the volume stands whatever happens here.
+    // The series the complement came from; the volume stands whatever happens here.
     if (!GrabarTextoProyecto("ruta_protesis.txt", carpeta_dicom_protesis.toUtf8()))
         MostrarMensaje(textos[60], textos[95]);
     return true;
