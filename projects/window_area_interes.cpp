@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "projects/formatos_marcas.h"
 #include "projects/formatos_planificacion.h"
 #include "projects/nuevo_proyecto.h"
 #include "projects/texto_formato.h"
@@ -181,13 +182,10 @@ bool Window::armar_ImagenesCancelar()
 
 bool Window::armar_ImagenesOk()
 {
-    // The prosthesis framing comes with the prosthesis registration.
-    if (es_protesis)
-        return false;
-
-    // 1. The staging volume's counts.
+    // The framed scan's counts: the complement being imported or the staging volume.
     DimensionesVolumen d;
-    if (LeerDimensionesVolumen(carpeta_proyecto + "tomografia.dim", &d) != ResultadoVolumen::ok) {
+    const QByteArray dim = es_protesis ? carpeta_protesis + "protesis.dim" : carpeta_proyecto + "tomografia.dim";
+    if (LeerDimensionesVolumen(dim, &d) != ResultadoVolumen::ok) {
         MostrarMensaje(textos[60], textos[223]);
         return false;
     }
@@ -204,20 +202,117 @@ bool Window::armar_ImagenesOk()
     case ControlMarco::aceptado: break;
     }
 
-    // 5. The staging "limites.txt" (a plain file of the data folder).
+    // The limits file: the box, the first view's staging box and the framing angles.
     ArchivoLimites l;
     for (int k = 0; k < 6; ++k)
         l.recorte[k] = v->limites[k];
     const float caja_vista[6] = {v->caja_volumen[3], v->caja_volumen[0], v->caja_volumen[4],
                                  v->caja_volumen[1], v->caja_volumen[5], v->caja_volumen[2]};
     std::copy(caja_vista, caja_vista + 6, l.caja);
+    l.con_separacion = true;
+    l.separacion = v->limites[6];
+
+    if (es_protesis) {
+        // The complement keeps the window's angles; the crop reads the file back.
+        for (int k = 0; k < 3; ++k)
+            l.angulos[k] = int(angulos_imagenes[k]);
+        QByteArray limites_antes;
+        const bool habia_limites = LeerTextoProyecto("limites_protesis.txt", &limites_antes);
+        if (!GrabarTextoProyecto("limites_protesis.txt", EscribirLimites(l, true))) {
+            MostrarMensaje(textos[53], textos[54]);
+            return false;
+        }
+        panel_imagenes->hide();
+        estado_aplicacion = 1;
+
+        // The crop. On failure the previous complement comes back as with Cancel, and
+        // the previous box with it; nothing else of the project changes.
+        glWidgetPrincipal->ver_protesis = false;
+        glWidgetPrincipal->update();
+        if (!RecortarVolumenProtesis()) {
+            if (habia_limites) {
+                GrabarTextoProyecto("limites_protesis.txt", limites_antes);
+            } else if (proyecto_empaquetado) {
+                EliminarDeProyecto(QStringLiteral("limites_protesis.txt"));
+            } else {
+                std::remove((carpeta_proyecto + "limites_protesis.txt").constData());
+                EscribirLog(("Borrado " + carpeta_proyecto + "limites_protesis.txt").constData());
+            }
+            armar_ImagenesCancelar();
+            return false;
+        }
+
+        // The new volume in the views, the section's bar back on the patient.
+        const int textura = glWidgetPrincipal->CargarTexturaComplemento();
+        if (textura == 1) {
+            glWidgetPrincipal->ver_protesis = true;
+            glWidgetSeccion->objeto_controlado = 3;
+            glWidgetSeccion->boton_contorno_activo = false;
+            glWidgetSeccion->DefinirObjetoControlesContorno();
+            glWidgetSeccion->boton_paciente_activo = false;
+            glWidgetSeccion->DefinirObjetoControlesPaciente();
+        } else {
+            // The loader is silent only about a ".dim" it cannot read.
+            DimensionesVolumen nueva;
+            if (LeerDimensionesVolumen(carpeta_proyecto + "protesis.dim", &nueva) != ResultadoVolumen::ok)
+                MostrarMensaje(textos[53], textos[223]);
+            else if (textura != 0)
+                MostrarMensaje(textos[53], textos[215]);
+        }
+
+        // Every earlier coupling result goes.
+        BorrarTransformaciones();
+        AnularTransformaciones();
+        for (const char* nombre : {"marcas_tm.txt", "marcas_tp.txt", "marcas_acople_tm.txt"}) {
+            if (proyecto_empaquetado) {
+                EliminarDeProyecto(QString::fromLatin1(nombre));
+                continue;
+            }
+            const QByteArray ruta = carpeta_proyecto + nombre;
+            if (ExisteArchivo(ruta)) {
+                EscribirLog(("Borrado " + ruta).constData());
+                std::remove(ruta.constData());
+            }
+        }
+        marcas_paciente = MarcasAcople();
+        marcas_elemento = MarcasAcople();
+        marcando_paciente = false;
+        marcando_elemento = false;
+        cursor_paciente = CandidatoVoxel();
+        cursor_elemento = CandidatoVoxel();
+        modo_limites = false;
+        ctd_marcas_guia = 0;
+        for (int i = 0; i < LIMITE_MARCAS_GUIA; ++i)
+            for (int k = 0; k < 3; ++k) {
+                voxeles_marcas_guia[i][k] = 0;
+                posiciones_marcas_guia[i][k] = 0.0f;
+            }
+        for (const char* nombre : {"protesis.sf.copia", "protesis.dim.copia"}) {
+            const QByteArray ruta = carpeta_protesis + nombre;
+            if (ExisteArchivo(ruta)) {
+                EscribirLog(("Borrado " + ruta).constData());
+                std::remove(ruta.constData());
+            }
+        }
+
+        // The view on the new complement; the coupling steps open.
+        glWidgetPrincipal->umbral = int(glWidgetPrincipal->UmbralAutomaticoProtesis());
+        glWidgetPrincipal->CentrarEnProtesis();
+        ProyectoModificado(true);
+        pasos[4] = true;
+        for (int k = 5; k < CTD_PASOS; ++k)
+            pasos[k] = false;
+        ActualizarPasos(true);
+        BotonPaso3_1();
+        return true;
+    }
+
+    // 5. The staging "limites.txt" (a plain file of the data folder).
     l.angulos[0] = v->rotacion_x;
     l.angulos[1] = v->rotacion_y;
     l.angulos[2] = v->rotacion_z;
     for (int k = 0; k < 3; ++k)
         angulos_imagenes[k] = float(l.angulos[k]);
-    l.con_separacion = true;
-    l.separacion = v->limites[6];
     if (!GrabarArchivoCompleto(carpeta_proyecto + "limites.txt", EscribirLimites(l, true))) {
         MostrarMensaje(textos[53], textos[54]);
         return false;

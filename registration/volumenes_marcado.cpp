@@ -1,1 +1,227 @@
 #include "registration/volumenes_marcado.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "shell/log.h"
+#include "tools/geometria.h"
+
+const char* const LOG_RESERVA_MARCADO_PACIENTE = "It = (unsigned char *) malloc(tamano_imagen_t * ctd_rodajas_t);\n";
+const char* const LOG_RESERVA_MARCADO_ELEMENTO = "Im = (unsigned char *) malloc(tamano_imagen_m * ctd_rodajas_m);\n";
+
+namespace {
+
+void Log(const QByteArray& linea)
+{
+    EscribirLog(linea.constData());
+}
+
+// Size of the file at `ruta`; -1 when it cannot be had.
+long long TamanoArchivo(const QByteArray& ruta)
+{
+    struct stat s;
+    if (::stat(ruta.constData(), &s) != 0)
+        return -1;
+    return (long long)s.st_size;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------
+// Use count
+
+bool AdquirirUsoVolumen(unsigned char*& buffer, int& usos, const std::function<void()>& cargar)
+{
+    if (usos > 0 && buffer) {
+        ++usos;
+        return true;
+    }
+    if (cargar)
+        cargar();
+    usos = buffer ? 1 : 0;
+    return buffer != nullptr;
+}
+
+void LiberarUsoVolumen(unsigned char*& buffer, int& usos)
+{
+    usos = std::max(0, usos - 1);
+    if (usos == 0 && buffer) {
+        std::free(buffer);
+        buffer = nullptr;
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading
+
+ControlVolumenMarcado ComprobarVolumenMarcado(const QByteArray& base, DimensionesVolumen* d)
+{
+    DimensionesVolumen leidas;
+    switch (LeerDimensionesVolumen(base + ".dim", &leidas)) {
+    case ResultadoVolumen::ok: break;
+    case ResultadoVolumen::falta: return ControlVolumenMarcado::falta_dim;
+    default: return ControlVolumenMarcado::dim_invalido;
+    }
+    if (leidas.Voxeles() > LIMITE_VOXELES_AREA) {
+        Log(base + ".dim: " + QByteArray::number(leidas.Voxeles()) + " voxeles, mas de " +
+            QByteArray::number(LIMITE_VOXELES_AREA));
+        return ControlVolumenMarcado::dim_invalido;
+    }
+    const QByteArray sf = base + ".sf";
+    std::FILE* f = std::fopen(sf.constData(), "rb");
+    if (!f)
+        return ControlVolumenMarcado::falta_sf;
+    std::fclose(f);
+    const long long bytes = TamanoArchivo(sf);
+    if (bytes < leidas.Voxeles()) {
+        Log(sf + ": " + QByteArray::number(bytes) + " bytes de " + QByteArray::number(leidas.Voxeles()) +
+            " (filas x columnas x rodajas)");
+        return ControlVolumenMarcado::sf_corto;
+    }
+    *d = leidas;
+    return ControlVolumenMarcado::ok;
+}
+
+ResultadoVolumen LeerVoxelesMarcado(const QByteArray& ruta, const DimensionesVolumen& d, const char* linea_log,
+                                    MemoriaTexeles* salida, const std::function<void(int)>& progreso,
+                                    const Reservador& reservar)
+{
+    salida->reset();
+    if (d.filas < 1 || d.columnas < 1 || d.rodajas < 1)
+        return ResultadoVolumen::invalido;
+    const std::size_t rodaja = std::size_t(d.filas) * std::size_t(d.columnas);
+    const std::size_t bytes = rodaja * std::size_t(d.rodajas);
+    MemoriaTexeles volumen(static_cast<uint8_t*>(reservar ? reservar(bytes) : std::malloc(bytes)));
+    if (!volumen) {
+        EscribirLog(linea_log);
+        return ResultadoVolumen::sin_memoria;
+    }
+    std::FILE* f = std::fopen(ruta.constData(), "rb");
+    if (!f)
+        return ResultadoVolumen::falta;
+    for (int k = 1; k <= d.rodajas; ++k) {
+        if (progreso)
+            progreso(k);
+        if (std::fread(volumen.get() + std::size_t(k - 1) * rodaja, 1, rodaja, f) != rodaja) {
+            std::fclose(f);
+            Log(ruta + ": termina antes de la rodaja " + QByteArray::number(k));
+            return ResultadoVolumen::invalido;
+        }
+    }
+    std::fclose(f);
+    *salida = std::move(volumen);
+    return ResultadoVolumen::ok;
+}
+
+// ---------------------------------------------------------------------------------------
+// Box conversion
+
+double IndiceACaja(double i, int n, float min, float max)
+{
+    return double(min) + i / double(n - 1) * (double(max) - double(min));
+}
+
+int CajaAIndice(double p, int n, float min, float max)
+{
+    return int(std::floor((p - double(min)) * double(n - 1) / (double(max) - double(min)) + 0.5));
+}
+
+// ---------------------------------------------------------------------------------------
+// Complement crop
+
+bool CalcularCajaRecorte(const float limites[6], const float caja[6], int nf, int nk, int ns, CajaRecorte* c)
+{
+    *c = CajaRecorte();
+    if (nf < 2 || nk < 2 || ns < 2)
+        return false;
+    CajaRecorte r;
+    r.c_hi = CajaAIndice(limites[0], nk, caja[0], caja[3]);
+    r.c_lo = CajaAIndice(limites[1], nk, caja[0], caja[3]);
+    r.r_hi = CajaAIndice(limites[2], nf, caja[1], caja[4]);
+    r.r_lo = CajaAIndice(limites[3], nf, caja[1], caja[4]);
+    r.s_hi = CajaAIndice(limites[4], ns, caja[2], caja[5]);
+    r.s_lo = CajaAIndice(limites[5], ns, caja[2], caja[5]);
+    r.nx = r.c_hi - r.c_lo + 1;
+    r.ny = r.r_hi - r.r_lo + 1;
+    r.nz = r.s_hi - r.s_lo + 1;
+    r.fuera = r.nz > ns || r.ny > nf || r.nx > nk || r.r_hi >= nf || r.c_hi >= nk || r.s_hi >= ns || r.r_lo < 0 ||
+              r.c_lo < 0 || r.s_lo < 0;
+    if (r.nx % 2) {
+        ++r.c_lo;
+        --r.nx;
+    }
+    if (r.ny % 2) {
+        ++r.r_lo;
+        --r.ny;
+    }
+    if (r.nz % 2) {
+        ++r.s_lo;
+        --r.nz;
+    }
+    if (r.nx < 2 || r.ny < 2 || r.nz < 2)
+        return false;
+    *c = r;
+    return true;
+}
+
+void RecortarVolumen(const uint8_t* entrada, int nf, int nk, int ns, const float caja[6], const CajaRecorte& c,
+                     const float angulos[3], uint8_t* salida, const std::function<void(int)>& progreso)
+{
+    const double ejes[3][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
+    bool girar[3];
+    double radianes[3];
+    for (int k = 0; k < 3; ++k) {
+        girar[k] = std::fabs(angulos[k]) >= 1.0f;
+        radianes[k] = double(angulos[k]) * 3.14159 / 180.0;
+    }
+    const bool sin_giro = !girar[0] && !girar[1] && !girar[2];
+    const std::size_t rodaja = std::size_t(nf) * std::size_t(nk);
+    const std::size_t fila_salida = std::size_t(c.nx);
+    const double dz = double(caja[5]) - double(caja[2]);
+
+    for (int j = 0; j < c.nz; ++j) {
+        if (progreso)
+            progreso(j);
+        const int k = c.s_hi - j;           // file slice
+        const int m = ns - 1 - k;           // the same slice counted from the top
+        uint8_t* destino_rodaja = salida + std::size_t(j) * std::size_t(c.ny) * fila_salida;
+        for (int y = 0; y < c.ny; ++y) {
+            const int r = c.r_lo + y;
+            uint8_t* destino = destino_rodaja + std::size_t(y) * fila_salida;
+            if (sin_giro) {
+                // Without rotation every voxel samples itself.
+                for (int x = 0; x < c.nx; ++x) {
+                    const int col = c.c_lo + x;
+                    destino[x] = (col >= 0 && col < nk && r >= 0 && r < nf && k >= 0 && k < ns)
+                                     ? entrada[std::size_t(k) * rodaja + std::size_t(r) * std::size_t(nk) + std::size_t(col)]
+                                     : 0;
+                }
+                continue;
+            }
+            for (int x = 0; x < c.nx; ++x) {
+                const int col = c.c_lo + x;
+                double p[3] = {IndiceACaja(col, nk, caja[0], caja[3]), IndiceACaja(r, nf, caja[1], caja[4]),
+                               double(caja[2]) + (1.0 - double(m) / double(ns - 1)) * dz};
+                for (int e = 0; e < 3; ++e) {
+                    if (!girar[e])
+                        continue;
+                    double q[3];
+                    RotarVectorEje(p, ejes[e], radianes[e], q);
+                    std::copy(q, q + 3, p);
+                }
+                const int ci = CajaAIndice(p[0], nk, caja[0], caja[3]);
+                const int ri = CajaAIndice(p[1], nf, caja[1], caja[4]);
+                const int si = int(std::floor((1.0 - (p[2] - double(caja[2])) / dz) * double(ns - 1) + 0.5));
+                uint8_t v = 0;
+                if (ci >= 0 && ci < nk && ri >= 0 && ri < nf && si >= 0 && si < ns)
+                    v = entrada[std::size_t(ns - 1 - si) * rodaja + std::size_t(ri) * std::size_t(nk) + std::size_t(ci)];
+                destino[x] = v;
+            }
+        }
+    }
+}

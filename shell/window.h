@@ -530,9 +530,20 @@ public:
     float angulos_imagenes[3] = {};               // framing angles of the area-of-interest views
     float angulo_luz = 0.0f;                      // radians
     // --- registration: marking volumes and prosthesis crop (registration/window_volumenes.cpp) ---
+    // Load "sisodo" into `It` / "protesis" into `Im` under a progress dialog labelled `titulo`.
+    // A failed load (message shown) leaves the buffer null and its counts and use count 0.
     void LeerVolumenPaciente(QString titulo);
     void LeerVolumenElemento(QString titulo);
-    void RecortarVolumenProtesis();
+    // Crops and turns the converted complement scan into the project's "protesis" pair. False,
+    // with its message shown, when anything failed; the pair is then left as it was.
+    bool RecortarVolumenProtesis();
+    // The marking volumes by use count: acquiring loads on first use (true when the volume is
+    // there), releasing frees the buffer with the last use.
+    enum class VolumenMarcado { paciente, elemento };
+    bool AdquirirVolumenMarcado(VolumenMarcado volumen, const QString& titulo);
+    void LiberarVolumenMarcado(VolumenMarcado volumen);
+    // Absolute path of the complement's DICOM folder, stored in "ruta_protesis.txt" by the crop.
+    QString carpeta_dicom_protesis;
 
     // --- registration: coupling workflow members (registration/window_acople.cpp) ---
 
