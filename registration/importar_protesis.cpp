@@ -15,7 +15,8 @@ QByteArray EscribirRutaProtesis(const QString& carpeta)
 
 QByteArray PrimeraLinea(const QByteArray& texto)
 {
-    QByteArray linea = texto.left(texto.indexOf('\n'));
+    const int fin = texto.indexOf('\n');
+    QByteArray linea = fin < 0 ? texto : texto.left(fin);
     if (linea.endsWith('\r'))
         linea.chop(1);
     return linea;
