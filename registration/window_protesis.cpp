@@ -126,12 +126,16 @@ void Window::onAddCargarProtesis()
     LeerPrimeraLineaTransformacion(this, "trt_1.txt", &principal->transformacion_acople_1);
     LeerPrimeraLineaTransformacion(this, "trt.txt", &principal->transformacion_acople);
 
-    // 9. After a conversion the framing window carries on.
-    if (r != 2 && principal->protesis_cargada) {
+    // 9. After a conversion the framing window carries on. The scan reloaded from its folder
+    // opens the coupling steps again; an import that brought nothing keeps the steps reached
+    // and offers the mode dialog for the scan in place.
+    if (r == 1 && principal->protesis_cargada) {
         pasos[4] = true;
         for (int k = 5; k <= 12; ++k)
             pasos[k] = false;
         ActualizarPasos(true);
+        BotonPaso3_1();
+    } else if (r == 0 && principal->protesis_cargada) {
         BotonPaso3_1();
     }
 }
