@@ -147,6 +147,66 @@ private slots:
     }
     void cleanupTestCase() { e.reset(); }
 
+    // The ways in that open no chooser: a message, or nothing, and the project as it was.
+    void sin_selector_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("mensajes");
+        QTest::newRow("sin arco") << "arco" << 1;
+        QTest::newRow("sin seccion") << "seccion" << 1;
+        QTest::newRow("ocupado") << "ocupado" << 0;
+        QTest::newRow("no reemplazar") << "no" << 1;
+        QTest::newRow("paso 3 abierto") << "paso3" << 0;
+    }
+    void sin_selector()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, mensajes);
+        Window* w = e->w;
+        const Archivos antes = Instantanea(e->proyecto.carpeta);
+        w->ActualizarPasos(false);
+        bool pasos[CTD_PASOS];
+        std::copy(w->pasos, w->pasos + CTD_PASOS, pasos);
+        QObject contexto;
+        bool abierto = false;
+        QTimer::singleShot(300, &contexto, [&]() {
+            if (w->selector_carpeta) {
+                abierto = true;
+                w->selector_carpeta->reject();
+            }
+        });
+        RespondedorMensajes respuestas;
+        respuestas.responder(caso == "no" ? 2 : 1, 3);
+        if (caso == "arco") {
+            w->pasos[0] = false;
+            w->BotonPaso3();
+        } else if (caso == "paso3") {
+            QVERIFY(!w->icono_paso3_1->isHidden());
+            w->BotonPaso3();
+            QVERIFY(!w->icono_paso3_1->isHidden());   // the open arch keeps step 3 open
+        } else {
+            w->seccion_definida = caso != "seccion";
+            w->ocupado = caso == "ocupado";
+            w->onAddCargarProtesis();
+        }
+        QTest::qWait(350);
+        w->seccion_definida = true;
+        w->ocupado = false;
+        std::copy(pasos, pasos + CTD_PASOS, w->pasos);
+        QVERIFY(!abierto);
+        QCOMPARE(respuestas.mostrados, mensajes);
+        if (caso == "no") {
+            QCOMPARE(respuestas.titulos[0], w->textos[383].simplified());
+            QVERIFY(w->es_protesis && w->glWidgetPrincipal->protesis_cargada);
+        } else if (mensajes) {
+            QCOMPARE(respuestas.titulos[0], w->textos[108].simplified());
+            QCOMPARE(respuestas.textos[0], w->textos[109].simplified());
+        }
+        if (caso == "paso3")
+            QVERIFY(w->pasos[3]);
+        QVERIFY(Instantanea(e->proyecto.carpeta) == antes);
+    }
+
     // Every import that brings no new scan: its messages, then the project exactly as before.
     void nada_se_pierde_data()
     {
@@ -355,14 +415,21 @@ private slots:
         CancelarProgresoEn(9, &cancelado_en);
         RespondedorMensajes respuestas;
         respuestas.responder(1, 3);
-        w->onAddCargarProtesis();
+        // Step 3 entered with the arch drawn and no scan yet: the import starts.
+        w->pasos[0] = true;
+        w->icono_paso3_1->hide();
+        w->BotonPaso3();
+        QVERIFY(w->pasos[3]);
+        QVERIFY(!w->icono_paso3_1->isHidden());
         QCOMPARE(inicio, p.entorno.ruta() + "/dicom");
         QCOMPARE(w->carpeta_dicom, p.entorno.ruta() + "/dicom");
         QCOMPARE(cancelado_en, 9);
         QCOMPARE(respuestas.mostrados, 1);
         QCOMPARE(respuestas.titulos[0], w->textos[98].simplified());
         QCOMPARE(respuestas.textos[0], w->textos[101].simplified());
-        QCOMPARE(Nombres(Instantanea(carpeta)), Nombres(antes));
+        Archivos despues = Instantanea(carpeta);
+        despues.erase("BH.txt");   // step 3 entered
+        QCOMPARE(Nombres(despues), Nombres(antes));
         QVERIFY(!w->es_protesis);
         QVERIFY(!w->pasos[4]);
     }
