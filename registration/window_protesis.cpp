@@ -243,9 +243,9 @@ int Window::ImportarProtesis()
     panel_imagenes->show();
     panel_imagenes->raise();
     glWidgetAreaXY->show();
-    glWidgetAreaXY->InicializarVista();
+    const bool iniciada = glWidgetAreaXY->InicializarVista();
     glWidgetAreaXY->update();
-    if (!glWidgetAreaXY->listo_para_dibujar) {
+    if (!iniciada || !glWidgetAreaXY->listo_para_dibujar) {
         // The first view could not take the scan (its loader has told why): the framing is
         // cancelled, which puts the backups back.
         armar_ImagenesCancelar();

@@ -221,6 +221,8 @@ private slots:
         QTest::newRow("cancelada en la rodaja 5") << "cancelar" << QList<int>{98, 101} << QString();
         QTest::newRow("mas de 600 archivos") << "muchos" << QList<int>{103, 480} << QString();
         QTest::newRow("encuadre cancelado") << "encuadre" << QList<int>{108, -1} << QString();
+        // The project's frame file is gone: the first area view cannot start on the scan.
+        QTest::newRow("encuadre imposible") << "sin_limites" << QList<int>{60, 66} << QString();
     }
     void nada_se_pierde()
     {
@@ -230,6 +232,14 @@ private slots:
         Window* w = e->w;
         GLWidget* principal = w->glWidgetPrincipal;
         const QString carpeta = e->proyecto.carpeta;
+        // The frame file comes back however the row ends.
+        struct Reponer {
+            QString ruta;
+            QByteArray bytes;
+            ~Reponer() { Grabar(ruta, bytes); }
+        } const reponer{carpeta + "limites.txt", LeerTodo(carpeta + "limites.txt")};
+        if (caso == "sin_limites")
+            QVERIFY(QFile::remove(reponer.ruta));
         const Archivos antes = Instantanea(carpeta);
         bool pasos[CTD_PASOS];
         std::copy(w->pasos, w->pasos + CTD_PASOS, pasos);
@@ -252,6 +262,8 @@ private slots:
                 QVERIFY(Grabar(c + QStringLiteral("/f%1").arg(k), QByteArray(128, '\0') + "DICM"));
         } else if (caso == "encuadre") {
             QVERIFY(Serie(c, 6, "0.3"));   // another scale than the project's: a warning first
+        } else if (caso == "sin_limites") {
+            QVERIFY(Serie(c, 4));
         }
 
         QString titulo, inicio;
