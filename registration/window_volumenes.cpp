@@ -8,6 +8,7 @@
 
 #include "projects/formatos_planificacion.h"
 #include "projects/texto_formato.h"
+#include "registration/importar_protesis.h"
 #include "registration/volumenes_marcado.h"
 #include "shell/log.h"
 #include "shell/window.h"
@@ -216,7 +217,7 @@ bool Window::RecortarVolumenProtesis()
     paso(pasos);
 
     // The series the complement came from; the volume stands whatever happens here.
-    if (!GrabarTextoProyecto("ruta_protesis.txt", carpeta_dicom_protesis.toUtf8()))
+    if (!GrabarTextoProyecto("ruta_protesis.txt", EscribirRutaProtesis(carpeta_dicom_protesis)))
         MostrarMensaje(textos[60], textos[95]);
     return true;
 }

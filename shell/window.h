@@ -550,6 +550,8 @@ public:
     // --- registration: prosthesis import members (registration/window_protesis.cpp) ---
     // 2 a new scan converted and framed, 1 the project's scan loaded unchanged, 0 nothing.
     int ImportarProtesis();
+    // The last import put a volume in place.
+    bool protesis_importada = false;
 
     // --- tools: implant insertion dialog members (tools/window_implantes.cpp) ---
     // Closes and deletes the implant dialog (once its events are done) and forgets its widgets.

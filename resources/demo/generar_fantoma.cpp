@@ -1,9 +1,15 @@
 // Writes a synthetic CT series of a lower-jaw phantom as DICOM files: a bone arch with a
 // cortical shell, teeth rising above it, a nerve canal inside the bone on each side, and
-// soft tissue around it, in air.
+// soft tissue around it, in air; the patient wears an acrylic guide over the teeth carrying
+// six radiopaque beads. A second series holds the guide scanned alone, turned and shifted by
+// a known rigid transform, which "transformacion.txt" in its folder states with the bead
+// centres in both series.
 #include <QDir>
+#include <QFile>
 #include <QString>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -15,7 +21,59 @@ constexpr int kFilas = 256;
 constexpr int kColumnas = 256;
 constexpr int kRodajas = 100;
 
+constexpr double kPixelMm = 0.4;
+constexpr double kRodajaMm = 0.5;
+
 struct Punto { double x, y; };
+
+// The guide: an acrylic band around the arch over the teeth, wherever the patient has no bone
+// or tooth; the beads: radius 3, on whole voxels (column, row, slice), at least 50 voxels apart.
+constexpr double kDistanciaGuia = 16.0;
+constexpr int kGuiaDesde = 61;   // first slice of the band; it runs to the top
+constexpr int kRadioBolita = 3;
+constexpr int kBolitas[6][3] = {{65, 87, 64}, {191, 87, 96}, {104, 87, 96}, {202, 129, 64}, {153, 75, 64}, {65, 133, 96}};
+constexpr double kHuGuia = 150.0;
+constexpr double kHuBolita = 3000.0;
+enum Etiqueta : uint8_t { kNada = 0, kAcrilico = 1, kBolita = 2 };
+
+// The guide series: its size, and the transform from the patient's frame (mm): the guide is
+// turned about its centre kCentroGuia, about x first, then y, then z, and its centre lands on
+// the series' centre plus kDesplazamiento.
+constexpr int kFilasGuia = 140, kColumnasGuia = 220, kRodajasGuia = 64;
+constexpr double kAngulos[3] = {4.0, -3.0, 5.0};              // degrees
+constexpr double kDesplazamiento[3] = {3.0, -2.0, 1.5};       // mm
+constexpr double kCentroGuia[3] = {130 * kPixelMm, 102 * kPixelMm, 80 * kRodajaMm};
+
+using Matriz = std::array<std::array<double, 3>, 3>;
+
+Matriz Producto(const Matriz& a, const Matriz& b)
+{
+    Matriz m{};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                m[i][j] += a[i][k] * b[k][j];
+    return m;
+}
+
+// Rz * Ry * Rx: about x first.
+Matriz Rotacion()
+{
+    const double g = 3.14159265358979 / 180.0;
+    const double a = kAngulos[0] * g, b = kAngulos[1] * g, c = kAngulos[2] * g;
+    const Matriz rx{{{1, 0, 0}, {0, std::cos(a), -std::sin(a)}, {0, std::sin(a), std::cos(a)}}};
+    const Matriz ry{{{std::cos(b), 0, std::sin(b)}, {0, 1, 0}, {-std::sin(b), 0, std::cos(b)}}};
+    const Matriz rz{{{std::cos(c), -std::sin(c), 0}, {std::sin(c), std::cos(c), 0}, {0, 0, 1}}};
+    return Producto(rz, Producto(ry, rx));
+}
+
+// Centre of the guide series in mm.
+void CentroSerieGuia(double c[3])
+{
+    c[0] = kColumnasGuia * kPixelMm / 2.0;
+    c[1] = kFilasGuia * kPixelMm / 2.0;
+    c[2] = kRodajasGuia * kRodajaMm / 2.0;
+}
 
 // The arch centre line: an elliptic arc opening towards the back of the head.
 Punto PuntoArco(double t)
@@ -24,19 +82,116 @@ Punto PuntoArco(double t)
     return {128.0 + 80.0 * std::sin(angulo), 70.0 + 95.0 * (1.0 - std::cos(angulo))};
 }
 
+// Patient point (mm) to guide-series point (mm).
+void PacienteAGuia(const Matriz& r, const double p[3], double g[3])
+{
+    double centro[3];
+    CentroSerieGuia(centro);
+    for (int i = 0; i < 3; ++i) {
+        g[i] = centro[i] + kDesplazamiento[i];
+        for (int k = 0; k < 3; ++k)
+            g[i] += r[i][k] * (p[k] - kCentroGuia[k]);
+    }
+}
+
+// The guide alone in air, resampled (nearest voxel) from the patient's labels through the
+// inverse transform, and the transform file.
+bool EscribirSerieGuia(const QString& carpeta, const std::vector<uint8_t>& etiquetas)
+{
+    const Matriz r = Rotacion();
+    double centro[3];
+    CentroSerieGuia(centro);
+    SerieDicom serie;
+    serie.filas = kFilasGuia;
+    serie.columnas = kColumnasGuia;
+    serie.con_signo = true;
+    serie.nombre_paciente = "FANTOMA^MANDIBULA";
+    serie.id_paciente = "DEMO0001";
+    serie.espaciado_pixel = "0.4\\0.4";
+    serie.espesor_corte = "0.5";
+    serie.raiz_uid = "1.2.826.0.1.3680043.10.1078.2";
+    const double paso[3] = {kPixelMm, kPixelMm, kRodajaMm};
+    const int ctd[3] = {kColumnas, kFilas, kRodajas};
+    std::vector<int16_t> muestras(size_t(kFilasGuia) * kColumnasGuia);
+    for (int z = 0; z < kRodajasGuia; ++z) {
+        for (int f = 0; f < kFilasGuia; ++f)
+            for (int c = 0; c < kColumnasGuia; ++c) {
+                // g = R (p - kCentroGuia) + centro + desplazamiento, so p = R^T (g - ...) + kCentroGuia.
+                const double g[3] = {c * kPixelMm - centro[0] - kDesplazamiento[0],
+                                     f * kPixelMm - centro[1] - kDesplazamiento[1],
+                                     z * kRodajaMm - centro[2] - kDesplazamiento[2]};
+                long indice[3];
+                bool dentro = true;
+                for (int k = 0; k < 3; ++k) {
+                    double p = kCentroGuia[k];
+                    for (int i = 0; i < 3; ++i)
+                        p += r[i][k] * g[i];
+                    indice[k] = std::lround(p / paso[k]);
+                    dentro = dentro && indice[k] >= 0 && indice[k] < ctd[k];
+                }
+                const uint8_t e =
+                    dentro ? etiquetas[(size_t(indice[2]) * kFilas + size_t(indice[1])) * kColumnas + size_t(indice[0])]
+                           : uint8_t(kNada);
+                const double hu = e == kBolita ? kHuBolita : e == kAcrilico ? kHuGuia : -1000.0;
+                muestras[size_t(f) * kColumnasGuia + c] = int16_t(std::lround(hu + 12.0 * std::sin(0.5 * c + 0.4 * f + 0.6 * z)));
+            }
+        const QString ruta = carpeta + QStringLiteral("/GQ%1.dcm").arg(z + 1, 4, 10, QLatin1Char('0'));
+        if (!EscribirDicom(ruta, serie, z, muestras.data())) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(ruta));
+            return false;
+        }
+    }
+
+    QByteArray texto =
+        "The guide series is the patient's guide turned about its centre C (mm, patient series) about x, then y,\n"
+        "then z, and shifted so that C lands on the guide series' centre plus the shift:\n"
+        "g = Rz Ry Rx (p - C) + centre + shift, points in mm from voxel 0 (column x 0.4, row x 0.4, slice x 0.5).\n";
+    auto numeros = [](const double* v) {
+        QByteArray l;
+        for (int k = 0; k < 3; ++k)
+            l += QByteArray::number(v[k], 'f', 3) + (k < 2 ? " " : "\n");
+        return l;
+    };
+    texto += "angles (degrees): " + numeros(kAngulos);
+    texto += "shift (mm): " + numeros(kDesplazamiento);
+    texto += "C (mm): " + numeros(kCentroGuia);
+    texto += "guide series centre (mm): " + numeros(centro);
+    texto += "bead centres, voxels (column row slice): patient series -> guide series\n";
+    for (const auto& b : kBolitas) {
+        const double p[3] = {b[0] * kPixelMm, b[1] * kPixelMm, b[2] * kRodajaMm};
+        double g[3];
+        PacienteAGuia(r, p, g);
+        const double v[3] = {b[0] * 1.0, b[1] * 1.0, b[2] * 1.0};
+        const double w[3] = {g[0] / kPixelMm, g[1] / kPixelMm, g[2] / kRodajaMm};
+        QByteArray l = numeros(v);
+        l.chop(1);
+        texto += l + " -> " + numeros(w);
+    }
+    QFile f(carpeta + QStringLiteral("/transformacion.txt"));
+    if (!f.open(QIODevice::WriteOnly) || f.write(texto) != texto.size()) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: generar_fantoma FOLDER\n");
+    if (argc != 2 && argc != 3) {
+        std::fprintf(stderr, "usage: generar_fantoma FOLDER [GUIDE_FOLDER]\n"
+                             "  the guide's series goes to GUIDE_FOLDER, by default FOLDER_guia\n");
         return 1;
     }
-    const QString carpeta = QString::fromLocal8Bit(argv[1]);
-    if (!QDir().mkpath(carpeta)) {
-        std::fprintf(stderr, "cannot create %s\n", argv[1]);
-        return 1;
-    }
+    const QString carpeta = QDir::cleanPath(QString::fromLocal8Bit(argv[1]));
+    const QString carpeta_guia =
+        argc == 3 ? QString::fromLocal8Bit(argv[2]) : carpeta + QStringLiteral("_guia");
+    for (const QString& c : {carpeta, carpeta_guia})
+        if (!QDir().mkpath(c)) {
+            std::fprintf(stderr, "cannot create %s\n", qPrintable(c));
+            return 1;
+        }
 
     // Distance of every pixel to the arch and the arch parameter of its nearest point.
     constexpr int kMuestras = 600;
@@ -75,6 +230,7 @@ int main(int argc, char** argv)
     serie.espaciado_pixel = "0.4\\0.4";
     serie.espesor_corte = "0.5";
 
+    std::vector<uint8_t> etiquetas(size_t(kFilas) * kColumnas * kRodajas, kNada);
     std::vector<int16_t> muestras(kFilas * kColumnas);
     for (int z = 0; z < kRodajas; ++z) {
         for (int f = 0; f < kFilas; ++f) {
@@ -97,6 +253,18 @@ int main(int argc, char** argv)
                     if (z > techo - 10.0 && z < 88.0 && r < 4.0)
                         hu = z > 72.0 ? 2500.0 : 1800.0;
                 }
+                uint8_t& e = etiquetas[(size_t(z) * kFilas + f) * kColumnas + c];
+                if (z >= kGuiaDesde && d < kDistanciaGuia && hu < 300.0) {
+                    e = kAcrilico;
+                    hu = kHuGuia;
+                }
+                for (const auto& b : kBolitas) {
+                    const int dc = c - b[0], df = f - b[1], dz = z - b[2];
+                    if (dc * dc + df * df + dz * dz <= kRadioBolita * kRadioBolita) {
+                        e = kBolita;
+                        hu = kHuBolita;
+                    }
+                }
                 // A little deterministic texture.
                 hu += 12.0 * std::sin(0.7 * c + 0.3 * f + 0.5 * z);
                 muestras[p] = int16_t(std::lround(hu));
@@ -108,5 +276,5 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    return 0;
+    return EscribirSerieGuia(carpeta_guia, etiquetas) ? 0 : 1;
 }
