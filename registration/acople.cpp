@@ -508,3 +508,14 @@ LecturaAcople LeerRodajaAcople(std::FILE* f, VolumenAcople* v, int k)
     }
     return LecturaAcople::ok;
 }
+
+void ExpandirRGBA(const uint8_t* grises, std::size_t n, uint8_t* rgba)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint8_t g = grises[i];
+        rgba[4 * i] = g;
+        rgba[4 * i + 1] = g;
+        rgba[4 * i + 2] = g;
+        rgba[4 * i + 3] = g;
+    }
+}

@@ -140,15 +140,14 @@ LecturaAcople LeerVolumenAcople(const QByteArray& base, VolumenAcople* v, F&& pr
 LecturaAcople LeerDimensionesAcople(const QByteArray& base, VolumenAcople* v);
 LecturaAcople LeerRodajaAcople(std::FILE* f, VolumenAcople* v, int k);
 
+// The ".sf" of a volume whose counts LeerDimensionesAcople set.
 template <class F>
-LecturaAcople LeerVolumenAcople(const QByteArray& base, VolumenAcople* v, F&& progreso)
+LecturaAcople LeerRodajasAcople(const QByteArray& base, VolumenAcople* v, F&& progreso)
 {
-    LecturaAcople r = LeerDimensionesAcople(base, v);
-    if (r != LecturaAcople::ok)
-        return r;
     std::FILE* f = std::fopen((base + ".sf").constData(), "rb");
     if (!f)
         return LecturaAcople::falta_sf;
+    LecturaAcople r = LecturaAcople::ok;
     for (int k = 0; k < v->rodajas && r == LecturaAcople::ok; ++k) {
         r = LeerRodajaAcople(f, v, k);
         if (r == LecturaAcople::ok)
@@ -157,3 +156,13 @@ LecturaAcople LeerVolumenAcople(const QByteArray& base, VolumenAcople* v, F&& pr
     std::fclose(f);
     return r;
 }
+
+template <class F>
+LecturaAcople LeerVolumenAcople(const QByteArray& base, VolumenAcople* v, F&& progreso)
+{
+    const LecturaAcople r = LeerDimensionesAcople(base, v);
+    return r == LecturaAcople::ok ? LeerRodajasAcople(base, v, progreso) : r;
+}
+
+// Grey to RGBA (the grey in all four bytes), n voxels.
+void ExpandirRGBA(const uint8_t* grises, std::size_t n, uint8_t* rgba);
