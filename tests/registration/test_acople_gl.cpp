@@ -2,6 +2,7 @@
 // the radiopaque-mark mode, read back from "trt_1.txt", and the refusals.
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QtTest>
@@ -85,7 +86,10 @@ void TestAcopleGL::marcasRadiopacasEnElFantoma()
     int resultado = 0;
     {
         Capturador capturas;
+        QElapsedTimer reloj;
+        reloj.start();
         resultado = principal->AcoplarProtesisMarcasAjustadas();
+        qInfo("whole run on the main view, the report answered at once: %lld ms", reloj.elapsed());
         qInfo() << "progress grabs:" << capturas.guardadas;
     }
     QCOMPARE(resultado, 1);
