@@ -1,1 +1,521 @@
 #include "registration/acople.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <thread>
+
+#include "projects/remuestreo.h"
+#include "shell/log.h"
+#include "tools/geometria.h"
+#include "views/conversiones_vista.h"
+#include "views/objetos_vista.h"
+#include "views/volumen_textura.h"
+
+bool RefinarMarcas(unsigned char* volumen, int filas, int columnas, int rodajas, const int marcas[][3],
+                   int ctd, int salida[][3])
+{
+    if (!volumen || filas < 1 || columnas < 1 || rodajas < 1 || ctd < 0 || ctd > LIMITE_MARCAS_ACOPLE)
+        return false;
+    const int n[3] = {columnas, filas, rodajas};
+    for (int k = 0; k < ctd; ++k)
+        for (int e = 0; e < 3; ++e)
+            if (marcas[k][e] < 0 || marcas[k][e] >= n[e])
+                return false;
+    const std::size_t fila = std::size_t(columnas);
+    const std::size_t rodaja = std::size_t(filas) * fila;
+    for (int k = 0; k < ctd; ++k) {
+        const int x = marcas[k][0], y = marcas[k][1], z = marcas[k][2];
+        const int c = volumen[std::size_t(z) * rodaja + std::size_t(y) * fila + std::size_t(x)];
+        const int x0 = std::max(0, x - RADIO_REFINAMIENTO), x1 = std::min(columnas - 1, x + RADIO_REFINAMIENTO);
+        const int y0 = std::max(0, y - RADIO_REFINAMIENTO), y1 = std::min(filas - 1, y + RADIO_REFINAMIENTO);
+        const int z0 = std::max(0, z - RADIO_REFINAMIENTO), z1 = std::min(rodajas - 1, z + RADIO_REFINAMIENTO);
+        long long suma[3] = {0, 0, 0};
+        long long cuenta = 0;
+        for (int zz = z0; zz <= z1; ++zz)
+            for (int yy = y0; yy <= y1; ++yy) {
+                unsigned char* p = volumen + std::size_t(zz) * rodaja + std::size_t(yy) * fila;
+                for (int xx = x0; xx <= x1; ++xx) {
+                    const int v = p[xx];
+                    if (v < c - TOLERANCIA_REFINAMIENTO || v > c + TOLERANCIA_REFINAMIENTO)
+                        continue;
+                    suma[0] += xx;
+                    suma[1] += yy;
+                    suma[2] += zz;
+                    ++cuenta;
+                    p[xx] = 0;
+                }
+            }
+        // The centre voxel is always accepted, so cuenta >= 1.
+        for (int e = 0; e < 3; ++e)
+            salida[k][e] = int(suma[e] / cuenta);
+    }
+    return true;
+}
+
+namespace {
+
+// Sorted distances of mark j to the other marks of its set, in float.
+void DistanciasOrdenadas(const int m[][3], int ctd, int j, float d[LIMITE_MARCAS_ACOPLE])
+{
+    int k = 0;
+    for (int i = 0; i < ctd; ++i) {
+        if (i == j)
+            continue;
+        long double s = 0.0L;
+        for (int e = 0; e < 3; ++e) {
+            const long double t = (long double)m[j][e] - (long double)m[i][e];
+            s += t * t;
+        }
+        d[k++] = float(std::sqrt(s));
+    }
+    std::sort(d, d + k);
+}
+
+} // namespace
+
+void EmparejarMarcas(const int a[][3], int ctd_a, const int b[][3], int ctd_b, int pareja[], int* ctd_pareja)
+{
+    if (ctd_a < 1 || ctd_a > LIMITE_MARCAS_ACOPLE || ctd_b < 1 || ctd_b > LIMITE_MARCAS_ACOPLE) {
+        *ctd_pareja = 0;
+        return;
+    }
+    float db[LIMITE_MARCAS_ACOPLE][LIMITE_MARCAS_ACOPLE];
+    for (int j = 0; j < ctd_b; ++j)
+        DistanciasOrdenadas(b, ctd_b, j, db[j]);
+    const int comparadas = std::min(ctd_a, ctd_b) - 1;
+    for (int i = 0; i < ctd_a; ++i) {
+        float da[LIMITE_MARCAS_ACOPLE];
+        DistanciasOrdenadas(a, ctd_a, i, da);
+        float mejor = 1000000.0f;
+        for (int j = 0; j < ctd_b; ++j) {
+            float puntaje = 0.0f;
+            for (int k = 0; k < comparadas; ++k) {
+                const float diferencia = std::fabs(da[k] - db[j][k]);
+                if (diferencia > puntaje)
+                    puntaje = diferencia;
+            }
+            if (puntaje <= mejor) {
+                mejor = puntaje;
+                pareja[i] = j;
+            }
+        }
+    }
+    *ctd_pareja = ctd_a;
+}
+
+bool ParejaBiunivoca(const int pareja[], int n)
+{
+    bool visto[LIMITE_MARCAS_ACOPLE] = {};
+    if (n < 1 || n > LIMITE_MARCAS_ACOPLE)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        if (pareja[i] < 0 || pareja[i] >= n || visto[pareja[i]])
+            return false;
+        visto[pareja[i]] = true;
+    }
+    return true;
+}
+
+namespace {
+
+inline double Distancia(const double p[3], const double q[3])
+{
+    const double dx = p[0] - q[0], dy = p[1] - q[1], dz = p[2] - q[2];
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+} // namespace
+
+long double SumaDistancias(const double p[][3], const double q[][3], int n)
+{
+    long double s = 0.0L;
+    for (int i = 0; i < n; ++i)
+        s += Distancia(p[i], q[i]);
+    return s;
+}
+
+long double MaximaDistancia(const double p[][3], const double q[][3], int n)
+{
+    long double m = 0.0L;
+    for (int i = 0; i < n; ++i)
+        m = std::max<long double>(m, Distancia(p[i], q[i]));
+    return m;
+}
+
+long double MinimaDistancia(const double p[][3], const double q[][3], int n)
+{
+    long double m = 999999.999L;
+    for (int i = 0; i < n; ++i)
+        m = std::min<long double>(m, Distancia(p[i], q[i]));
+    return m;
+}
+
+// --- The search ---
+
+namespace {
+
+constexpr int N_GRUESO = 73;
+const double EJE_X[3] = {1.0, 0.0, 0.0};
+const double EJE_Y[3] = {0.0, 1.0, 0.0};
+const double EJE_Z[3] = {0.0, 0.0, 1.0};
+
+inline double Radianes(double grados)
+{
+    return grados * 3.14159 / 180;
+}
+
+// The rotation of RotarVectorEje as a matrix, built with the same operations, and its product
+// accumulated in the same order: applying it equals calling RotarVectorEje bit for bit.
+struct Giro
+{
+    double r[3][3];
+
+    Giro() = default;
+    Giro(const double eje[3], double angulo_rad)
+    {
+        const double c = std::cos(angulo_rad);
+        const double s = std::sin(angulo_rad);
+        const double k = 1.0 - c;
+        const double e0 = eje[0], e1 = eje[1], e2 = eje[2];
+        const double m[3][3] = {
+            {c + k * e0 * e0, k * e0 * e1 - s * e2, k * e0 * e2 + s * e1},
+            {k * e0 * e1 + s * e2, c + k * e1 * e1, k * e1 * e2 - s * e0},
+            {k * e0 * e2 - s * e1, k * e1 * e2 + s * e0, c + k * e2 * e2},
+        };
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                r[i][j] = m[i][j];
+    }
+    void Aplicar(const double v[3], double out[3]) const
+    {
+        double res[3] = {0.0, 0.0, 0.0};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                res[i] += r[i][j] * v[j];
+        out[0] = res[0];
+        out[1] = res[1];
+        out[2] = res[2];
+    }
+};
+
+struct Vectores
+{
+    double v[LIMITE_MARCAS_ACOPLE][3];
+};
+
+inline void GirarTodos(const Giro& g, const Vectores& a, int n, Vectores* out)
+{
+    for (int i = 0; i < n; ++i)
+        g.Aplicar(a.v[i], out->v[i]);
+}
+
+// A triple met in a coarse stage: its index in serial order and its score.
+struct Candidato
+{
+    int ix, iy, iz;
+    float puntaje;
+};
+
+// The coarse angles as the serial loop reaches them: -180 and 5 added repeatedly.
+struct AngulosGruesos
+{
+    double a[N_GRUESO];
+    Giro x[N_GRUESO], y[N_GRUESO], z[N_GRUESO];
+    AngulosGruesos()
+    {
+        double v = -180;
+        for (int i = 0; i < N_GRUESO; ++i, v += 5) {
+            a[i] = v;
+            x[i] = Giro(EJE_X, Radianes(v));
+            y[i] = Giro(EJE_Y, Radianes(v));
+            z[i] = Giro(EJE_Z, Radianes(v));
+        }
+    }
+};
+
+const AngulosGruesos& Gruesos()
+{
+    static const AngulosGruesos g;
+    return g;
+}
+
+// One x slab of the coarse stage: its running minima in serial order.
+void SlabGrueso(const AngulosGruesos& g, int ix, const Vectores& A, const Vectores& B, int n,
+                std::vector<Candidato>* mejoras)
+{
+    Vectores r1, r2, r3;
+    GirarTodos(g.x[ix], A, n, &r1);
+    float mejor = 0.0f;
+    bool hay = false;
+    for (int iy = 0; iy < N_GRUESO; ++iy) {
+        GirarTodos(g.y[iy], r1, n, &r2);
+        for (int iz = 0; iz < N_GRUESO; ++iz) {
+            GirarTodos(g.z[iz], r2, n, &r3);
+            const float puntaje = float(SumaDistancias(r3.v, B.v, n));
+            if (!hay || puntaje < mejor) {
+                hay = true;
+                mejor = puntaje;
+                mejoras->push_back({ix, iy, iz, puntaje});
+            }
+        }
+    }
+}
+
+class Busqueda
+{
+public:
+    Busqueda(const int (*P)[3], const int (*T)[3], const int* pareja, int n, int hilos, ObservadorBusqueda* o)
+        : P_(P), T_(T), pareja_(pareja), n_(n), hilos_(hilos), o_(o)
+    {
+    }
+
+    ResultadoBusqueda Ejecutar()
+    {
+        for (int p = 0; p < n_; ++p) {
+            if (o_)
+                o_->Pivote(p, mejor_);
+            for (int i = 0; i < n_; ++i)
+                for (int e = 0; e < 3; ++e) {
+                    A_.v[i][e] = double(P_[i][e] - P_[p][e]);
+                    B_.v[i][e] = double(T_[pareja_[i]][e] - T_[pareja_[p]][e]);
+                }
+            Grueso(p);
+            Fino(p, 5, 0.5);
+            Fino(p, 0.5, 0.025);
+        }
+        return mejor_;
+    }
+
+private:
+    void Paso()
+    {
+        ++paso_;
+        if (o_)
+            o_->Progreso(paso_, ValorProgresoBusqueda(paso_, n_));
+    }
+
+    void Considerar(float puntaje, double x, double y, double z, int p)
+    {
+        if (!(puntaje < mejor_.puntaje))
+            return;
+        mejor_.puntaje = puntaje;
+        mejor_.angulos[0] = x;
+        mejor_.angulos[1] = y;
+        mejor_.angulos[2] = z;
+        mejor_.pivote = p;
+        if (o_)
+            o_->Mejora(mejor_);
+    }
+
+    void Grueso(int p)
+    {
+        const AngulosGruesos& g = Gruesos();
+        std::vector<Candidato> mejoras[N_GRUESO];
+        const int hilos = std::min(hilos_ <= 0 ? HilosDisponibles() : hilos_, N_GRUESO);
+        if (hilos <= 1) {
+            for (int ix = 0; ix < N_GRUESO; ++ix)
+                SlabGrueso(g, ix, A_, B_, n_, &mejoras[ix]);
+        } else {
+            std::atomic<int> siguiente{0};
+            auto trabajar = [&] {
+                for (int ix; (ix = siguiente.fetch_add(1)) < N_GRUESO;)
+                    SlabGrueso(g, ix, A_, B_, n_, &mejoras[ix]);
+            };
+            std::vector<std::thread> equipo;
+            for (int h = 1; h < hilos; ++h)
+                equipo.emplace_back(trabajar);
+            trabajar();
+            for (std::thread& t : equipo)
+                t.join();
+        }
+        // A triple improves the serial run exactly when it is a running minimum of its own slab
+        // and beats the best of everything before it.
+        for (int ix = 0; ix < N_GRUESO; ++ix) {
+            Paso();
+            for (const Candidato& c : mejoras[ix])
+                Considerar(c.puntaje, g.a[c.ix], g.a[c.iy], g.a[c.iz], p);
+        }
+        mejor_.evaluaciones += (long long)N_GRUESO * N_GRUESO * N_GRUESO;
+    }
+
+    // best ± ancho by paso on each axis, the bounds read from the best at every test.
+    void Fino(int p, double ancho, double paso)
+    {
+        Vectores r1, r2, r3;
+        const double* b = mejor_.angulos;
+        for (double x = b[0] - ancho; x <= b[0] + ancho; x += paso) {
+            Paso();
+            GirarTodos(Giro(EJE_X, Radianes(x)), A_, n_, &r1);
+            for (double y = b[1] - ancho; y <= b[1] + ancho; y += paso) {
+                GirarTodos(Giro(EJE_Y, Radianes(y)), r1, n_, &r2);
+                for (double z = b[2] - ancho; z <= b[2] + ancho; z += paso) {
+                    GirarTodos(Giro(EJE_Z, Radianes(z)), r2, n_, &r3);
+                    ++mejor_.evaluaciones;
+                    Considerar(float(SumaDistancias(r3.v, B_.v, n_)), x, y, z, p);
+                }
+            }
+        }
+    }
+
+    const int (*P_)[3];
+    const int (*T_)[3];
+    const int* pareja_;
+    int n_;
+    int hilos_;
+    ObservadorBusqueda* o_;
+    Vectores A_{}, B_{};
+    ResultadoBusqueda mejor_;
+    int paso_ = 0;
+};
+
+} // namespace
+
+ResultadoBusqueda BuscarAcopleHilos(const int P[][3], const int T[][3], const int pareja[], int n, int hilos,
+                                    ObservadorBusqueda* observador)
+{
+    if (n < 1 || n > LIMITE_MARCAS_ACOPLE)
+        return ResultadoBusqueda();
+    for (int i = 0; i < n; ++i)
+        if (pareja[i] < 0 || pareja[i] >= n)
+            return ResultadoBusqueda();
+    return Busqueda(P, T, pareja, n, hilos, observador).Ejecutar();
+}
+
+ResultadoBusqueda BuscarAcople(const int P[][3], const int T[][3], const int pareja[], int n,
+                               ObservadorBusqueda* observador)
+{
+    return BuscarAcopleHilos(P, T, pareja, n, 0, observador);
+}
+
+int ValorProgresoBusqueda(int paso, int n)
+{
+    return n > 0 ? int(99LL * paso / (PASOS_X_POR_PIVOTE * (long long)n)) + 1 : 1;
+}
+
+int ValorProgresoLectura(long long k, long long total)
+{
+    return total > 0 ? int(99 * k / total) + 1 : 1;
+}
+
+void RotarAngulos(const double v[3], double x, double y, double z, double out[3])
+{
+    double r1[3], r2[3];
+    RotarVectorEje(v, EJE_X, Radianes(x), r1);
+    RotarVectorEje(r1, EJE_Y, Radianes(y), r2);
+    RotarVectorEje(r2, EJE_Z, Radianes(z), out);
+}
+
+ErroresAcople ErroresDeAcople(const int P[][3], const int T[][3], const int pareja[], int n,
+                              const ResultadoBusqueda& r)
+{
+    ErroresAcople e;
+    if (n < 1 || n > LIMITE_MARCAS_ACOPLE || r.pivote < 0 || r.pivote >= n)
+        return e;
+    double A[LIMITE_MARCAS_ACOPLE][3], B[LIMITE_MARCAS_ACOPLE][3];
+    const int p = r.pivote;
+    for (int i = 0; i < n; ++i) {
+        double a[3];
+        for (int k = 0; k < 3; ++k) {
+            a[k] = double(P[i][k] - P[p][k]);
+            B[i][k] = double(T[pareja[i]][k] - T[pareja[p]][k]);
+        }
+        RotarAngulos(a, r.angulos[0], r.angulos[1], r.angulos[2], A[i]);
+    }
+    e.suma = float(SumaDistancias(A, B, n));
+    e.maximo = float(MaximaDistancia(A, B, n));
+    e.minimo = float(MinimaDistancia(A, B, n));
+    return e;
+}
+
+QString TextoReporteAcople(const QString* textos, int ctd_textos, int n, int ctd_pareja, float puntaje,
+                           const ErroresAcople& e, const double angulos[3], float tamano_voxel_mm)
+{
+    if (ctd_textos < 272)
+        return QString();
+    const double media = n > 0 ? double(puntaje * tamano_voxel_mm / n) : 0.0;
+    return FormatoTexto(textos[267], {double(n), double(n)}) + FormatoTexto(textos[268], {double(ctd_pareja), media}) +
+           FormatoTexto(textos[269], {double(e.maximo * tamano_voxel_mm)}) +
+           FormatoTexto(textos[270], {double(e.minimo * tamano_voxel_mm)}) +
+           FormatoTexto(textos[271], {angulos[0], angulos[1], angulos[2]});
+}
+
+void PuntoAcopleEnCaja(const float caja_volumen[6], const float centro_escena[3], const int voxel[3], int columnas,
+                       int filas, int rodajas, float out[3])
+{
+    VoxelACaja(caja_volumen, voxel, columnas, filas, rodajas, out);
+    for (int e = 0; e < 3; ++e)
+        out[e] -= centro_escena[e];
+}
+
+void VoxelDePuntoAcople(const float caja_volumen[6], const float centro_escena[3], const float punto[3],
+                        int columnas, int filas, int rodajas, int voxel[3])
+{
+    const int n[3] = {columnas, filas, rodajas};
+    for (int e = 0; e < 3; ++e) {
+        const double extension = double(caja_volumen[e + 3]) - double(caja_volumen[e]);
+        const double u = extension != 0.0 ? (double(punto[e]) + centro_escena[e] - caja_volumen[e]) / extension : 0.0;
+        const double i = std::floor(u * (n[e] > 1 ? n[e] - 1 : 0) + 0.5);
+        voxel[e] = int(std::min<double>(std::max(i, 0.0), std::max(n[e] - 1, 0)));
+    }
+}
+
+TransformacionAcople TransformacionVoxeles(const int P[][3], const int T[][3], const int pareja[],
+                                           const ResultadoBusqueda& r)
+{
+    TransformacionAcople t;
+    for (int e = 0; e < 3; ++e) {
+        t.punto_b[e] = float(P[r.pivote][e]);
+        t.punto_a[e] = float(T[pareja[r.pivote]][e]);
+        t.angulos[e] = float(r.angulos[e]);
+    }
+    return t;
+}
+
+LecturaAcople LeerDimensionesAcople(const QByteArray& base, VolumenAcople* v)
+{
+    DimensionesVolumen d;
+    const ResultadoVolumen r = LeerDimensionesVolumen(base + ".dim", &d);
+    if (r == ResultadoVolumen::falta)
+        return LecturaAcople::falta_dim;
+    if (r != ResultadoVolumen::ok || d.filas < 1 || d.columnas < 1 || d.rodajas < 1 ||
+        d.Voxeles() > MAX_VOXELES_ACOPLE) {
+        EscribirLog(("Acople: dimensiones no validas en " + base + ".dim").constData());
+        return LecturaAcople::dim_invalido;
+    }
+    v->filas = d.filas;
+    v->columnas = d.columnas;
+    v->rodajas = d.rodajas;
+    try {
+        v->voxeles.assign(std::size_t(d.Voxeles()), 0);
+    } catch (const std::bad_alloc&) {
+        v->voxeles.clear();
+        return LecturaAcople::sin_memoria;
+    }
+    return LecturaAcople::ok;
+}
+
+LecturaAcople LeerRodajaAcople(std::FILE* f, VolumenAcople* v, int k)
+{
+    const std::size_t bytes = v->BytesRodaja();
+    if (std::fread(v->voxeles.data() + std::size_t(k) * bytes, 1, bytes, f) != bytes) {
+        EscribirLog(("Acople: el archivo .sf termina en la rodaja " + QByteArray::number(k) + " de " +
+                     QByteArray::number(v->rodajas))
+                        .constData());
+        return LecturaAcople::sf_corto;
+    }
+    return LecturaAcople::ok;
+}
+
+void ExpandirRGBA(const uint8_t* grises, std::size_t n, uint8_t* rgba)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        const uint8_t g = grises[i];
+        rgba[4 * i] = g;
+        rgba[4 * i + 1] = g;
+        rgba[4 * i + 2] = g;
+        rgba[4 * i + 3] = g;
+    }
+}

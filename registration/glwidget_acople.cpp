@@ -1,14 +1,293 @@
+#include "registration/acople.h"
 // Coupling registration of the main view: refined or user marks, pairing, the rotation search
-// and the coupling transform files.
+// and the coupling transform files. The numbers come from registration/acople.h; this file adds
+// the two progress dialogs, the messages, the prosthesis texture and the files.
+#include <QOpenGLShaderProgram>
+#include <QProgressDialog>
+
+#include <cstdlib>
+#include <memory>
+
+#include "shell/log.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
+#include "views/objetos_vista.h"
+
+namespace {
+
+// The workspace's form of a long step's dialog: frameless, window-modal, no cancel, grey, its
+// own size, centred on the work area and raised by `elevacion` pixels.
+std::unique_ptr<QProgressDialog> DialogoProgreso(Window* w, QWidget* padre, const QString& texto, int elevacion)
+{
+    std::unique_ptr<QProgressDialog> d(new QProgressDialog(texto, QString(), 0, 100, padre, Qt::FramelessWindowHint));
+    d->setWindowModality(Qt::WindowModal);
+    d->setPalette(QPalette(QColor(Qt::gray)));
+    d->setStyleSheet(QString::fromLatin1(estilo_progreso));
+    d->setCancelButton(nullptr);
+    d->setAutoClose(false);
+    d->setAutoReset(false);
+    d->setMinimumDuration(2);
+    d->move((w->ancho_area - d->width()) / 2, (w->alto_area - d->height()) / 2 - elevacion);
+    d->setValue(0);
+    return d;
+}
+
+void Cerrar(std::unique_ptr<QProgressDialog>& d)
+{
+    if (d) {
+        d->hide();
+        d->close();
+        d.reset();
+    }
+}
+
+// The search as the main view follows it: the second dialog's value, one repaint per pivot,
+// the view's transform at every improvement (no repaint: painting is off meanwhile).
+class ObservadorVista : public ObservadorBusqueda
+{
+public:
+    ObservadorVista(GLWidget* vista, QProgressDialog* dialogo, const int (*P)[3], const int (*T)[3],
+                    const int* pareja, const int cuenta_p[3], const int cuenta_t[3])
+        : vista_(vista), dialogo_(dialogo), P_(P), T_(T), pareja_(pareja), cuenta_p_(cuenta_p), cuenta_t_(cuenta_t)
+    {
+    }
+    void Progreso(int, int valor) override
+    {
+        if (valor <= 100)
+            dialogo_->setValue(valor);
+    }
+    void Pivote(int, const ResultadoBusqueda&) override
+    {
+        Window* w = vista_->depende_de;
+        vista_->dibujo_habilitado = true;
+        if (w->glWidgetSeccion)
+            w->glWidgetSeccion->repaint();
+        vista_->repaint();
+        vista_->dibujo_habilitado = false;
+    }
+    void Mejora(const ResultadoBusqueda& m) override
+    {
+        vista_->FijarAcopleVista3D(P_, T_, m.pivote, pareja_, cuenta_p_, cuenta_t_, m.angulos[0], m.angulos[1],
+                                   m.angulos[2]);
+        if (vista_->dibujo_habilitado)
+            vista_->AplicarAcopleAVista3D(P_, T_, m.pivote, pareja_, cuenta_p_, cuenta_t_, m.angulos[0],
+                                          m.angulos[1], m.angulos[2]);
+    }
+
+private:
+    GLWidget* vista_;
+    QProgressDialog* dialogo_;
+    const int (*P_)[3];
+    const int (*T_)[3];
+    const int* pareja_;
+    const int* cuenta_p_;
+    const int* cuenta_t_;
+};
+
+} // namespace
+
+bool GLWidget::RefinarMarcasPaciente(unsigned char* volumen, int filas, int columnas, int rodajas, int salida[][3])
+{
+    const MarcasAcople& m = depende_de->marcas_paciente;
+    return RefinarMarcas(volumen, filas, columnas, rodajas, m.voxeles, m.ctd_marcas, salida);
+}
+
+bool GLWidget::RefinarMarcasModelo(unsigned char* volumen, int filas, int columnas, int rodajas, int salida[][3])
+{
+    const MarcasAcople& m = depende_de->marcas_elemento;
+    return RefinarMarcas(volumen, filas, columnas, rodajas, m.voxeles, m.ctd_marcas, salida);
+}
+
+void GLWidget::FijarAcopleVista3D(const int a[][3], const int b[][3], int i, const int pareja[], const int cuenta_a[3],
+                                  const int cuenta_b[3], double angulo_x, double angulo_y, double angulo_z)
+{
+    PuntoAcopleEnCaja(caja_volumen, centro_escena, a[i], cuenta_a[0], cuenta_a[1], cuenta_a[2],
+                      transformacion_acople.punto_b);
+    PuntoAcopleEnCaja(caja_volumen, centro_escena, b[pareja[i]], cuenta_b[0], cuenta_b[1], cuenta_b[2],
+                      transformacion_acople.punto_a);
+    transformacion_acople.angulos[0] = float(angulo_x);
+    transformacion_acople.angulos[1] = float(angulo_y);
+    transformacion_acople.angulos[2] = float(angulo_z);
+}
+
+void GLWidget::AplicarAcopleAVista3D(const int a[][3], const int b[][3], int i, const int pareja[],
+                                     const int cuenta_a[3], const int cuenta_b[3], double angulo_x, double angulo_y,
+                                     double angulo_z)
+{
+    FijarAcopleVista3D(a, b, i, pareja, cuenta_a, cuenta_b, angulo_x, angulo_y, angulo_z);
+    repaint();
+    if (depende_de->glWidgetSeccion)
+        depende_de->glWidgetSeccion->repaint();
+    if (programa_shader && loc_textura >= 0 && context()) {
+        makeCurrent();
+        programa_shader->bind();
+        programa_shader->setUniformValue(loc_textura, 0);
+    }
+}
 
 int GLWidget::AcoplarProtesisMarcasAjustadas()
 {
-    return 0;
+    return AcoplarProtesis(1);
 }
 
 int GLWidget::AcoplarProtesisMarcasUsuario()
 {
-    return 0;
+    return AcoplarProtesis(2);
+}
+
+int GLWidget::AcoplarProtesis(int modo)
+{
+    Window* w = depende_de;
+    const bool ingles = w->idioma == 'I';
+
+    // Start.
+    ver_protesis = false;
+    repaint();
+    if (modo == 1)
+        dibujo_habilitado = false;
+    std::unique_ptr<QProgressDialog> dialogo = DialogoProgreso(w, this, w->textos[287], 0);
+    int ctd_pareja = 0;
+    w->ocupado = true;
+
+    auto rechazar = [&](const QString& titulo, const QString& texto) {
+        Cerrar(dialogo);
+        if (!texto.isEmpty())
+            w->MostrarMensaje(titulo, texto);
+        w->ocupado = false;
+        dibujo_habilitado = true;
+        return 0;
+    };
+    const QString no_acopla = w->textos[225] + w->textos[226];
+    auto rechazo_lectura = [&](LecturaAcople r, const char* nombre) {
+        switch (r) {
+        case LecturaAcople::falta_dim:
+            return rechazar(w->textos[53], w->textos[223]);
+        case LecturaAcople::falta_sf:
+            return rechazar(w->textos[53], w->textos[278]);
+        case LecturaAcople::sin_memoria:
+            EscribirLog(nombre);
+            return rechazar(w->textos[227], w->textos[215]);
+        default: // a bad ".dim" or a short ".sf": name the file
+            return rechazar(w->textos[53], QString::fromLatin1(nombre) + QStringLiteral("\\n") + no_acopla);
+        }
+    };
+
+    // Reading the two volumes: both ".dim" first, for the progress total.
+    const QByteArray base_t = w->carpeta_proyecto + "sisodo";
+    const QByteArray base_p = w->carpeta_proyecto + "protesis";
+    VolumenAcople vt, vp;
+    LecturaAcople r = LeerDimensionesAcople(base_t, &vt);
+    if (r != LecturaAcople::ok)
+        return rechazo_lectura(r, r == LecturaAcople::sin_memoria
+                                      ? "It = (unsigned char *) malloc(tamano_imagen_t * ctd_rodajas_It);"
+                                      : "sisodo.dim");
+    r = LeerDimensionesAcople(base_p, &vp);
+    if (r != LecturaAcople::ok)
+        return rechazo_lectura(r, r == LecturaAcople::sin_memoria
+                                      ? "Ip = (unsigned char *) malloc(tamano_imagen_p * ctd_rodajas_Ip);"
+                                      : "protesis.dim");
+    const long long total = (long long)vt.rodajas + vp.rodajas;
+    r = LeerRodajasAcople(base_t, &vt, [&](int k) { dialogo->setValue(ValorProgresoLectura(k, total)); });
+    if (r != LecturaAcople::ok)
+        return rechazo_lectura(r, "sisodo.sf");
+
+    int T[LIMITE_MARCAS_ACOPLE][3] = {}, P[LIMITE_MARCAS_ACOPLE][3] = {};
+    const MarcasAcople& mt = w->marcas_paciente;
+    const MarcasAcople& mp = w->marcas_elemento;
+    const int nt = qBound(0, mt.ctd_marcas, LIMITE_MARCAS_ACOPLE);
+    const int np = qBound(0, mp.ctd_marcas, LIMITE_MARCAS_ACOPLE);
+    if (modo == 1) {
+        if (!RefinarMarcasPaciente(vt.voxeles.data(), vt.filas, vt.columnas, vt.rodajas, T))
+            return rechazar(w->textos[227], no_acopla);
+    } else {
+        std::copy(&mt.voxeles[0][0], &mt.voxeles[0][0] + 3 * nt, &T[0][0]);
+    }
+    if (nt == 0)
+        return rechazar(w->textos[227], w->textos[224] + no_acopla);
+    const int cuenta_t[3] = {vt.columnas, vt.filas, vt.rodajas};
+    std::vector<uint8_t>().swap(vt.voxeles);
+
+    r = LeerRodajasAcople(base_p, &vp, [&](int k) { dialogo->setValue(ValorProgresoLectura(vt.rodajas + k, total)); });
+    if (r != LecturaAcople::ok)
+        return rechazo_lectura(r, "protesis.sf");
+    if (modo == 1) {
+        // Refinement zeroes the accepted voxels: the texture is made from an untouched copy.
+        std::vector<uint8_t> copia;
+        try {
+            copia = vp.voxeles;
+        } catch (const std::bad_alloc&) {
+            EscribirLog("Ip = (unsigned char *) malloc(tamano_imagen_p * ctd_rodajas_Ip);");
+            return rechazar(w->textos[227], w->textos[215]);
+        }
+        if (!RefinarMarcasModelo(copia.data(), vp.filas, vp.columnas, vp.rodajas, P))
+            return rechazar(w->textos[227], no_acopla);
+    } else {
+        std::copy(&mp.voxeles[0][0], &mp.voxeles[0][0] + 3 * np, &P[0][0]);
+    }
+    if (np == 0)
+        return rechazar(w->textos[227], w->textos[282] + no_acopla);
+    if (nt != np)
+        return rechazar(w->textos[227], FormatoTexto(w->textos[228], {double(nt), double(np)}) + w->textos[229] +
+                                             w->textos[230]);
+    const int n = nt;
+    const int cuenta_p[3] = {vp.columnas, vp.filas, vp.rodajas};
+
+    // Pairing and the prosthesis texture.
+    int pareja[LIMITE_MARCAS_ACOPLE] = {};
+    EmparejarMarcas(P, n, T, n, pareja, &ctd_pareja);
+    if (!ParejaBiunivoca(pareja, n))
+        return rechazar(w->textos[227], (ingles ? QStringLiteral("The marks could not be matched.\\n")
+                                                : QStringLiteral("No se pudieron emparejar las marcas.\\n")) +
+                                            no_acopla);
+    Cerrar(dialogo);
+    protesis_cargada = true;
+    {
+        const std::size_t voxeles = vp.voxeles.size();
+        std::unique_ptr<uint8_t, void (*)(void*)> rgba(static_cast<uint8_t*>(std::malloc(voxeles * 4)), std::free);
+        if (!rgba) {
+            EscribirLog(modo == 1 ? "Ip_textura = (unsigned char *)malloc(tamano_imagen_p * ctd_rodajas_Ip * 4);"
+                                  : "Ip_textura = (unsigned char*)malloc(tamano_imagen_p * ctd_rodajas_Ip * 4);");
+            return rechazar(w->textos[227], w->textos[215]);
+        }
+        ExpandirRGBA(vp.voxeles.data(), voxeles, rgba.get());
+        std::vector<uint8_t>().swap(vp.voxeles);
+        makeCurrent();
+        if (!SubirVolumen(w->textura_complemento, vp.columnas, vp.filas, vp.rodajas, rgba.get(),
+                          "Error GL en prueba acople", "Error GL en ejecucion acople"))
+            return rechazar(w->textos[227], w->textos[215]);
+    }
+    ver_protesis = true;
+    dibujo_habilitado = false;
+
+    // The search.
+    dialogo = DialogoProgreso(w, this, w->textos[286], 100);
+    ObservadorVista observador(this, dialogo.get(), P, T, pareja, cuenta_p, cuenta_t);
+    const ResultadoBusqueda mejor = BuscarAcople(P, T, pareja, n, &observador);
+    Cerrar(dialogo);
+
+    // Report, then the view and the files.
+    const ErroresAcople errores = ErroresDeAcople(P, T, pareja, n, mejor);
+    w->MostrarMensaje(w->textos[227], TextoReporteAcople(w->textos, CTD_TEXTOS, n, ctd_pareja, mejor.puntaje, errores,
+                                                         mejor.angulos, w->tamano_voxel_mm));
+    AplicarAcopleAVista3D(P, T, mejor.pivote, pareja, cuenta_p, cuenta_t, mejor.angulos[0], mejor.angulos[1],
+                          mejor.angulos[2]);
+    const QByteArray trt_1 = EscribirTransformacion(TransformacionVoxeles(P, T, pareja, mejor), w->rotacion_volumen);
+    const char* fallido = nullptr;
+    if (!w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(transformacion_acople, w->rotacion_volumen)))
+        fallido = "trt.txt";
+    else if (!w->GrabarTextoProyecto("trt_1.txt", trt_1))
+        fallido = "trt_1.txt";
+    if (fallido) {
+        w->AnularTransformaciones();
+        return rechazar(w->textos[53], (ingles ? QStringLiteral("Cannot save file ") : QStringLiteral("No se pudo grabar el archivo ")) +
+                                           QString::fromLatin1(fallido));
+    }
+    // Line 1 of what was written, as the project reads it back.
+    float rotacion_leida[3];
+    QByteArray aviso;
+    LeerTransformacion(trt_1, "trt_1.txt", &transformacion_acople_1, rotacion_leida, &aviso);
+
+    w->ocupado = false;
+    dibujo_habilitado = true;
+    return 1;
 }

@@ -429,6 +429,20 @@ public:
     // The registration of the coupling modes (main view): 1 computed and stored, 0 refused.
     int AcoplarProtesisMarcasAjustadas();
     int AcoplarProtesisMarcasUsuario();
+    // The run of either mode (1 refined marks, 2 marks as placed).
+    int AcoplarProtesis(int modo);
+    // The marks of `marcas_paciente` / `marcas_elemento` refined on a copy of their volume
+    // (changed); false, nothing written, when a mark lies outside it.
+    bool RefinarMarcasPaciente(unsigned char* volumen, int filas, int columnas, int rodajas, int salida[][3]);
+    bool RefinarMarcasModelo(unsigned char* volumen, int filas, int columnas, int rodajas, int salida[][3]);
+    // Mark i of `a` (counts cuenta_a: columns, rows, slices) and its partner b[pareja[i]]
+    // (counts cuenta_b) as the points of `transformacion_acople`, in this view's box, with the
+    // angles (degrees); then a synchronous repaint of this view and the cross-section view.
+    void AplicarAcopleAVista3D(const int a[][3], const int b[][3], int i, const int pareja[], const int cuenta_a[3],
+                               const int cuenta_b[3], double angulo_x, double angulo_y, double angulo_z);
+    // The transform part of AplicarAcopleAVista3D, without the repaint.
+    void FijarAcopleVista3D(const int a[][3], const int b[][3], int i, const int pareja[], const int cuenta_a[3],
+                            const int cuenta_b[3], double angulo_x, double angulo_y, double angulo_z);
 
     // --- tools: context menus (tools/menus_vista.cpp); each answers its entry number, 0 when
     // dismissed ---
