@@ -535,6 +535,9 @@ public:
     void RecortarVolumenProtesis();
 
     // --- registration: coupling workflow members (registration/window_acople.cpp) ---
+    // The two mark sets as they were when marking started; a marking cancel puts them back.
+    MarcasAcople marcas_paciente_copia;
+    MarcasAcople marcas_elemento_copia;
 
     // --- registration: prosthesis import members (registration/window_protesis.cpp) ---
     // 2 a new scan converted and framed, 1 the project's scan loaded unchanged, 0 nothing.
