@@ -30,7 +30,7 @@ void LeerArchivoMarcas(Window* w, const char* nombre, MarcasAcople* marcas)
 void GrabarArchivoMarcas(Window* w, const char* nombre, const MarcasAcople& marcas)
 {
     if (!w->GrabarTextoProyecto(nombre, EscribirMarcasAcople(marcas)))
-        w->MostrarMensaje(w->textos[53], w->textos[44] + QString::fromLatin1(nombre));
+        w->MostrarMensaje(w->textos[53], ConRuta(w->textos[44], QString::fromLatin1(nombre)));
 }
 
 } // namespace
