@@ -124,20 +124,6 @@ void Panel_izq_ac::ActualizarCantidadMarcas(int ctd_paciente, int ctd_elemento)
     etiqueta_marcas_elemento->show();
 }
 
-void Panel_izq_ac::VolverAVistasNormales()
-{
-    Window* w = espacio_trabajo();
-    for (GLWidget* v : {w->glWidgetPrincipal, w->glWidgetPanoramica, w->glWidgetAxial, w->glWidgetTangencial,
-                        w->glWidgetSeccion}) {
-        v->show();
-        v->update();
-    }
-    w->glWidgetPaciente->hide();
-    w->glWidgetElemento->hide();
-    hide();
-    w->panel_der_ac->hide();
-}
-
 void Panel_izq_ac::Panel_izq_ac_Aceptar()
 {
     Window* w = espacio_trabajo();
@@ -149,7 +135,7 @@ void Panel_izq_ac::Panel_izq_ac_Aceptar()
         w->MostrarMensaje(QString::fromUtf8(kTituloAcoplamiento), QString::fromUtf8(TextoControlMarcas(control)));
         return;
     }
-    VolverAVistasNormales();
+    w->MostrarVistasAcople(false);
     // Leaving stores each set in its marks file and releases its volume.
     if (w->marcando_paciente)
         w->CambioMarcasPaciente(w->modo_acople);
@@ -170,7 +156,7 @@ void Panel_izq_ac::Panel_izq_ac_Cancelar()
     if (!w)
         return;
     w->LeerTransformaciones();
-    VolverAVistasNormales();
+    w->MostrarVistasAcople(false);
     CopiarMarcas(w->marcas_paciente_copia, &w->marcas_paciente);
     CopiarMarcas(w->marcas_elemento_copia, &w->marcas_elemento);
     if (w->marcando_paciente)

@@ -44,8 +44,6 @@ protected:
 
 private:
     Window* espacio_trabajo() const;
-    // Back to the five planning views, the coupling views and both panels hidden.
-    void VolverAVistasNormales();
 };
 
 class Panel_der_ac : public QDialog

@@ -3,10 +3,11 @@
 // each volume's marking holds its marking volume and reads its set from the marks file of the
 // mode, and leaving it writes the set back and releases the volume.
 #include <QPushButton>
+#include <initializer_list>
 
+#include "projects/texto_formato.h"
 #include "registration/dialogos_acople.h"
 #include "registration/flujo_acople.h"
-#include "projects/texto_formato.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
@@ -35,6 +36,19 @@ void GrabarArchivoMarcas(Window* w, const char* nombre, const MarcasAcople& marc
 
 } // namespace
 
+void Window::MostrarVistasAcople(bool acople)
+{
+    const std::initializer_list<QWidget*> normales = {glWidgetPrincipal, glWidgetPanoramica, glWidgetAxial,
+                                                       glWidgetTangencial, glWidgetSeccion};
+    const std::initializer_list<QWidget*> de_acople = {glWidgetPaciente, glWidgetElemento, panel_izq_ac, panel_der_ac};
+    for (QWidget* v : normales)
+        v->setVisible(!acople);
+    for (QWidget* v : de_acople)
+        v->setVisible(acople);
+    for (QWidget* v : acople ? de_acople : normales)
+        v->update();
+}
+
 void Window::BotonPaso3_1()
 {
     if (!dialogo_acople)
@@ -53,13 +67,7 @@ void Window::BotonPaso3_2()
     if (glWidgetSeccion->nervio_der_activo)
         CambiobotNervio_Der();
 
-    for (GLWidget* v : {glWidgetPrincipal, glWidgetPanoramica, glWidgetAxial, glWidgetTangencial, glWidgetSeccion})
-        v->hide();
-    for (QWidget* v : {static_cast<QWidget*>(glWidgetPaciente), static_cast<QWidget*>(glWidgetElemento),
-                       static_cast<QWidget*>(panel_izq_ac), static_cast<QWidget*>(panel_der_ac)}) {
-        v->show();
-        v->update();
-    }
+    MostrarVistasAcople(true);
 
     CambioMarcasPaciente(modo_acople);
     CambioMarcasElemento(modo_acople);
@@ -68,13 +76,7 @@ void Window::BotonPaso3_2()
         // start and nothing has changed.
         if (marcando_elemento)
             CambioMarcasElemento(modo_acople);
-        for (GLWidget* v : {glWidgetPrincipal, glWidgetPanoramica, glWidgetAxial, glWidgetTangencial, glWidgetSeccion}) {
-            v->show();
-            v->update();
-        }
-        for (QWidget* v : {static_cast<QWidget*>(glWidgetPaciente), static_cast<QWidget*>(glWidgetElemento),
-                           static_cast<QWidget*>(panel_izq_ac), static_cast<QWidget*>(panel_der_ac)})
-            v->hide();
+        MostrarVistasAcople(false);
         return;
     }
 
