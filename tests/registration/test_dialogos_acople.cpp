@@ -320,7 +320,8 @@ private slots:
     }
 
     // Each value slider stores into its view's member by a real key; the zoom sliders double
-    // the scale from 180 to 360, ignore 0, and follow the wheel over their view.
+    // the scale from 180 to 360, ignore 0, and follow the wheel and the double click over their
+    // view.
     void deslizadores()
     {
         Escena e;
@@ -376,6 +377,10 @@ private slots:
             Rueda(v, -120);
             QCOMPARE(v->escala, 359);   // 396 / 1.1, truncated
             QCOMPARE(z->value(), 359);
+            // A double click restores the view's zoom, and the slider with it.
+            QTest::mouseDClick(v, Qt::LeftButton, Qt::NoModifier, QPoint(v->width() / 2, v->height() / 2));
+            QCOMPARE(v->escala, 180);
+            QCOMPARE(z->value(), 180);
         }
         p->hide();
     }
