@@ -229,7 +229,7 @@ void GLWidget::CargarComplementoYPasos()
         w->pasos[0] = true;
     w->MarcarPasoNervio();
     if (w->dialogo_acople)
-        w->dialogo_acople->modo_acople = w->modo_acople;
+        w->dialogo_acople->FijarModoAcople(w->modo_acople);
     if (w->ctd_implantes > 0 || w->ctd_clips > 0) {
         w->pasos[8] = true;
         if (w->modo_acople == 1)

@@ -546,6 +546,12 @@ public:
     QString carpeta_dicom_protesis;
 
     // --- registration: coupling workflow members (registration/window_acople.cpp) ---
+    // The two mark sets as they were when marking started; a marking cancel puts them back.
+    MarcasAcople marcas_paciente_copia;
+    MarcasAcople marcas_elemento_copia;
+    // The two coupling views and both coupling panels in place of the five planning views, or
+    // the reverse; those shown are repainted.
+    void MostrarVistasAcople(bool acople);
 
     // --- registration: prosthesis import members (registration/window_protesis.cpp) ---
     // 2 a new scan converted and framed, 1 the project's scan loaded unchanged, 0 nothing.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <initializer_list>
 
+#include "registration/dialogos_acople.h"
 #include "shell/window.h"
 #include "tools/coordenadas_raton.h"
 #include "tools/navegacion.h"
@@ -212,8 +213,11 @@ void GLWidget::ZoomRueda(bool acercar)
         break;
     }
     case FamiliaLupa::Acople:
-        // The coupling panel's zoom slider follows this value once that panel is built.
-        setEscala(EscalaAcopleRueda(escala, acercar));
+        // Through the coupling panel's zoom slider, so that it shows the new value.
+        if (w->panel_der_ac)
+            w->panel_der_ac->MoverEscala(tipo_vista == VISTA_ACOPLE_PACIENTE, EscalaAcopleRueda(escala, acercar));
+        else
+            setEscala(EscalaAcopleRueda(escala, acercar));
         break;
     case FamiliaLupa::Ninguna:
         break;

@@ -2,7 +2,9 @@
 // view kind and the workspace's modes to the picking and editing logic of tools/seleccion.h,
 // and repaint.
 #include <QMouseEvent>
+#include <QSlider>
 
+#include "registration/dialogos_acople.h"
 #include "shell/window.h"
 #include "tools/coordenadas_raton.h"
 #include "tools/seleccion.h"
@@ -461,8 +463,11 @@ void GLWidget::mouseDoubleClickEvent(QMouseEvent*)
         angulo_rotacion = 0.0f;
         w->escala_principal = 180;
         estado_arrastre = 0;
-        // The coupling views' zoom slider of the adjustment panel follows here once that panel
-        // has it.
+        // The coupling views' zoom slider shows the restored zoom (its slot then has nothing to do).
+        if (w->panel_der_ac && (t == VISTA_ACOPLE_PACIENTE || t == VISTA_ACOPLE_ELEMENTO))
+            (t == VISTA_ACOPLE_PACIENTE ? w->panel_der_ac->deslizador_escala_paciente
+                                        : w->panel_der_ac->deslizador_escala_elemento)
+                ->setValue(180);
         update();
     } else if (t == VISTA_SECCION) {
         centro_pan[0] = centro_pan[1] = 0.0f;

@@ -35,6 +35,7 @@
 #include "shell/mensaje.h"
 #include "shell/preferencias.h"
 #include "shell/tablas.h"
+#include "registration/dialogos_acople.h"
 #include "shell/window.h"
 #include "views/controles_ajuste.h"
 #include "views/glwidget.h"
@@ -654,6 +655,34 @@ private slots:
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
         GuardarCaptura(d->grab().toImage(), QStringLiteral("dialogo_implantes_%1").arg(idioma));
         w->cancelarInsertarImplante();
+    }
+
+    // The coupling-mode dialog with an option chosen and the two coupling panels with both
+    // counts shown.
+    void dialogos_acople_data() { Idiomas(); }
+    void dialogos_acople()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        w->dialogo_acople->FijarModoAcople(1);
+        w->panel_izq_ac->ActualizarCantidadMarcas(6, 6);
+        QStringList fallos;
+        const struct {
+            QDialog* d;
+            const char* nombre;
+        } ventanas[] = {{w->dialogo_acople, "dialogo_acople"},
+                        {w->panel_izq_ac, "panel_izq_acople"},
+                        {w->panel_der_ac, "panel_der_acople"}};
+        for (const auto& v : ventanas) {
+            v.d->show();
+            QVERIFY(QTest::qWaitForWindowExposed(v.d));
+            fallos << TextosQueNoCaben(v.d);
+            GuardarCaptura(v.d->grab().toImage(), QStringLiteral("%1_%2").arg(QLatin1String(v.nombre)).arg(idioma));
+            v.d->hide();
+        }
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
     }
 
     // The preferences dialog as drawn: the distance field shows its whole value and no
