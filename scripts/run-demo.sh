@@ -18,7 +18,7 @@ if [ ! -f "$demo/instalacion.txt" ]; then
   printf '%s\n' "$base" "" "" "" "" "" "Clinica de demostracion" "demo@clinica.local" "+00 000 0000" > "$demo/instalacion.txt"
 fi
 [ -f "$base/recursos/archivos/clinicas.txt" ] || printf 'Clinica de demostracion\nCalle Mayor 1\n\n' > "$base/recursos/archivos/clinicas.txt"
-if [ ! -d "$base/fantoma" ]; then
+if [ ! -d "$base/fantoma" ] || [ ! -d "$base/fantoma_guia" ]; then
   "$build/resources/generar_fantoma" "$base/fantoma"
 fi
 # The settings the new-project form starts from: the chooser opens on the phantom's series.
