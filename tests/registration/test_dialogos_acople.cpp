@@ -16,16 +16,17 @@
 #include <functional>
 
 #include "escena_vistas.h"
+#include "fantoma_acople.h"
 #include "registration/dialogos_acople.h"
 #include "views/glwidget.h"
 
 namespace {
 
-// The workspace on the loaded project, shown, with step 3 open, a prosthesis framed and both
-// marking volumes already held once (their loaders belong to the volume import).
+// The workspace on the loaded project, shown, with step 3 open and a prosthesis framed; the
+// marking volumes are not held yet.
 struct Escena : EscenaVistas
 {
-    explicit Escena(bool con_volumenes = true)
+    Escena()
     {
         if (!cargado)
             return;
@@ -33,15 +34,24 @@ struct Escena : EscenaVistas
         w->pasos[0] = w->pasos[3] = w->pasos[4] = true;
         w->ActualizarPasos(true);
         w->glWidgetPrincipal->protesis_cargada = true;
-        if (con_volumenes) {
-            w->It = static_cast<unsigned char*>(std::malloc(64));
-            w->usos_It = 1;
-            w->Im = static_cast<unsigned char*>(std::malloc(64));
-            w->usos_Im = 1;
-        }
     }
     bool mostrado = false;
 };
+
+// Marks spread over the 40 x 32 x 24 fixture volume, no two alike in their distances, moved
+// by `d` voxels on every axis.
+MarcasAcople Repartidas(int ctd, int d)
+{
+    const int v[6][3] = {{3, 4, 5}, {30, 6, 8}, {10, 25, 12}, {35, 27, 20}, {20, 15, 3}, {6, 20, 18}};
+    MarcasAcople m;
+    m.ctd_marcas = ctd;
+    for (int i = 0; i < ctd; ++i)
+        for (int k = 0; k < 3; ++k) {
+            m.voxeles[i][k] = v[i][k] + d;
+            m.posiciones[i][k] = 0.05f * float(v[i][k] + d);
+        }
+    return m;
+}
 
 // Runs `accion` once `d` shows (inside its modal loop).
 void AlMostrar(QWidget* d, std::function<void()> accion, int intentos = 200)
@@ -104,6 +114,12 @@ QByteArray BH(const char* flags, int modo)
         bh.pasos[i] = flags[i] == '1';
     bh.modo_acople = modo;
     return EscribirBH(bh);
+}
+
+// A message text as the message dialog shows it: a literal backslash-n pair breaks the line.
+QString Mostrado(QString texto)
+{
+    return texto.replace(QLatin1String("\\n"), QLatin1String(" ")).simplified();
 }
 
 bool Nula(const TransformacionAcople& t)
@@ -433,8 +449,12 @@ private slots:
         QVERIFY(w->pasos[5]);
         QVERIFY(w->marcando_paciente && w->marcando_elemento);
         QVERIFY(Marcando(w));
-        QCOMPARE(w->usos_It, 2);
-        QCOMPARE(w->usos_Im, 2);
+        QCOMPARE(w->usos_It, 1);
+        QCOMPARE(w->usos_Im, 1);
+        // Each marking volume is the project's pair, loaded by its marking.
+        QCOMPARE(QByteArray(reinterpret_cast<const char*>(w->It), e.proyecto.volumen.Voxeles().size()),
+                 e.Leer(QStringLiteral("sisodo.sf")));
+        QCOMPARE((QVector<int>{w->ctd_filas_m, w->ctd_columnas_m, w->ctd_rodajas_m}), (QVector<int>{32, 40, 24}));
         QCOMPARE(w->umbral_vistas_acople[0], w->umbral_marcas);
         QCOMPARE(w->umbral_vistas_acople[1], w->umbral_marcas);
         QVERIFY(Iguales(w->marcas_paciente, mp) && Iguales(w->marcas_elemento, me));
@@ -467,9 +487,9 @@ private slots:
         QCOMPARE(e.Leer(QStringLiteral("marcas_tm.txt")), EscribirMarcasAcople(me));
         QVERIFY(Iguales(principal->transformacion_acople, t) && Iguales(principal->transformacion_acople_1, t1));
         QCOMPARE(e.Leer(QStringLiteral("BH.txt")), bh);
-        QCOMPARE(w->usos_It, 1);
-        QCOMPARE(w->usos_Im, 1);
-        QVERIFY(w->It && w->Im);
+        QCOMPARE(w->usos_It, 0);
+        QCOMPARE(w->usos_Im, 0);
+        QVERIFY(!w->It && !w->Im);
     }
 
     // The marks files as written by leaving a marking, byte for byte, in each mode's pair; and
@@ -525,13 +545,14 @@ private slots:
         QCOMPARE(w->umbral_vistas_acople[1], modo == 1 ? w->umbral_marcas : w->glWidgetPrincipal->umbral);
         w->CambioMarcasPaciente(modo);
         w->CambioMarcasElemento(modo);
-        QCOMPARE(w->usos_It, 1);
-        QCOMPARE(w->usos_Im, 1);
+        QCOMPARE(w->usos_It, 0);
+        QCOMPARE(w->usos_Im, 0);
+        QVERIFY(!w->It && !w->Im);
     }
 
-    // The marks accept: wrong counts are told and marking goes
-    // on; valid ones end it with both files written and flag 6 set, the registration (not
-    // computed here) leaving flag 7 clear.
+    // The marks accept: wrong counts are told and marking goes on; valid ones end it with both
+    // files written and flag 6 set, then the registration runs, reports, writes both transform
+    // files and sets flag 7.
     void aceptar_marcas_data()
     {
         QTest::addColumn<int>("np");
@@ -555,13 +576,15 @@ private slots:
         Window* w = e.w;
         ElegirModo(w, 2);
         QVERIFY(Marcando(w));
-        w->marcas_paciente = Marcas(np, 2);
-        w->marcas_elemento = Marcas(ne, 4);
+        const bool valida = texto.isEmpty();
+        const MarcasAcople mp = valida ? Repartidas(np, 0) : Marcas(np, 2);
+        const MarcasAcople me = valida ? Repartidas(ne, 1) : Marcas(ne, 4);
+        w->marcas_paciente = mp;
+        w->marcas_elemento = me;
         RespondedorMensajes mensajes;
-        if (!texto.isEmpty())
-            mensajes.responder(1);
+        mensajes.responder(1);
         QTest::mouseClick(w->panel_izq_ac->boton_aceptar, Qt::LeftButton);
-        if (!texto.isEmpty()) {
+        if (!valida) {
             QCOMPARE(mensajes.mostrados, 1);
             QCOMPARE(mensajes.titulos.value(0),
                      QStringLiteral("Acoplamiento entre tomografía del paciente y el elemento."));
@@ -572,13 +595,27 @@ private slots:
         }
         QVERIFY(VistasNormalesVisibles(w));
         QVERIFY(!w->marcando_paciente && !w->marcando_elemento);
-        QCOMPARE(e.Leer(QStringLiteral("marcas_acople_tp.txt")), EscribirMarcasAcople(Marcas(np, 2)));
-        QCOMPARE(e.Leer(QStringLiteral("marcas_acople_tm.txt")), EscribirMarcasAcople(Marcas(ne, 4)));
-        QVERIFY(w->pasos[5] && w->pasos[6] && !w->pasos[7]);
-        QCOMPARE(e.Leer(QStringLiteral("BH.txt")), BH("1001111000000", 2));
-        QVERIFY(!w->acoplando);
-        QCOMPARE(w->usos_It, 1);
-        QCOMPARE(w->usos_Im, 1);
+        QCOMPARE(e.Leer(QStringLiteral("marcas_acople_tp.txt")), EscribirMarcasAcople(mp));
+        QCOMPARE(e.Leer(QStringLiteral("marcas_acople_tm.txt")), EscribirMarcasAcople(me));
+        // The registration's report, then its files; the marks are a pure shift, so no turn.
+        QCOMPARE(mensajes.mostrados, 1);
+        QCOMPARE(mensajes.titulos.value(0), Mostrado(w->textos[227]));
+        QVERIFY2(mensajes.textos.value(0).startsWith(QStringLiteral("Se encontraron %1 marcas").arg(np)),
+                 qPrintable(mensajes.textos.value(0)));
+        GLWidget* principal = w->glWidgetPrincipal;
+        QCOMPARE(e.Leer(QStringLiteral("trt.txt")),
+                 EscribirTransformacion(principal->transformacion_acople, w->rotacion_volumen));
+        QCOMPARE(e.Leer(QStringLiteral("trt_1.txt")),
+                 EscribirTransformacion(principal->transformacion_acople_1, w->rotacion_volumen));
+        const float* a = principal->transformacion_acople_1.angulos;
+        QVERIFY(fantoma::AnguloEntre(fantoma::MatrizAngulos(a[0], a[1], a[2]), fantoma::MatrizAngulos(0, 0, 0)) < 1.0);
+        QVERIFY(w->pasos[5] && w->pasos[6] && w->pasos[7] && !w->pasos[8]);
+        QCOMPARE(e.Leer(QStringLiteral("BH.txt")), BH("1001111100000", 2));
+        QVERIFY(principal->ver_protesis && principal->protesis_cargada);
+        QVERIFY(w->proyecto_modificado);
+        QVERIFY(!w->acoplando && !w->ocupado);
+        QCOMPARE(w->usos_It, 0);
+        QCOMPARE(w->usos_Im, 0);
     }
 
     // Refusals: a prosthesis not loaded leaves the complement unmarked with its message (the
@@ -602,23 +639,32 @@ private slots:
             QCOMPARE(mensajes.textos.value(0), w->textos[477]);
             QVERIFY(Marcando(w));
             QVERIFY(w->marcando_paciente && !w->marcando_elemento);
-            QCOMPARE(w->usos_Im, 1);
+            QCOMPARE(w->usos_It, 1);
+            QCOMPARE(w->usos_Im, 0);
+            QVERIFY(!w->Im);
             QTest::mouseClick(w->panel_izq_ac->boton_cancelar, Qt::LeftButton);
             QCOMPARE(mensajes.mostrados, 1);
             QVERIFY(!w->marcando_paciente && !w->marcando_elemento);
-            QCOMPARE(w->usos_It, 1);
-            QCOMPARE(w->usos_Im, 1);
+            QCOMPARE(w->usos_It, 0);
+            QCOMPARE(w->usos_Im, 0);
         }
         {
-            Escena e(false);
+            // The patient's pair without its counts: the loader tells why, once.
+            Escena e;
             QVERIFY(e.cargado && e.mostrado);
             Window* w = e.w;
+            QVERIFY(QFile::remove(e.proyecto.carpeta + QStringLiteral("sisodo.dim")));
             w->modo_acople = 1;
             w->pasos[5] = true;
             w->ActualizarPasos(true);
             const TransformacionAcople t = Transformacion(2.0f);
             w->glWidgetPrincipal->transformacion_acople = t;
+            RespondedorMensajes mensajes;
+            mensajes.responder(1, 2);
             QTest::mouseClick(w->boton_paso3_2, Qt::LeftButton);
+            QCOMPARE(mensajes.mostrados, 1);
+            QCOMPARE(mensajes.titulos.value(0), Mostrado(w->textos[53]));
+            QCOMPARE(mensajes.textos.value(0), Mostrado(w->textos[223]));
             QVERIFY(VistasNormalesVisibles(w));
             QVERIFY(!w->marcando_paciente && !w->marcando_elemento);
             QVERIFY(!w->It && !w->Im);
@@ -642,7 +688,7 @@ private slots:
             QCOMPARE(mensajes.titulos.value(0), w->textos[53]);
             QVERIFY(mensajes.textos.value(0).contains(QStringLiteral("marcas_tp.txt")));
             QVERIFY(!w->marcando_paciente);
-            QCOMPARE(w->usos_It, 1);
+            QCOMPARE(w->usos_It, 0);
         }
     }
 

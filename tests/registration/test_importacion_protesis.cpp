@@ -177,6 +177,8 @@ private slots:
         });
         RespondedorMensajes respuestas;
         respuestas.responder(caso == "no" ? 2 : 1, 3);
+        RespondedorModoAcople modo;
+        modo.responder(0);
         if (caso == "arco") {
             w->pasos[0] = false;
             w->BotonPaso3();
@@ -195,6 +197,8 @@ private slots:
         std::copy(pasos, pasos + CTD_PASOS, w->pasos);
         QVERIFY(!abierto);
         QCOMPARE(respuestas.mostrados, mensajes);
+        // Keeping the scan in place offers the mode choice for it.
+        QCOMPARE(modo.mostrados, caso == "no" ? 1 : 0);
         if (caso == "no") {
             QCOMPARE(respuestas.titulos[0], w->textos[383].simplified());
             QVERIFY(w->es_protesis && w->glWidgetPrincipal->protesis_cargada);
@@ -284,7 +288,12 @@ private slots:
             CancelarProgresoEn(9, &cancelado_en);   // slice 5 of 8 under way
         RespondedorMensajes respuestas;
         respuestas.responder(1, 1 + entradas.size() / 2 + 2);
+        RespondedorModoAcople modo;
+        modo.responder(0);
         w->onAddCargarProtesis();
+        // With the earlier scan still in place the mode choice is offered; the user cancels.
+        // A framing under way offers it only once accepted.
+        QCOMPARE(modo.mostrados, caso == "encuadre" ? 0 : 1);
 
         QCOMPARE(titulo, w->textos[96]);
         QCOMPARE(inicio, e->carpeta_vieja);   // the recorded folder
@@ -366,9 +375,12 @@ private slots:
         {
             RespondedorMensajes respuestas;
             respuestas.responder(1, 3);
+            RespondedorModoAcople modo;
+            modo.responder(0);
             QVERIFY(!w->panel_imagenes->isVisible());
             w->onAddCargarProtesis();
             QCOMPARE(respuestas.mostrados, 1);   // the replace question only
+            QCOMPARE(modo.mostrados, 1);         // then the mode choice on the reloaded scan
         }
         QVERIFY(!w->panel_imagenes->isVisible());
         QVERIFY(principal->protesis_cargada && principal->ver_protesis);
@@ -391,8 +403,11 @@ private slots:
         AlAbrirSelector(w, [](PreviewFileDialog* d) { Elegir(d); });
         RespondedorMensajes respuestas;
         respuestas.responder(1, 4);
+        RespondedorModoAcople modo;
+        modo.responder(0);
         w->onAddCargarProtesis();
         QCOMPARE(respuestas.mostrados, 2);
+        QCOMPARE(modo.mostrados, 1);   // offered for the scan still loaded
         QCOMPARE(respuestas.titulos[1], w->textos[53].simplified());
         QVERIFY2(SinBlancos(w->textos[223]).startsWith(SinBlancos(respuestas.textos[1])), qPrintable(respuestas.textos[1]));
         QVERIFY(!w->panel_imagenes->isVisible());
@@ -427,6 +442,8 @@ private slots:
         CancelarProgresoEn(9, &cancelado_en);
         RespondedorMensajes respuestas;
         respuestas.responder(1, 3);
+        RespondedorModoAcople modo;
+        modo.responder(0);
         // Step 3 entered with the arch drawn and no scan yet: the import starts.
         w->pasos[0] = true;
         w->icono_paso3_1->hide();
@@ -444,6 +461,7 @@ private slots:
         QCOMPARE(Nombres(despues), Nombres(antes));
         QVERIFY(!w->es_protesis);
         QVERIFY(!w->pasos[4]);
+        QCOMPARE(modo.mostrados, 0);   // no scan, no mode choice
     }
 };
 

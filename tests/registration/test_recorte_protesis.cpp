@@ -223,8 +223,13 @@ private slots:
         };
         RespondedorMensajes mensajes;
         mensajes.responder(1);
+        // The accepted frame goes on to the coupling-mode choice; the user cancels it.
+        RespondedorModoAcople modo;
+        modo.responder(0);
         QVERIFY(w->armar_ImagenesOk());
         QCOMPARE(mensajes.mostrados, 0);
+        QCOMPARE(modo.mostrados, 1);
+        QCOMPARE(w->modo_acople, 1);
 
         // Columns 3..8, rows 1..4, slices 1..5 framed; the odd slice count drops slice 1; the
         // highest slice comes first.
@@ -331,8 +336,11 @@ private slots:
 
         RespondedorMensajes mensajes;
         mensajes.responder(1);
+        RespondedorModoAcople modo;
+        modo.responder(0);
         QVERIFY(!w->armar_ImagenesOk());
         QCOMPARE(mensajes.mostrados, 1);
+        QCOMPARE(modo.mostrados, 0);   // no mode choice after a failed crop
         QCOMPARE(mensajes.titulos.value(0), Mostrado(w->textos[60]));
         QCOMPARE(mensajes.textos.value(0), Mostrado(w->textos[texto]));
 

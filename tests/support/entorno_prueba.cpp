@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTimer>
 
+#include "registration/dialogos_acople.h"
 #include "shell/fuentes.h"
 #include "shell/mensaje.h"
 
@@ -96,6 +97,34 @@ void RespondedorMenus::intentar(int entrada, int restantes)
     QApplication::sendEvent(menu, &tecla);
     if (restantes > 1)
         QTimer::singleShot(20, &contexto, [this, entrada, restantes]() { intentar(entrada, restantes - 1); });
+}
+
+void RespondedorModoAcople::responder(int opcion, int veces)
+{
+    QTimer::singleShot(50, &contexto, [this, opcion, veces]() { intentar(opcion, veces); });
+}
+
+void RespondedorModoAcople::intentar(int opcion, int restantes)
+{
+    Dialogo* d = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* candidato = qobject_cast<Dialogo*>(w); candidato && candidato->isVisible())
+            d = candidato;
+    if (!d) {
+        QTimer::singleShot(20, &contexto, [this, opcion, restantes]() { intentar(opcion, restantes); });
+        return;
+    }
+    selecciones << d->modo_seleccionado;
+    ++mostrados;
+    if (opcion == 1 || opcion == 2) {
+        if (d->modo_seleccionado != opcion)
+            (opcion == 1 ? d->boton_radiopacas : d->boton_usuario)->click();
+        d->boton_aceptar->click();
+    } else {
+        d->boton_cancelar->click();
+    }
+    if (restantes > 1)
+        QTimer::singleShot(20, &contexto, [this, opcion, restantes]() { intentar(opcion, restantes - 1); });
 }
 
 void RetenerControladorGL()

@@ -62,6 +62,21 @@ private:
     QObject contexto;  // owner of the pending timers
 };
 
+// Answers the next coupling-mode dialog as a user would: with `opcion` 1 (radiopaque marks) or
+// 2 (user marks) that option is clicked unless already selected and Accept pressed; with 0 Cancel
+// is pressed. Records the selection each dialog showed on opening.
+class RespondedorModoAcople
+{
+public:
+    void responder(int opcion, int veces = 1);
+    QList<int> selecciones;
+    int mostrados = 0;
+
+private:
+    void intentar(int opcion, int restantes);
+    QObject contexto;  // owner of the pending timers
+};
+
 // Keeps the GL driver loaded until the process ends, so that the leak report can name it
 // (an unloaded driver's blocks cannot be matched to the driver's suppression).
 void RetenerControladorGL();

@@ -1,0 +1,216 @@
+// The coupling from the step button to the drawn result on a loose project with the bead
+// phantom pair: mode chosen in the dialog, marks on both volumes, the panel's Accept, the
+// registration with its report, the transform files written once the report is closed, the
+// step flags and the coupled prosthesis in the main view.
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <cstring>
+#include <functional>
+
+#include "escena_vistas.h"
+#include "fantoma_acople.h"
+#include "projects/formatos_marcas.h"
+#include "projects/formatos_planificacion.h"
+#include "registration/dialogos_acople.h"
+#include "shell/mensaje.h"
+#include "views/glwidget.h"
+
+namespace {
+
+void PonerMarcas(MarcasAcople* m, const int v[][3], int n)
+{
+    *m = MarcasAcople();
+    m->ctd_marcas = n;
+    for (int k = 0; k < n; ++k)
+        for (int e = 0; e < 3; ++e)
+            m->voxeles[k][e] = v[k][e];
+}
+
+// Runs `accion` on the next message shown (inside its modal loop), then presses its first
+// button. Pending checks stop with the object.
+class AlMensaje
+{
+public:
+    explicit AlMensaje(std::function<void(Mensaje*)> accion) : accion_(std::move(accion)) { Intentar(); }
+    int mostrados = 0;
+    QString texto;
+
+private:
+    void Intentar()
+    {
+        QTimer::singleShot(10, &contexto_, [this]() {
+            for (QWidget* t : QApplication::topLevelWidgets())
+                if (auto* m = qobject_cast<Mensaje*>(t); m && m->isVisible() && m->botones[0]) {
+                    ++mostrados;
+                    for (QLabel* l : m->lineas_texto)
+                        if (l->isVisible())
+                            texto += l->text() + QLatin1Char(' ');
+                    accion_(m);
+                    m->botones[0]->click();
+                    return;
+                }
+            Intentar();
+        });
+    }
+    std::function<void(Mensaje*)> accion_;
+    QObject contexto_;
+};
+
+// The thirteen flags of a "BH.txt" as digits, or its coupling mode.
+QByteArray Pasos(const QByteArray& texto, bool modo = false)
+{
+    ArchivoBH bh;
+    QByteArray aviso;
+    if (!LeerBH(texto, &bh, &aviso))
+        return "(unreadable)";
+    if (modo)
+        return QByteArray::number(bh.modo_acople);
+    QByteArray flags;
+    for (bool p : bh.pasos)
+        flags += p ? '1' : '0';
+    return flags;
+}
+
+// Pixels of two grabs of the same size that differ by more than 24 in some channel.
+int PixelesDistintos(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int j = 0; j < x.height(); ++j)
+        for (int i = 0; i < x.width(); ++i) {
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            if (qAbs(qRed(p) - qRed(q)) > 24 || qAbs(qGreen(p) - qGreen(q)) > 24 || qAbs(qBlue(p) - qBlue(q)) > 24)
+                ++n;
+        }
+    return n;
+}
+
+} // namespace
+
+class TestAcopleFlujoGL : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void pasoCompleto_data();
+    void pasoCompleto();
+};
+
+void TestAcopleFlujoGL::pasoCompleto_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<bool>("con_implante");
+    QTest::addColumn<QByteArray>("pasos");   // the thirteen flags of "BH.txt" afterwards
+    QTest::newRow("radiopacas, implante colocado") << 1 << true << QByteArray("1001111111000");
+    QTest::newRow("usuario, sin implantes") << 2 << false << QByteArray("1001111100000");
+}
+
+void TestAcopleFlujoGL::pasoCompleto()
+{
+    QFETCH(int, modo);
+    QFETCH(bool, con_implante);
+    QFETCH(QByteArray, pasos);
+    static fantoma::Par par;
+    VolumenPrueba v;
+    v.filas = fantoma::kFilasT;
+    v.columnas = fantoma::kColumnasT;
+    v.rodajas = fantoma::kRodajasT;
+    v.generador = [](uint8_t* voxeles) { std::memcpy(voxeles, par.paciente.data(), par.paciente.size()); };
+    EscenaVistas e(v);
+    QVERIFY(e.cargado);
+    QVERIFY(par.Escribir(QFile::encodeName(e.proyecto.carpeta)));
+    Window* w = e.w;
+    GLWidget* principal = w->glWidgetPrincipal;
+    w->es_protesis = true;
+    QCOMPARE(principal->CargarTexturaComplemento(), 1);
+    principal->protesis_cargada = true;
+    if (con_implante) {
+        w->LeerTablaImplantes();
+        const float posicion[3] = {0.0f, 0.0f, 0.0f}, eje[3] = {0.0f, 0.0f, 1.0f};
+        e.ColocarImplante(0, 6, posicion, eje);
+        QCOMPARE(w->ctd_implantes, 1);
+    }
+    w->pasos[0] = w->pasos[3] = w->pasos[4] = true;
+    w->ActualizarPasos(true);
+    QVERIFY(e.Mostrar());
+    w->rotacion_volumen[1] = -0.25f;
+
+    // The load button over the scan in place: keeping it leads to the mode dialog, both
+    // answered by clicks.
+    RespondedorMensajes pregunta;
+    pregunta.responder(2);
+    RespondedorModoAcople dialogo;
+    dialogo.responder(modo);
+    QTest::mouseClick(w->boton_paso3_1, Qt::LeftButton);
+    QCOMPARE(pregunta.mostrados, 1);
+    QCOMPARE(pregunta.titulos.value(0), w->textos[383].simplified());
+    QCOMPARE(dialogo.mostrados, 1);
+    QCOMPARE(w->modo_acople, modo);
+    QVERIFY(w->marcando_paciente && w->marcando_elemento);
+    QVERIFY(w->glWidgetPaciente->isVisible() && w->glWidgetElemento->isVisible());
+    QCOMPARE(w->usos_It, 1);
+    QCOMPARE(w->usos_Im, 1);
+    QCOMPARE((QVector<int>{w->ctd_filas_m, w->ctd_columnas_m, w->ctd_rodajas_m}),
+             (QVector<int>{fantoma::kFilasP, fantoma::kColumnasP, fantoma::kRodajasP}));
+    QCOMPARE(Pasos(e.Leer("BH.txt")), QByteArray("1001110000000"));
+
+    // The marks at the rounded bead centres, the prosthesis in another order.
+    PonerMarcas(&w->marcas_paciente, par.marcas_paciente, 6);
+    PonerMarcas(&w->marcas_elemento, par.marcas_protesis, 6);
+    w->glWidgetPaciente->grabFramebuffer();
+    QCOMPARE(w->panel_izq_ac->etiqueta_marcas_paciente->text(), QStringLiteral("6"));
+
+    // Accept: the files kept while marking go, and the report comes before either new one.
+    bool trt_durante_reporte = true;
+    AlMensaje reporte([&](Mensaje*) {
+        trt_durante_reporte = QFile::exists(e.proyecto.carpeta + "trt.txt") ||
+                              QFile::exists(e.proyecto.carpeta + "trt_1.txt");
+    });
+    QTest::mouseClick(w->panel_izq_ac->boton_aceptar, Qt::LeftButton);
+    QCOMPARE(reporte.mostrados, 1);
+    QVERIFY2(reporte.texto.simplified().startsWith("Se encontraron 6 marcas originales y"), qPrintable(reporte.texto));
+    QVERIFY(!trt_durante_reporte);
+
+    QVERIFY(!w->marcando_paciente && !w->marcando_elemento);
+    QCOMPARE(w->usos_It, 0);
+    QCOMPARE(w->usos_Im, 0);
+    QVERIFY(!w->It && !w->Im);
+    QVERIFY(!w->ocupado && !w->acoplando);
+    QCOMPARE(e.Leer("marcas_tp.txt").isEmpty(), modo != 1);
+    QCOMPARE(e.Leer("trt.txt"), EscribirTransformacion(principal->transformacion_acople, w->rotacion_volumen));
+    QCOMPARE(e.Leer("trt_1.txt"), EscribirTransformacion(principal->transformacion_acople_1, w->rotacion_volumen));
+    QCOMPARE(Pasos(e.Leer("BH.txt")), pasos);
+    QCOMPARE(Pasos(e.Leer("BH.txt"), true), QByteArray::number(modo));
+    QByteArray aviso;
+
+    // The fit read back from "trt_1.txt" carries the beads into place.
+    TransformacionAcople t;
+    float rotacion[3];
+    QVERIFY(LeerTransformacion(e.Leer("trt_1.txt"), "trt_1.txt", &t, rotacion, &aviso));
+    QCOMPARE(rotacion[1], -0.25f);
+    const float* a = t.angulos;
+    const double angulo = fantoma::AnguloEntre(fantoma::MatrizAngulos(a[0], a[1], a[2]),
+                                               fantoma::MatrizAngulos(fantoma::kAngulos[0], fantoma::kAngulos[1],
+                                                                      fantoma::kAngulos[2]));
+    qInfo("mode %d: rotation off by %.3f deg", modo, angulo);
+    QVERIFY(angulo < 1.0);
+
+    // The main view draws the coupled prosthesis.
+    QVERIFY(principal->ver_protesis && principal->protesis_cargada);
+    const QImage con = principal->grabFramebuffer();
+    principal->ver_protesis = false;
+    const QImage sin = principal->grabFramebuffer();
+    principal->ver_protesis = true;
+    con.save(QStringLiteral("/tmp/acople_flujo_principal_%1.png").arg(modo));
+    const int distintos = PixelesDistintos(con, sin);
+    qInfo("main view: %d pixels drawn by the prosthesis", distintos);
+    QVERIFY(distintos > 200);
+}
+
+DV_QTEST_MAIN_GL(TestAcopleFlujoGL)
+#include "test_acople_flujo_gl.moc"
