@@ -157,17 +157,8 @@ int Window::NavegarCarpetasYLeerTomografia()
         ? info.absoluteFilePath() : QDir::currentPath();
 
     // 2, 3. The chooser.
-    selector_carpeta = new PreviewFileDialog(this, textos[102], inicio,
-                                             QStringLiteral("Image Files (*.png *.jpg *.bmp *.tif *.dcm);;"));
-    selector_carpeta->setAcceptMode(QFileDialog::AcceptOpen);
-    selector_carpeta->setOption(QFileDialog::DontUseNativeDialog, true);
-    selector_carpeta->setGeometry(50, y_area_trabajo + alto_barra_superior, 600, 400);
-    const bool aceptado = selector_carpeta->exec() == QDialog::Accepted;
-    // 4. The folder displayed, not an entry merely highlighted in it.
-    const QString carpeta = selector_carpeta->directory().absolutePath();
-    selector_carpeta->close();
-    delete selector_carpeta;
-    selector_carpeta = nullptr;
+    QString carpeta;
+    const bool aceptado = ElegirCarpetaSerie(textos[102], inicio, &carpeta);
     if (!aceptado)
         return 0;
     if (campo_carpeta_dicom)
@@ -196,4 +187,19 @@ int Window::NavegarCarpetasYLeerTomografia()
         MostrarMensaje(textos[103], texto);
     }
     return resultado + 1;
+}
+
+bool Window::ElegirCarpetaSerie(const QString& titulo, const QString& inicio, QString* carpeta)
+{
+    selector_carpeta = new PreviewFileDialog(this, titulo, inicio,
+                                             QStringLiteral("Image Files (*.png *.jpg *.bmp *.tif *.dcm);;"));
+    selector_carpeta->setAcceptMode(QFileDialog::AcceptOpen);
+    selector_carpeta->setOption(QFileDialog::DontUseNativeDialog, true);
+    selector_carpeta->setGeometry(50, y_area_trabajo + alto_barra_superior, 600, 400);
+    const bool aceptado = selector_carpeta->exec() == QDialog::Accepted;
+    *carpeta = selector_carpeta->directory().absolutePath();
+    selector_carpeta->close();
+    delete selector_carpeta;
+    selector_carpeta = nullptr;
+    return aceptado;
 }

@@ -174,31 +174,8 @@ struct Giro
     double r[3][3];
 
     Giro() = default;
-    Giro(const double eje[3], double angulo_rad)
-    {
-        const double c = std::cos(angulo_rad);
-        const double s = std::sin(angulo_rad);
-        const double k = 1.0 - c;
-        const double e0 = eje[0], e1 = eje[1], e2 = eje[2];
-        const double m[3][3] = {
-            {c + k * e0 * e0, k * e0 * e1 - s * e2, k * e0 * e2 + s * e1},
-            {k * e0 * e1 + s * e2, c + k * e1 * e1, k * e1 * e2 - s * e0},
-            {k * e0 * e2 - s * e1, k * e1 * e2 + s * e0, c + k * e2 * e2},
-        };
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                r[i][j] = m[i][j];
-    }
-    void Aplicar(const double v[3], double out[3]) const
-    {
-        double res[3] = {0.0, 0.0, 0.0};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                res[i] += r[i][j] * v[j];
-        out[0] = res[0];
-        out[1] = res[1];
-        out[2] = res[2];
-    }
+    Giro(const double eje[3], double angulo_rad) { MatrizRotacionEje(eje, angulo_rad, r); }
+    void Aplicar(const double v[3], double out[3]) const { AplicarMatriz3(r, v, out); }
 };
 
 struct Vectores

@@ -167,16 +167,8 @@ int Window::ImportarProtesis()
 
     // 3, 4. The chooser.
     importando_protesis = true;
-    selector_carpeta = new PreviewFileDialog(this, textos[96], CarpetaEntrable(inicio.carpeta, QDir::currentPath()),
-                                             QStringLiteral("Image Files (*.png *.jpg *.bmp *.tif *.dcm);;"));
-    selector_carpeta->setAcceptMode(QFileDialog::AcceptOpen);
-    selector_carpeta->setOption(QFileDialog::DontUseNativeDialog, true);
-    selector_carpeta->setGeometry(50, y_area_trabajo + alto_barra_superior, 600, 400);
-    const bool aceptado = selector_carpeta->exec() == QDialog::Accepted;
-    const QString carpeta = selector_carpeta->directory().absolutePath();
-    selector_carpeta->close();
-    delete selector_carpeta;
-    selector_carpeta = nullptr;
+    QString carpeta;
+    const bool aceptado = ElegirCarpetaSerie(textos[96], CarpetaEntrable(inicio.carpeta, QDir::currentPath()), &carpeta);
     importando_protesis = false;
     if (!aceptado)
         return 0;

@@ -627,6 +627,9 @@ public:
                                  float* tamano_pixel_y);
     QString carpeta_dicom;                         // start folder of the chooser
     PreviewFileDialog* selector_carpeta = nullptr;   // the chooser of the current run
+    // Runs the series-folder chooser titled `titulo` from folder `inicio`; true when accepted,
+    // with the folder displayed (not an entry merely highlighted in it) in `carpeta`.
+    bool ElegirCarpetaSerie(const QString& titulo, const QString& inicio, QString* carpeta);
     QString detalle_fallo_dicom;                   // file and reason of the last failed read
     // The new-project form's DICOM-folder field and Create button.
     QLineEdit* campo_carpeta_dicom = nullptr;

@@ -46,17 +46,25 @@ void MultiplicarMatrizVector(const float m[3][3], const float v[3], float out[3]
     out[2] = r[2];
 }
 
-void RotarVectorEje(const double v[3], const double eje[3], double angulo_rad, double out[3])
+void MatrizRotacionEje(const double eje[3], double angulo_rad, double r[3][3])
 {
     const double c = std::cos(angulo_rad);
     const double s = std::sin(angulo_rad);
     const double k = 1.0 - c;
     const double e0 = eje[0], e1 = eje[1], e2 = eje[2];
-    const double r[3][3] = {
-        {c + k * e0 * e0, k * e0 * e1 - s * e2, k * e0 * e2 + s * e1},
-        {k * e0 * e1 + s * e2, c + k * e1 * e1, k * e1 * e2 - s * e0},
-        {k * e0 * e2 - s * e1, k * e1 * e2 + s * e0, c + k * e2 * e2},
-    };
+    r[0][0] = c + k * e0 * e0;
+    r[0][1] = k * e0 * e1 - s * e2;
+    r[0][2] = k * e0 * e2 + s * e1;
+    r[1][0] = k * e0 * e1 + s * e2;
+    r[1][1] = c + k * e1 * e1;
+    r[1][2] = k * e1 * e2 - s * e0;
+    r[2][0] = k * e0 * e2 - s * e1;
+    r[2][1] = k * e1 * e2 + s * e0;
+    r[2][2] = c + k * e2 * e2;
+}
+
+void AplicarMatriz3(const double r[3][3], const double v[3], double out[3])
+{
     // Accumulate apart so that out may alias v.
     double res[3] = {0.0, 0.0, 0.0};
     for (int i = 0; i < 3; ++i)
@@ -65,6 +73,13 @@ void RotarVectorEje(const double v[3], const double eje[3], double angulo_rad, d
     out[0] = res[0];
     out[1] = res[1];
     out[2] = res[2];
+}
+
+void RotarVectorEje(const double v[3], const double eje[3], double angulo_rad, double out[3])
+{
+    double r[3][3];
+    MatrizRotacionEje(eje, angulo_rad, r);
+    AplicarMatriz3(r, v, out);
 }
 
 bool IgualesFloat(float a, float b)

@@ -21,6 +21,10 @@ void MultiplicarMatrizVector(const float m[3][3], const float v[3], float out[3]
 // out = v rotated about the unit axis eje by angulo_rad radians (Rodrigues), right-handed.
 // The axis is not normalised here. out may be the same array as v.
 void RotarVectorEje(const double v[3], const double eje[3], double angulo_rad, double out[3]);
+// The matrix RotarVectorEje applies, and its product accumulated row by row (out may alias v):
+// together they give RotarVectorEje's result bit for bit.
+void MatrizRotacionEje(const double eje[3], double angulo_rad, double r[3][3]);
+void AplicarMatriz3(const double r[3][3], const double v[3], double out[3]);
 
 // True when |a - b| < 0.00001, the difference taken in double precision.
 bool IgualesFloat(float a, float b);
