@@ -1,0 +1,1 @@
+#include "guide/archivo_superficie.h"

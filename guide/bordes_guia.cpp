@@ -1,0 +1,1 @@
+#include "guide/bordes_guia.h"

@@ -1,0 +1,1 @@
+#include "guide/chequeo_malla.h"
