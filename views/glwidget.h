@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guide/suavizado.h"
 #include "tools/arco_seccion.h"
 #include "tools/seleccion.h"
 #include "projects/formatos_marcas.h"
@@ -30,13 +31,6 @@ struct MarcoVoxelMundo;
 struct EstadoArco;
 class SumideroVertices;
 class QOpenGLShaderProgram;
-
-// A node of the guide surface's smoothing table: the voxel (slice, row, column) and its
-// smoothed point (z, y, x).
-struct NodoSuavizado {
-    int16_t voxel[3];
-    float suavizado[3];
-};
 
 // View kinds, fixed at construction.
 enum TipoVista {
