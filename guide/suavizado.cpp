@@ -55,6 +55,8 @@ bool VoxelAnterior(const int16_t a[3], const int16_t b[3])
 
 bool BuscarNodoSuavizado(const NodoSuavizado* tabla, int ctd, int rodaja, int fila, int columna, int* pos)
 {
+    if (!tabla || ctd < 0)
+        ctd = 0;
     int lo = 0, hi = ctd;  // the answer lies in [lo, hi]
     while (lo < hi) {
         const int mid = lo + (hi - lo) / 2;
@@ -88,7 +90,7 @@ ResultadoSuavizado ArmarTablaSuavizado(const uint8_t* volumen, int rodajas, int 
                                        NodoSuavizado* tabla, int capacidad, int* ctd, QByteArray* aviso)
 {
     *ctd = 0;
-    if (capacidad < 0)
+    if (!tabla || capacidad < 0)
         capacidad = 0;
     Vaciar(tabla, 0, capacidad);
     if (rodajas > LADO_MAXIMO_SUAVIZADO || filas > LADO_MAXIMO_SUAVIZADO || columnas > LADO_MAXIMO_SUAVIZADO) {
