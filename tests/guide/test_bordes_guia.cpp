@@ -493,6 +493,32 @@ private slots:
                 }
     }
 
+    // A section crossing the boundary once takes the section line's own ends as the ray.
+    void unCruceUsaLosExtremos()
+    {
+        const DatosPoligonal arco = ArcoPrueba(Puntos{{-0.6, 0}, {0.6, 0}}, false);
+        LimitesGuia l;
+        l.marco = MarcoCaja();
+        l.arco = &arco;
+        l.maxilar_inferior = 'S';
+        const int marcas[2][3] = {{11, 5, 17}, {12, 5, 17}};
+        FijarContornoGuia(l, marcas, 2, N, N, N);
+        DatosLineaSeccion seccion;
+        seccion.semilargo_seccion[0] = 0.8f;
+        seccion.semilargo_seccion[1] = 0.7f;
+        std::vector<uint8_t> v(size_t(N) * N * N, 0);
+        float caja[6] = {};
+        QVERIFY(RecorrerCurvaArmandoGuia(l, seccion, 0.5f, 100, v.data(), N, N, N, 0, caja,
+                                         nullptr)
+                > 0);
+        QVERIFY(caja[0] > l.contorno[0][0] - 1e-5f && caja[0] < l.contorno[1][0] + 1e-5f);
+        QCOMPARE(caja[2], caja[0]);
+        QVERIFY(std::fabs(caja[1] - 0.8f) < 1e-5f);
+        QVERIFY(std::fabs(caja[3] + 0.7f) < 1e-5f);
+        QCOMPARE(caja[4], 0.5f);
+        QVERIFY(std::fabs(caja[5] - l.contorno[0][2]) < 1e-5f);
+    }
+
     void recorridoSinArco()
     {
         const DatosPoligonal arco = ArcoPrueba(Puntos{{0, 0}}, false);
@@ -511,8 +537,8 @@ private slots:
         QCOMPARE(caja[5], 6.0f);
     }
 
-    // Rays that leave the volume on every side: samples outside count for nothing and nothing
-    // is written out of bounds (a negative column would alias the row before).
+    // Rays outside the volume: samples there count for nothing and nothing is written out of
+    // bounds (a negative column would alias the row before).
     void rayoFueraDelVolumen()
     {
         const MarcoGuia m = MarcoCaja();
@@ -525,6 +551,17 @@ private slots:
         RellenarSocavadosInferior(m, 100, 1.3f, -1.3f, Q, V, v.data(), N, N, N, N, 0);
         RellenarSocavadosSuperior(m, 100, -1.3f, 1.3f, Q, V, v.data(), N, N, N, N, 0);
         QCOMPARE(v, antes);
+        // Past the far face the index is capped at the last voxel: material in the last column
+        // up to slice 11 must not be seen from a ray beyond it, or the heights above it, where
+        // nothing is hit, would be filled between the silhouettes in the upper jaw.
+        std::fill(v.begin(), v.end(), 0);
+        for (int k = 0; k <= 11; ++k)
+            v[Indice(k, 12, N - 1)] = 200;
+        const std::vector<uint8_t> borde = v;
+        const float Q2[2] = {1.2f, 0.0435f}, V2[2] = {1.5f, 0.0435f};
+        RellenarSocavadosSuperior(m, 100, -0.9f, 0.9f, Q2, V2, v.data(), N, N, N, N, 0);
+        RellenarSocavadosInferior(m, 100, 0.9f, -0.9f, Q2, V2, v.data(), N, N, N, N, 0);
+        QCOMPARE(v, borde);
     }
 
 private:
