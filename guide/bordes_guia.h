@@ -116,10 +116,12 @@ void RellenarSocavadosSuperior(const MarcoVoxelMundo& marco, int umbral, float L
                                const float Q[2], const float V[2], uint8_t* volumen, int columnas,
                                int filas, int rodajas, int D, int t);
 
-// The walk along the arch: 501 sections per segment; each section whose line meets the contour
-// is filled from the axial cut L (lower jaw: the fill of the lower jaw). `seccion` gives the
-// half-lengths and is worked on as a copy; caja_guia gets (Q.x, Q.y, V.x, V.y, L, E) of each
-// filled section. Progress values 0..100, each reported once. Returns the sections filled.
+// The walk along the arch: 501 sections per segment; each section whose normal line meets the
+// contour is filled from the axial cut L by the fill of its jaw, between the two crossings
+// nearest to (section point, L) (the section's ends when there is one), to the height E: the
+// lowest of L and those crossings' heights in the lower jaw, the highest in the upper. `seccion` gives the half-lengths and is worked on as a copy, so
+// the caller's section is untouched; caja_guia gets (Q.x, Q.y, V.x, V.y, L, E) of each filled
+// section. Progress values 0..100, each reported once. Returns the sections filled.
 int RecorrerCurvaArmandoGuia(const LimitesGuia& limites, const DatosLineaSeccion& seccion,
                              float corte_axial, int umbral, uint8_t* volumen, int columnas,
                              int filas, int rodajas, int t, float caja_guia[6],
