@@ -55,8 +55,9 @@ struct Familia
     const char* linea_log;
 };
 
-// Runs paso(estado, inicio de la línea, paso de la línea, posición) over every line and every
-// position below n - fin. False when the state could not be allocated.
+// Runs paso(state, start of the line, stride along it, position) over every line and every
+// position below n - fin. False, with the family's log line, when the states could not be
+// allocated.
 template <class Paso>
 bool Recorrer(uint8_t* volumen, const Familia& f, int fin, Paso paso)
 {
