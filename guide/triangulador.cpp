@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -658,7 +659,8 @@ bool Triangulador::AgregarTrianguloAVertice(const PuntoRed& punto, int triangulo
     if (pos < 0) {
         if (!indice_voxel_.empty()) {
             // During a run the table grows unsorted; it is sorted when the run ends.
-            if (int(tabla_.size()) >= reservados_) {
+            if (int(tabla_.size()) >= reservados_ || punto[0] < 0 || punto[1] < 0 || punto[2] < 0 ||
+                punto[0] >= dim_[0] || punto[1] >= dim_[1] || punto[2] >= dim_[2]) {
                 pos = -1;
             } else {
                 pos = int(tabla_.size());
@@ -683,6 +685,29 @@ bool Triangulador::AgregarTrianguloAVertice(const PuntoRed& punto, int triangulo
     }
     lista.push_back(triangulo);
     return true;
+}
+
+bool Triangulador::ReconstruirTabla(int ctd_triangulos)
+{
+    const int n = std::clamp(ctd_triangulos, 0, int(triangulos.size()));
+    std::vector<PuntoRed> puntos;
+    puntos.reserve(size_t(n) * 3);
+    for (int i = 0; i < n; ++i)
+        for (const PuntoRed& p : triangulos[size_t(i)])
+            puntos.push_back(p);
+    std::sort(puntos.begin(), puntos.end(), Menor);
+    puntos.erase(std::unique(puntos.begin(), puntos.end()), puntos.end());
+    ReservarTabla(int(puntos.size()));
+    for (const PuntoRed& p : puntos) {
+        Vertice v;
+        v.punto = p;
+        tabla_.push_back(std::move(v));
+    }
+    bool ok = true;
+    for (int i = 0; i < n; ++i)
+        for (const PuntoRed& p : triangulos[size_t(i)])
+            ok = AgregarTrianguloAVertice(p, i) && ok;
+    return ok;
 }
 
 void Triangulador::OrdenarTabla()
@@ -888,9 +913,26 @@ int Triangulador::Triangular(int& ctd_triangulos, int& ctd_aristas, const int se
                              uint8_t orientacion, const uint8_t* codigos, int rodajas, int filas, int columnas,
                              ProgresoTriangulacion* progreso)
 {
-    int t = 0, a = 0;
-    if (!Crecer(t, a, semilla, normal, orientacion, codigos, rodajas, filas, columnas, progreso))
+    // Lattice points are int16; the seed must lie in the volume.
+    if (rodajas <= 0 || filas <= 0 || columnas <= 0 || rodajas > 32767 || filas > 32767 || columnas > 32767 || !codigos) {
+        Traza("Volumen de superficie con dimensiones invalidas.\n");
         return 0;
+    }
+    for (int v = 0; v < 3; ++v)
+        if (semilla[v][0] < 0 || semilla[v][1] < 0 || semilla[v][2] < 0 || semilla[v][0] >= rodajas ||
+            semilla[v][1] >= filas || semilla[v][2] >= columnas) {
+            Traza("Triangulo semilla fuera del volumen.\n");
+            return 0;
+        }
+    int t = 0, a = 0;
+    try {
+        if (!Crecer(t, a, semilla, normal, orientacion, codigos, rodajas, filas, columnas, progreso))
+            return 0;
+    } catch (const std::bad_alloc&) {
+        Traza("Sin memoria para la triangulacion.\n");
+        std::vector<int32_t>().swap(indice_voxel_);
+        return 0;
+    }
     // The target beyond each edge lies on the side the triangles face: a seed wound inward
     // makes the front cut the corners. Grow again from the seed turned over.
     // Only a run that worked its whole front has a volume to judge.
@@ -900,8 +942,14 @@ int Triangulador::Triangular(int& ctd_triangulos, int& ctd_aristas, const int se
         std::memcpy(vuelta, semilla, sizeof vuelta);
         std::swap(vuelta[0], vuelta[1]);
         const float opuesta[3] = {-normal[0], -normal[1], -normal[2]};
-        if (!Crecer(t, a, vuelta, opuesta, uint8_t(orientacion ^ 1), codigos, rodajas, filas, columnas, progreso))
+        try {
+            if (!Crecer(t, a, vuelta, opuesta, uint8_t(orientacion ^ 1), codigos, rodajas, filas, columnas, progreso))
+                return 0;
+        } catch (const std::bad_alloc&) {
+            Traza("Sin memoria para la triangulacion.\n");
+            std::vector<int32_t>().swap(indice_voxel_);
             return 0;
+        }
     }
     ctd_triangulos = t;
     ctd_aristas = a;

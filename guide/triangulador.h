@@ -136,6 +136,9 @@ public:
     // Registers the triangle with the vertex, inserting the vertex first when needed; false
     // (with a trace line) on a full table or a vertex that already has 64 triangles.
     bool AgregarTrianguloAVertice(const PuntoRed& punto, int triangulo);
+    // Rebuilds the table from the first `ctd_triangulos` of `triangulos` (a mesh read from a
+    // file); false when a vertex would get more than 64 triangles.
+    bool ReconstruirTabla(int ctd_triangulos);
 
     // -- look-ups
     // Incident triangles of a vertex, null when it is not in the table.

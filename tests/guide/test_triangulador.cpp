@@ -49,11 +49,12 @@ struct Corrida {
 };
 
 // The builders' road: clear the faces, mark, seed near `punto` (column, row, slice), grow.
-Corrida Triangular(Volumen& vol, const int punto[3], int max_triangulos = CTD_MAX_TRIANGULOS)
+Corrida Triangular(Volumen& vol, const int punto[3], int max_triangulos = CTD_MAX_TRIANGULOS, bool limpiar = true)
 {
     Corrida r;
     r.t = std::make_unique<Triangulador>(max_triangulos);
-    LimpiarCapasExteriores(vol.v.data(), vol.s, vol.r, vol.c);
+    if (limpiar)
+        LimpiarCapasExteriores(vol.v.data(), vol.s, vol.r, vol.c);
     std::vector<uint8_t> codigos(vol.v.size());
     r.voxeles = MarcarVoxelesSuperficie(codigos.data(), vol.v.data(), 100, 255, 100, vol.s, vol.r, vol.c);
     float normal[3];
@@ -483,6 +484,34 @@ private slots:
         QCOMPARE(r.t->cursor_frente, r.ctd_aristas);
     }
 
+    // An object filling the volume: on the faces the surface has no voxels beyond it, the seed
+    // search meets slice and column -1 and templates reach outside the volume. Uncleared, the
+    // run still ends within bounds with a consistent mesh; with the two outer layers cleared
+    // the mesh is the closed, outward box.
+    void objetoEnLasCaras_data()
+    {
+        QTest::addColumn<bool>("limpiar");
+        QTest::newRow("faces not cleared") << false;
+        QTest::newRow("faces cleared") << true;
+    }
+    void objetoEnLasCaras()
+    {
+        QFETCH(bool, limpiar);
+        Volumen vol = Solido(7, 8, 9, [](double, double, double) { return true; });
+        const int punto[3] = {4, 4, 3};
+        Corrida r = Triangular(vol, punto, CTD_MAX_TRIANGULOS, limpiar);
+        QCOMPARE(r.resultado, 1);
+        const ChequeoMalla m = ChequearMalla(r.t->triangulos.data(), r.ctd_triangulos);
+        QCOMPARE(m.aristas_multiples, 0);
+        QCOMPARE(m.aristas_mismo_sentido, 0);
+        QCOMPARE(m.triangulos_repetidos, 0);
+        if (limpiar) {
+            QVERIFY(m.Cerrada());
+            QCOMPARE(m.euler, 2);
+            QCOMPARE(m.volumen, 2.0 * 3 * 4);
+        }
+    }
+
     // A seed whose normal is perpendicular to (0, -1, 0) cannot be oriented by it: the mesh is
     // turned outward by its signed volume.
     void semillaPerpendicular()
@@ -536,10 +565,16 @@ private slots:
         for (int i = 0; i < r.ctd_triangulos; ++i)
             for (const PuntoRed& p : r.t->triangulos[size_t(i)])
                 QVERIFY(plano->AgregarTrianguloAVertice(p, i));
-        QCOMPARE(r.t->CtdVertices(), plano->CtdVertices());
-        for (int i = 0; i < plano->CtdVertices(); ++i) {
-            QCOMPARE(r.t->VerticeEn(i).punto, plano->VerticeEn(i).punto);
-            QCOMPARE(r.t->VerticeEn(i).triangulos, plano->VerticeEn(i).triangulos);
+        // A mesh read back from a file rebuilds the same table.
+        auto leido = std::make_unique<Triangulador>();
+        leido->triangulos = r.t->triangulos;
+        QVERIFY(leido->ReconstruirTabla(r.ctd_triangulos));
+        for (const Triangulador* otro : {plano.get(), leido.get()}) {
+            QCOMPARE(r.t->CtdVertices(), otro->CtdVertices());
+            for (int i = 0; i < otro->CtdVertices(); ++i) {
+                QCOMPARE(r.t->VerticeEn(i).punto, otro->VerticeEn(i).punto);
+                QCOMPARE(r.t->VerticeEn(i).triangulos, otro->VerticeEn(i).triangulos);
+            }
         }
         // Look-ups after the run go through the sorted table.
         const TrianguloRed& t0 = r.t->triangulos[0];
