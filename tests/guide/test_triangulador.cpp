@@ -484,6 +484,90 @@ private slots:
         QCOMPARE(r.t->cursor_frente, r.ctd_aristas);
     }
 
+    // The candidates of every open edge of a half-grown mesh, against a plain reading of the
+    // rule: surface voxels near both ends, sides with room for one more triangle, the new
+    // triangle (A, B, V) running against its neighbours, ordered by distance to the target.
+    void candidatos()
+    {
+        Volumen vol = Solido(16, 16, 16, [](double k, double j, double i) {
+            return (k - 7.5) * (k - 7.5) + (j - 7.5) * (j - 7.5) + (i - 7.5) * (i - 7.5) <= 30;
+        });
+        const int punto[3] = {8, 8, 8};
+        Corrida r = Triangular(vol, punto, 60);
+        QCOMPARE(r.resultado, 1);
+        std::vector<uint8_t> e(vol.v.size());
+        MarcarVoxelesSuperficie(e.data(), vol.v.data(), 100, 255, 100, vol.s, vol.r, vol.c);
+        Triangulador& t = *r.t;
+        auto dirigida = [&](const PuntoRed& a, const PuntoRed& b) {
+            const std::vector<int>* l = t.Incidentes(a);
+            if (l)
+                for (int i : *l)
+                    for (int v = 0; v < 3; ++v)
+                        if (t.triangulos[size_t(i)][size_t(v)] == a && t.triangulos[size_t(i)][size_t((v + 1) % 3)] == b)
+                            return true;
+            return false;
+        };
+        int probadas = 0;
+        for (size_t f = size_t(t.cursor_frente); f < t.frente.size(); ++f) {
+            const PuntoRed A = t.frente[f][0], B = t.frente[f][1], O = t.opuestos[f];
+            if (t.ContarTriangulosDeArista(A, B) != 1)
+                continue;
+            ++probadas;
+            std::set<PuntoRed> esperados;
+            for (int ds = -1; ds <= 1; ++ds)
+                for (int dr = -1; dr <= 1; ++dr)
+                    for (int dc = -1; dc <= 1; ++dc) {
+                        const PuntoRed V = P(A[0] + ds, A[1] + dr, A[2] + dc);
+                        if (V == A || V == B || V == O || !e[(size_t(V[0]) * vol.r + V[1]) * vol.c + V[2]])
+                            continue;
+                        const int a[3] = {A[0], A[1], A[2]}, b[3] = {B[0], B[1], B[2]}, v[3] = {V[0], V[1], V[2]};
+                        const float dA = DistanciaVoxeles(v, a), dB = DistanciaVoxeles(v, b);
+                        if (!((dA < 1.733f && dB < 1.415f) || (dA < 1.415f && dB < 1.733f)))
+                            continue;
+                        if (t.ContarTriangulosDeArista(A, V) > 1 || t.ContarTriangulosDeArista(B, V) > 1)
+                            continue;
+                        if (t.ContarTriangulosDeArista(A, V) == 1 && !dirigida(A, V))
+                            continue;
+                        if (t.ContarTriangulosDeArista(B, V) == 1 && !dirigida(V, B))
+                            continue;
+                        esperados.insert(V);
+                    }
+            const PuntoRed arista[2] = {A, B};
+            const int n = t.BuscarCandidatos(arista, O, e.data(), vol.s, vol.r, vol.c);
+            std::set<PuntoRed> hallados;
+            for (int i = 0; i < n; ++i)
+                hallados.insert(P(t.candidatos[i][0], t.candidatos[i][1], t.candidatos[i][2]));
+            QCOMPARE(int(hallados.size()), n);
+            QVERIFY(hallados == esperados);
+            // Target: half a unit back from the edge's triangle, 1.4142 off its plane.
+            double M[3], G[3], u[3], nn[3], lu = 0, ln = 0;
+            const double ba[3] = {double(B[0] - A[0]), double(B[1] - A[1]), double(B[2] - A[2])};
+            const double oa[3] = {double(O[0] - A[0]), double(O[1] - A[1]), double(O[2] - A[2])};
+            nn[0] = ba[1] * oa[2] - ba[2] * oa[1];
+            nn[1] = ba[2] * oa[0] - ba[0] * oa[2];
+            nn[2] = ba[0] * oa[1] - ba[1] * oa[0];
+            for (int k = 0; k < 3; ++k) {
+                M[k] = (A[size_t(k)] + B[size_t(k)]) / 2.0;
+                G[k] = (A[size_t(k)] + B[size_t(k)] + O[size_t(k)]) / 3.0;
+                u[k] = G[k] - M[k];
+                lu += u[k] * u[k];
+                ln += nn[k] * nn[k];
+            }
+            double anterior = -1;
+            for (int i = 0; i < n; ++i) {
+                double d = 0;
+                for (int k = 0; k < 3; ++k) {
+                    const double objetivo = M[k] - 0.5 * u[k] / std::sqrt(lu) - 1.4142 * nn[k] / std::sqrt(ln);
+                    d += (t.candidatos[i][k] - objetivo) * (t.candidatos[i][k] - objetivo);
+                }
+                d = std::sqrt(d);
+                QVERIFY(d >= anterior - 1e-5);
+                anterior = d;
+            }
+        }
+        QVERIFY(probadas >= 10);
+    }
+
     // An object filling the volume: on the faces the surface has no voxels beyond it, the seed
     // search meets slice and column -1 and templates reach outside the volume. Uncleared, the
     // run still ends within bounds with a consistent mesh; with the two outer layers cleared
