@@ -448,8 +448,19 @@ void RotarPuntoCelda(const int punto[3], int eje, float angulo, int salida[3])
 {
     if (eje < 0 || eje > 2)
         return;
-    const double a = angulo * 3.14159 / 180.0;
-    const double c = std::cos(a), s = std::sin(a);
+    double c, s;
+    const double cuartos = angulo / 90.0;
+    if (cuartos == std::floor(cuartos)) {
+        // Quarter and half turns exactly (the common case of the cell frames).
+        static const int cs[4][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}};
+        const int q = ((int(cuartos) % 4) + 4) % 4;
+        c = cs[q][0];
+        s = cs[q][1];
+    } else {
+        const double a = angulo * 3.14159 / 180.0;
+        c = std::cos(a);
+        s = std::sin(a);
+    }
     double x = punto[0] - 0.5, y = punto[1] - 0.5, z = punto[2] - 0.5;
     double nx = x, ny = y, nz = z;
     if (eje == 0) {

@@ -235,6 +235,8 @@ private slots:
         QTest::newRow("half turn about 2") << QVector<int>{2, 0, 0} << 2 << 180.f << QVector<int>{-1, 1, 0};
         QTest::newRow("quarter about 0") << QVector<int>{0, 0, 0} << 0 << 90.f << QVector<int>{0, 0, 1};
         QTest::newRow("quarter about 1") << QVector<int>{1, 0, 0} << 1 << 90.f << QVector<int>{1, 0, 1};
+        QTest::newRow("three quarters about 1") << QVector<int>{1, 0, 0} << 1 << 270.f << QVector<int>{0, 0, 0};
+        QTest::newRow("30 degrees, rounded") << QVector<int>{2, 0, 0} << 2 << 30.f << QVector<int>{2, -1, 0};
         QTest::newRow("back and forth") << QVector<int>{-1, 2, 1} << 1 << -90.f << QVector<int>{1, 2, 2};
         QTest::newRow("axis 3 leaves output") << QVector<int>{1, 1, 1} << 3 << 90.f << QVector<int>{7, 7, 7};
     }
@@ -247,7 +249,7 @@ private slots:
         int out[3] = {7, 7, 7};
         RotarPuntoCelda(punto.data(), eje, angulo, out);
         QCOMPARE((QVector<int>{out[0], out[1], out[2]}), esperado);
-        if (eje <= 2) {
+        if (eje <= 2 && std::fmod(angulo, 90.f) == 0) {
             int vuelta[3];
             RotarPuntoCelda(out, eje, -angulo, vuelta);
             QCOMPARE((QVector<int>{vuelta[0], vuelta[1], vuelta[2]}), punto);
