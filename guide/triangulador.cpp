@@ -256,7 +256,15 @@ struct Plantillas {
                             comunes += Iguales(tri[size_t(a)], nuevo[b]);
                     if (comunes == 3)
                         continue;
-                    if (EnConflicto(tri.data(), nuevo))
+                    bool apartados = false;
+                    for (int k = 0; k < 3 && !apartados; ++k) {
+                        const int tmin = std::min({tri[0].p[k], tri[1].p[k], tri[2].p[k]});
+                        const int tmax = std::max({tri[0].p[k], tri[1].p[k], tri[2].p[k]});
+                        const int nmin = std::min({nuevo[0].p[k], nuevo[1].p[k], nuevo[2].p[k]});
+                        const int nmax = std::max({nuevo[0].p[k], nuevo[1].p[k], nuevo[2].p[k]});
+                        apartados = tmin > nmax || tmax < nmin;
+                    }
+                    if (!apartados && EnConflicto(tri.data(), nuevo))
                         t[c][p].push_back(tri);
                 }
             }
@@ -319,6 +327,8 @@ void GirosInversos(const GiroCelda* giros, int n, const int p[3], int salida[3])
 // Frames of every configuration (B - A, V - A), offsets in -1..1.
 struct Marcos {
     MarcoCelda m[27][27];
+    // The frame's template carried into the lattice, as offsets from the edge's first end.
+    std::vector<std::array<std::array<int, 3>, 3>> llevada[27][27];
     bool hecho[27][27] = {};
 };
 
@@ -365,15 +375,39 @@ MarcoCelda CalcularMarco(const int db[3], const int dv[3])
     return m;
 }
 
-const MarcoCelda& MarcoDe(const int db[3], const int dv[3])
+Marcos& LosMarcos()
 {
     static Marcos marcos;
+    return marcos;
+}
+
+int PrepararMarco(const int db[3], const int dv[3])
+{
+    Marcos& marcos = LosMarcos();
     const int i = Codigo(db), j = Codigo(dv);
     if (!marcos.hecho[i][j]) {
-        marcos.m[i][j] = CalcularMarco(db, dv);
+        const MarcoCelda m = CalcularMarco(db, dv);
+        marcos.m[i][j] = m;
+        const int c = IndiceClase(m.clase);
+        if (c >= 0 && m.posicion >= 1)
+            for (const auto& tri : LasPlantillas().t[c][m.posicion - 1]) {
+                std::array<std::array<int, 3>, 3> t;
+                for (int v = 0; v < 3; ++v) {
+                    GirosInversos(m.giros, 4, tri[size_t(v)].p, t[size_t(v)].data());
+                    for (int k = 0; k < 3; ++k)
+                        t[size_t(v)][size_t(k)] += m.esquina[k];
+                }
+                marcos.llevada[i][j].push_back(t);
+            }
         marcos.hecho[i][j] = true;
     }
-    return marcos.m[i][j];
+    return i * 27 + j;
+}
+
+const MarcoCelda& MarcoDe(const int db[3], const int dv[3])
+{
+    const int q = PrepararMarco(db, dv);
+    return LosMarcos().m[q / 27][q % 27];
 }
 
 float Dist(const PuntoRed& a, const PuntoRed& b)
@@ -779,6 +813,28 @@ bool Triangulador::HayTriangulosEnConflicto(const MarcoCelda& marco, int rodajas
     return false;
 }
 
+bool Triangulador::HayConflicto(const PuntoRed& A, const PuntoRed& B, const PuntoRed& V, int rodajas, int filas,
+                                int columnas) const
+{
+    int db[3], dv[3];
+    for (int k = 0; k < 3; ++k) {
+        db[k] = B[size_t(k)] - A[size_t(k)];
+        dv[k] = V[size_t(k)] - A[size_t(k)];
+        if (db[k] < -1 || db[k] > 1 || dv[k] < -1 || dv[k] > 1)
+            return false;
+    }
+    const int q = PrepararMarco(db, dv);
+    for (const auto& rel : LosMarcos().llevada[q / 27][q % 27]) {
+        TrianguloRed t;
+        for (size_t v = 0; v < 3; ++v)
+            for (size_t k = 0; k < 3; ++k)
+                t[v][k] = int16_t(A[k] + rel[v][k]);
+        if (ExisteTriangulo(t, rodajas, filas, columnas))
+            return true;
+    }
+    return false;
+}
+
 namespace {
 
 // Winding of (a, b) in triangle t: 'H' when b follows a (cyclically), else 'A'.
@@ -1017,12 +1073,9 @@ int Triangulador::Crecer(int& ctd_triangulos, int& ctd_aristas, const int semill
                 Traza("ATENCION. Arista sin vertice candidato.\n");
             } else {
                 for (int i = 0; i < ctd_candidatos; ++i) {
-                    const int ab[6] = {A[0], A[1], A[2], B[0], B[1], B[2]};
-                    MarcoCelda marco;
-                    ClasificarCelda(ab, candidatos[i], marco);
-                    if (HayTriangulosEnConflicto(marco, rodajas, filas, columnas))
-                        continue;
                     const PuntoRed V{{int16_t(candidatos[i][0]), int16_t(candidatos[i][1]), int16_t(candidatos[i][2])}};
+                    if (HayConflicto(A, B, V, rodajas, filas, columnas))
+                        continue;
                     const TrianguloRed nuevo{{A, B, V}};
                     if (ExisteTriangulo(nuevo, rodajas, filas, columnas)) {
                         Traza("Se intento agregar un triangulo que ya existe\n");

@@ -147,6 +147,10 @@ public:
     int ContarTriangulosDeArista(const PuntoRed& a, const PuntoRed& b) const;
     int ObtenerTrianguloDeEstaArista(const PuntoRed& a, const PuntoRed& b) const;
     bool HayTriangulosEnConflicto(const MarcoCelda& marco, int rodajas, int filas, int columnas) const;
+    // The same answer for edge (A, B) and candidate V from templates carried once per
+    // configuration (the growth's form).
+    bool HayConflicto(const PuntoRed& A, const PuntoRed& B, const PuntoRed& V, int rodajas, int filas,
+                      int columnas) const;
 
     // -- growth
     // Fills `candidatos` for the front edge (A, B) with opposite vertex O, sorted by distance to

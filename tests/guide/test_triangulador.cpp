@@ -509,7 +509,7 @@ private slots:
                             return true;
             return false;
         };
-        int probadas = 0;
+        int probadas = 0, conflictos = 0, candidatos_probados = 0;
         for (size_t f = size_t(t.cursor_frente); f < t.frente.size(); ++f) {
             const PuntoRed A = t.frente[f][0], B = t.frente[f][1], O = t.opuestos[f];
             if (t.ContarTriangulosDeArista(A, B) != 1)
@@ -541,6 +541,17 @@ private slots:
                 hallados.insert(P(t.candidatos[i][0], t.candidatos[i][1], t.candidatos[i][2]));
             QCOMPARE(int(hallados.size()), n);
             QVERIFY(hallados == esperados);
+            // The growth's carried templates answer as the frame and template do.
+            for (int i = 0; i < n; ++i) {
+                const int ab[6] = {A[0], A[1], A[2], B[0], B[1], B[2]};
+                MarcoCelda marco;
+                ClasificarCelda(ab, t.candidatos[i], marco);
+                const PuntoRed V = P(t.candidatos[i][0], t.candidatos[i][1], t.candidatos[i][2]);
+                QCOMPARE(t.HayConflicto(A, B, V, vol.s, vol.r, vol.c),
+                         t.HayTriangulosEnConflicto(marco, vol.s, vol.r, vol.c));
+                conflictos += t.HayConflicto(A, B, V, vol.s, vol.r, vol.c);
+                ++candidatos_probados;
+            }
             // Target: half a unit back from the edge's triangle, 1.4142 off its plane.
             double M[3], G[3], u[3], nn[3], lu = 0, ln = 0;
             const double ba[3] = {double(B[0] - A[0]), double(B[1] - A[1]), double(B[2] - A[2])};
@@ -568,6 +579,8 @@ private slots:
             }
         }
         QVERIFY(probadas >= 10);
+        // Both answers occur.
+        QVERIFY(conflictos > 0 && conflictos < candidatos_probados);
     }
 
     // An object filling the volume: on the faces the surface has no voxels beyond it, the seed
