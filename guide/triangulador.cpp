@@ -997,7 +997,7 @@ int Triangulador::Triangular(int& ctd_triangulos, int& ctd_aristas, const int se
             return 0;
     } catch (const std::bad_alloc&) {
         Traza("Sin memoria para la triangulacion.\n");
-        std::vector<int32_t>().swap(indice_voxel_);
+        OrdenarTabla();
         return 0;
     }
     // The target beyond each edge lies on the side the triangles face: a seed wound inward
@@ -1014,7 +1014,7 @@ int Triangulador::Triangular(int& ctd_triangulos, int& ctd_aristas, const int se
                 return 0;
         } catch (const std::bad_alloc&) {
             Traza("Sin memoria para la triangulacion.\n");
-            std::vector<int32_t>().swap(indice_voxel_);
+            OrdenarTabla();
             return 0;
         }
     }
