@@ -466,12 +466,14 @@ private slots:
         QVERIFY(m.volumen > 0);
         const double volumen = caso == 0 ? m.volumen : m.volumen / double(solidos);
         QVERIFY2(volumen >= volumen_min && volumen <= volumen_max, qPrintable(QString::number(volumen)));
-        // Progress from 35 towards 90, never back.
+        // Every surface voxel became a vertex: no corner was cut.
+        QCOMPARE(m.vertices, r.voxeles);
+        // Progress from 35 to 90, never back.
         QVERIFY(!r.progreso.valores.empty());
         QCOMPARE(r.progreso.valores.front(), 35);
         for (size_t i = 1; i < r.progreso.valores.size(); ++i)
             QVERIFY(r.progreso.valores[i] >= r.progreso.valores[i - 1]);
-        QVERIFY(r.progreso.valores.back() <= 90);
+        QCOMPARE(r.progreso.valores.back(), 90);
         // Every vertex is a surface voxel, every side joins lattice neighbours.
         for (int i = 0; i < r.ctd_triangulos; ++i)
             for (int v = 0; v < 3; ++v) {
@@ -680,6 +682,12 @@ private slots:
         QVERIFY(r.t->ExisteTriangulo(t0, vol.s, vol.r, vol.c));
         QCOMPARE(r.t->ContarTriangulosDeArista(t0[0], t0[1]), 2);
         QCOMPARE(r.t->ObtenerTrianguloDeEstaArista(t0[0], t0[1]), -1);
+        // An existing triangle conflicts with itself, whichever side is the edge.
+        for (int i = 0; i < r.ctd_triangulos; i += 7) {
+            const TrianguloRed& t = r.t->triangulos[size_t(i)];
+            QVERIFY(r.t->HayConflicto(t[0], t[1], t[2], vol.s, vol.r, vol.c));
+            QVERIFY(r.t->HayConflicto(t[2], t[1], t[0], vol.s, vol.r, vol.c));
+        }
         // Out of the volume: absent.
         TrianguloRed fuera = t0;
         fuera[0][2] = int16_t(vol.c);
