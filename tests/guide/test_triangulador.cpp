@@ -419,6 +419,12 @@ private slots:
         QTest::newRow("cube 20") << 0 << 2 << 19 * 19 * 19 * 0.98 << 19 * 19 * 19 * 1.02;
         QTest::newRow("sphere r 30") << 1 << 2 << 0.93 << 1.0;
         QTest::newRow("torus") << 2 << 0 << 0.8 << 1.0;
+        // A slab 6 voxels thick with two round channels through it: genus 2. The surface through
+        // the outer voxels' centres leaves a thin slab well under its voxel count.
+        QTest::newRow("slab with two channels") << 3 << -2 << 0.6 << 0.8;
+        // An arched band with flat top and bottom: its staircase walls meet the flat faces at
+        // sharp edges, where the front still leaves two small holes.
+        QTest::newRow("arched band") << 4 << 2 << 0.9 << 1.0;
     }
     void mallas()
     {
@@ -435,6 +441,18 @@ private slots:
         } else if (caso == 1) {
             vol = Solido(66, 66, 66, [](double k, double j, double i) {
                 return (k - 32.5) * (k - 32.5) + (j - 32.5) * (j - 32.5) + (i - 32.5) * (i - 32.5) <= 900;
+            });
+        } else if (caso == 3) {
+            vol = Solido(20, 12, 40, [](double k, double j, double i) {
+                const bool caja = k >= 4 && k <= 15 && j >= 3 && j <= 8 && i >= 4 && i <= 35;
+                const bool h1 = (i - 12) * (i - 12) + (k - 9.5) * (k - 9.5) <= 9;
+                const bool h2 = (i - 27) * (i - 27) + (k - 9.5) * (k - 9.5) <= 9;
+                return caja && !h1 && !h2;
+            });
+        } else if (caso == 4) {
+            vol = Solido(36, 12, 48, [](double k, double j, double i) {
+                const double radio = std::sqrt((i - 23.5) * (i - 23.5) + (k - 4) * (k - 4));
+                return k >= 4 && radio >= 12 && radio <= 20 && j >= 3 && j <= 8;
             });
         } else {
             vol = Solido(44, 16, 44, [](double k, double j, double i) {
@@ -458,6 +476,8 @@ private slots:
         QCOMPARE(r.resultado, 1);
         const ChequeoMalla m = ChequearMalla(r.t->triangulos.data(), r.ctd_triangulos);
         qInfo("%s", m.Texto().c_str());
+        if (caso == 4)
+            QEXPECT_FAIL("arched band", "open edges where staircase walls meet flat faces", Abort);
         QCOMPARE(m.aristas_abiertas, 0);
         QCOMPARE(m.aristas_multiples, 0);
         QCOMPARE(m.aristas_mismo_sentido, 0);
