@@ -717,16 +717,19 @@ private slots:
     void limites_data()
     {
         QTest::addColumn<int>("max_triangulos");
+        QTest::addColumn<int>("max_aristas");
         QTest::addColumn<int>("ctd_ptos");
         QTest::addColumn<int>("resultado");
-        // Stopped by the triangle capacity: a normal end with the capacity reached.
-        QTest::newRow("triangle capacity") << 100 << -1 << 1;
+        // Stopped by a capacity: a normal end with that capacity reached.
+        QTest::newRow("triangle capacity") << 100 << CTD_MAX_ARISTAS << -1 << 1;
+        QTest::newRow("front capacity") << CTD_MAX_TRIANGULOS << 40 << -1 << 1;
         // A vertex table smaller than the surface: an internal inconsistency.
-        QTest::newRow("table too small") << CTD_MAX_TRIANGULOS << 20 << 0;
+        QTest::newRow("table too small") << CTD_MAX_TRIANGULOS << CTD_MAX_ARISTAS << 20 << 0;
     }
     void limites()
     {
         QFETCH(int, max_triangulos);
+        QFETCH(int, max_aristas);
         QFETCH(int, ctd_ptos);
         QFETCH(int, resultado);
         Volumen vol = Solido(16, 16, 16, [](double k, double j, double i) {
@@ -739,13 +742,15 @@ private slots:
         float normal[3];
         uint8_t o;
         QVERIFY(BuscarTrianguloSemilla(t, normal, o, e.data(), vol.s, vol.r, vol.c, punto));
-        auto tri = std::make_unique<Triangulador>(max_triangulos);
+        auto tri = std::make_unique<Triangulador>(max_triangulos, max_aristas);
         tri->ctd_ptos_reconstruidos = ctd_ptos < 0 ? n : ctd_ptos;
         int ctd = -5, aristas = -5;
         QCOMPARE(tri->Triangular(ctd, aristas, t, normal, o, e.data(), vol.s, vol.r, vol.c), resultado);
         if (resultado == 1) {
-            QCOMPARE(ctd, max_triangulos);
-            QCOMPARE(int(tri->triangulos.size()), max_triangulos);
+            QVERIFY(ctd == max_triangulos || aristas == max_aristas);
+            QVERIFY(ctd <= max_triangulos && aristas <= max_aristas);
+            QCOMPARE(int(tri->triangulos.size()), ctd);
+            QCOMPARE(int(tri->frente.size()), aristas);
         } else {
             QCOMPARE(ctd, -5);
             QCOMPARE(aristas, -5);
