@@ -11,6 +11,10 @@
 
 namespace {
 
+// A new triangle whose normal turns more than 120 degrees from the one across its edge folds
+// back onto it: on a voxel surface this only closes a wedge that the front cannot get out of.
+constexpr double UMBRAL_PLIEGUE = -0.5;
+
 void Traza(const char* texto)
 {
     std::fputs(texto, stdout);
@@ -956,6 +960,25 @@ int Triangulador::BuscarCandidatos(const PuntoRed arista[2], const PuntoRed& O, 
     return ctd_candidatos;
 }
 
+bool Triangulador::Pliegue(const PuntoRed& A, const PuntoRed& B, const PuntoRed& V) const
+{
+    const int z = ObtenerTrianguloDeEstaArista(A, B);
+    if (z < 0)
+        return false;
+    auto normal = [](const TrianguloRed& t, double n[3]) {
+        const double e1[3] = {double(t[1][0] - t[0][0]), double(t[1][1] - t[0][1]), double(t[1][2] - t[0][2])};
+        const double e2[3] = {double(t[2][0] - t[0][0]), double(t[2][1] - t[0][1]), double(t[2][2] - t[0][2])};
+        n[0] = e1[1] * e2[2] - e1[2] * e2[1];
+        n[1] = e1[2] * e2[0] - e1[0] * e2[2];
+        n[2] = e1[0] * e2[1] - e1[1] * e2[0];
+        return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    };
+    double n1[3], n2[3];
+    const double l1 = normal(TrianguloRed{{A, B, V}}, n1);
+    const double l2 = normal(triangulos[size_t(z)], n2);
+    return (n1[0] * n2[0] + n1[1] * n2[1] + n1[2] * n2[2]) < UMBRAL_PLIEGUE * l1 * l2;
+}
+
 bool Triangulador::AgregarArista(const PuntoRed& a, const PuntoRed& b, const PuntoRed& opuesto)
 {
     if (int(frente.size()) >= max_aristas_)
@@ -1075,6 +1098,8 @@ int Triangulador::Crecer(int& ctd_triangulos, int& ctd_aristas, const int semill
                 for (int i = 0; i < ctd_candidatos; ++i) {
                     const PuntoRed V{{int16_t(candidatos[i][0]), int16_t(candidatos[i][1]), int16_t(candidatos[i][2])}};
                     if (HayConflicto(A, B, V, rodajas, filas, columnas))
+                        continue;
+                    if (Pliegue(A, B, V))
                         continue;
                     const TrianguloRed nuevo{{A, B, V}};
                     if (ExisteTriangulo(nuevo, rodajas, filas, columnas)) {

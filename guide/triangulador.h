@@ -169,6 +169,8 @@ private:
     int Crecer(int& ctd_triangulos, int& ctd_aristas, const int semilla[3][3], const float normal[3],
                uint8_t orientacion, const uint8_t* codigos, int rodajas, int filas, int columnas,
                ProgresoTriangulacion* progreso);
+    // True when (A, B, V) would fold back onto the triangle that carries (A, B).
+    bool Pliegue(const PuntoRed& A, const PuntoRed& B, const PuntoRed& V) const;
     bool AgregarArista(const PuntoRed& a, const PuntoRed& b, const PuntoRed& opuesto);
     void AgregarAristasFrontera(const TrianguloRed& t);
     void OrdenarTabla();

@@ -422,9 +422,9 @@ private slots:
         // A slab 6 voxels thick with two round channels through it: genus 2. The surface through
         // the outer voxels' centres leaves a thin slab well under its voxel count.
         QTest::newRow("slab with two channels") << 3 << -2 << 0.6 << 0.8;
-        // An arched band with flat top and bottom: its staircase walls meet the flat faces at
-        // sharp edges, where the front still leaves two small holes.
-        QTest::newRow("arched band") << 4 << 2 << 0.9 << 1.0;
+        // An arched band with flat top and bottom: where its staircase walls meet the flat faces
+        // a triangle folding back onto its neighbour would close a wedge and leave holes.
+        QTest::newRow("arched band") << 4 << 2 << 0.6 << 0.8;
     }
     void mallas()
     {
@@ -476,8 +476,6 @@ private slots:
         QCOMPARE(r.resultado, 1);
         const ChequeoMalla m = ChequearMalla(r.t->triangulos.data(), r.ctd_triangulos);
         qInfo("%s", m.Texto().c_str());
-        if (caso == 4)
-            QEXPECT_FAIL("arched band", "open edges where staircase walls meet flat faces", Abort);
         QCOMPARE(m.aristas_abiertas, 0);
         QCOMPARE(m.aristas_multiples, 0);
         QCOMPARE(m.aristas_mismo_sentido, 0);
