@@ -425,6 +425,12 @@ private slots:
         // An arched band with flat top and bottom: where its staircase walls meet the flat faces
         // a triangle folding back onto its neighbour would close a wedge and leave holes.
         QTest::newRow("arched band") << 4 << 2 << 0.6 << 0.8;
+        // A U-shaped cap 3 voxels thick over the arch, two channels through its top: genus 2.
+        // Walls of 3 voxels keep the two sides' surface voxels apart.
+        QTest::newRow("U cap with two channels") << 5 << -2 << 0.3 << 0.7;
+        // 2 voxels thick, every voxel of the walls is a surface voxel of both sides, and the
+        // front crosses between them.
+        QTest::newRow("U cap 2 voxels thick") << 6 << -2 << 0.3 << 0.7;
     }
     void mallas()
     {
@@ -448,6 +454,18 @@ private slots:
                 const bool h1 = (i - 12) * (i - 12) + (k - 9.5) * (k - 9.5) <= 9;
                 const bool h2 = (i - 27) * (i - 27) + (k - 9.5) * (k - 9.5) <= 9;
                 return caja && !h1 && !h2;
+            });
+        } else if (caso == 5 || caso == 6) {
+            vol = Solido(40, 20, 56, [caso](double k, double j, double i) {
+                const int g = caso == 5 ? 3 : 2;
+                const double radio = std::sqrt((i - 27.5) * (i - 27.5) + (k - 4) * (k - 4));
+                const bool fuera = k >= 4 && radio >= 10 && radio <= 22 && j >= 3 && j <= 15;
+                const bool hueco = radio > 10 + g && radio < 22 - g && j >= 3 + g;
+                const double x1 = 27.5 + 16 * std::cos(0.6), z1 = 4 + 16 * std::sin(0.6);
+                const double x2 = 27.5 + 16 * std::cos(2.5), z2 = 4 + 16 * std::sin(2.5);
+                const bool canal = (i - x1) * (i - x1) + (k - z1) * (k - z1) <= 4 ||
+                                   (i - x2) * (i - x2) + (k - z2) * (k - z2) <= 4;
+                return fuera && !hueco && !canal;
             });
         } else if (caso == 4) {
             vol = Solido(36, 12, 48, [](double k, double j, double i) {
@@ -476,6 +494,8 @@ private slots:
         QCOMPARE(r.resultado, 1);
         const ChequeoMalla m = ChequearMalla(r.t->triangulos.data(), r.ctd_triangulos);
         qInfo("%s", m.Texto().c_str());
+        if (caso == 6)
+            QEXPECT_FAIL("U cap 2 voxels thick", "walls under 3 voxels do not close", Abort);
         QCOMPARE(m.aristas_abiertas, 0);
         QCOMPARE(m.aristas_multiples, 0);
         QCOMPARE(m.aristas_mismo_sentido, 0);
@@ -483,6 +503,7 @@ private slots:
         QCOMPARE(m.euler, euler);
         QVERIFY(m.volumen > 0);
         const double volumen = caso == 0 ? m.volumen : m.volumen / double(solidos);
+        qInfo("volume %.1f, %.3f of the %ld solid voxels", m.volumen, m.volumen / double(solidos), solidos);
         QVERIFY2(volumen >= volumen_min && volumen <= volumen_max, qPrintable(QString::number(volumen)));
         // Every surface voxel became a vertex: no corner was cut.
         QCOMPARE(m.vertices, r.voxeles);
