@@ -11,7 +11,7 @@ PuntoRed P(int a, int b, int c)
     return PuntoRed{{int16_t(a), int16_t(b), int16_t(c)}};
 }
 
-// Tetrahedron wound outward (positive signed volume 1/6 x 6 = 1 for edge 1... scaled by 2).
+// Right tetrahedron with legs 2, wound outward: signed volume 8 / 6.
 std::vector<TrianguloRed> Tetraedro()
 {
     const PuntoRed o = P(0, 0, 0), x = P(2, 0, 0), y = P(0, 2, 0), z = P(0, 0, 2);
