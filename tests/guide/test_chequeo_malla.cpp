@@ -1,0 +1,136 @@
+// Plain mesh check: open edges, boundary loops, shared and same-way edges, Euler
+// characteristic, degenerate and turned-over triangles, signed volume and its reversal.
+#include <QtTest>
+
+#include "guide/chequeo_malla.h"
+
+namespace {
+
+PuntoRed P(int a, int b, int c)
+{
+    return PuntoRed{{int16_t(a), int16_t(b), int16_t(c)}};
+}
+
+// Right tetrahedron with legs 2, wound outward: signed volume 8 / 6.
+std::vector<TrianguloRed> Tetraedro()
+{
+    const PuntoRed o = P(0, 0, 0), x = P(2, 0, 0), y = P(0, 2, 0), z = P(0, 0, 2);
+    return {{{o, y, x}}, {{o, x, z}}, {{o, z, y}}, {{x, y, z}}};
+}
+
+}  // namespace
+
+class TestChequeoMalla : public QObject {
+    Q_OBJECT
+
+private slots:
+    void figuras_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<bool>("cerrada");
+        QTest::addColumn<int>("abiertas");
+        QTest::addColumn<int>("bordes");
+        QTest::addColumn<int>("multiples");
+        QTest::addColumn<int>("mismo_sentido");
+        QTest::addColumn<int>("repetidos");
+        QTest::addColumn<int>("euler");
+        QTest::newRow("closed tetrahedron") << 0 << true << 0 << 0 << 0 << 0 << 0 << 2;
+        QTest::newRow("one face missing") << 1 << false << 3 << 1 << 0 << 0 << 0 << 1;
+        QTest::newRow("one face turned") << 2 << false << 0 << 0 << 0 << 3 << 0 << 2;
+        QTest::newRow("one face twice") << 3 << false << 0 << 0 << 3 << 0 << 1 << 3;
+        QTest::newRow("two loose triangles") << 4 << false << 6 << 2 << 0 << 0 << 0 << 2;
+        QTest::newRow("empty") << 5 << true << 0 << 0 << 0 << 0 << 0 << 0;
+    }
+    void figuras()
+    {
+        QFETCH(int, caso);
+        QFETCH(bool, cerrada);
+        QFETCH(int, abiertas);
+        QFETCH(int, bordes);
+        QFETCH(int, multiples);
+        QFETCH(int, mismo_sentido);
+        QFETCH(int, repetidos);
+        QFETCH(int, euler);
+        std::vector<TrianguloRed> t = Tetraedro();
+        if (caso == 1)
+            t.pop_back();
+        else if (caso == 2)
+            std::swap(t[3][0], t[3][1]);
+        else if (caso == 3)
+            t.push_back(t[3]);
+        else if (caso == 4)
+            t = {{{P(0, 0, 0), P(1, 0, 0), P(0, 1, 0)}}, {{P(5, 0, 0), P(6, 0, 0), P(5, 1, 0)}}};
+        else if (caso == 5)
+            t.clear();
+        const ChequeoMalla m = ChequearMalla(t.data(), int(t.size()));
+        QCOMPARE(m.Cerrada(), cerrada);
+        QCOMPARE(m.aristas_abiertas, abiertas);
+        QCOMPARE(m.bordes, bordes);
+        QCOMPARE(m.aristas_multiples, multiples);
+        QCOMPARE(m.aristas_mismo_sentido, mismo_sentido);
+        QCOMPARE(m.triangulos_repetidos, repetidos);
+        QCOMPARE(m.euler, euler);
+        if (caso == 0)
+            QCOMPARE(m.volumen, 8.0 / 6.0);
+    }
+
+    // Written positions: a collapsed triangle is degenerate, a crossed one turned over.
+    void posiciones_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<int>("degenerados");
+        QTest::addColumn<int>("volteados");
+        QTest::newRow("as the lattice") << 0 << 0 << 0;
+        QTest::newRow("moved a little") << 1 << 0 << 0;
+        QTest::newRow("collapsed onto a line") << 2 << 1 << 0;
+        QTest::newRow("vertex pulled across") << 3 << 0 << 1;
+    }
+    void posiciones()
+    {
+        QFETCH(int, caso);
+        QFETCH(int, degenerados);
+        QFETCH(int, volteados);
+        std::vector<TrianguloRed> t = Tetraedro();
+        std::vector<float> pos(t.size() * 9);
+        auto p = reinterpret_cast<float(*)[3][3]>(pos.data());
+        for (size_t i = 0; i < t.size(); ++i)
+            for (int v = 0; v < 3; ++v)
+                for (int k = 0; k < 3; ++k)
+                    p[i][v][k] = t[i][size_t(v)][size_t(k)];
+        if (caso == 1)
+            p[3][2][2] = 1.8f;
+        else if (caso == 2)
+            for (int k = 0; k < 3; ++k)
+                p[3][2][k] = (p[3][0][k] + p[3][1][k]) / 2;
+        else if (caso == 3) {
+            // Third vertex of the face (x, y, z) taken past the line x-y.
+            p[3][2][0] = 2;
+            p[3][2][1] = 2;
+            p[3][2][2] = 0;
+        }
+        const ChequeoMalla m = ChequearMalla(t.data(), int(t.size()), p);
+        QCOMPARE(m.degenerados, degenerados);
+        QCOMPARE(m.volteados, volteados);
+        QVERIFY(m.Cerrada());
+    }
+
+    void invertir()
+    {
+        std::vector<TrianguloRed> t = Tetraedro();
+        for (auto& tri : t)
+            std::swap(tri[0], tri[1]);
+        std::vector<std::array<float, 3>> n(t.size(), {{1, 2, 3}});
+        QVERIFY(VolumenConSigno(t.data(), int(t.size())) < 0);
+        QVERIFY(InvertirSiVolumenNegativo(t.data(), n.data(), int(t.size())));
+        QCOMPARE(VolumenConSigno(t.data(), int(t.size())), 8.0 / 6.0);
+        QCOMPARE(n[2][1], -2.f);
+        QVERIFY(ChequearMalla(t.data(), int(t.size())).Cerrada());
+        // Already outward: left alone.
+        QVERIFY(!InvertirSiVolumenNegativo(t.data(), n.data(), int(t.size())));
+        QCOMPARE(n[2][1], -2.f);
+        QVERIFY(!InvertirSiVolumenNegativo(t.data(), nullptr, 0));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestChequeoMalla)
+#include "test_chequeo_malla.moc"
