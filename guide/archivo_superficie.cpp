@@ -75,9 +75,9 @@ long long LargoArchivoSuperficie(long long ctd_triangulos, long long ctd_nodos)
 bool EscribirSuperficie(const int16_t (*triangulos)[3][3], const float (*normales)[3], int ctd_triangulos,
                         const NodoSuavizado* nodos, int ctd_nodos, QByteArray* bytes, QByteArray* aviso)
 {
-    if (ctd_triangulos < 0 || ctd_triangulos > MAX_TRIANGULOS_SUPERFICIE) {
+    if (ctd_triangulos < 0 || ctd_triangulos > CTD_MAX_TRIANGULOS) {
         Anotar(aviso, QByteArray::number(ctd_triangulos) + " triangulos, fuera de 0.." +
-                          QByteArray::number(MAX_TRIANGULOS_SUPERFICIE));
+                          QByteArray::number(CTD_MAX_TRIANGULOS));
         return false;
     }
     if (ctd_nodos < 0) {
@@ -140,9 +140,9 @@ bool ComprobarSuperficie(const QByteArray& bytes, int* ctd_triangulos, int* ctd_
     }
     const char* p = bytes.constData();
     const int32_t t = TomarInt32(p);
-    if (t < 0 || t > MAX_TRIANGULOS_SUPERFICIE) {
+    if (t < 0 || t > CTD_MAX_TRIANGULOS) {
         Anotar(aviso, QByteArray::number(t) + " triangulos, fuera de 0.." +
-                          QByteArray::number(MAX_TRIANGULOS_SUPERFICIE));
+                          QByteArray::number(CTD_MAX_TRIANGULOS));
         return false;
     }
     const long long posicion_n = 4 + (BYTES_TRIANGULO + BYTES_NORMAL) * static_cast<long long>(t);

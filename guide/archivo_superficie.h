@@ -18,8 +18,7 @@
 #include <cstdint>
 
 #include "guide/suavizado.h"
-
-constexpr int MAX_TRIANGULOS_SUPERFICIE = 512000;
+#include "guide/triangulador.h"
 
 // Bytes of a file of T triangles and N nodes.
 long long LargoArchivoSuperficie(long long ctd_triangulos, long long ctd_nodos);

@@ -323,11 +323,11 @@ private slots:
     // The capacity: 512,000 triangles are read.
     void capacidad_justa()
     {
-        QByteArray bytes(int(LargoArchivoSuperficie(MAX_TRIANGULOS_SUPERFICIE, 0)), '\0');
-        PonerInt32(bytes, 0, MAX_TRIANGULOS_SUPERFICIE);
+        QByteArray bytes(int(LargoArchivoSuperficie(CTD_MAX_TRIANGULOS, 0)), '\0');
+        PonerInt32(bytes, 0, CTD_MAX_TRIANGULOS);
         int t = 0, n = -1;
         QVERIFY(ComprobarSuperficie(bytes, &t, &n, nullptr));
-        QCOMPARE(t, MAX_TRIANGULOS_SUPERFICIE);
+        QCOMPARE(t, CTD_MAX_TRIANGULOS);
         QCOMPARE(n, 0);
     }
 
@@ -353,8 +353,8 @@ private slots:
         case 3: m.normales[0][1] = std::numeric_limits<float>::quiet_NaN(); break;
         case 4: m.normales[0][2] = -std::numeric_limits<float>::infinity(); break;
         case 5:
-            m.triangulos.resize(MAX_TRIANGULOS_SUPERFICIE + 1);
-            m.normales.resize(MAX_TRIANGULOS_SUPERFICIE + 1);
+            m.triangulos.resize(CTD_MAX_TRIANGULOS + 1);
+            m.normales.resize(CTD_MAX_TRIANGULOS + 1);
             break;
         }
         QByteArray bytes = "previo", aviso;
