@@ -1,0 +1,105 @@
+#pragma once
+
+#include <array>
+#include <unordered_map>
+#include <vector>
+
+#include "tools/registros.h"
+#include "views/conversiones_vista.h"
+
+// The implant channels of a guide volume and the two-valued guide volume of coupling mode 1.
+//
+// Volumes are bytes slice after slice, each slice rows of columns; a voxel is addressed
+// (slice, row, column). The channels are cylinders in voxel coordinates: an end point in the
+// world frame goes to the volume by MundoAVoxelContinuo (the unrounded inverse of
+// VoxelAMundo), a radius r in world units is r × D / 2 voxels, D the largest count.
+// A voxel P of a cylinder's box counts when its parameter t = (P - A)·(B - A) / |B - A|² lies
+// in 0..1; F = A + t (B - A) is its foot on the axis and d = |P - F|.
+
+constexpr int CTD_MAX_VOXELES_BORDE = 180000;
+
+// Sleeve diameters (mm) by size 0, 1, 2; any other size takes size 1.
+float DiametroBuje(int buje);
+
+// The voxels of the channel walls, each with an exact point on its cylinder wall in voxel
+// units (slice, row, column); at most CTD_MAX_VOXELES_BORDE, a voxel listed once.
+struct ListaBordesCanal
+{
+    std::vector<std::array<int, 3>> voxeles;
+    std::vector<std::array<float, 3>> puntos;
+
+    int Cantidad() const { return static_cast<int>(voxeles.size()); }
+    void Vaciar();
+    // Slot of a listed voxel, -1 when absent.
+    int Buscar(int s, int f, int c) const;
+    // Appends when there is room; false when the list was full. Prints `traza` to standard
+    // output when this append fills the list.
+    bool Agregar(int s, int f, int c, const float punto[3], const char* traza);
+
+private:
+    std::unordered_map<long long, int> indice_;
+};
+
+// A guide volume: bytes and counts.
+struct VolumenGuia
+{
+    unsigned char* datos = nullptr;
+    int rodajas = 0;
+    int filas = 0;
+    int columnas = 0;
+};
+
+// What the carving reads from the views and the planning.
+struct MarcoGuia
+{
+    MarcoVoxelMundo marco;          // box, centro_escena, coupling, rotacion_volumen
+    float escala_mm = 1.0f;         // world units per millimetre
+    const RegistroImplante* implantes = nullptr;
+    int ctd_implantes = 0;
+    const RegistroClip* clips = nullptr;
+    int ctd_clips = 0;
+    int modo_acople = 1;            // 1 seats joined to the guide, 2 seats outside the element
+    float pared_mm = 1.0f;          // wall of the sleeve seat
+    float holgura_implante_mm = 0.0f;
+    float holgura_clip_mm = 0.0f;
+    const unsigned char* elemento = nullptr; // mode 2: element volume of the guide's counts
+    int umbral = 128;                        // mode 2: material of the element from here
+};
+
+// Progress of a guide build, 0..100.
+class ProgresoGuia
+{
+public:
+    virtual ~ProgresoGuia() = default;
+    virtual void Avance(int valor) = 0;
+};
+
+// The material value clamped to 1..254 (h + 1 stays a byte, 0 is never material).
+int AcotarUmbralGuia(int u);
+
+// Cylinder operations, ends and radius in voxel units (slice, row, column). Material is a
+// value >= h (emptying) or exactly h (connected seat); h is clamped as above. A degenerate
+// axis (A = B) touches nothing.
+//   Vaciar: d <= rv - 0.5 becomes 0; a material voxel with d <= rv + 0.5 is a wall voxel,
+//     listed (or its point replaced) with the wall point nearest the B end, the A end or F.
+//   LlenarConectado: seat voxels not exactly h that are outside the guide or reach it along
+//     the axis become h + 1; those near the wall or the B end are listed once.
+//   LlenarFueraElemento: d <= rv + 0.5 where the element is below `umbral` becomes h + 1.
+void VaciarCilindroGuia(const VolumenGuia& v, const float A[3], const float B[3], float rv, int h,
+                        ListaBordesCanal& lista);
+void LlenarCilindroConectado(const VolumenGuia& v, const float A[3], const float B[3], float rv,
+                             int h, ListaBordesCanal& lista);
+void LlenarCilindroFueraElemento(const VolumenGuia& v, const float A[3], const float B[3], float rv,
+                                 int h, const unsigned char* elemento, int umbral);
+
+// Carves the seats, spaces and holes of every implant, then every pin, into `v` with the
+// material value h, and rebuilds `lista`. False, with nothing touched, for a missing volume,
+// counts below 1, bad implant or pin lists, or mode 2 without the element.
+bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoGuia& marco,
+                              ListaBordesCanal& lista);
+
+// The guide volume of coupling mode 1 from the prosthesis volume, in place: below u 0, else u
+// (u clamped to 1..254). Then the channels with h = u. Progress 10 before, 25 after.
+// False, with nothing touched, when the carving refuses its arguments.
+bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoGuia& marco,
+                              ListaBordesCanal& lista, ProgresoGuia* progreso = nullptr);
