@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <new>
 
 namespace {
 
@@ -391,4 +392,96 @@ bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoGuia& marc
     if (progreso)
         progreso->Avance(25);
     return true;
+}
+
+bool SemillaDeTransformacion(const QByteArray& texto, int semilla[3])
+{
+    float v[3];
+    if (std::sscanf(texto.constData(), "%f %f %f", &v[0], &v[1], &v[2]) != 3)
+        return false;
+    int r[3];
+    for (int e = 0; e < 3; ++e) {
+        if (!std::isfinite(v[e]) || std::fabs(v[e]) >= 2.0e9f)
+            return false;
+        r[e] = static_cast<int>(std::trunc(v[e]));
+    }
+    std::copy(r, r + 3, semilla);
+    return true;
+}
+
+namespace {
+
+// The triangulation's progress (0..100 of its own) mapped onto 35..90.
+class ProgresoTramo : public ProgresoTriangulacion
+{
+public:
+    explicit ProgresoTramo(ProgresoGuia* p) : p_(p) {}
+    void Valor(int valor) override
+    {
+        if (p_)
+            p_->Avance(35 + std::clamp(valor, 0, 100) * 55 / 100);
+    }
+
+private:
+    ProgresoGuia* p_;
+};
+
+} // namespace
+
+ResultadoMallaGuia ConstruirMallaGuia(Triangulador& t, uint8_t* volumen, int rodajas, int filas, int columnas,
+                                      int u, const int semilla[3], bool suavizar, MallaGuia& malla,
+                                      ProgresoGuia* progreso)
+{
+    t.malla_lista = false;
+    malla = MallaGuia();
+    if (!volumen || rodajas <= 0 || filas <= 0 || columnas <= 0)
+        return ResultadoMallaGuia::SinRegion;
+    u = AcotarUmbralGuia(u);
+    const size_t n = static_cast<size_t>(rodajas) * static_cast<size_t>(filas) * static_cast<size_t>(columnas);
+    std::vector<uint8_t> codigos;
+    try {
+        codigos.assign(n, 0);
+    } catch (const std::bad_alloc&) {
+        return ResultadoMallaGuia::SinMemoria;
+    }
+    LimpiarCapasExteriores(volumen, rodajas, filas, columnas);
+    const int voxeles = MarcarVoxelesSuperficie(codigos.data(), volumen, u, 255, u, rodajas, filas, columnas);
+    t.ctd_ptos_reconstruidos = voxeles;
+    if (voxeles == 0)
+        return ResultadoMallaGuia::SinRegion;
+    int triangulo[3][3];
+    float normal[3];
+    uint8_t orientacion = 0;
+    if (!BuscarTrianguloSemilla(triangulo, normal, orientacion, codigos.data(), rodajas, filas, columnas, semilla))
+        return ResultadoMallaGuia::SinSemilla;
+    if (progreso)
+        progreso->Avance(35);
+    ProgresoTramo tramo(progreso);
+    int ctd_t = 0, ctd_a = 0;
+    t.triangulacion_ok = t.Triangular(ctd_t, ctd_a, triangulo, normal, orientacion, codigos.data(), rodajas,
+                                      filas, columnas, &tramo);
+    if (progreso)
+        progreso->Avance(90);
+    if (!t.triangulacion_ok)
+        return ResultadoMallaGuia::Cancelada;
+    malla.ctd_triangulos = ctd_t;
+    malla.ctd_aristas = ctd_a;
+    malla.limite_triangulos = ctd_t >= t.MaxTriangulos();
+    malla.limite_aristas = ctd_a >= t.MaxAristas();
+    if (suavizar) {
+        try {
+            malla.tabla_suavizado.resize(static_cast<size_t>(voxeles));
+        } catch (const std::bad_alloc&) {
+            malla = MallaGuia();
+            return ResultadoMallaGuia::SinMemoria;
+        }
+        if (ArmarTablaSuavizado(codigos.data(), rodajas, filas, columnas, malla.tabla_suavizado.data(), voxeles,
+                                &malla.ctd_ptos_suavizado, &malla.aviso)
+            != ResultadoSuavizado::Armada)
+            malla.tabla_suavizado.clear();
+    }
+    t.malla_lista = true;
+    if (progreso)
+        progreso->Avance(100);
+    return ResultadoMallaGuia::Construida;
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include <QByteArray>
+
 #include <array>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
+#include "guide/suavizado.h"
+#include "guide/triangulador.h"
 #include "tools/registros.h"
 #include "views/conversiones_vista.h"
 
@@ -103,3 +108,36 @@ bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoGuia& marc
 // False, with nothing touched, when the carving refuses its arguments.
 bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoGuia& marco,
                               ListaBordesCanal& lista, ProgresoGuia* progreso = nullptr);
+
+// The seed (column, row, slice) of the prosthesis guide from the text of "trt_1.txt": its first
+// three numbers, each truncated toward zero (12.9 gives 12, -0.5 gives 0). False when the text
+// does not start with three finite numbers.
+bool SemillaDeTransformacion(const QByteArray& texto, int semilla[3]);
+
+enum class ResultadoMallaGuia {
+    Construida,
+    SinMemoria,   // the code volume could not be allocated
+    SinRegion,    // no surface voxel
+    SinSemilla,   // no seed triangle near the seed
+    Cancelada,    // the triangulation ended abnormally
+};
+
+// What a mesh build leaves besides the triangulator.
+struct MallaGuia
+{
+    int ctd_triangulos = 0;
+    int ctd_aristas = 0;
+    bool limite_triangulos = false; // stopped at the triangle capacity (the mesh is kept)
+    bool limite_aristas = false;    // stopped at the edge capacity (the mesh is kept)
+    std::vector<NodoSuavizado> tabla_suavizado;
+    int ctd_ptos_suavizado = 0;
+    QByteArray aviso;               // a log line when the smoothing table could not be built
+};
+
+// Meshes a two-valued guide volume (material u): clears its two outer layers, marks its
+// surface voxels (band u..255, exit u), seeds near `semilla` (column, row, slice), grows the
+// mesh and, with `suavizar`, builds the smoothing table. Progress 35 before the growth, 90
+// after it, 100 at the end. On any failure malla_lista is clear and the counts are 0.
+ResultadoMallaGuia ConstruirMallaGuia(Triangulador& t, uint8_t* volumen, int rodajas, int filas, int columnas,
+                                      int u, const int semilla[3], bool suavizar, MallaGuia& malla,
+                                      ProgresoGuia* progreso = nullptr);

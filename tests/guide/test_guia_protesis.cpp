@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "guide/chequeo_malla.h"
 #include "guide/guia_protesis.h"
 
 namespace {
@@ -135,6 +136,11 @@ private slots:
     void argumentosRechazados_data();
     void argumentosRechazados();
     void capacidadLista();
+    void semilla_data();
+    void semilla();
+    void mallaGuia_data();
+    void mallaGuia();
+    void mallaGuiaFallida();
 };
 
 void TestGuiaProtesis::conversionContinua()
@@ -485,6 +491,126 @@ void TestGuiaProtesis::capacidadLista()
     const int i = lista.Buscar(10, 10, 0);
     QVERIFY(i >= 0);
     QCOMPARE(lista.puntos[i][2], 0.5f);
+}
+
+void TestGuiaProtesis::semilla_data()
+{
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("c");
+    QTest::addColumn<int>("f");
+    QTest::addColumn<int>("s");
+    QTest::newRow("truncated toward zero") << QByteArray("12.9 3 -0.5 1 2 3\n0 0 0\n") << true << 12 << 3 << 0;
+    QTest::newRow("negative") << QByteArray("-7.8 40.2 5") << true << -7 << 40 << 5;
+    QTest::newRow("two numbers") << QByteArray("1 2\n") << false << 0 << 0 << 0;
+    QTest::newRow("text") << QByteArray("abc") << false << 0 << 0 << 0;
+    QTest::newRow("empty") << QByteArray() << false << 0 << 0 << 0;
+    QTest::newRow("huge") << QByteArray("1e20 1 1") << false << 0 << 0 << 0;
+}
+
+void TestGuiaProtesis::semilla()
+{
+    QFETCH(QByteArray, texto);
+    QFETCH(bool, ok);
+    int semilla[3] = {99, 99, 99};
+    QCOMPARE(SemillaDeTransformacion(texto, semilla), ok);
+    if (ok) {
+        QFETCH(int, c);
+        QFETCH(int, f);
+        QFETCH(int, s);
+        QCOMPARE(semilla[0], c);
+        QCOMPARE(semilla[1], f);
+        QCOMPARE(semilla[2], s);
+    } else {
+        QCOMPARE(semilla[0], 99);
+    }
+}
+
+void TestGuiaProtesis::mallaGuia_data()
+{
+    QTest::addColumn<bool>("canal");
+    QTest::addColumn<int>("euler");
+    QTest::newRow("plain block") << false << 2;
+    QTest::newRow("block with a channel through") << true << 0;
+}
+
+void TestGuiaProtesis::mallaGuia()
+{
+    // A prosthesis block (grey 180, threshold 120) through the mode-1 road: two values, the
+    // channel of one implant below it, then the mesh.
+    QFETCH(bool, canal);
+    QFETCH(int, euler);
+    Cubo cubo(40, 0);
+    for (int s = 8; s <= 20; ++s)
+        for (int f = 4; f <= 35; ++f)
+            for (int c = 4; c <= 35; ++c)
+                cubo.At(s, f, c) = 180;
+    RegistroImplante imp = ImplanteVertical('I');
+    imp.posicion[2] = -1.0f + 2.0f * 2.0f / 39.0f; // slice 2
+    MarcoGuia m = MarcoCubo(&imp, canal ? 1 : 0);
+    m.modo_acople = 0;
+    ListaBordesCanal lista;
+    QVERIFY(CrearVolumenGuiaProtesis(cubo.Vol(), 120, m, lista));
+    QCOMPARE(int(cubo.At(14, 19, 19)), canal ? 0 : 120);
+
+    Triangulador t;
+    MallaGuia malla;
+    ProgresoRegistrado progreso;
+    const int semilla[3] = {10, 10, 8};
+    QCOMPARE(ConstruirMallaGuia(t, cubo.datos.data(), 40, 40, 40, 120, semilla, true, malla, &progreso),
+             ResultadoMallaGuia::Construida);
+    QVERIFY(t.malla_lista);
+    const ChequeoMalla ch = ChequearMalla(t.triangulos.data(), malla.ctd_triangulos);
+    QVERIFY2(ch.Cerrada(), ch.Texto().c_str());
+    QCOMPARE(ch.euler, euler);
+    QVERIFY(ch.volumen > 0);
+    QVERIFY(malla.ctd_ptos_suavizado > 0);
+    QVERIFY(!malla.limite_triangulos && !malla.limite_aristas);
+    QCOMPARE(progreso.valores.front(), 35);
+    QCOMPARE(progreso.valores.back(), 100);
+    for (size_t i = 1; i < progreso.valores.size(); ++i)
+        QVERIFY(progreso.valores[i] >= progreso.valores[i - 1]);
+}
+
+void TestGuiaProtesis::mallaGuiaFallida()
+{
+    // Every failure leaves no mesh and zero counts.
+    auto bloque = []() {
+        Cubo cubo(40, 0);
+        for (int s = 26; s <= 34; ++s)
+            for (int f = 26; f <= 34; ++f)
+                for (int c = 26; c <= 34; ++c)
+                    cubo.At(s, f, c) = 200;
+        return cubo;
+    };
+    const int cerca[3] = {28, 28, 26};
+    Triangulador t;
+    MallaGuia malla;
+    {
+        Cubo gris = bloque();
+        QCOMPARE(ConstruirMallaGuia(t, gris.datos.data(), 40, 40, 40, 201, cerca, true, malla),
+                 ResultadoMallaGuia::SinRegion);
+        QVERIFY(!t.malla_lista);
+    }
+    {
+        // A lone voxel has a surface but no three neighbouring surface voxels.
+        Cubo b(40, 0);
+        b.At(20, 20, 20) = 200;
+        QCOMPARE(ConstruirMallaGuia(t, b.datos.data(), 40, 40, 40, 200, cerca, true, malla),
+                 ResultadoMallaGuia::SinSemilla);
+        QVERIFY(!t.malla_lista);
+        QCOMPARE(malla.ctd_triangulos, 0);
+    }
+    {
+        // The triangle capacity stops the growth: the mesh is kept and flagged.
+        Cubo b = bloque();
+        Triangulador chico(50);
+        QCOMPARE(ConstruirMallaGuia(chico, b.datos.data(), 40, 40, 40, 200, cerca, false, malla),
+                 ResultadoMallaGuia::Construida);
+        QVERIFY(malla.limite_triangulos);
+        QVERIFY(malla.ctd_triangulos <= 50);
+        QVERIFY(malla.tabla_suavizado.empty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestGuiaProtesis)
