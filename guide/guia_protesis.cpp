@@ -485,3 +485,37 @@ ResultadoMallaGuia ConstruirMallaGuia(Triangulador& t, uint8_t* volumen, int rod
         progreso->Avance(100);
     return ResultadoMallaGuia::Construida;
 }
+
+const char* const LOG_RESERVA_GUIA_PROTESIS =
+    "depende_de->img_p = (unsigned char*)malloc(depende_de->ctd_rodajas_p * depende_de->ctd_filas_p "
+    "*depende_de->ctd_columnas_p);\n";
+
+ResultadoCargaProtesis CargarVolumenProtesis(const QByteArray& base, MemoriaTexeles* volumen,
+                                             DimensionesVolumen* d, ProgresoGuia* progreso,
+                                             const Reservador& reservar)
+{
+    volumen->reset();
+    DimensionesVolumen leidas;
+    switch (ComprobarVolumenMarcado(base, &leidas)) {
+    case ControlVolumenMarcado::ok: break;
+    case ControlVolumenMarcado::falta_dim: return ResultadoCargaProtesis::falta_dim;
+    case ControlVolumenMarcado::dim_invalido: return ResultadoCargaProtesis::dim_invalido;
+    case ControlVolumenMarcado::falta_sf: return ResultadoCargaProtesis::falta_sf;
+    case ControlVolumenMarcado::sf_corto: return ResultadoCargaProtesis::sf_corto;
+    }
+    const int rodajas = leidas.rodajas;
+    auto avance = [&](int k) {
+        if (progreso)
+            progreso->Avance(((k - 1) * 10 / rodajas) * 99 / 100 + 1);
+    };
+    MemoriaTexeles leido;
+    switch (LeerVoxelesMarcado(base + ".sf", leidas, LOG_RESERVA_GUIA_PROTESIS, &leido, avance, reservar)) {
+    case ResultadoVolumen::ok: break;
+    case ResultadoVolumen::sin_memoria: return ResultadoCargaProtesis::sin_memoria;
+    case ResultadoVolumen::falta: return ResultadoCargaProtesis::falta_sf;
+    default: return ResultadoCargaProtesis::sf_corto;
+    }
+    *volumen = std::move(leido);
+    *d = leidas;
+    return ResultadoCargaProtesis::ok;
+}

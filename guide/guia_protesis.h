@@ -9,6 +9,7 @@
 
 #include "guide/suavizado.h"
 #include "guide/triangulador.h"
+#include "registration/volumenes_marcado.h"
 #include "tools/registros.h"
 #include "views/conversiones_vista.h"
 
@@ -141,3 +142,15 @@ struct MallaGuia
 ResultadoMallaGuia ConstruirMallaGuia(Triangulador& t, uint8_t* volumen, int rodajas, int filas, int columnas,
                                       int u, const int semilla[3], bool suavizar, MallaGuia& malla,
                                       ProgresoGuia* progreso = nullptr);
+
+// Log line of a failed allocation of the prosthesis guide volume.
+extern const char* const LOG_RESERVA_GUIA_PROTESIS;
+
+// Loads the prosthesis volume `base`.dim / `base`.sf (8-bit path without extension) through the
+// validated reader: the pair is checked before anything is allocated, then read slice by slice
+// with progress (k x 10 / slices) x 99 / 100 + 1 before slice k. Anything but ok leaves
+// *volumen empty; sin_memoria writes the log line above.
+enum class ResultadoCargaProtesis { ok, falta_dim, dim_invalido, falta_sf, sf_corto, sin_memoria };
+ResultadoCargaProtesis CargarVolumenProtesis(const QByteArray& base, MemoriaTexeles* volumen,
+                                             DimensionesVolumen* d, ProgresoGuia* progreso = nullptr,
+                                             const Reservador& reservar = Reservador());

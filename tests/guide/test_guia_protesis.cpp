@@ -3,6 +3,9 @@
 // the cylinder boundaries and box clamping, the seats, value clamping and refused arguments.
 #include <QtTest>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <array>
 #include <cmath>
 #include <vector>
@@ -141,6 +144,8 @@ private slots:
     void mallaGuia_data();
     void mallaGuia();
     void mallaGuiaFallida();
+    void cargaProtesis_data();
+    void cargaProtesis();
 };
 
 void TestGuiaProtesis::conversionContinua()
@@ -611,6 +616,59 @@ void TestGuiaProtesis::mallaGuiaFallida()
         QVERIFY(malla.ctd_triangulos <= 50);
         QVERIFY(malla.tabla_suavizado.empty());
     }
+}
+
+void TestGuiaProtesis::cargaProtesis_data()
+{
+    QTest::addColumn<QByteArray>("dim");
+    QTest::addColumn<int>("bytes_sf"); // -1: no ".sf"
+    QTest::addColumn<bool>("sin_memoria");
+    QTest::addColumn<int>("resultado");
+    QTest::newRow("ok") << QByteArray("3 4 5\n") << 60 << false << int(ResultadoCargaProtesis::ok);
+    QTest::newRow("no .dim") << QByteArray() << 60 << false << int(ResultadoCargaProtesis::falta_dim);
+    QTest::newRow("bad .dim") << QByteArray("3 x 5\n") << 60 << false
+                              << int(ResultadoCargaProtesis::dim_invalido);
+    QTest::newRow("no .sf") << QByteArray("3 4 5\n") << -1 << false << int(ResultadoCargaProtesis::falta_sf);
+    QTest::newRow("short .sf") << QByteArray("3 4 5\n") << 59 << false << int(ResultadoCargaProtesis::sf_corto);
+    QTest::newRow("no memory") << QByteArray("3 4 5\n") << 60 << true << int(ResultadoCargaProtesis::sin_memoria);
+}
+
+void TestGuiaProtesis::cargaProtesis()
+{
+    QFETCH(QByteArray, dim);
+    QFETCH(int, bytes_sf);
+    QFETCH(bool, sin_memoria);
+    QFETCH(int, resultado);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray base = QFile::encodeName(dir.filePath("protesis"));
+    if (!dim.isEmpty()) {
+        QFile f(dir.filePath("protesis.dim"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(dim);
+    }
+    QByteArray sf;
+    for (int i = 0; i < bytes_sf; ++i)
+        sf.append(char(i * 7));
+    if (bytes_sf >= 0) {
+        QFile f(dir.filePath("protesis.sf"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(sf);
+    }
+    MemoriaTexeles v(static_cast<uint8_t*>(std::malloc(4)));
+    DimensionesVolumen d;
+    ProgresoRegistrado progreso;
+    const Reservador falla = [](std::size_t) -> void* { return nullptr; };
+    QCOMPARE(int(CargarVolumenProtesis(base, &v, &d, &progreso, sin_memoria ? falla : Reservador())), resultado);
+    if (resultado != int(ResultadoCargaProtesis::ok)) {
+        QVERIFY(!v);
+        return;
+    }
+    QCOMPARE(d.filas, 3);
+    QCOMPARE(d.columnas, 4);
+    QCOMPARE(d.rodajas, 5);
+    QVERIFY(std::equal(sf.constBegin(), sf.constEnd(), reinterpret_cast<const char*>(v.get())));
+    QCOMPARE(progreso.valores, (std::vector<int>{1, 2, 4, 6, 8}));
 }
 
 QTEST_GUILESS_MAIN(TestGuiaProtesis)
