@@ -436,6 +436,12 @@ ResultadoMallaGuia ConstruirMallaGuia(Triangulador& t, uint8_t* volumen, int rod
     malla = MallaGuia();
     if (!volumen || rodajas <= 0 || filas <= 0 || columnas <= 0)
         return ResultadoMallaGuia::SinRegion;
+    if (std::max({rodajas, filas, columnas}) > LADO_MAXIMO_SUAVIZADO) {
+        malla.aviso = "Volumen de la guia de " + QByteArray::number(rodajas) + " x " + QByteArray::number(filas)
+                      + " x " + QByteArray::number(columnas) + " voxeles: un lado pasa de "
+                      + QByteArray::number(LADO_MAXIMO_SUAVIZADO);
+        return ResultadoMallaGuia::SinRegion;
+    }
     u = AcotarUmbralGuia(u);
     const size_t n = static_cast<size_t>(rodajas) * static_cast<size_t>(filas) * static_cast<size_t>(columnas);
     std::vector<uint8_t> codigos;

@@ -137,7 +137,8 @@ struct MallaGuia
 
 // Meshes a two-valued guide volume (material u): clears its two outer layers, marks its
 // surface voxels (band u..255, exit u), seeds near `semilla` (column, row, slice), grows the
-// mesh and, with `suavizar`, builds the smoothing table. Progress 35 before the growth, 90
+// mesh and, with `suavizar`, builds the smoothing table. A side over LADO_MAXIMO_SUAVIZADO
+// is refused as SinRegion, untouched, with a log line in `aviso`. Progress 35 before the growth, 90
 // after it, 100 at the end. On any failure malla_lista is clear and the counts are 0.
 ResultadoMallaGuia ConstruirMallaGuia(Triangulador& t, uint8_t* volumen, int rodajas, int filas, int columnas,
                                       int u, const int semilla[3], bool suavizar, MallaGuia& malla,

@@ -607,6 +607,16 @@ void TestGuiaProtesis::mallaGuiaFallida()
         QCOMPARE(malla.ctd_triangulos, 0);
     }
     {
+        // A side the surface file cannot hold.
+        std::vector<uint8_t> largo(LADO_MAXIMO_SUAVIZADO + 1, 200);
+        const std::vector<uint8_t> antes = largo;
+        QCOMPARE(ConstruirMallaGuia(t, largo.data(), LADO_MAXIMO_SUAVIZADO + 1, 1, 1, 200, cerca, true, malla),
+                 ResultadoMallaGuia::SinRegion);
+        QVERIFY(largo == antes);
+        QVERIFY(!malla.aviso.isEmpty());
+        QVERIFY(!t.malla_lista);
+    }
+    {
         // The triangle capacity stops the growth: the mesh is kept and flagged.
         Cubo b = bloque();
         Triangulador chico(50);
