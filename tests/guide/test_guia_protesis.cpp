@@ -139,6 +139,7 @@ private slots:
     void argumentosRechazados_data();
     void argumentosRechazados();
     void capacidadLista();
+    void clips();
     void semilla_data();
     void semilla();
     void mallaGuia_data();
@@ -496,6 +497,38 @@ void TestGuiaProtesis::capacidadLista()
     const int i = lista.Buscar(10, 10, 0);
     QVERIFY(i >= 0);
     QCOMPARE(lista.puntos[i][2], 0.5f);
+}
+
+void TestGuiaProtesis::clips()
+{
+    // Guide material in slices 20.. only; a pin at the centre along +slice. Its seat fills the
+    // empty side down to 6.5 mm, its hole runs from -6.5 to +10 mm; the jaw letter plays no part.
+    std::vector<unsigned char> resultado[2];
+    int i = 0;
+    for (char maxilar : {'I', 'S'}) {
+        Cubo cubo(40, 0);
+        for (int s = 20; s < 40; ++s)
+            for (int f = 0; f < 40; ++f)
+                for (int c = 0; c < 40; ++c)
+                    cubo.At(s, f, c) = 90;
+        RegistroClip clip;
+        clip.eje[2] = 1.0f;
+        clip.maxilar = maxilar;
+        MarcoGuia m = MarcoCubo(nullptr, 0);
+        m.clips = &clip;
+        m.ctd_clips = 1;
+        m.modo_acople = 0;
+        ListaBordesCanal lista;
+        QVERIFY(PerforarCanalesImplantes(cubo.Vol(), 90, m, lista));
+        QCOMPARE(int(cubo.At(10, 19, 27)), 91); // seat, outside the hole (d = 7.5 voxels)
+        QCOMPARE(int(cubo.At(10, 19, 19)), 0);  // hole below
+        QCOMPARE(int(cubo.At(40 - 10, 19, 19)), 0); // hole in the material, 3.15 mm up
+        QCOMPARE(int(cubo.At(30, 19, 27)), 90);
+        QCOMPARE(int(cubo.At(10, 19, 31)), 0);  // beyond the seat's radius (9.9 voxels)
+        QVERIFY(lista.Cantidad() > 0);
+        resultado[i++] = cubo.datos;
+    }
+    QVERIFY(resultado[0] == resultado[1]);
 }
 
 void TestGuiaProtesis::semilla_data()
