@@ -3,13 +3,12 @@
 // the cylinder boundaries and box clamping, the seats, value clamping and refused arguments.
 #include <QtTest>
 
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <array>
 #include <cmath>
 #include <vector>
 
+#include "carpeta_prueba.h"
 #include "guide/chequeo_malla.h"
 #include "guide/guia_protesis.h"
 
@@ -682,27 +681,23 @@ void TestGuiaProtesis::cargaProtesis()
     QFETCH(int, bytes_sf);
     QFETCH(bool, sin_memoria);
     QFETCH(int, resultado);
-    QTemporaryDir dir;
+    CarpetaPrueba dir; // the log goes there
     QVERIFY(dir.isValid());
     const QByteArray base = QFile::encodeName(dir.filePath("protesis"));
-    if (!dim.isEmpty()) {
-        QFile f(dir.filePath("protesis.dim"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(dim);
-    }
+    if (!dim.isEmpty())
+        QVERIFY(!dir.escribir("protesis.dim", dim).isEmpty());
     QByteArray sf;
     for (int i = 0; i < bytes_sf; ++i)
         sf.append(char(i * 7));
-    if (bytes_sf >= 0) {
-        QFile f(dir.filePath("protesis.sf"));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(sf);
-    }
+    if (bytes_sf >= 0)
+        QVERIFY(!dir.escribir("protesis.sf", sf).isEmpty());
     MemoriaTexeles v(static_cast<uint8_t*>(std::malloc(4)));
     DimensionesVolumen d;
     ProgresoRegistrado progreso;
     const Reservador falla = [](std::size_t) -> void* { return nullptr; };
     QCOMPARE(int(CargarVolumenProtesis(base, &v, &d, &progreso, sin_memoria ? falla : Reservador())), resultado);
+    if (sin_memoria)
+        QVERIFY(dir.leer("log_dentivox.txt").contains(LOG_RESERVA_GUIA_PROTESIS));
     if (resultado != int(ResultadoCargaProtesis::ok)) {
         QVERIFY(!v);
         return;
