@@ -89,7 +89,8 @@ int AcotarUmbralGuia(int u);
 //   Vaciar: d <= rv - 0.5 becomes 0; a material voxel with d <= rv + 0.5 is a wall voxel,
 //     listed (or its point replaced) with the wall point nearest the B end, the A end or F.
 //   LlenarConectado: seat voxels not exactly h that are outside the guide or reach it along
-//     the axis become h + 1; those near the wall or the B end are listed once.
+//     the axis become h + 1; those near the wall or the B end are listed once. Its walks
+//     floor their positions, so a point below 0 is outside and never read.
 //   LlenarFueraElemento: d <= rv + 0.5 where the element is below `umbral` becomes h + 1.
 void VaciarCilindroGuia(const VolumenGuia& v, const float A[3], const float B[3], float rv, int h,
                         ListaBordesCanal& lista);
