@@ -98,8 +98,11 @@ void VoxelAMundo(const MarcoVoxelMundo& marco, const int voxel[3], int columnas,
     CajaAMundo(marco, out, out);
 }
 
-void MundoAIndiceVoxel(const MarcoVoxelMundo& marco, const float p[3], int ijk[3], int columnas,
-                       int filas, int rodajas)
+namespace {
+
+// (n - 1) × normalised coordinate of a world point on each axis, in double.
+void MundoAVoxelDoble(const MarcoVoxelMundo& marco, const float p[3], int columnas, int filas,
+                      int rodajas, double out[3])
 {
     float q[3];
     MundoACaja(marco, p, q);
@@ -107,8 +110,29 @@ void MundoAIndiceVoxel(const MarcoVoxelMundo& marco, const float p[3], int ijk[3
     const int n[3] = {columnas, filas, rodajas};
     for (int e = 0; e < 3; ++e) {
         const double escala = n[e] > 1 ? static_cast<double>(n[e]) - 1.0 : 0.0;
-        ijk[e] = IndiceAcotado(std::floor(escala * q[e] + 0.5), n[e]);
+        out[e] = escala * q[e];
     }
+}
+
+} // namespace
+
+void MundoAVoxelContinuo(const MarcoVoxelMundo& marco, const float p[3], float out[3], int columnas,
+                         int filas, int rodajas)
+{
+    double v[3];
+    MundoAVoxelDoble(marco, p, columnas, filas, rodajas, v);
+    for (int e = 0; e < 3; ++e)
+        out[e] = static_cast<float>(v[e]);
+}
+
+void MundoAIndiceVoxel(const MarcoVoxelMundo& marco, const float p[3], int ijk[3], int columnas,
+                       int filas, int rodajas)
+{
+    double v[3];
+    MundoAVoxelDoble(marco, p, columnas, filas, rodajas, v);
+    const int n[3] = {columnas, filas, rodajas};
+    for (int e = 0; e < 3; ++e)
+        ijk[e] = IndiceAcotado(std::floor(v[e] + 0.5), n[e]);
 }
 
 void NormalizadoAIndiceVoxel(const float p[3], int ijk[3], int columnas, int filas, int rodajas)

@@ -48,6 +48,11 @@ void VoxelAMundo(const MarcoVoxelMundo& marco, const int voxel[3], int columnas,
 void MundoAIndiceVoxel(const MarcoVoxelMundo& marco, const float p[3], int ijk[3], int columnas,
                        int filas, int rodajas);
 
+// The same without rounding or capping: out = (n - 1) × normalised coordinate on each axis
+// (column, row, slice), so VoxelAMundo(v) comes back as v up to float error.
+void MundoAVoxelContinuo(const MarcoVoxelMundo& marco, const float p[3], float out[3], int columnas,
+                         int filas, int rodajas);
+
 // Voxel of normalised coordinates by truncation: ijk[0] = min(int((columnas - 1) × p.x),
 // columnas - 1), likewise for rows with p.y and slices with p.z; int() truncates towards zero
 // (so -0.9 gives 0), no lower bound. Unlike MundoAIndiceVoxel it does not round: a point a hair

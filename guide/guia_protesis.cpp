@@ -1,0 +1,527 @@
+#include "guide/guia_protesis.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+namespace {
+
+long long Clave(int s, int f, int c)
+{
+    return (static_cast<long long>(s) << 42) ^ (static_cast<long long>(f) << 21) ^ c;
+}
+
+size_t Indice(const VolumenGuia& v, int s, int f, int c)
+{
+    return (static_cast<size_t>(s) * static_cast<size_t>(v.filas) + static_cast<size_t>(f))
+               * static_cast<size_t>(v.columnas)
+           + static_cast<size_t>(c);
+}
+
+bool VolumenValido(const VolumenGuia& v)
+{
+    return v.datos && v.rodajas > 0 && v.filas > 0 && v.columnas > 0;
+}
+
+// The box of a cylinder, widened by rv and clamped to the volume; false when empty or
+// degenerate.
+struct Cilindro
+{
+    double A[3], B[3], AB[3], largo2, rv;
+    int lo[3], hi[3];
+};
+
+bool PrepararCilindro(const VolumenGuia& v, const float A[3], const float B[3], float rv,
+                      Cilindro& k)
+{
+    if (!VolumenValido(v) || !std::isfinite(rv))
+        return false;
+    const int n[3] = {v.rodajas, v.filas, v.columnas};
+    k.largo2 = 0.0;
+    k.rv = rv;
+    for (int e = 0; e < 3; ++e) {
+        if (!std::isfinite(A[e]) || !std::isfinite(B[e]))
+            return false;
+        k.A[e] = A[e];
+        k.B[e] = B[e];
+        k.AB[e] = k.B[e] - k.A[e];
+        k.largo2 += k.AB[e] * k.AB[e];
+        const double lo = std::floor(std::min(k.A[e], k.B[e]) - std::fabs(k.rv));
+        const double hi = std::ceil(std::max(k.A[e], k.B[e]) + std::fabs(k.rv));
+        if (hi < 0.0 || lo > n[e] - 1)
+            return false;
+        k.lo[e] = static_cast<int>(std::max(lo, 0.0));
+        k.hi[e] = static_cast<int>(std::min(hi, static_cast<double>(n[e] - 1)));
+    }
+    return k.largo2 > 0.0;
+}
+
+// Parameter, foot and distance of voxel P; false when t is outside 0..1.
+bool Medir(const Cilindro& k, const double P[3], double& t, double F[3], double& d)
+{
+    t = ((P[0] - k.A[0]) * k.AB[0] + (P[1] - k.A[1]) * k.AB[1] + (P[2] - k.A[2]) * k.AB[2])
+        / k.largo2;
+    if (t < 0.0 || t > 1.0)
+        return false;
+    double d2 = 0.0;
+    for (int e = 0; e < 3; ++e) {
+        F[e] = k.A[e] + t * k.AB[e];
+        d2 += (P[e] - F[e]) * (P[e] - F[e]);
+    }
+    d = std::sqrt(d2);
+    return true;
+}
+
+double Distancia(const double a[3], const double b[3])
+{
+    return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1])
+                     + (a[2] - b[2]) * (a[2] - b[2]));
+}
+
+template <class Visita>
+void Recorrer(const Cilindro& k, Visita visita)
+{
+    for (int s = k.lo[0]; s <= k.hi[0]; ++s)
+        for (int f = k.lo[1]; f <= k.hi[1]; ++f)
+            for (int c = k.lo[2]; c <= k.hi[2]; ++c) {
+                const double P[3] = {double(s), double(f), double(c)};
+                double t, F[3], d;
+                if (Medir(k, P, t, F, d))
+                    visita(s, f, c, P, t, F, d);
+            }
+}
+
+// Unit direction from F to P (zero on the axis).
+void Direccion(const double P[3], const double F[3], double d, double c[3])
+{
+    for (int e = 0; e < 3; ++e)
+        c[e] = d > 0.0 ? (P[e] - F[e]) / d : 0.0;
+}
+
+// Value at the floored position Q, -1 outside the volume.
+int ValorEn(const VolumenGuia& v, const double Q[3])
+{
+    const int n[3] = {v.rodajas, v.filas, v.columnas};
+    int i[3];
+    for (int e = 0; e < 3; ++e) {
+        const double q = std::floor(Q[e]);
+        if (!(q >= 0.0 && q < n[e]))
+            return -1;
+        i[e] = static_cast<int>(q);
+    }
+    return v.datos[Indice(v, i[0], i[1], i[2])];
+}
+
+// Walk from `desde` to `hasta` with f = primero, primero + paso, ... up to 1.
+template <class Ver>
+void Caminar(const double desde[3], const double hasta[3], double primero, double paso, Ver ver)
+{
+    if (!(paso > 0.0))
+        return;
+    for (long long i = 0;; ++i) {
+        const double f = primero + static_cast<double>(i) * paso;
+        if (f > 1.0 + 1e-9)
+            return;
+        double Q[3];
+        for (int e = 0; e < 3; ++e)
+            Q[e] = desde[e] + f * (hasta[e] - desde[e]);
+        if (ver(Q))
+            return;
+    }
+}
+
+void PuntoFloat(const double p[3], float out[3])
+{
+    for (int e = 0; e < 3; ++e)
+        out[e] = static_cast<float>(p[e]);
+}
+
+bool MarcoValido(const VolumenGuia& v, const MarcoGuia& m)
+{
+    if (!VolumenValido(v))
+        return false;
+    if (m.ctd_implantes < 0 || (m.ctd_implantes > 0 && !m.implantes))
+        return false;
+    if (m.ctd_clips < 0 || (m.ctd_clips > 0 && !m.clips))
+        return false;
+    if (m.modo_acople == 2 && m.ctd_implantes > 0 && !m.elemento)
+        return false;
+    return std::isfinite(m.escala_mm);
+}
+
+} // namespace
+
+float DiametroBuje(int buje)
+{
+    static const float diametros[3] = {4.8f, 6.14f, 7.15f};
+    return buje >= 0 && buje <= 2 ? diametros[buje] : diametros[1];
+}
+
+int AcotarUmbralGuia(int u)
+{
+    return std::clamp(u, 1, 254);
+}
+
+void ListaBordesCanal::Vaciar()
+{
+    voxeles.clear();
+    puntos.clear();
+    indice_.clear();
+}
+
+int ListaBordesCanal::Buscar(int s, int f, int c) const
+{
+    const auto it = indice_.find(Clave(s, f, c));
+    return it == indice_.end() ? -1 : it->second;
+}
+
+bool ListaBordesCanal::Agregar(int s, int f, int c, const float punto[3], const char* traza)
+{
+    if (Cantidad() >= CTD_MAX_VOXELES_BORDE)
+        return false;
+    indice_.emplace(Clave(s, f, c), Cantidad());
+    voxeles.push_back({s, f, c});
+    puntos.push_back({punto[0], punto[1], punto[2]});
+    if (Cantidad() == CTD_MAX_VOXELES_BORDE && traza)
+        std::printf("%s\n", traza);
+    return true;
+}
+
+void VaciarCilindroGuia(const VolumenGuia& v, const float A[3], const float B[3], float rv, int h,
+                        ListaBordesCanal& lista)
+{
+    Cilindro k;
+    if (!PrepararCilindro(v, A, B, rv, k))
+        return;
+    h = AcotarUmbralGuia(h);
+    Recorrer(k, [&](int s, int f, int c, const double P[3], double, const double F[3], double d) {
+        unsigned char& vox = v.datos[Indice(v, s, f, c)];
+        if (d <= k.rv - 0.5) {
+            vox = 0;
+            return;
+        }
+        if (d > k.rv + 0.5 || vox < h)
+            return;
+        double dir[3], enB[3], enA[3], enF[3];
+        Direccion(P, F, d, dir);
+        for (int e = 0; e < 3; ++e) {
+            enB[e] = k.B[e] + k.rv * dir[e];
+            enA[e] = k.A[e] + k.rv * dir[e];
+            enF[e] = F[e] + k.rv * dir[e];
+        }
+        const double* punto = Distancia(P, enB) < 1.75 ? enB : Distancia(P, enA) < 1.75 ? enA : enF;
+        float pf[3];
+        PuntoFloat(punto, pf);
+        const int i = lista.Buscar(s, f, c);
+        if (i >= 0)
+            lista.puntos[i] = {pf[0], pf[1], pf[2]};
+        else
+            lista.Agregar(s, f, c, pf, "Ops-1");
+    });
+}
+
+void LlenarCilindroConectado(const VolumenGuia& v, const float A[3], const float B[3], float rv,
+                             int h, ListaBordesCanal& lista)
+{
+    Cilindro k;
+    if (!PrepararCilindro(v, A, B, rv, k))
+        return;
+    h = AcotarUmbralGuia(h);
+    const double paso_eje = 1.0 / std::sqrt(k.largo2);
+    Recorrer(k, [&](int s, int f, int c, const double P[3], double t, const double F[3], double d) {
+        unsigned char& vox = v.datos[Indice(v, s, f, c)];
+        if (d > k.rv + 0.5 || vox == h)
+            return;
+        // Outward from the axis: material followed by something else.
+        bool golpe1 = false;
+        if (d > 0.0) {
+            bool material = false;
+            Caminar(F, P, 0.5 / d, 0.5 / d, [&](const double Q[3]) {
+                const int x = ValorEn(v, Q);
+                if (x < 0)
+                    return false;
+                if (x == h)
+                    material = true;
+                else if (material)
+                    golpe1 = true;
+                return golpe1;
+            });
+        }
+        auto golpe_hacia = [&](const double extremo[3]) {
+            double fin[3];
+            for (int e = 0; e < 3; ++e)
+                fin[e] = P[e] + (extremo[e] - F[e]);
+            bool golpe = false;
+            Caminar(P, fin, 0.0, paso_eje, [&](const double Q[3]) {
+                golpe = ValorEn(v, Q) == h;
+                return golpe;
+            });
+            return golpe;
+        };
+        const bool golpe2 = !golpe1 && golpe_hacia(k.B);
+        const bool llenar = (!golpe1 && !golpe2) || golpe_hacia(k.A);
+        if (!llenar)
+            return;
+        const bool borde = t > 0.9 || d >= k.rv - 0.6;
+        if (vox != 0 && !borde)
+            return;
+        vox = static_cast<unsigned char>(h + 1);
+        if (!borde || lista.Buscar(s, f, c) >= 0)
+            return;
+        double dir[3], punto[3];
+        Direccion(P, F, d, dir);
+        if (t <= 0.9) {
+            for (int e = 0; e < 3; ++e)
+                punto[e] = F[e] + k.rv * dir[e];
+        } else {
+            double kk = k.rv;
+            if (d < k.rv - 0.6) {
+                double mejor = k.rv;
+                for (int i = 0;; ++i) {
+                    const double prueba = 0.05 * i;
+                    if (prueba > k.rv + 1e-9)
+                        break;
+                    double q[3];
+                    for (int e = 0; e < 3; ++e)
+                        q[e] = k.B[e] + dir[e] * prueba;
+                    const double dist = Distancia(P, q);
+                    if (dist < mejor) {
+                        mejor = dist;
+                        kk = prueba;
+                    }
+                }
+            }
+            for (int e = 0; e < 3; ++e)
+                punto[e] = k.B[e] + dir[e] * kk;
+        }
+        float pf[3];
+        PuntoFloat(punto, pf);
+        lista.Agregar(s, f, c, pf, "Ops-2");
+    });
+}
+
+void LlenarCilindroFueraElemento(const VolumenGuia& v, const float A[3], const float B[3], float rv,
+                                 int h, const unsigned char* elemento, int umbral)
+{
+    Cilindro k;
+    if (!elemento || !PrepararCilindro(v, A, B, rv, k))
+        return;
+    h = AcotarUmbralGuia(h);
+    Recorrer(k, [&](int s, int f, int c, const double*, double, const double*, double d) {
+        const size_t i = Indice(v, s, f, c);
+        if (d <= k.rv + 0.5 && elemento[i] < umbral)
+            v.datos[i] = static_cast<unsigned char>(h + 1);
+    });
+}
+
+bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoGuia& m,
+                              ListaBordesCanal& lista)
+{
+    if (!MarcoValido(v, m))
+        return false;
+    lista.Vaciar();
+    const int D = std::max({v.rodajas, v.filas, v.columnas});
+    const float mm = m.escala_mm;
+    // A world point to voxel (slice, row, column).
+    auto voxel = [&](const double w[3], float out[3]) {
+        const float p[3] = {float(w[0]), float(w[1]), float(w[2])};
+        float cfs[3];
+        MundoAVoxelContinuo(m.marco, p, cfs, v.columnas, v.filas, v.rodajas);
+        out[0] = cfs[2];
+        out[1] = cfs[1];
+        out[2] = cfs[0];
+    };
+    auto radio = [&](double r_mm) { return static_cast<float>(r_mm * mm * D / 2.0); };
+    auto a_lo_largo = [&](const float pos[3], const float eje[3], double escala, float out[3]) {
+        const double w[3] = {pos[0] + eje[0] * escala * mm, pos[1] + eje[1] * escala * mm,
+                             pos[2] + eje[2] * escala * mm};
+        voxel(w, out);
+    };
+
+    for (int i = 0; i < m.ctd_implantes; ++i) {
+        const RegistroImplante& imp = m.implantes[i];
+        const double s = imp.maxilar == 'S' ? -1.0 : 1.0;
+        const float r1 = radio((DiametroBuje(imp.buje) + 2.0 * m.pared_mm) / 2.0);
+        float A[3], B[3];
+        a_lo_largo(imp.posicion, imp.eje, s * imp.longitud / 2.0, A);
+        a_lo_largo(imp.posicion, imp.eje, s * (imp.longitud / 2.0 + 9.0), B);
+        if (m.modo_acople == 1)
+            LlenarCilindroConectado(v, A, B, r1, h, lista);
+        else if (m.modo_acople == 2)
+            LlenarCilindroFueraElemento(v, A, B, r1, h, m.elemento, m.umbral);
+        a_lo_largo(imp.posicion, imp.eje, s * (imp.longitud / 2.0 + 9.0), A);
+        a_lo_largo(imp.posicion, imp.eje, s * (imp.longitud / 2.0 + 25.0), B);
+        VaciarCilindroGuia(v, A, B, r1, h, lista);
+    }
+    for (int i = 0; i < m.ctd_implantes; ++i) {
+        const RegistroImplante& imp = m.implantes[i];
+        const double s = imp.maxilar == 'S' ? -1.0 : 1.0;
+        const float r2 = radio((DiametroBuje(imp.buje) + m.holgura_implante_mm) / 2.0);
+        float A[3], B[3];
+        a_lo_largo(imp.posicion, imp.eje, s * 1.0, A);
+        a_lo_largo(imp.posicion, imp.eje, s * (imp.longitud / 2.0 + 10.0), B);
+        VaciarCilindroGuia(v, A, B, r2, h, lista);
+    }
+    for (int i = 0; i < m.ctd_clips; ++i) {
+        const RegistroClip& clip = m.clips[i];
+        float A[3], B[3];
+        a_lo_largo(clip.posicion, clip.eje, 3.5, A);
+        a_lo_largo(clip.posicion, clip.eje, -6.5, B);
+        LlenarCilindroConectado(v, A, B, radio(2.98), h, lista);
+        a_lo_largo(clip.posicion, clip.eje, -6.5, A);
+        a_lo_largo(clip.posicion, clip.eje, 10.0, B);
+        VaciarCilindroGuia(v, A, B, radio((m.holgura_clip_mm + 3.6) / 2.0), h, lista);
+    }
+    return true;
+}
+
+bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoGuia& marco,
+                              ListaBordesCanal& lista, ProgresoGuia* progreso)
+{
+    if (!MarcoValido(v, marco))
+        return false;
+    u = AcotarUmbralGuia(u);
+    if (progreso)
+        progreso->Avance(10);
+    const size_t n = static_cast<size_t>(v.rodajas) * static_cast<size_t>(v.filas)
+                     * static_cast<size_t>(v.columnas);
+    for (size_t i = 0; i < n; ++i)
+        v.datos[i] = v.datos[i] < u ? 0 : static_cast<unsigned char>(u);
+    PerforarCanalesImplantes(v, u, marco, lista);
+    if (progreso)
+        progreso->Avance(25);
+    return true;
+}
+
+bool SemillaDeTransformacion(const QByteArray& texto, int semilla[3])
+{
+    float v[3];
+    if (std::sscanf(texto.constData(), "%f %f %f", &v[0], &v[1], &v[2]) != 3)
+        return false;
+    int r[3];
+    for (int e = 0; e < 3; ++e) {
+        if (!std::isfinite(v[e]) || std::fabs(v[e]) >= 2.0e9f)
+            return false;
+        r[e] = static_cast<int>(std::trunc(v[e]));
+    }
+    std::copy(r, r + 3, semilla);
+    return true;
+}
+
+namespace {
+
+// The triangulation's progress (0..100 of its own) mapped onto 35..90.
+class ProgresoTramo : public ProgresoTriangulacion
+{
+public:
+    explicit ProgresoTramo(ProgresoGuia* p) : p_(p) {}
+    void Valor(int valor) override
+    {
+        if (p_)
+            p_->Avance(35 + std::clamp(valor, 0, 100) * 55 / 100);
+    }
+
+private:
+    ProgresoGuia* p_;
+};
+
+} // namespace
+
+ResultadoMallaGuia ConstruirMallaGuia(Triangulador& t, uint8_t* volumen, int rodajas, int filas, int columnas,
+                                      int u, const int semilla[3], bool suavizar, MallaGuia& malla,
+                                      ProgresoGuia* progreso)
+{
+    t.malla_lista = false;
+    malla = MallaGuia();
+    if (!volumen || rodajas <= 0 || filas <= 0 || columnas <= 0)
+        return ResultadoMallaGuia::SinRegion;
+    if (std::max({rodajas, filas, columnas}) > LADO_MAXIMO_SUAVIZADO) {
+        malla.aviso = "Volumen de la guia de " + QByteArray::number(rodajas) + " x " + QByteArray::number(filas)
+                      + " x " + QByteArray::number(columnas) + " voxeles: un lado pasa de "
+                      + QByteArray::number(LADO_MAXIMO_SUAVIZADO);
+        return ResultadoMallaGuia::SinRegion;
+    }
+    u = AcotarUmbralGuia(u);
+    const size_t n = static_cast<size_t>(rodajas) * static_cast<size_t>(filas) * static_cast<size_t>(columnas);
+    std::vector<uint8_t> codigos;
+    try {
+        codigos.assign(n, 0);
+    } catch (const std::bad_alloc&) {
+        return ResultadoMallaGuia::SinMemoria;
+    }
+    LimpiarCapasExteriores(volumen, rodajas, filas, columnas);
+    const int voxeles = MarcarVoxelesSuperficie(codigos.data(), volumen, u, 255, u, rodajas, filas, columnas);
+    t.ctd_ptos_reconstruidos = voxeles;
+    if (voxeles == 0)
+        return ResultadoMallaGuia::SinRegion;
+    int triangulo[3][3];
+    float normal[3];
+    uint8_t orientacion = 0;
+    if (!BuscarTrianguloSemilla(triangulo, normal, orientacion, codigos.data(), rodajas, filas, columnas, semilla))
+        return ResultadoMallaGuia::SinSemilla;
+    if (progreso)
+        progreso->Avance(35);
+    ProgresoTramo tramo(progreso);
+    int ctd_t = 0, ctd_a = 0;
+    t.triangulacion_ok = t.Triangular(ctd_t, ctd_a, triangulo, normal, orientacion, codigos.data(), rodajas,
+                                      filas, columnas, &tramo);
+    if (progreso)
+        progreso->Avance(90);
+    if (!t.triangulacion_ok)
+        return ResultadoMallaGuia::Cancelada;
+    malla.ctd_triangulos = ctd_t;
+    malla.ctd_aristas = ctd_a;
+    malla.limite_triangulos = ctd_t >= t.MaxTriangulos();
+    malla.limite_aristas = ctd_a >= t.MaxAristas();
+    if (suavizar) {
+        try {
+            malla.tabla_suavizado.resize(static_cast<size_t>(voxeles));
+        } catch (const std::bad_alloc&) {
+            malla = MallaGuia();
+            return ResultadoMallaGuia::SinMemoria;
+        }
+        if (ArmarTablaSuavizado(codigos.data(), rodajas, filas, columnas, malla.tabla_suavizado.data(), voxeles,
+                                &malla.ctd_ptos_suavizado, &malla.aviso)
+            != ResultadoSuavizado::Armada)
+            malla.tabla_suavizado.clear();
+    }
+    t.malla_lista = true;
+    if (progreso)
+        progreso->Avance(100);
+    return ResultadoMallaGuia::Construida;
+}
+
+const char* const LOG_RESERVA_GUIA_PROTESIS =
+    "depende_de->img_p = (unsigned char*)malloc(depende_de->ctd_rodajas_p * depende_de->ctd_filas_p "
+    "*depende_de->ctd_columnas_p);\n";
+
+ResultadoCargaProtesis CargarVolumenProtesis(const QByteArray& base, MemoriaTexeles* volumen,
+                                             DimensionesVolumen* d, ProgresoGuia* progreso,
+                                             const Reservador& reservar)
+{
+    volumen->reset();
+    DimensionesVolumen leidas;
+    switch (ComprobarVolumenMarcado(base, &leidas)) {
+    case ControlVolumenMarcado::ok: break;
+    case ControlVolumenMarcado::falta_dim: return ResultadoCargaProtesis::falta_dim;
+    case ControlVolumenMarcado::dim_invalido: return ResultadoCargaProtesis::dim_invalido;
+    case ControlVolumenMarcado::falta_sf: return ResultadoCargaProtesis::falta_sf;
+    case ControlVolumenMarcado::sf_corto: return ResultadoCargaProtesis::sf_corto;
+    }
+    const int rodajas = leidas.rodajas;
+    auto avance = [&](int k) {
+        if (progreso)
+            progreso->Avance(((k - 1) * 10 / rodajas) * 99 / 100 + 1);
+    };
+    MemoriaTexeles leido;
+    switch (LeerVoxelesMarcado(base + ".sf", leidas, LOG_RESERVA_GUIA_PROTESIS, &leido, avance, reservar)) {
+    case ResultadoVolumen::ok: break;
+    case ResultadoVolumen::sin_memoria: return ResultadoCargaProtesis::sin_memoria;
+    case ResultadoVolumen::falta: return ResultadoCargaProtesis::falta_sf;
+    default: return ResultadoCargaProtesis::sf_corto;
+    }
+    *volumen = std::move(leido);
+    *d = leidas;
+    return ResultadoCargaProtesis::ok;
+}

@@ -1,0 +1,158 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "guide/suavizado.h"
+#include "guide/triangulador.h"
+#include "registration/volumenes_marcado.h"
+#include "tools/registros.h"
+#include "views/conversiones_vista.h"
+
+// The implant channels of a guide volume and the two-valued guide volume of coupling mode 1.
+//
+// Volumes are bytes slice after slice, each slice rows of columns; a voxel is addressed
+// (slice, row, column). The channels are cylinders in voxel coordinates: an end point in the
+// world frame goes to the volume by MundoAVoxelContinuo (the unrounded inverse of
+// VoxelAMundo), a radius r in world units is r × D / 2 voxels, D the largest count.
+// A voxel P of a cylinder's box counts when its parameter t = (P - A)·(B - A) / |B - A|² lies
+// in 0..1; F = A + t (B - A) is its foot on the axis and d = |P - F|.
+
+constexpr int CTD_MAX_VOXELES_BORDE = 180000;
+
+// Sleeve diameters (mm) by size 0, 1, 2; any other size takes size 1.
+float DiametroBuje(int buje);
+
+// The voxels of the channel walls, each with an exact point on its cylinder wall in voxel
+// units (slice, row, column); at most CTD_MAX_VOXELES_BORDE, a voxel listed once.
+struct ListaBordesCanal
+{
+    std::vector<std::array<int, 3>> voxeles;
+    std::vector<std::array<float, 3>> puntos;
+
+    int Cantidad() const { return static_cast<int>(voxeles.size()); }
+    void Vaciar();
+    // Slot of a listed voxel, -1 when absent.
+    int Buscar(int s, int f, int c) const;
+    // Appends when there is room; false when the list was full. Prints `traza` to standard
+    // output when this append fills the list.
+    bool Agregar(int s, int f, int c, const float punto[3], const char* traza);
+
+private:
+    std::unordered_map<long long, int> indice_;
+};
+
+// A guide volume: bytes and counts.
+struct VolumenGuia
+{
+    unsigned char* datos = nullptr;
+    int rodajas = 0;
+    int filas = 0;
+    int columnas = 0;
+};
+
+// What the carving reads from the views and the planning.
+struct MarcoGuia
+{
+    MarcoVoxelMundo marco;          // box, centro_escena, coupling, rotacion_volumen
+    float escala_mm = 1.0f;         // world units per millimetre
+    const RegistroImplante* implantes = nullptr;
+    int ctd_implantes = 0;
+    const RegistroClip* clips = nullptr;
+    int ctd_clips = 0;
+    int modo_acople = 1;            // 1 seats joined to the guide, 2 seats outside the element
+    float pared_mm = 1.0f;          // wall of the sleeve seat
+    float holgura_implante_mm = 0.0f;
+    float holgura_clip_mm = 0.0f;
+    const unsigned char* elemento = nullptr; // mode 2: element volume of the guide's counts
+    int umbral = 128;                        // mode 2: material of the element from here
+};
+
+// Progress of a guide build, 0..100.
+class ProgresoGuia
+{
+public:
+    virtual ~ProgresoGuia() = default;
+    virtual void Avance(int valor) = 0;
+};
+
+// The material value clamped to 1..254 (h + 1 stays a byte, 0 is never material).
+int AcotarUmbralGuia(int u);
+
+// Cylinder operations, ends and radius in voxel units (slice, row, column). Material is a
+// value >= h (emptying) or exactly h (connected seat); h is clamped as above. A degenerate
+// axis (A = B) touches nothing.
+//   Vaciar: d <= rv - 0.5 becomes 0; a material voxel with d <= rv + 0.5 is a wall voxel,
+//     listed (or its point replaced) with the wall point nearest the B end, the A end or F.
+//   LlenarConectado: seat voxels not exactly h that are outside the guide or reach it along
+//     the axis become h + 1; those near the wall or the B end are listed once. Its walks
+//     floor their positions, so a point below 0 is outside and never read.
+//   LlenarFueraElemento: d <= rv + 0.5 where the element is below `umbral` becomes h + 1.
+void VaciarCilindroGuia(const VolumenGuia& v, const float A[3], const float B[3], float rv, int h,
+                        ListaBordesCanal& lista);
+void LlenarCilindroConectado(const VolumenGuia& v, const float A[3], const float B[3], float rv,
+                             int h, ListaBordesCanal& lista);
+void LlenarCilindroFueraElemento(const VolumenGuia& v, const float A[3], const float B[3], float rv,
+                                 int h, const unsigned char* elemento, int umbral);
+
+// Carves the seats, spaces and holes of every implant, then every pin, into `v` with the
+// material value h, and rebuilds `lista`. False, with nothing touched, for a missing volume,
+// counts below 1, bad implant or pin lists, or mode 2 without the element.
+bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoGuia& marco,
+                              ListaBordesCanal& lista);
+
+// The guide volume of coupling mode 1 from the prosthesis volume, in place: below u 0, else u
+// (u clamped to 1..254). Then the channels with h = u. Progress 10 before, 25 after.
+// False, with nothing touched, when the carving refuses its arguments.
+bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoGuia& marco,
+                              ListaBordesCanal& lista, ProgresoGuia* progreso = nullptr);
+
+// The seed (column, row, slice) of the prosthesis guide from the text of "trt_1.txt": its first
+// three numbers, each truncated toward zero (12.9 gives 12, -0.5 gives 0). False when the text
+// does not start with three finite numbers.
+bool SemillaDeTransformacion(const QByteArray& texto, int semilla[3]);
+
+enum class ResultadoMallaGuia {
+    Construida,
+    SinMemoria,   // the code volume could not be allocated
+    SinRegion,    // no surface voxel
+    SinSemilla,   // no seed triangle near the seed
+    Cancelada,    // the triangulation ended abnormally
+};
+
+// What a mesh build leaves besides the triangulator.
+struct MallaGuia
+{
+    int ctd_triangulos = 0;
+    int ctd_aristas = 0;
+    bool limite_triangulos = false; // stopped at the triangle capacity (the mesh is kept)
+    bool limite_aristas = false;    // stopped at the edge capacity (the mesh is kept)
+    std::vector<NodoSuavizado> tabla_suavizado;
+    int ctd_ptos_suavizado = 0;
+    QByteArray aviso;               // a log line when the smoothing table could not be built
+};
+
+// Meshes a two-valued guide volume (material u): clears its two outer layers, marks its
+// surface voxels (band u..255, exit u), seeds near `semilla` (column, row, slice), grows the
+// mesh and, with `suavizar`, builds the smoothing table. A side over LADO_MAXIMO_SUAVIZADO
+// is refused as SinRegion, untouched, with a log line in `aviso`. Progress 35 before the growth, 90
+// after it, 100 at the end. On any failure malla_lista is clear and the counts are 0.
+ResultadoMallaGuia ConstruirMallaGuia(Triangulador& t, uint8_t* volumen, int rodajas, int filas, int columnas,
+                                      int u, const int semilla[3], bool suavizar, MallaGuia& malla,
+                                      ProgresoGuia* progreso = nullptr);
+
+// Log line of a failed allocation of the prosthesis guide volume.
+extern const char* const LOG_RESERVA_GUIA_PROTESIS;
+
+// Loads the prosthesis volume `base`.dim / `base`.sf (8-bit path without extension) through the
+// validated reader: the pair is checked before anything is allocated, then read slice by slice
+// with progress (k x 10 / slices) x 99 / 100 + 1 before slice k. Anything but ok leaves
+// *volumen empty; sin_memoria writes the log line above.
+enum class ResultadoCargaProtesis { ok, falta_dim, dim_invalido, falta_sf, sf_corto, sin_memoria };
+ResultadoCargaProtesis CargarVolumenProtesis(const QByteArray& base, MemoriaTexeles* volumen,
+                                             DimensionesVolumen* d, ProgresoGuia* progreso = nullptr,
+                                             const Reservador& reservar = Reservador());

@@ -1,0 +1,713 @@
+// Implant channels carved into a guide volume and the two-valued prosthesis guide volume: the
+// hole's axis lands on the planned implant under identity and turned couplings, the jaw side,
+// the cylinder boundaries and box clamping, the seats, value clamping and refused arguments.
+#include <QtTest>
+
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "carpeta_prueba.h"
+#include "guide/chequeo_malla.h"
+#include "guide/guia_protesis.h"
+
+namespace {
+
+using Vec = std::array<double, 3>;
+
+Vec Sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double Norm(const Vec& a) { return std::sqrt(Dot(a, a)); }
+
+// Distance of point p to the line through o with unit direction u.
+double DistLinea(const Vec& p, const Vec& o, const Vec& u)
+{
+    const Vec d = Sub(p, o);
+    const double t = Dot(d, u);
+    return Norm({d[0] - t * u[0], d[1] - t * u[1], d[2] - t * u[2]});
+}
+
+// World point of a fractional voxel (column, row, slice): VoxelAMundo is affine in the index,
+// so four whole voxels fix it.
+Vec MundoDeVoxel(const MarcoVoxelMundo& m, const double v[3], int nc, int nf, int ns)
+{
+    const int o[3] = {0, 0, 0};
+    float w0[3];
+    VoxelAMundo(m, o, nc, nf, ns, w0);
+    Vec r = {w0[0], w0[1], w0[2]};
+    for (int e = 0; e < 3; ++e) {
+        int u[3] = {0, 0, 0};
+        u[e] = 1;
+        float we[3];
+        VoxelAMundo(m, u, nc, nf, ns, we);
+        for (int k = 0; k < 3; ++k)
+            r[k] += v[e] * (static_cast<double>(we[k]) - w0[k]);
+    }
+    return r;
+}
+
+// Centroid and principal axis (column, row, slice) of the voxels equal to `valor`.
+void AjustarEje(const std::vector<unsigned char>& vol, int ns, int nf, int nc, int valor, Vec& c,
+                Vec& eje, long& n)
+{
+    c = {0, 0, 0};
+    n = 0;
+    double m[3][3] = {};
+    for (int s = 0; s < ns; ++s)
+        for (int f = 0; f < nf; ++f)
+            for (int k = 0; k < nc; ++k)
+                if (vol[(size_t(s) * nf + f) * nc + k] == valor) {
+                    const double p[3] = {double(k), double(f), double(s)};
+                    for (int a = 0; a < 3; ++a) {
+                        c[a] += p[a];
+                        for (int b = 0; b < 3; ++b)
+                            m[a][b] += p[a] * p[b];
+                    }
+                    ++n;
+                }
+    for (int a = 0; a < 3; ++a)
+        c[a] /= n;
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+            m[a][b] = m[a][b] / n - c[a] * c[b];
+    eje = {0.3, 0.2, 1.0};
+    for (int it = 0; it < 200; ++it) {
+        Vec x = {0, 0, 0};
+        for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+                x[a] += m[a][b] * eje[b];
+        const double l = Norm(x);
+        eje = {x[0] / l, x[1] / l, x[2] / l};
+    }
+}
+
+// A cube volume of `n` voxels a side filled with `valor`.
+struct Cubo {
+    int n;
+    std::vector<unsigned char> datos;
+    Cubo(int lado, unsigned char valor) : n(lado), datos(size_t(lado) * lado * lado, valor) {}
+    VolumenGuia Vol() { return {datos.data(), n, n, n}; }
+    unsigned char& At(int s, int f, int c) { return datos[(size_t(s) * n + f) * n + c]; }
+};
+
+struct ProgresoRegistrado : ProgresoGuia {
+    std::vector<int> valores;
+    void Avance(int v) override { valores.push_back(v); }
+};
+
+// A 40-voxel cube frame, box -1..1, 0.3 mm voxels, one vertical implant at its centre.
+MarcoGuia MarcoCubo(const RegistroImplante* imp, int ctd)
+{
+    MarcoGuia m;
+    const float caja[6] = {-1, -1, -1, 1, 1, 1};
+    std::copy(caja, caja + 6, m.marco.caja_volumen);
+    m.escala_mm = (2.0f / 39.0f) / 0.3f;
+    m.implantes = imp;
+    m.ctd_implantes = ctd;
+    m.pared_mm = 1.0f;
+    return m;
+}
+
+RegistroImplante ImplanteVertical(char maxilar, int buje = 1)
+{
+    RegistroImplante imp;
+    imp.eje[2] = 1.0f;
+    imp.longitud = 6.0f;
+    imp.maxilar = maxilar;
+    imp.buje = buje;
+    return imp;
+}
+
+} // namespace
+
+class TestGuiaProtesis : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void conversionContinua();
+    void canales_data();
+    void canales();
+    void maxilarOpuesto();
+    void limitesCilindro_data();
+    void limitesCilindro();
+    void cilindroEnCara();
+    void asientos();
+    void tamanoBujeYValores();
+    void argumentosRechazados_data();
+    void argumentosRechazados();
+    void capacidadLista();
+    void clips();
+    void semilla_data();
+    void semilla();
+    void mallaGuia_data();
+    void mallaGuia();
+    void mallaGuiaFallida();
+    void cargaProtesis_data();
+    void cargaProtesis();
+};
+
+void TestGuiaProtesis::conversionContinua()
+{
+    MarcoVoxelMundo m;
+    const float caja[6] = {-0.8f, -0.6f, -1.0f, 0.7f, 0.9f, 1.1f};
+    std::copy(caja, caja + 6, m.caja_volumen);
+    m.centro_escena[0] = 0.1f;
+    m.centro_escena[1] = -0.2f;
+    m.centro_escena[2] = 0.3f;
+    m.transformacion_acople.angulos[0] = 12.0f;
+    m.transformacion_acople.angulos[1] = -7.0f;
+    m.transformacion_acople.angulos[2] = 31.0f;
+    m.transformacion_acople.punto_a[0] = 0.2f;
+    m.transformacion_acople.punto_b[2] = -0.1f;
+    m.rotacion_volumen[0] = 0.3f;
+    m.rotacion_volumen[1] = -0.2f;
+    m.rotacion_volumen[2] = 0.5f;
+    const int nc = 50, nf = 60, ns = 40;
+    for (const auto& v : {std::array<int, 3>{0, 0, 0}, {49, 59, 39}, {17, 3, 28}}) {
+        float w[3], c[3];
+        VoxelAMundo(m, v.data(), nc, nf, ns, w);
+        MundoAVoxelContinuo(m, w, c, nc, nf, ns);
+        int r[3];
+        MundoAIndiceVoxel(m, w, r, nc, nf, ns);
+        for (int e = 0; e < 3; ++e) {
+            QVERIFY2(std::fabs(c[e] - v[e]) < 1e-3, qPrintable(QString::number(c[e])));
+            QCOMPARE(r[e], v[e]);
+        }
+    }
+    // Half-way between two voxels stays half-way; beyond the volume it is not capped.
+    const double medio[3] = {10.5, 20.25, -3.0};
+    const Vec w = MundoDeVoxel(m, medio, nc, nf, ns);
+    const float wf[3] = {float(w[0]), float(w[1]), float(w[2])};
+    float c[3];
+    MundoAVoxelContinuo(m, wf, c, nc, nf, ns);
+    for (int e = 0; e < 3; ++e)
+        QVERIFY2(std::fabs(c[e] - medio[e]) < 1e-3, qPrintable(QString::number(c[e])));
+}
+
+void TestGuiaProtesis::canales_data()
+{
+    QTest::addColumn<bool>("girado");
+    QTest::newRow("identity coupling") << false;
+    QTest::newRow("coupling turned and shifted") << true;
+}
+
+void TestGuiaProtesis::canales()
+{
+    QFETCH(bool, girado);
+    const int nc = 100, nf = 100, ns = 130;
+    const int D = 130;
+    MarcoGuia m;
+    const float lado = float(nc - 1) / float(D - 1);
+    const float caja[6] = {-lado, -lado, -1.0f, lado, lado, 1.0f};
+    std::copy(caja, caja + 6, m.marco.caja_volumen);
+    if (girado) {
+        m.marco.transformacion_acople.angulos[0] = 10.0f;
+        m.marco.transformacion_acople.angulos[2] = 20.0f;
+        const float a[3] = {0.05f, -0.03f, 0.02f}, b[3] = {0.01f, 0.02f, -0.04f};
+        std::copy(a, a + 3, m.marco.transformacion_acople.punto_a);
+        std::copy(b, b + 3, m.marco.transformacion_acople.punto_b);
+    }
+    m.escala_mm = (2.0f / float(D - 1)) / 0.3f;
+    m.pared_mm = 1.0f;
+    m.holgura_implante_mm = 0.2f;
+
+    // The implant sits at voxel (50, 50, 25), its axis tilted 15 degrees from the slice axis in
+    // the volume's own frame, then taken into the world.
+    const double base[3] = {50, 50, 25};
+    const Vec pos = MundoDeVoxel(m.marco, base, nc, nf, ns);
+    const double ang = 15.0 * M_PI / 180.0;
+    const double extremo[3] = {50 + 10 * std::sin(ang), 50, 25 + 10 * std::cos(ang)};
+    Vec eje = Sub(MundoDeVoxel(m.marco, extremo, nc, nf, ns), pos);
+    const double l = Norm(eje);
+    eje = {eje[0] / l, eje[1] / l, eje[2] / l};
+    RegistroImplante imp;
+    for (int e = 0; e < 3; ++e) {
+        imp.posicion[e] = float(pos[e]);
+        imp.eje[e] = float(eje[e]);
+    }
+    imp.longitud = 8.0f;
+    imp.maxilar = 'I';
+    m.implantes = &imp;
+    m.ctd_implantes = 1;
+
+    std::vector<unsigned char> vol(size_t(nc) * nf * ns, 200);
+    ListaBordesCanal lista;
+    QVERIFY(PerforarCanalesImplantes({vol.data(), ns, nf, nc}, 200, m, lista));
+    Vec c, u;
+    long n = 0;
+    AjustarEje(vol, ns, nf, nc, 0, c, u, n);
+    QVERIFY(n > 1000);
+    // The whole channel stays inside the volume, so its fit is not cut by a face.
+    for (int s : {0, ns - 1})
+        for (int f = 0; f < nf; ++f)
+            for (int k = 0; k < nc; ++k)
+                QVERIFY(vol[(size_t(s) * nf + f) * nc + k] != 0);
+    QVERIFY(lista.Cantidad() > 0);
+
+    const double c0[3] = {c[0], c[1], c[2]};
+    const double c1[3] = {c[0] + 40 * u[0], c[1] + 40 * u[1], c[2] + 40 * u[2]};
+    const double tolerancia = 0.1 * m.escala_mm;
+    for (const double* p : {c0, c1}) {
+        const double dist = DistLinea(MundoDeVoxel(m.marco, p, nc, nf, ns), pos, eje);
+        QVERIFY2(dist < tolerancia, qPrintable(QString("%1 mm").arg(dist / m.escala_mm)));
+    }
+}
+
+void TestGuiaProtesis::maxilarOpuesto()
+{
+    double media[2] = {};
+    int i = 0;
+    for (char maxilar : {'I', 'S'}) {
+        Cubo cubo(40, 150);
+        const RegistroImplante imp = ImplanteVertical(maxilar);
+        ListaBordesCanal lista;
+        QVERIFY(PerforarCanalesImplantes(cubo.Vol(), 150, MarcoCubo(&imp, 1), lista));
+        long n = 0;
+        for (int s = 0; s < 40; ++s)
+            for (int f = 0; f < 40; ++f)
+                for (int c = 0; c < 40; ++c)
+                    if (cubo.At(s, f, c) == 0) {
+                        media[i] += s;
+                        ++n;
+                    }
+        QVERIFY(n > 0);
+        media[i++] /= n;
+        // 3 mm along the axis on the lower jaw's side: the hole for 'I' only.
+        QCOMPARE(cubo.At(int(19.5 + 10), 19, 19) == 0, maxilar == 'I');
+        QCOMPARE(cubo.At(int(19.5 - 10), 19, 19) == 0, maxilar == 'S');
+    }
+    QVERIFY2(media[0] > 25 && media[1] < 14, qPrintable(QString("%1 %2").arg(media[0]).arg(media[1])));
+}
+
+void TestGuiaProtesis::limitesCilindro_data()
+{
+    QTest::addColumn<int>("s");
+    QTest::addColumn<int>("df");
+    QTest::addColumn<int>("dc");
+    QTest::addColumn<int>("material");
+    QTest::addColumn<int>("valor");
+    QTest::addColumn<bool>("listado");
+    // Axis along the slices from 5 to 15 at row 10, column 10; rv = 2.5.
+    QTest::newRow("on the axis") << 10 << 0 << 0 << 100 << 0 << false;
+    QTest::newRow("d = rv - 0.5") << 10 << 2 << 0 << 100 << 0 << false;
+    QTest::newRow("d = 2.24, wall") << 10 << 2 << 1 << 100 << 100 << true;
+    QTest::newRow("d = rv + 0.5, wall") << 10 << 3 << 0 << 100 << 100 << true;
+    QTest::newRow("d = rv + 0.5, above h") << 10 << 0 << -3 << 220 << 220 << true;
+    QTest::newRow("d = rv + 0.5, not material") << 10 << 3 << 0 << 99 << 99 << false;
+    QTest::newRow("d = 3.16, outside") << 10 << 3 << 1 << 100 << 100 << false;
+    QTest::newRow("t = 0") << 5 << 0 << 0 << 100 << 0 << false;
+    QTest::newRow("t = 1") << 15 << 1 << 1 << 100 << 0 << false;
+    QTest::newRow("t < 0") << 4 << 0 << 0 << 100 << 100 << false;
+    QTest::newRow("t > 1") << 16 << 0 << 0 << 100 << 100 << false;
+}
+
+void TestGuiaProtesis::limitesCilindro()
+{
+    QFETCH(int, s);
+    QFETCH(int, df);
+    QFETCH(int, dc);
+    QFETCH(int, material);
+    QFETCH(int, valor);
+    QFETCH(bool, listado);
+    Cubo cubo(21, 100);
+    cubo.At(s, 10 + df, 10 + dc) = static_cast<unsigned char>(material);
+    ListaBordesCanal lista;
+    const float A[3] = {5, 10, 10}, B[3] = {15, 10, 10};
+    VaciarCilindroGuia(cubo.Vol(), A, B, 2.5f, 100, lista);
+    QCOMPARE(int(cubo.At(s, 10 + df, 10 + dc)), valor);
+    const int i = lista.Buscar(s, 10 + df, 10 + dc);
+    QCOMPARE(i >= 0, listado);
+    if (listado && s == 10 && dc == 0) {
+        // Far from both ends the exact point is on the wall straight out from the axis.
+        QCOMPARE(lista.puntos[i][0], 10.0f);
+        QCOMPARE(lista.puntos[i][1], 10.0f + 2.5f * (df > 0 ? 1 : df < 0 ? -1 : 0));
+    }
+    if (listado && dc == -3)
+        QCOMPARE(lista.puntos[i][2], 7.5f);
+}
+
+void TestGuiaProtesis::cilindroEnCara()
+{
+    // A cylinder reaching past the low slice face and one wholly outside the volume.
+    Cubo cubo(12, 100);
+    ListaBordesCanal lista;
+    const float A[3] = {-6, 5, 5}, B[3] = {3, 5, 5};
+    VaciarCilindroGuia(cubo.Vol(), A, B, 3.0f, 100, lista);
+    QCOMPARE(int(cubo.At(0, 5, 5)), 0);
+    QCOMPARE(int(cubo.At(3, 7, 5)), 0);
+    QCOMPARE(int(cubo.At(4, 5, 5)), 100);
+    QCOMPARE(int(cubo.At(0, 5, 11)), 100);
+    for (const auto& v : lista.voxeles)
+        for (int e = 0; e < 3; ++e)
+            QVERIFY(v[e] >= 0 && v[e] < 12);
+    const Cubo antes = cubo;
+    const float C[3] = {-20, 5, 5}, E[3] = {-10, 5, 5};
+    VaciarCilindroGuia(cubo.Vol(), C, E, 3.0f, 100, lista);
+    LlenarCilindroConectado(cubo.Vol(), C, E, 3.0f, 100, lista);
+    QVERIFY(cubo.datos == antes.datos);
+    // A degenerate axis touches nothing.
+    VaciarCilindroGuia(cubo.Vol(), B, B, 3.0f, 100, lista);
+    QVERIFY(cubo.datos == antes.datos);
+}
+
+void TestGuiaProtesis::asientos()
+{
+    // Guide material h = 100 in slices 0..9; a 40 marks an odd voxel inside the seat.
+    Cubo cubo(21, 0);
+    for (int s = 0; s < 10; ++s)
+        for (int f = 0; f < 21; ++f)
+            for (int c = 0; c < 21; ++c)
+                cubo.At(s, f, c) = 100;
+    cubo.At(13, 10, 10) = 40;
+    cubo.At(13, 10, 13) = 40;
+    const Cubo antes = cubo;
+    ListaBordesCanal lista;
+    const float A[3] = {8, 10, 10}, B[3] = {16, 10, 10};
+    LlenarCilindroConectado(cubo.Vol(), A, B, 3.0f, 100, lista);
+    for (int s = 0; s < 21; ++s)
+        for (int f = 0; f < 21; ++f)
+            for (int c = 0; c < 21; ++c) {
+                if (antes.datos[(size_t(s) * 21 + f) * 21 + c] == 100)
+                    QCOMPARE(int(cubo.At(s, f, c)), 100);
+            }
+    QCOMPARE(int(cubo.At(12, 10, 10)), 101);
+    QCOMPARE(int(cubo.At(16, 13, 10)), 101);
+    QCOMPARE(int(cubo.At(13, 10, 10)), 40);  // inside the seat, away from the wall
+    QCOMPARE(int(cubo.At(13, 10, 13)), 101); // near the wall
+    QCOMPARE(int(cubo.At(17, 10, 10)), 0);
+    QVERIFY(lista.Buscar(12, 13, 10) >= 0);  // at the wall
+    QVERIFY(lista.Buscar(12, 10, 10) < 0);   // inside, away from both
+    const int i = lista.Buscar(16, 10, 10);  // the far end's centre: its point is B itself
+    QVERIFY(i >= 0);
+    QCOMPARE(lista.puntos[i][0], 16.0f);
+    QCOMPARE(lista.puntos[i][1], 10.0f);
+
+    // Outside the element: only where the element is below the threshold.
+    Cubo guia(21, 0), elemento(21, 0);
+    elemento.At(12, 10, 10) = 90;
+    elemento.At(12, 10, 11) = 89;
+    LlenarCilindroFueraElemento(guia.Vol(), A, B, 3.0f, 127, elemento.datos.data(), 90);
+    QCOMPARE(int(guia.At(12, 10, 10)), 0);
+    QCOMPARE(int(guia.At(12, 10, 11)), 128);
+    QCOMPARE(int(guia.At(12, 13, 10)), 128); // d = rv
+    QCOMPARE(int(guia.At(12, 14, 10)), 0);
+}
+
+void TestGuiaProtesis::tamanoBujeYValores()
+{
+    // A size outside 0..2 carves exactly as size 1, in the seat and in the hole.
+    std::vector<unsigned char> resultado[3];
+    int i = 0;
+    for (int buje : {1, 7, 0}) {
+        Cubo cubo(40, 0);
+        for (int s = 0; s < 20; ++s)
+            for (int f = 0; f < 40; ++f)
+                for (int c = 0; c < 40; ++c)
+                    cubo.At(s, f, c) = 150;
+        const RegistroImplante imp = ImplanteVertical('I', buje);
+        ListaBordesCanal lista;
+        QVERIFY(PerforarCanalesImplantes(cubo.Vol(), 150, MarcoCubo(&imp, 1), lista));
+        resultado[i++] = cubo.datos;
+    }
+    QVERIFY(resultado[0] == resultado[1]);
+    QVERIFY(resultado[0] != resultado[2]);
+
+    // Two values with u clamped: 0 stays empty, 255 does not wrap the seats.
+    for (int u : {0, 255}) {
+        Cubo cubo(20, 0);
+        cubo.At(1, 1, 1) = 5;
+        cubo.At(2, 2, 2) = 254;
+        ProgresoRegistrado progreso;
+        ListaBordesCanal lista;
+        QVERIFY(CrearVolumenGuiaProtesis(cubo.Vol(), u, MarcoCubo(nullptr, 0), lista, &progreso));
+        QCOMPARE(progreso.valores, (std::vector<int>{10, 25}));
+        QCOMPARE(int(cubo.At(0, 0, 0)), 0);
+        QCOMPARE(int(cubo.At(1, 1, 1)), u == 0 ? 1 : 0);
+        QCOMPARE(int(cubo.At(2, 2, 2)), u == 0 ? 1 : 254);
+        Cubo vacio(10, 0);
+        const float A[3] = {2, 5, 5}, B[3] = {7, 5, 5};
+        LlenarCilindroConectado(vacio.Vol(), A, B, 2.0f, u, lista);
+        QCOMPARE(int(vacio.At(4, 5, 5)), u == 0 ? 2 : 255);
+    }
+}
+
+void TestGuiaProtesis::argumentosRechazados_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::newRow("no volume") << 0;
+    QTest::newRow("no slices") << 1;
+    QTest::newRow("implants without records") << 2;
+    QTest::newRow("negative implant count") << 3;
+    QTest::newRow("pins without records") << 4;
+    QTest::newRow("mode 2 without element") << 5;
+}
+
+void TestGuiaProtesis::argumentosRechazados()
+{
+    QFETCH(int, caso);
+    Cubo cubo(20, 77);
+    const RegistroImplante imp = ImplanteVertical('I');
+    MarcoGuia m = MarcoCubo(&imp, 1);
+    VolumenGuia v = cubo.Vol();
+    switch (caso) {
+    case 0: v.datos = nullptr; break;
+    case 1: v.rodajas = 0; break;
+    case 2: m.implantes = nullptr; break;
+    case 3: m.ctd_implantes = -1; break;
+    case 4: m.ctd_clips = 2; break;
+    case 5: m.modo_acople = 2; break;
+    }
+    ListaBordesCanal lista;
+    const float p[3] = {1, 2, 3};
+    lista.Agregar(1, 1, 1, p, nullptr);
+    const Cubo antes = cubo;
+    QVERIFY(!PerforarCanalesImplantes(v, 77, m, lista));
+    QVERIFY(!CrearVolumenGuiaProtesis(v, 77, m, lista));
+    QVERIFY(cubo.datos == antes.datos);
+    QCOMPARE(lista.Cantidad(), 1);
+
+    // Without implants or pins the carving changes nothing and empties the list.
+    if (caso == 0) {
+        QVERIFY(PerforarCanalesImplantes(cubo.Vol(), 77, MarcoCubo(nullptr, 0), lista));
+        QVERIFY(cubo.datos == antes.datos);
+        QCOMPARE(lista.Cantidad(), 0);
+    }
+}
+
+void TestGuiaProtesis::capacidadLista()
+{
+    ListaBordesCanal lista;
+    const float p[3] = {0, 0, 0};
+    for (int i = 0; i < CTD_MAX_VOXELES_BORDE; ++i)
+        QVERIFY(lista.Agregar(i / 400, i % 400, 0, p, nullptr));
+    // Full: a carving adds nothing more but still carves and replaces listed points. The axis
+    // runs along column 2, so the wall band (1 < d <= 2) meets listed voxels of column 0.
+    Cubo cubo(21, 100);
+    const float A[3] = {5, 10, 2}, B[3] = {15, 10, 2};
+    const float q[3] = {-1, -1, -1};
+    QVERIFY(!lista.Agregar(20, 20, 20, q, nullptr));
+    VaciarCilindroGuia(cubo.Vol(), A, B, 1.5f, 100, lista);
+    QCOMPARE(lista.Cantidad(), CTD_MAX_VOXELES_BORDE);
+    QCOMPARE(int(cubo.At(10, 10, 2)), 0);
+    QCOMPARE(int(cubo.At(10, 10, 4)), 100);
+    QVERIFY(lista.Buscar(10, 10, 4) < 0);
+    const int i = lista.Buscar(10, 10, 0);
+    QVERIFY(i >= 0);
+    QCOMPARE(lista.puntos[i][2], 0.5f);
+}
+
+void TestGuiaProtesis::clips()
+{
+    // Guide material in slices 20.. only; a pin at the centre along +slice. Its seat fills the
+    // empty side down to 6.5 mm, its hole runs from -6.5 to +10 mm; the jaw letter plays no part.
+    std::vector<unsigned char> resultado[2];
+    int i = 0;
+    for (char maxilar : {'I', 'S'}) {
+        Cubo cubo(40, 0);
+        for (int s = 20; s < 40; ++s)
+            for (int f = 0; f < 40; ++f)
+                for (int c = 0; c < 40; ++c)
+                    cubo.At(s, f, c) = 90;
+        RegistroClip clip;
+        clip.eje[2] = 1.0f;
+        clip.maxilar = maxilar;
+        MarcoGuia m = MarcoCubo(nullptr, 0);
+        m.clips = &clip;
+        m.ctd_clips = 1;
+        m.modo_acople = 0;
+        ListaBordesCanal lista;
+        QVERIFY(PerforarCanalesImplantes(cubo.Vol(), 90, m, lista));
+        QCOMPARE(int(cubo.At(10, 19, 27)), 91); // seat, outside the hole (d = 7.5 voxels)
+        QCOMPARE(int(cubo.At(10, 19, 19)), 0);  // hole below
+        QCOMPARE(int(cubo.At(40 - 10, 19, 19)), 0); // hole in the material, 3.15 mm up
+        QCOMPARE(int(cubo.At(30, 19, 27)), 90);
+        QCOMPARE(int(cubo.At(10, 19, 31)), 0);  // beyond the seat's radius (9.9 voxels)
+        QVERIFY(lista.Cantidad() > 0);
+        resultado[i++] = cubo.datos;
+    }
+    QVERIFY(resultado[0] == resultado[1]);
+}
+
+void TestGuiaProtesis::semilla_data()
+{
+    QTest::addColumn<QByteArray>("texto");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("c");
+    QTest::addColumn<int>("f");
+    QTest::addColumn<int>("s");
+    QTest::newRow("truncated toward zero") << QByteArray("12.9 3 -0.5 1 2 3\n0 0 0\n") << true << 12 << 3 << 0;
+    QTest::newRow("negative") << QByteArray("-7.8 40.2 5") << true << -7 << 40 << 5;
+    QTest::newRow("two numbers") << QByteArray("1 2\n") << false << 0 << 0 << 0;
+    QTest::newRow("text") << QByteArray("abc") << false << 0 << 0 << 0;
+    QTest::newRow("empty") << QByteArray() << false << 0 << 0 << 0;
+    QTest::newRow("huge") << QByteArray("1e20 1 1") << false << 0 << 0 << 0;
+}
+
+void TestGuiaProtesis::semilla()
+{
+    QFETCH(QByteArray, texto);
+    QFETCH(bool, ok);
+    int semilla[3] = {99, 99, 99};
+    QCOMPARE(SemillaDeTransformacion(texto, semilla), ok);
+    if (ok) {
+        QFETCH(int, c);
+        QFETCH(int, f);
+        QFETCH(int, s);
+        QCOMPARE(semilla[0], c);
+        QCOMPARE(semilla[1], f);
+        QCOMPARE(semilla[2], s);
+    } else {
+        QCOMPARE(semilla[0], 99);
+    }
+}
+
+void TestGuiaProtesis::mallaGuia_data()
+{
+    QTest::addColumn<bool>("canal");
+    QTest::addColumn<int>("euler");
+    QTest::newRow("plain block") << false << 2;
+    QTest::newRow("block with a channel through") << true << 0;
+}
+
+void TestGuiaProtesis::mallaGuia()
+{
+    // A prosthesis block (grey 180, threshold 120) through the mode-1 road: two values, the
+    // channel of one implant below it, then the mesh.
+    QFETCH(bool, canal);
+    QFETCH(int, euler);
+    Cubo cubo(40, 0);
+    for (int s = 8; s <= 20; ++s)
+        for (int f = 4; f <= 35; ++f)
+            for (int c = 4; c <= 35; ++c)
+                cubo.At(s, f, c) = 180;
+    RegistroImplante imp = ImplanteVertical('I');
+    imp.posicion[2] = -1.0f + 2.0f * 2.0f / 39.0f; // slice 2
+    MarcoGuia m = MarcoCubo(&imp, canal ? 1 : 0);
+    m.modo_acople = 0;
+    ListaBordesCanal lista;
+    QVERIFY(CrearVolumenGuiaProtesis(cubo.Vol(), 120, m, lista));
+    QCOMPARE(int(cubo.At(14, 19, 19)), canal ? 0 : 120);
+
+    Triangulador t;
+    MallaGuia malla;
+    ProgresoRegistrado progreso;
+    const int semilla[3] = {10, 10, 8};
+    QCOMPARE(ConstruirMallaGuia(t, cubo.datos.data(), 40, 40, 40, 120, semilla, true, malla, &progreso),
+             ResultadoMallaGuia::Construida);
+    QVERIFY(t.malla_lista);
+    const ChequeoMalla ch = ChequearMalla(t.triangulos.data(), malla.ctd_triangulos);
+    QVERIFY2(ch.Cerrada(), ch.Texto().c_str());
+    QCOMPARE(ch.euler, euler);
+    QVERIFY(ch.volumen > 0);
+    QVERIFY(malla.ctd_ptos_suavizado > 0);
+    QVERIFY(!malla.limite_triangulos && !malla.limite_aristas);
+    QCOMPARE(progreso.valores.front(), 35);
+    QCOMPARE(progreso.valores.back(), 100);
+    for (size_t i = 1; i < progreso.valores.size(); ++i)
+        QVERIFY(progreso.valores[i] >= progreso.valores[i - 1]);
+}
+
+void TestGuiaProtesis::mallaGuiaFallida()
+{
+    // Every failure leaves no mesh and zero counts.
+    auto bloque = []() {
+        Cubo cubo(40, 0);
+        for (int s = 26; s <= 34; ++s)
+            for (int f = 26; f <= 34; ++f)
+                for (int c = 26; c <= 34; ++c)
+                    cubo.At(s, f, c) = 200;
+        return cubo;
+    };
+    const int cerca[3] = {28, 28, 26};
+    Triangulador t;
+    MallaGuia malla;
+    {
+        Cubo gris = bloque();
+        QCOMPARE(ConstruirMallaGuia(t, gris.datos.data(), 40, 40, 40, 201, cerca, true, malla),
+                 ResultadoMallaGuia::SinRegion);
+        QVERIFY(!t.malla_lista);
+    }
+    {
+        // A lone voxel has a surface but no three neighbouring surface voxels.
+        Cubo b(40, 0);
+        b.At(20, 20, 20) = 200;
+        QCOMPARE(ConstruirMallaGuia(t, b.datos.data(), 40, 40, 40, 200, cerca, true, malla),
+                 ResultadoMallaGuia::SinSemilla);
+        QVERIFY(!t.malla_lista);
+        QCOMPARE(malla.ctd_triangulos, 0);
+    }
+    {
+        // A side the surface file cannot hold.
+        std::vector<uint8_t> largo(LADO_MAXIMO_SUAVIZADO + 1, 200);
+        const std::vector<uint8_t> antes = largo;
+        QCOMPARE(ConstruirMallaGuia(t, largo.data(), LADO_MAXIMO_SUAVIZADO + 1, 1, 1, 200, cerca, true, malla),
+                 ResultadoMallaGuia::SinRegion);
+        QVERIFY(largo == antes);
+        QVERIFY(!malla.aviso.isEmpty());
+        QVERIFY(!t.malla_lista);
+    }
+    {
+        // The triangle capacity stops the growth: the mesh is kept and flagged.
+        Cubo b = bloque();
+        Triangulador chico(50);
+        QCOMPARE(ConstruirMallaGuia(chico, b.datos.data(), 40, 40, 40, 200, cerca, false, malla),
+                 ResultadoMallaGuia::Construida);
+        QVERIFY(malla.limite_triangulos);
+        QVERIFY(malla.ctd_triangulos <= 50);
+        QVERIFY(malla.tabla_suavizado.empty());
+    }
+}
+
+void TestGuiaProtesis::cargaProtesis_data()
+{
+    QTest::addColumn<QByteArray>("dim");
+    QTest::addColumn<int>("bytes_sf"); // -1: no ".sf"
+    QTest::addColumn<bool>("sin_memoria");
+    QTest::addColumn<int>("resultado");
+    QTest::newRow("ok") << QByteArray("3 4 5\n") << 60 << false << int(ResultadoCargaProtesis::ok);
+    QTest::newRow("no .dim") << QByteArray() << 60 << false << int(ResultadoCargaProtesis::falta_dim);
+    QTest::newRow("bad .dim") << QByteArray("3 x 5\n") << 60 << false
+                              << int(ResultadoCargaProtesis::dim_invalido);
+    QTest::newRow("no .sf") << QByteArray("3 4 5\n") << -1 << false << int(ResultadoCargaProtesis::falta_sf);
+    QTest::newRow("short .sf") << QByteArray("3 4 5\n") << 59 << false << int(ResultadoCargaProtesis::sf_corto);
+    QTest::newRow("no memory") << QByteArray("3 4 5\n") << 60 << true << int(ResultadoCargaProtesis::sin_memoria);
+}
+
+void TestGuiaProtesis::cargaProtesis()
+{
+    QFETCH(QByteArray, dim);
+    QFETCH(int, bytes_sf);
+    QFETCH(bool, sin_memoria);
+    QFETCH(int, resultado);
+    CarpetaPrueba dir; // the log goes there
+    QVERIFY(dir.isValid());
+    const QByteArray base = QFile::encodeName(dir.filePath("protesis"));
+    if (!dim.isEmpty())
+        QVERIFY(!dir.escribir("protesis.dim", dim).isEmpty());
+    QByteArray sf;
+    for (int i = 0; i < bytes_sf; ++i)
+        sf.append(char(i * 7));
+    if (bytes_sf >= 0)
+        QVERIFY(!dir.escribir("protesis.sf", sf).isEmpty());
+    MemoriaTexeles v(static_cast<uint8_t*>(std::malloc(4)));
+    DimensionesVolumen d;
+    ProgresoRegistrado progreso;
+    const Reservador falla = [](std::size_t) -> void* { return nullptr; };
+    QCOMPARE(int(CargarVolumenProtesis(base, &v, &d, &progreso, sin_memoria ? falla : Reservador())), resultado);
+    if (sin_memoria)
+        QVERIFY(dir.leer("log_dentivox.txt").contains(LOG_RESERVA_GUIA_PROTESIS));
+    if (resultado != int(ResultadoCargaProtesis::ok)) {
+        QVERIFY(!v);
+        return;
+    }
+    QCOMPARE(d.filas, 3);
+    QCOMPARE(d.columnas, 4);
+    QCOMPARE(d.rodajas, 5);
+    QVERIFY(std::equal(sf.constBegin(), sf.constEnd(), reinterpret_cast<const char*>(v.get())));
+    QCOMPARE(progreso.valores, (std::vector<int>{1, 2, 4, 6, 8}));
+}
+
+QTEST_GUILESS_MAIN(TestGuiaProtesis)
+#include "test_guia_protesis.moc"
