@@ -287,7 +287,12 @@ bool GenerarGuiaDesdeLimites(const EntradaGuiaLimites& en, ResultadoGuiaLimites&
     }
 
     // The check runs over the written positions.
-    std::vector<float> pos(std::size_t(ctd_t) * 9);
+    std::vector<float> pos;
+    try {
+        pos.resize(std::size_t(ctd_t) * 9);
+    } catch (const std::bad_alloc&) {
+        return Fallar(r, FalloGuia::Memoria, "guide volume: no room for the mesh check\n");
+    }
     auto* posiciones = reinterpret_cast<float (*)[3][3]>(pos.data());
     for (int k = 0; k < ctd_t; ++k)
         for (int v = 0; v < 3; ++v) {

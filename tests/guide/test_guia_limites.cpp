@@ -276,6 +276,36 @@ private slots:
         QVERIFY(fx.im[Indice(fx.Rodaja(15), 10, 15)] >= 100);
     }
 
+    // The seed scan goes across the section from end 1, top down in each step; none found
+    // leaves the last voxel visited (end 0's bottom, clamped).
+    void semillaEnLaSeccion_data()
+    {
+        QTest::addColumn<QVector<int>>("lleno");   // voxels (column, row, slice) with a code
+        QTest::addColumn<bool>("hallada");
+        QTest::addColumn<QVector<int>>("semilla");
+        QTest::newRow("first across wins over higher") << QVector<int>{5, 3, 2, 5, 9, 7} << true
+                                                       << QVector<int>{5, 3, 2};
+        QTest::newRow("higher first within a step") << QVector<int>{5, 4, 2, 5, 4, 6} << true
+                                                    << QVector<int>{5, 4, 6};
+        QTest::newRow("off the section") << QVector<int>{6, 4, 2} << false
+                                         << QVector<int>{5, N - 1, 0};
+        QTest::newRow("empty") << QVector<int>{} << false << QVector<int>{5, N - 1, 0};
+    }
+    void semillaEnLaSeccion()
+    {
+        QFETCH(QVector<int>, lleno);
+        QFETCH(bool, hallada);
+        QFETCH(QVector<int>, semilla);
+        std::vector<uint8_t> e(size_t(N) * N * N, 0);
+        for (int k = 0; k + 2 < lleno.size(); k += 3)
+            e[Indice(lleno[k + 2], lleno[k + 1], lleno[k])] = 1;
+        // Corners past the volume are clamped.
+        const float K0[3] = {5, 0, N + 3}, K1[3] = {5, 0, -4}, K2[3] = {5, N + 2, N + 3};
+        int s[3] = {-1, -1, -1};
+        QCOMPARE(BuscarSemillaGuia(e.data(), N, N, N, K0, K1, K2, s), hallada);
+        QCOMPARE(QVector<int>({s[0], s[1], s[2]}), semilla);
+    }
+
     // Failure ends: nothing kept.
     void fallos_data()
     {
