@@ -43,14 +43,17 @@ bool GLWidget::GuardarSuavizado()
     Window* w = depende_de;
     GLWidget* p = VistaPrincipal(this);
     const Triangulador& t = w->este_triangular;
-    const int ctd = w->TriangulosGuia() ? w->ctd_triangulos : 0;
-    if (w->ctd_triangulos != ctd || t.normales.size() < size_t(ctd)) {
+    // A mesh and table left over from a guide that is gone (a closed project) are not this
+    // project's.
+    const int ctd = w->guia_creada ? w->ctd_triangulos : 0;
+    if (ctd > 0 && (!w->TriangulosGuia() || t.normales.size() < size_t(ctd))) {
         EscribirLog("sisodo.def: la malla de la guia no coincide con su cuenta de triangulos\n");
         return false;
     }
     QByteArray bytes, aviso;
-    if (!EscribirSuperficie(w->TriangulosGuia(), reinterpret_cast<const float(*)[3]>(t.normales.data()), ctd,
-                            p->tabla_suavizado, p->ctd_ptos_suavizado, &bytes, &aviso)) {
+    if (!EscribirSuperficie(ctd > 0 ? w->TriangulosGuia() : nullptr,
+                            reinterpret_cast<const float(*)[3]>(t.normales.data()), ctd,
+                            p->tabla_suavizado, w->guia_creada ? p->ctd_ptos_suavizado : 0, &bytes, &aviso)) {
         RegistrarAviso(aviso);
         return false;
     }

@@ -26,9 +26,9 @@ void GLWidget::BuscarCursorRotulo(float X, float Y)
     Window* w = depende_de;
     const bool antes = w->cursor_en_superficie;
     w->cursor_en_superficie = false;
-    // The cursor snaps to the vertices of the guide surface.
+    // The cursor snaps to the vertices of the guide surface, when there is one.
     std::function<bool(int, int, int)> es_vertice;
-    if (w->TriangulosGuia())
+    if (w->guia_creada && w->TriangulosGuia())
         es_vertice = [w](int rodaja, int fila, int columna) {
             if (rodaja > INT16_MAX || fila > INT16_MAX || columna > INT16_MAX)
                 return false;

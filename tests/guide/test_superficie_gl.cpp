@@ -130,6 +130,11 @@ private slots:
             ColocarCubo(w);
             if (QTest::currentTestFailed())
                 return;
+            // A mesh and table whose guide is gone (a closed project's) are not written.
+            w->guia_creada = false;
+            QVERIFY(w->GrabarProyecto());
+            QCOMPARE(e.Leer(QStringLiteral("sisodo.def")), QByteArray(8, '\0'));
+            w->guia_creada = true;
             QVERIFY(w->GrabarProyecto());
             primero = e.Leer(QStringLiteral("sisodo.def"));
             antes = new Instantanea(w);
@@ -167,6 +172,14 @@ private slots:
         QVERIFY(w->glWidgetSeccion->BuscarNodoSuavizado(n.voxel[0], n.voxel[1], n.voxel[2], xyz));
         QCOMPARE(xyz[0], n.suavizado[2]);
         QCOMPARE(xyz[2], n.suavizado[0]);
+
+        // The main view's frame builds its guide mesh from the loaded triangles.
+        w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
+        w->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        w->glWidgetPrincipal->grabFramebuffer();
+        QVERIFY(w->malla_guia_armada);
+        QCOMPARE(int(w->malla_guia.size()), w->ctd_triangulos * 3 * FLOATS_VERTICE);
 
         QVERIFY(w->GrabarProyecto());
         QCOMPARE(e.Leer(QStringLiteral("sisodo.def")), primero);
@@ -244,8 +257,11 @@ private slots:
         QVERIFY2(c[0] == 14 || c[0] == 25 || c[1] == 10 || c[1] == 21 || c[2] == 8 || c[2] == 15,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(c[0]).arg(c[1]).arg(c[2])));
 
-        // A ray beside the block finds no vertex.
+        // A ray beside the block finds no vertex, nor does any ray once the guide is gone.
         v->BuscarCursorRotulo(0.98f, 0.98f);
+        QVERIFY(!w->cursor_en_superficie);
+        w->guia_creada = false;
+        v->BuscarCursorRotulo(d.x(), d.y());
         QVERIFY(!w->cursor_en_superficie);
     }
 };
