@@ -1,5 +1,7 @@
 // The guide surface in the views: the smoothing table's look-up, and "sisodo.def" written by
-// the project save and read when a project opens (format in guide/archivo_superficie.h).
+// the project save and read when a project opens (format in guide/archivo_superficie.h). The
+// file is binary, so it stays a loose file of the project folder, like the volumes, and never
+// becomes a record of the (text) project archive; it is replaced through a temporary file.
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -57,7 +59,14 @@ bool GLWidget::GuardarSuavizado()
         RegistrarAviso(aviso);
         return false;
     }
-    return w->GrabarTextoProyecto(kArchivoSuperficie, bytes);
+    if (w->carpeta_proyecto.isEmpty())
+        return false;
+    const QByteArray ruta = w->carpeta_proyecto + kArchivoSuperficie;
+    if (!GrabarArchivoCompleto(ruta, bytes)) {
+        EscribirLog(("No se pudo grabar " + ruta + "\n").constData());
+        return false;
+    }
+    return true;
 }
 
 void GLWidget::LeerSuavizado()
@@ -66,7 +75,7 @@ void GLWidget::LeerSuavizado()
     GLWidget* p = VistaPrincipal(this);
     QByteArray bytes, aviso;
     // An older project without a guide has no such file.
-    if (!w->LeerTextoProyecto(kArchivoSuperficie, &bytes))
+    if (w->carpeta_proyecto.isEmpty() || !LeerArchivoCompleto(w->carpeta_proyecto + kArchivoSuperficie, &bytes))
         return;
     int ctd_t = 0, ctd_n = 0;
     if (!ComprobarSuperficie(bytes, &ctd_t, &ctd_n, &aviso)) {

@@ -350,8 +350,8 @@ public:
     // Reads "sisodo.def" (main view) into the workspace's mesh, its vertex table and this
     // view's smoothing table; a missing file changes nothing, a damaged one is refused whole.
     void LeerSuavizado();
-    // Writes "sisodo.def" (main view) through the project archive and a temporary file;
-    // false when it could not be written.
+    // Writes "sisodo.def" (main view), a loose binary file of the project folder, through a
+    // temporary file; false when it could not be written.
     bool GuardarSuavizado();
     // Frees the smoothing table (main view) and empties it.
     void LiberarTablaSuavizado();
