@@ -2,6 +2,8 @@
 // the project save and read when a project opens (format in guide/archivo_superficie.h). The
 // file is binary, so it stays a loose file of the project folder, like the volumes, and never
 // becomes a record of the (text) project archive; it is replaced through a temporary file.
+#include <QFile>
+
 #include <cstdlib>
 #include <new>
 #include <vector>
@@ -62,6 +64,11 @@ bool GLWidget::GuardarSuavizado()
     if (w->carpeta_proyecto.isEmpty())
         return false;
     const QByteArray ruta = w->carpeta_proyecto + kArchivoSuperficie;
+    // No guide: no file, so that an earlier guide's file does not come back on opening.
+    if (ctd == 0 && (!w->guia_creada || p->ctd_ptos_suavizado == 0)) {
+        const QString nombre = QFile::decodeName(ruta);
+        return !QFile::exists(nombre) || QFile::remove(nombre);
+    }
     if (!GrabarArchivoCompleto(ruta, bytes)) {
         EscribirLog(("No se pudo grabar " + ruta + "\n").constData());
         return false;

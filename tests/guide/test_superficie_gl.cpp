@@ -121,11 +121,12 @@ private slots:
             EspacioProyecto e;
             Window* w = e.w;
             QVERIFY(w->ActualizarEstadoProyecto());
-            // Without a guide the file holds two zero counts, and reading it changes nothing.
-            QVERIFY(w->GrabarProyecto());
-            QCOMPARE(e.Leer(QStringLiteral("sisodo.def")), QByteArray(8, '\0'));
+            // A file of two zero counts changes nothing; without a guide the save leaves no file.
+            e.Escribir(QStringLiteral("sisodo.def"), QByteArray(8, '\0'));
             w->glWidgetPrincipal->LeerSuavizado();
             VerificarVacia(w);
+            QVERIFY(w->GrabarProyecto());
+            QVERIFY(!QFile::exists(e.proyecto.carpeta + QStringLiteral("sisodo.def")));
 
             ColocarCubo(w);
             if (QTest::currentTestFailed())
@@ -133,7 +134,7 @@ private slots:
             // A mesh and table whose guide is gone (a closed project's) are not written.
             w->guia_creada = false;
             QVERIFY(w->GrabarProyecto());
-            QCOMPARE(e.Leer(QStringLiteral("sisodo.def")), QByteArray(8, '\0'));
+            QVERIFY(!QFile::exists(e.proyecto.carpeta + QStringLiteral("sisodo.def")));
             w->guia_creada = true;
             QVERIFY(w->GrabarProyecto());
             primero = e.Leer(QStringLiteral("sisodo.def"));
