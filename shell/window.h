@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guide/triangulador.h"
 #include "shell/metricas.h"
 #include "tools/catalogos.h"
 #include "tools/modelos_stl.h"
@@ -452,6 +453,11 @@ public:
     QLabel* etiquetas_orientacion[6] = {};
     QLabel* etiqueta_cruce = nullptr;
 
+    // --- guide: surface ---
+    // The guide's triangle mesh and its sorted vertex table; ctd_triangulos counts its
+    // triangles (guide/glwidget_superficie.cpp reads and writes it with "sisodo.def").
+    Triangulador este_triangular;
+
     // --- tools: clearance between placed objects (tools/window_distancias.cpp) ---
     // Distances in volume units, 1000000 where the pair does not exist, and the nearest points
     // on the selected object (first array) and on the other one.
@@ -470,6 +476,7 @@ public:
     bool guia_creada = false;
     bool ver_guia = true;
     int ctd_triangulos = 0;
+    // The mesh's triangles (ctd_triangulos of them) for drawing and export, null when none.
     const int16_t (*TriangulosGuia() const)[3][3];
     int ctd_rodajas_p = 0, ctd_filas_p = 0, ctd_columnas_p = 0;
     std::vector<float> malla_guia;

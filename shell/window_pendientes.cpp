@@ -9,12 +9,6 @@ void Window::GenerarReporteRotulado() {}
 void Window::GenerarReporteOrdenMateriales() {}
 void Window::GenerarReporteEtiquetas() {}
 
-// The guide triangulation comes with the guide builder: no triangles yet.
-const int16_t (*Window::TriangulosGuia() const)[3][3]
-{
-    return nullptr;
-}
-
 // The guide builder comes later: no guide, nothing written.
 int Window::GrabarGuiaQuirurgica()
 {

@@ -26,9 +26,16 @@ void GLWidget::BuscarCursorRotulo(float X, float Y)
     Window* w = depende_de;
     const bool antes = w->cursor_en_superficie;
     w->cursor_en_superficie = false;
-    // The guide surface's vertex table comes with the triangulation; until then no voxel is a
-    // vertex of it and the cursor never snaps.
-    const std::function<bool(int, int, int)> es_vertice;
+    // The cursor snaps to the vertices of the guide surface, when there is one.
+    std::function<bool(int, int, int)> es_vertice;
+    if (w->guia_creada && w->TriangulosGuia())
+        es_vertice = [w](int rodaja, int fila, int columna) {
+            if (rodaja > INT16_MAX || fila > INT16_MAX || columna > INT16_MAX)
+                return false;
+            int posicion = 0;
+            return w->este_triangular.BuscarVertice(
+                PuntoRed{{int16_t(rodaja), int16_t(fila), int16_t(columna)}}, posicion);
+        };
     const CandidatoVoxel c = BuscarCursorSuperficie(Rayo(this, X, Y), MarcoMundo(), w->ctd_columnas_p, w->ctd_filas_p,
                                                     w->ctd_rodajas_p, es_vertice);
     if (c.encontrado) {

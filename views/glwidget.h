@@ -156,7 +156,8 @@ public:
     EntradaPilaCortes EntradaPila() const;
     // What the conversions read of this view, the main view and the workspace.
     MarcoVoxelMundo MarcoMundo() const;
-    // Smoothed point of a guide-surface voxel; false when the table has none.
+    // Smoothed point (x column, y row, z slice) of a guide-surface voxel from the main view's
+    // table; false when the table has none.
     bool BuscarNodoSuavizado(int rodaja, int fila, int columna, float suavizado[3]);
     // The slab vertices last built and what they were built from.
     struct CacheCortes {
@@ -344,9 +345,13 @@ public:
     void CalibrarComplemento();
     // The two coupling-mark sets of the coupling mode.
     void LeerMarcasAcopleVista();
-    // Guide surface and panel pieces of later work.
+
+    // --- guide: surface (guide/glwidget_superficie.cpp) ---
+    // Reads "sisodo.def" (main view) into the workspace's mesh, its vertex table and this
+    // view's smoothing table; a missing file changes nothing, a damaged one is refused whole.
     void LeerSuavizado();
-    // Writes the guide surface "sisodo.def" (main view); true when written or nothing to write.
+    // Writes "sisodo.def" (main view), a loose binary file of the project folder, through a
+    // temporary file; false when it could not be written.
     bool GuardarSuavizado();
     // Frees the smoothing table (main view) and empties it.
     void LiberarTablaSuavizado();

@@ -19,7 +19,7 @@ namespace {
 
 using Espacio = EspacioProyecto;
 using Primitiva = SumideroGrabado::Primitiva;
-using Vertice = std::array<float, 3>;
+using PuntoOverlay = std::array<float, 3>;
 using Rgba = std::array<float, 4>;
 
 bool Iguales(float a, float b, float tol = 1e-5f) { return std::fabs(a - b) < tol; }
@@ -32,7 +32,7 @@ bool MismoColor(const Rgba& c, const Rgba& esperado)
     return true;
 }
 
-bool MismoPunto(const Vertice& v, float x, float y, float z, float tol = 1e-5f)
+bool MismoPunto(const PuntoOverlay& v, float x, float y, float z, float tol = 1e-5f)
 {
     return Iguales(v[0], x, tol) && Iguales(v[1], y, tol) && Iguales(v[2], z, tol);
 }
@@ -54,11 +54,11 @@ QVector<Primitiva> Con(const SumideroGrabado& s, unsigned modo, const Rgba& c)
 }
 
 // Whether a GL_LINES primitive holds the segment a-b (either way round).
-bool TieneSegmento(const Primitiva& p, const Vertice& a, const Vertice& b, Rgba* color = nullptr)
+bool TieneSegmento(const Primitiva& p, const PuntoOverlay& a, const PuntoOverlay& b, Rgba* color = nullptr)
 {
     for (int i = 0; i + 1 < p.vertices.size(); i += 2) {
-        const Vertice& u = p.vertices[i];
-        const Vertice& v = p.vertices[i + 1];
+        const PuntoOverlay& u = p.vertices[i];
+        const PuntoOverlay& v = p.vertices[i + 1];
         const bool ida = MismoPunto(u, a[0], a[1], a[2]) && MismoPunto(v, b[0], b[1], b[2]);
         const bool vuelta = MismoPunto(v, a[0], a[1], a[2]) && MismoPunto(u, b[0], b[1], b[2]);
         if (ida || vuelta) {
@@ -253,7 +253,7 @@ private slots:
         QVERIFY2(segmentos >= 160 && segmentos <= 161, qPrintable(QString::number(segmentos)));
         QVERIFY(Iguales(arco[0].vertices[0][0], -0.8f));
         QVERIFY(arco[0].vertices.last()[0] >= 0.8f - 1e-4f && arco[0].vertices.last()[0] <= 0.81f + 1e-4f);
-        for (const Vertice& p : arco[0].vertices)
+        for (const PuntoOverlay& p : arco[0].vertices)
             QVERIFY(Iguales(p[1], e.proyecto.y_arco, 1e-4f) && p[2] == h);
         // Section line and its point in marker orange; no edit icon outside polygon mode.
         QVERIFY(!Con(s, GL_LINES, kNaranjaMarcador).isEmpty());
@@ -293,7 +293,7 @@ private slots:
         w->modo_poligonal = true;
         auto icono = [v](const Rgba& c) {
             const QVector<Primitiva> p = Con(Grabar(v, [v] { v->DibujarCurvaPanoramica(); }), GL_LINE_LOOP, c);
-            return p.size() == 1 && p[0].vertices.size() == 25 ? p[0].vertices[0] : Vertice{{-9, -9, -9}};
+            return p.size() == 1 && p[0].vertices.size() == 25 ? p[0].vertices[0] : PuntoOverlay{{-9, -9, -9}};
         };
         const Rgba blanco{{1, 1, 1, 1}}, cian{{0, 1, 1, 1}};
         // Anchored at (0, 0.6); its first point is 0.02 to the right, at depth 1.
@@ -412,8 +412,8 @@ private slots:
             return;
         }
         QCOMPARE(triangulos.size(), 2);
-        const Vertice esperado[3] = {{{1.06f, 1.0f, 0.0f}}, {{0.0f, 1.06f, -1.0f}}, {{1.06f, 0.0f, -1.0f}}};
-        const Vertice& t = esperado[tipo - 1];
+        const PuntoOverlay esperado[3] = {{{1.06f, 1.0f, 0.0f}}, {{0.0f, 1.06f, -1.0f}}, {{1.06f, 0.0f, -1.0f}}};
+        const PuntoOverlay& t = esperado[tipo - 1];
         QVERIFY(MismoPunto(triangulos[0].vertices[0], t[0], t[1], t[2]));
         QCOMPARE(triangulos[0].vertices.size(), 3);
         bool arco = false;
