@@ -66,6 +66,18 @@ void ShiftEnVistasAcople(Window* w, bool presionado)
             v->shift_presionado = presionado;
 }
 
+// The keys of both coupling panels: Return, Enter and Escape are swallowed on press; Shift arms
+// or disarms mark placing in both coupling views. False for a key the dialog handles itself.
+bool TeclaPanelAcople(Window* w, QKeyEvent* e, bool presion)
+{
+    if (presion && ConsumirTeclaDeCierre(e))
+        return true;
+    if (e->key() != Qt::Key_Shift)
+        return false;
+    ShiftEnVistasAcople(w, presion);
+    return true;
+}
+
 const char* const kEstiloOscuro = "background-color:rgb(42, 63, 65);color: rgb(172, 179, 180);border: 0px";
 const char* const kEstiloClaro = "background-color:rgb(77, 93, 96);color: rgb(172, 179, 180);border: 0px";
 
@@ -170,22 +182,14 @@ void Panel_izq_ac::Panel_izq_ac_Cancelar()
 
 void Panel_izq_ac::keyPressEvent(QKeyEvent* e)
 {
-    if (ConsumirTeclaDeCierre(e))
-        return;
-    if (e->key() == Qt::Key_Shift) {
-        ShiftEnVistasAcople(espacio_trabajo(), true);
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!TeclaPanelAcople(espacio_trabajo(), e, true))
+        QDialog::keyPressEvent(e);
 }
 
 void Panel_izq_ac::keyReleaseEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Shift) {
-        ShiftEnVistasAcople(espacio_trabajo(), false);
-        return;
-    }
-    QDialog::keyReleaseEvent(e);
+    if (!TeclaPanelAcople(espacio_trabajo(), e, false))
+        QDialog::keyReleaseEvent(e);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -327,22 +331,14 @@ void Panel_der_ac::Panel_der_ac_AjustarTransparenciaElemento(int valor)
 
 void Panel_der_ac::keyPressEvent(QKeyEvent* e)
 {
-    if (ConsumirTeclaDeCierre(e))
-        return;
-    if (e->key() == Qt::Key_Shift) {
-        ShiftEnVistasAcople(espacio_trabajo(), true);
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!TeclaPanelAcople(espacio_trabajo(), e, true))
+        QDialog::keyPressEvent(e);
 }
 
 void Panel_der_ac::keyReleaseEvent(QKeyEvent* e)
 {
-    if (e->key() == Qt::Key_Shift) {
-        ShiftEnVistasAcople(espacio_trabajo(), false);
-        return;
-    }
-    QDialog::keyReleaseEvent(e);
+    if (!TeclaPanelAcople(espacio_trabajo(), e, false))
+        QDialog::keyReleaseEvent(e);
 }
 
 // ---------------------------------------------------------------------------------------
