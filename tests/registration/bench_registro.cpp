@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "mediana_bench.h"
 #include "acople_literal.h"
 #include "fantoma_acople.h"
 #include "registration/acople.h"
@@ -40,20 +41,6 @@ bool RegistroCompleto(const QByteArray& carpeta, const fantoma::Par& par, Regist
         return false;
     s->r = BuscarAcople(s->P, s->T, s->pareja, 6);
     return true;
-}
-
-template <class F>
-double MedianaMs(int veces, F f)
-{
-    std::vector<double> t;
-    for (int i = 0; i < veces; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const auto t1 = std::chrono::steady_clock::now();
-        t.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
 }
 
 bool Iguales(const ResultadoBusqueda& a, const ResultadoBusqueda& b)

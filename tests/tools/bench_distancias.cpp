@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "mediana_bench.h"
 #include "distancias_literal.h"
 #include "tools/distancias.h"
 #include "tools/geometria.h"
@@ -146,20 +147,6 @@ void ChequeoLiteral(const PlanEjemplo& e, Resultado& r)
             std::copy(b, b + 3, r.b[2][0]);
         }
     }
-}
-
-template <class F>
-double MedianaMs(int veces, F f)
-{
-    std::vector<double> t;
-    for (int i = 0; i < veces; ++i) {
-        const auto t0 = std::chrono::steady_clock::now();
-        f();
-        const auto t1 = std::chrono::steady_clock::now();
-        t.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
 }
 
 } // namespace
