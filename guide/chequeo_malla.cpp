@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <new>
 #include <numeric>
 #include <set>
 #include <vector>
@@ -151,4 +152,46 @@ bool InvertirSiVolumenNegativo(TrianguloRed* t, std::array<float, 3>* normales, 
                 x = -x;
     }
     return true;
+}
+
+ChequeoMalla ChequearMallaEscrita(const TrianguloRed* triangulos, int ctd, const NodoSuavizado* tabla,
+                                  int ctd_nodos, bool* ok)
+{
+    if (ok)
+        *ok = true;
+    std::vector<float> pos;
+    try {
+        pos.resize(std::size_t(std::max(ctd, 0)) * 9);
+    } catch (const std::bad_alloc&) {
+        if (ok)
+            *ok = false;
+        return ChequeoMalla{};
+    }
+    auto* posiciones = reinterpret_cast<float(*)[3][3]>(pos.data());
+    for (int k = 0; k < ctd; ++k)
+        for (int v = 0; v < 3; ++v) {
+            const PuntoRed& p = triangulos[k][std::size_t(v)];
+            float xyz[3] = {float(p[2]), float(p[1]), float(p[0])};
+            if (tabla)
+                PuntoVerticeSuavizado(tabla, ctd_nodos, p[0], p[1], p[2], xyz);
+            // Back to (slice, row, column), the lattice order.
+            posiciones[k][v][0] = xyz[2];
+            posiciones[k][v][1] = xyz[1];
+            posiciones[k][v][2] = xyz[0];
+        }
+    return ChequearMalla(triangulos, ctd, posiciones);
+}
+
+QString TextoAvisoMallaAbierta(char idioma, const ChequeoMalla& c)
+{
+    const QString abiertas = QString::number(c.aristas_abiertas);
+    const QString bordes = QString::number(c.bordes);
+    const QString otras = QString::number(c.aristas_multiples + c.aristas_mismo_sentido + c.triangulos_repetidos);
+    if (idioma == 'I')
+        return QStringLiteral("The surgical guide's surface is not closed: ") + abiertas +
+               QStringLiteral(" open edges in ") + bordes + QStringLiteral(" holes, ") + otras +
+               QStringLiteral(" faulty edges or triangles.\\nCheck the STL file before printing the guide.");
+    return QStringLiteral("La superficie de la guía quirúrgica no está cerrada: ") + abiertas +
+           QStringLiteral(" aristas abiertas en ") + bordes + QStringLiteral(" agujeros, ") + otras +
+           QStringLiteral(" aristas o triángulos defectuosos.\\nRevise el archivo STL antes de imprimir la guía.");
 }

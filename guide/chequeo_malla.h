@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <string>
 
+#include <QString>
+
+#include "guide/suavizado.h"
 #include "guide/triangulador.h"
 
 struct ChequeoMalla {
@@ -45,3 +48,13 @@ double VolumenConSigno(const TrianguloRed* triangulos, int ctd, const float (*po
 // positions when given) and negates its normal (when given); true when it did.
 bool InvertirSiVolumenNegativo(TrianguloRed* triangulos, std::array<float, 3>* normales, int ctd,
                                float (*posiciones)[3][3] = nullptr);
+
+// The check over the written positions: each vertex at its smoothing node's point when the
+// table (may be null) has one, else at its lattice point. `ok` is false when there was no room
+// for the positions.
+ChequeoMalla ChequearMallaEscrita(const TrianguloRed* triangulos, int ctd, const NodoSuavizado* tabla,
+                                  int ctd_nodos, bool* ok = nullptr);
+
+// The warning after a build whose mesh is not closed, in the interface language ('I' English,
+// otherwise Spanish); lines broken by a literal backslash-n as in the text table.
+QString TextoAvisoMallaAbierta(char idioma, const ChequeoMalla& c);

@@ -211,8 +211,12 @@ bool GenerarGuiaDesdeLimites(const EntradaGuiaLimites& en, ResultadoGuiaLimites&
         return Fallar(r, FalloGuia::Preparacion, nullptr);
     if (en.separacion != 0 && !MarcarSeparacionGuia(en.im, u, 255, u, S, F, C, en.separacion))
         return Fallar(r, FalloGuia::Preparacion, nullptr);
+    if (progreso) {
+        progreso->Etiqueta(333);
+        progreso->Valor(0);
+    }
     RecorrerCurvaArmandoGuia(en.limites, en.seccion, en.corte_axial, u, en.im, C, F, S, t,
-                             r.caja_guia, {});
+                             r.caja_guia, [&](int v) { if (progreso) progreso->Valor(v); });
 
     if (!reservar_volumen_guia(r.ig, n))
         return Fallar(r, FalloGuia::Memoria,
@@ -287,25 +291,12 @@ bool GenerarGuiaDesdeLimites(const EntradaGuiaLimites& en, ResultadoGuiaLimites&
     }
 
     // The check runs over the written positions.
-    std::vector<float> pos;
-    try {
-        pos.resize(std::size_t(ctd_t) * 9);
-    } catch (const std::bad_alloc&) {
+    bool hay_lugar = true;
+    r.chequeo = ChequearMallaEscrita(r.triangulador.triangulos.data(), ctd_t,
+                                     en.suavizar ? r.tabla_suavizado.data() : nullptr, r.ctd_suavizado,
+                                     &hay_lugar);
+    if (!hay_lugar)
         return Fallar(r, FalloGuia::Memoria, "guide volume: no room for the mesh check\n");
-    }
-    auto* posiciones = reinterpret_cast<float (*)[3][3]>(pos.data());
-    for (int k = 0; k < ctd_t; ++k)
-        for (int v = 0; v < 3; ++v) {
-            const PuntoRed& p = r.triangulador.triangulos[std::size_t(k)][std::size_t(v)];
-            float xyz[3] = {float(p[2]), float(p[1]), float(p[0])};
-            if (en.suavizar)
-                PuntoVerticeSuavizado(r.tabla_suavizado.data(), r.ctd_suavizado, p[0], p[1], p[2], xyz);
-            // Back to (slice, row, column), the lattice order.
-            posiciones[k][v][0] = xyz[2];
-            posiciones[k][v][1] = xyz[1];
-            posiciones[k][v][2] = xyz[0];
-        }
-    r.chequeo = ChequearMalla(r.triangulador.triangulos.data(), ctd_t, posiciones);
     r.log += QByteArray::fromStdString(r.chequeo.Texto()) + "\n";
 
     r.triangulador.malla_lista = true;

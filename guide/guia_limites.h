@@ -21,19 +21,12 @@
 
 #include "guide/bordes_guia.h"
 #include "guide/chequeo_malla.h"
+#include "guide/progreso_guia.h"
 #include "guide/suavizado.h"
 #include "guide/triangulador.h"
 
 constexpr uint8_t MATERIAL_GUIA = 127;
 
-// Progress of the run: label entries 339 (shell) and 340 (mesh), values 0..100.
-class ProgresoGuia
-{
-public:
-    virtual ~ProgresoGuia() = default;
-    virtual void Etiqueta(int entrada) = 0;
-    virtual void Valor(int valor) = 0;
-};
 
 // Air neighbours (grey below `umbral`) of voxel (slice, row, column), in the order slice offset
 // -1..1, row offset -1..1, column offset -1..1, the voxel itself left out, only voxels inside

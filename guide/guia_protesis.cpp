@@ -137,7 +137,7 @@ void PuntoFloat(const double p[3], float out[3])
         out[e] = static_cast<float>(p[e]);
 }
 
-bool MarcoValido(const VolumenGuia& v, const MarcoGuia& m)
+bool MarcoValido(const VolumenGuia& v, const MarcoCanales& m)
 {
     if (!VolumenValido(v))
         return false;
@@ -315,7 +315,7 @@ void LlenarCilindroFueraElemento(const VolumenGuia& v, const float A[3], const f
     });
 }
 
-bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoGuia& m,
+bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m,
                               ListaBordesCanal& lista)
 {
     if (!MarcoValido(v, m))
@@ -376,21 +376,21 @@ bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoGuia& m,
     return true;
 }
 
-bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoGuia& marco,
+bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoCanales& marco,
                               ListaBordesCanal& lista, ProgresoGuia* progreso)
 {
     if (!MarcoValido(v, marco))
         return false;
     u = AcotarUmbralGuia(u);
     if (progreso)
-        progreso->Avance(10);
+        progreso->Valor(10);
     const size_t n = static_cast<size_t>(v.rodajas) * static_cast<size_t>(v.filas)
                      * static_cast<size_t>(v.columnas);
     for (size_t i = 0; i < n; ++i)
         v.datos[i] = v.datos[i] < u ? 0 : static_cast<unsigned char>(u);
     PerforarCanalesImplantes(v, u, marco, lista);
     if (progreso)
-        progreso->Avance(25);
+        progreso->Valor(25);
     return true;
 }
 
@@ -419,7 +419,7 @@ public:
     void Valor(int valor) override
     {
         if (p_)
-            p_->Avance(35 + std::clamp(valor, 0, 100) * 55 / 100);
+            p_->Valor(35 + std::clamp(valor, 0, 100) * 55 / 100);
     }
 
 private:
@@ -461,13 +461,13 @@ ResultadoMallaGuia ConstruirMallaGuia(Triangulador& t, uint8_t* volumen, int rod
     if (!BuscarTrianguloSemilla(triangulo, normal, orientacion, codigos.data(), rodajas, filas, columnas, semilla))
         return ResultadoMallaGuia::SinSemilla;
     if (progreso)
-        progreso->Avance(35);
+        progreso->Valor(35);
     ProgresoTramo tramo(progreso);
     int ctd_t = 0, ctd_a = 0;
     t.triangulacion_ok = t.Triangular(ctd_t, ctd_a, triangulo, normal, orientacion, codigos.data(), rodajas,
                                       filas, columnas, &tramo);
     if (progreso)
-        progreso->Avance(90);
+        progreso->Valor(90);
     if (!t.triangulacion_ok)
         return ResultadoMallaGuia::Cancelada;
     malla.ctd_triangulos = ctd_t;
@@ -488,7 +488,7 @@ ResultadoMallaGuia ConstruirMallaGuia(Triangulador& t, uint8_t* volumen, int rod
     }
     t.malla_lista = true;
     if (progreso)
-        progreso->Avance(100);
+        progreso->Valor(100);
     return ResultadoMallaGuia::Construida;
 }
 
@@ -512,7 +512,7 @@ ResultadoCargaProtesis CargarVolumenProtesis(const QByteArray& base, MemoriaTexe
     const int rodajas = leidas.rodajas;
     auto avance = [&](int k) {
         if (progreso)
-            progreso->Avance(((k - 1) * 10 / rodajas) * 99 / 100 + 1);
+            progreso->Valor(((k - 1) * 10 / rodajas) * 99 / 100 + 1);
     };
     MemoriaTexeles leido;
     switch (LeerVoxelesMarcado(base + ".sf", leidas, LOG_RESERVA_GUIA_PROTESIS, &leido, avance, reservar)) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "guide/progreso_guia.h"
 #include "guide/suavizado.h"
 #include "guide/triangulador.h"
 #include "registration/volumenes_marcado.h"
@@ -56,7 +57,7 @@ struct VolumenGuia
 };
 
 // What the carving reads from the views and the planning.
-struct MarcoGuia
+struct MarcoCanales
 {
     MarcoVoxelMundo marco;          // box, centro_escena, coupling, rotacion_volumen
     float escala_mm = 1.0f;         // world units per millimetre
@@ -70,14 +71,6 @@ struct MarcoGuia
     float holgura_clip_mm = 0.0f;
     const unsigned char* elemento = nullptr; // mode 2: element volume of the guide's counts
     int umbral = 128;                        // mode 2: material of the element from here
-};
-
-// Progress of a guide build, 0..100.
-class ProgresoGuia
-{
-public:
-    virtual ~ProgresoGuia() = default;
-    virtual void Avance(int valor) = 0;
 };
 
 // The material value clamped to 1..254 (h + 1 stays a byte, 0 is never material).
@@ -102,13 +95,13 @@ void LlenarCilindroFueraElemento(const VolumenGuia& v, const float A[3], const f
 // Carves the seats, spaces and holes of every implant, then every pin, into `v` with the
 // material value h, and rebuilds `lista`. False, with nothing touched, for a missing volume,
 // counts below 1, bad implant or pin lists, or mode 2 without the element.
-bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoGuia& marco,
+bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& marco,
                               ListaBordesCanal& lista);
 
 // The guide volume of coupling mode 1 from the prosthesis volume, in place: below u 0, else u
 // (u clamped to 1..254). Then the channels with h = u. Progress 10 before, 25 after.
 // False, with nothing touched, when the carving refuses its arguments.
-bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoGuia& marco,
+bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoCanales& marco,
                               ListaBordesCanal& lista, ProgresoGuia* progreso = nullptr);
 
 // The seed (column, row, slice) of the prosthesis guide from the text of "trt_1.txt": its first

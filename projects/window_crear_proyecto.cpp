@@ -21,6 +21,7 @@
 #include "projects/remuestreo.h"
 #include "projects/texto_formato.h"
 #include "shell/log.h"
+#include "shell/dialogo_progreso.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
 #include "views/volumen_textura.h"
@@ -31,29 +32,16 @@ namespace {
 class ProgresoCreacion
 {
 public:
-    ProgresoCreacion(Window* w, int pasos) : pasos_(pasos > 0 ? pasos : 1)
+    ProgresoCreacion(Window* w, int pasos)
+        : dialogo_(CrearDialogoProgreso(w, w, w->textos[62])), pasos_(pasos > 0 ? pasos : 1)
     {
-        dialogo_ = new QProgressDialog(w->textos[62], QString(), 0, 100, w, Qt::FramelessWindowHint);
-        dialogo_->setWindowModality(Qt::WindowModal);
-        dialogo_->setPalette(QPalette(QColor(Qt::gray)));
-        dialogo_->setStyleSheet(QString::fromLatin1(estilo_progreso));
-        dialogo_->setCancelButton(nullptr);
-        dialogo_->setAutoClose(false);
-        dialogo_->setAutoReset(false);
-        dialogo_->setMinimumDuration(2);
-        dialogo_->move((w->ancho_area - dialogo_->width()) / 2, (w->alto_area - dialogo_->height()) / 2);
-        dialogo_->setValue(0);
     }
-    ~ProgresoCreacion()
-    {
-        dialogo_->close();
-        delete dialogo_;
-    }
+    ~ProgresoCreacion() { CerrarDialogoProgreso(dialogo_); }
     // Before step k of the whole.
     void Paso(long long k) { dialogo_->setValue(int(k * 100.0 / pasos_)); }
 
 private:
-    QProgressDialog* dialogo_;
+    std::unique_ptr<QProgressDialog> dialogo_;
     long long pasos_;
 };
 

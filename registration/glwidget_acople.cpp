@@ -8,38 +8,13 @@
 #include <cstdlib>
 #include <memory>
 
+#include "shell/dialogo_progreso.h"
 #include "shell/log.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
 #include "views/objetos_vista.h"
 
 namespace {
-
-// The workspace's form of a long step's dialog: frameless, window-modal, no cancel, grey, its
-// own size, centred on the work area and raised by `elevacion` pixels.
-std::unique_ptr<QProgressDialog> DialogoProgreso(Window* w, QWidget* padre, const QString& texto, int elevacion)
-{
-    std::unique_ptr<QProgressDialog> d(new QProgressDialog(texto, QString(), 0, 100, padre, Qt::FramelessWindowHint));
-    d->setWindowModality(Qt::WindowModal);
-    d->setPalette(QPalette(QColor(Qt::gray)));
-    d->setStyleSheet(QString::fromLatin1(estilo_progreso));
-    d->setCancelButton(nullptr);
-    d->setAutoClose(false);
-    d->setAutoReset(false);
-    d->setMinimumDuration(2);
-    d->move((w->ancho_area - d->width()) / 2, (w->alto_area - d->height()) / 2 - elevacion);
-    d->setValue(0);
-    return d;
-}
-
-void Cerrar(std::unique_ptr<QProgressDialog>& d)
-{
-    if (d) {
-        d->hide();
-        d->close();
-        d.reset();
-    }
-}
 
 // The search as the main view follows it: the second dialog's value, one repaint per pivot,
 // the view's transform at every improvement (no repaint: painting is off meanwhile).
@@ -145,12 +120,12 @@ int GLWidget::AcoplarProtesis(int modo)
     repaint();
     if (modo == 1)
         dibujo_habilitado = false;
-    std::unique_ptr<QProgressDialog> dialogo = DialogoProgreso(w, this, w->textos[287], 0);
+    std::unique_ptr<QProgressDialog> dialogo = CrearDialogoProgreso(w, this, w->textos[287]);
     int ctd_pareja = 0;
     w->ocupado = true;
 
     auto rechazar = [&](const QString& titulo, const QString& texto) {
-        Cerrar(dialogo);
+        CerrarDialogoProgreso(dialogo);
         if (!texto.isEmpty())
             w->MostrarMensaje(titulo, texto);
         w->ocupado = false;
@@ -239,7 +214,7 @@ int GLWidget::AcoplarProtesis(int modo)
         return rechazar(w->textos[227], (ingles ? QStringLiteral("The marks could not be matched.\\n")
                                                 : QStringLiteral("No se pudieron emparejar las marcas.\\n")) +
                                             no_acopla);
-    Cerrar(dialogo);
+    CerrarDialogoProgreso(dialogo);
     protesis_cargada = true;
     {
         const std::size_t voxeles = vp.voxeles.size();
@@ -260,10 +235,10 @@ int GLWidget::AcoplarProtesis(int modo)
     dibujo_habilitado = false;
 
     // The search.
-    dialogo = DialogoProgreso(w, this, w->textos[286], 100);
+    dialogo = CrearDialogoProgreso(w, this, w->textos[286], 2, 100);
     ObservadorVista observador(this, dialogo.get(), P, T, pareja, cuenta_p, cuenta_t);
     const ResultadoBusqueda mejor = BuscarAcople(P, T, pareja, n, &observador);
-    Cerrar(dialogo);
+    CerrarDialogoProgreso(dialogo);
 
     // Report, then the view and the files.
     const ErroresAcople errores = ErroresDeAcople(P, T, pareja, n, mejor);

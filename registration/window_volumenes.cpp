@@ -11,6 +11,7 @@
 #include "registration/importar_protesis.h"
 #include "registration/volumenes_marcado.h"
 #include "shell/log.h"
+#include "shell/dialogo_progreso.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
 
@@ -21,28 +22,16 @@ class Progreso
 {
 public:
     Progreso(Window* w, const QString& etiqueta, int minimo_ms)
+        : dialogo_(CrearDialogoProgreso(w, w, etiqueta, minimo_ms))
     {
-        dialogo_ = new QProgressDialog(etiqueta, QString(), 0, 100, w, Qt::FramelessWindowHint);
-        dialogo_->setWindowModality(Qt::WindowModal);
-        dialogo_->setPalette(QPalette(QColor(Qt::gray)));
-        dialogo_->setStyleSheet(QString::fromLatin1(estilo_progreso));
-        dialogo_->setCancelButton(nullptr);
-        dialogo_->setAutoClose(false);
-        dialogo_->setAutoReset(false);
-        dialogo_->setMinimumDuration(minimo_ms);
-        dialogo_->move((w->ancho_area - dialogo_->width()) / 2, (w->alto_area - dialogo_->height()) / 2);
     }
-    ~Progreso()
-    {
-        dialogo_->close();
-        delete dialogo_;
-    }
+    ~Progreso() { CerrarDialogoProgreso(dialogo_); }
     Progreso(const Progreso&) = delete;
     Progreso& operator=(const Progreso&) = delete;
     void Valor(int v) { dialogo_->setValue(v); }
 
 private:
-    QProgressDialog* dialogo_;
+    std::unique_ptr<QProgressDialog> dialogo_;
 };
 
 // A marking volume's members in the window.

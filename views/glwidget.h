@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guide/guia_protesis.h"
 #include "guide/suavizado.h"
 #include "tools/arco_seccion.h"
 #include "tools/seleccion.h"
@@ -358,6 +359,26 @@ public:
     // The smoothing table of the guide surface (main view), owned, released with std::free.
     NodoSuavizado* tabla_suavizado = nullptr;
     int ctd_ptos_suavizado = 0;
+
+    // --- guide: builders (guide/glwidget_canales.cpp, guide/glwidget_guia_protesis.cpp,
+    //     guide/glwidget_guia_limites.cpp); main view ---
+    // Carves the seats, spaces and holes of every implant and pin into a guide volume of the
+    // workspace's counts ctd_rodajas_p × ctd_filas_p × ctd_columnas_p with material h, and
+    // rebuilds the wall list. False when the volume or the planning was refused.
+    bool PerforarCanalesImplantes(unsigned char* volumen, int h);
+    // The carving's frame: this view's conversions, the planning and the preferences; in
+    // coupling mode 2 the element volume `Im` with this view's threshold.
+    MarcoCanales MarcoCanalesGuia() const;
+    // Coupling mode 1: the guide from the registered prosthesis, meshed by ConstruirMallaGuia
+    // (1 when the mesh was built).
+    void CrearGuiaDesdeProtesis();
+    int ConstruirMallaGuia();
+    // Coupling mode 2: the guide shell on the element inside the boundary, with its mesh.
+    void GenerarVolumenGuiaQuirurgica();
+    // The wall voxels of the last carving with their exact points (read by the STL writer).
+    ListaBordesCanal voxeles_borde;
+    int espesor_opacidad = 0;            // separation band of the last shell, voxels
+    float caja_guia[6] = {};             // the last section filled by the undercut walk
 
     // --- tools: catalogues and models (tools/glwidget_stl.cpp) ---
     void CargarSTLImplante(int implante, int modelo, char maxilar);

@@ -93,13 +93,13 @@ struct Cubo {
 
 struct ProgresoRegistrado : ProgresoGuia {
     std::vector<int> valores;
-    void Avance(int v) override { valores.push_back(v); }
+    void Valor(int v) override { valores.push_back(v); }
 };
 
 // A 40-voxel cube frame, box -1..1, 0.3 mm voxels, one vertical implant at its centre.
-MarcoGuia MarcoCubo(const RegistroImplante* imp, int ctd)
+MarcoCanales MarcoCubo(const RegistroImplante* imp, int ctd)
 {
-    MarcoGuia m;
+    MarcoCanales m;
     const float caja[6] = {-1, -1, -1, 1, 1, 1};
     std::copy(caja, caja + 6, m.marco.caja_volumen);
     m.escala_mm = (2.0f / 39.0f) / 0.3f;
@@ -198,7 +198,7 @@ void TestGuiaProtesis::canales()
     QFETCH(bool, girado);
     const int nc = 100, nf = 100, ns = 130;
     const int D = 130;
-    MarcoGuia m;
+    MarcoCanales m;
     const float lado = float(nc - 1) / float(D - 1);
     const float caja[6] = {-lado, -lado, -1.0f, lado, lado, 1.0f};
     std::copy(caja, caja + 6, m.marco.caja_volumen);
@@ -449,7 +449,7 @@ void TestGuiaProtesis::argumentosRechazados()
     QFETCH(int, caso);
     Cubo cubo(20, 77);
     const RegistroImplante imp = ImplanteVertical('I');
-    MarcoGuia m = MarcoCubo(&imp, 1);
+    MarcoCanales m = MarcoCubo(&imp, 1);
     VolumenGuia v = cubo.Vol();
     switch (caso) {
     case 0: v.datos = nullptr; break;
@@ -513,7 +513,7 @@ void TestGuiaProtesis::clips()
         RegistroClip clip;
         clip.eje[2] = 1.0f;
         clip.maxilar = maxilar;
-        MarcoGuia m = MarcoCubo(nullptr, 0);
+        MarcoCanales m = MarcoCubo(nullptr, 0);
         m.clips = &clip;
         m.ctd_clips = 1;
         m.modo_acople = 0;
@@ -584,7 +584,7 @@ void TestGuiaProtesis::mallaGuia()
                 cubo.At(s, f, c) = 180;
     RegistroImplante imp = ImplanteVertical('I');
     imp.posicion[2] = -1.0f + 2.0f * 2.0f / 39.0f; // slice 2
-    MarcoGuia m = MarcoCubo(&imp, canal ? 1 : 0);
+    MarcoCanales m = MarcoCubo(&imp, canal ? 1 : 0);
     m.modo_acople = 0;
     ListaBordesCanal lista;
     QVERIFY(CrearVolumenGuiaProtesis(cubo.Vol(), 120, m, lista));
