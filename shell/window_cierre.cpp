@@ -202,7 +202,16 @@ void Window::LiberarProyecto()
     glWidgetPrincipal->LiberarBuffersVolumen();
     std::free(Ig);
     Ig = nullptr;
+    std::free(img_p);
+    img_p = nullptr;
     LiberarVolumenesMarcado();
+    // The guide mesh belongs to the project: the next one must neither draw, snap to nor save it.
+    este_triangular = Triangulador();
+    ctd_triangulos = 0;
+    guia_creada = false;
+    malla_guia_armada = false;
+    ++version_malla_guia;
+    glWidgetPrincipal->voxeles_borde.Vaciar();
 
     const int n = qBound(0, ctd_mediciones, CTD_MEDICIONES);
     for (int i = 0; i < n; ++i) {

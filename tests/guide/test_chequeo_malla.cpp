@@ -114,6 +114,28 @@ private slots:
         QVERIFY(m.Cerrada());
     }
 
+    // The smoothing table gives the written positions: a node that collapses a face shows.
+    void posicionesSuavizadas()
+    {
+        std::vector<TrianguloRed> t = Tetraedro();
+        // z = (slice 0, row 0, column 2) drawn halfway between x and y: face (x, y, z) collapses.
+        NodoSuavizado nodo{{0, 0, 2}, {1.0f, 1.0f, 0.0f}};
+        ChequeoMalla m = ChequearMallaEscrita(t.data(), int(t.size()), &nodo, 1);
+        QCOMPARE(m.degenerados, 1);
+        m = ChequearMallaEscrita(t.data(), int(t.size()), nullptr, 0);
+        QCOMPARE(m.degenerados, 0);
+        QCOMPARE(m.volumen, 8.0 / 6.0);
+
+        // The warning names the open edges and holes in either language.
+        t.pop_back();
+        m = ChequearMallaEscrita(t.data(), int(t.size()), nullptr, 0);
+        for (char idioma : {'E', 'I'}) {
+            const QString texto = TextoAvisoMallaAbierta(idioma, m);
+            QVERIFY2(texto.contains(QStringLiteral(" 3 ")) && texto.contains(QStringLiteral(" 1 ")), qPrintable(texto));
+            QVERIFY(texto.contains(QStringLiteral("STL")));
+        }
+    }
+
     void invertir()
     {
         std::vector<TrianguloRed> t = Tetraedro();

@@ -265,6 +265,21 @@ private slots:
         v->BuscarCursorRotulo(d.x(), d.y());
         QVERIFY(!w->cursor_en_superficie);
     }
+
+    // Closing the project drops its guide mesh, so the next project neither draws nor saves it.
+    void cerrarSueltaMalla()
+    {
+        EspacioProyecto e;
+        Window* w = e.w;
+        QVERIFY(w->ActualizarEstadoProyecto());
+        ColocarCubo(w);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(w->CerrarProyectoAceptar());
+        VerificarVacia(w);
+        QVERIFY(w->este_triangular.triangulos.empty());
+        QCOMPARE(w->glWidgetPrincipal->voxeles_borde.Cantidad(), 0);
+    }
 };
 
 DV_QTEST_MAIN_GL(TestSuperficieGL)
