@@ -46,6 +46,7 @@ struct Corrida {
     int voxeles = 0;
     int semilla[3][3];
     Registro progreso;
+    std::vector<uint8_t> codigos;
 };
 
 // The builders' road: clear the faces, mark, seed near `punto` (column, row, slice), grow.
@@ -64,6 +65,7 @@ Corrida Triangular(Volumen& vol, const int punto[3], int max_triangulos = CTD_MA
     r.t->ctd_ptos_reconstruidos = r.voxeles;
     r.resultado = r.t->Triangular(r.ctd_triangulos, r.ctd_aristas, r.semilla, normal, orientacion, codigos.data(),
                                   vol.s, vol.r, vol.c, &r.progreso);
+    r.codigos = std::move(codigos);
     return r;
 }
 
@@ -505,6 +507,18 @@ private slots:
         const double volumen = caso == 0 ? m.volumen : m.volumen / double(solidos);
         qInfo("volume %.1f, %.3f of the %ld solid voxels", m.volumen, m.volumen / double(solidos), solidos);
         QVERIFY2(volumen >= volumen_min && volumen <= volumen_max, qPrintable(QString::number(volumen)));
+        if (caso == 1) {
+            // Smoothed, the sphere keeps its volume and no face collapses or turns over.
+            std::vector<NodoSuavizado> tabla(size_t(r.voxeles));
+            int nodos = 0;
+            QCOMPARE(ArmarTablaSuavizado(r.codigos.data(), vol.s, vol.r, vol.c, tabla.data(), r.voxeles, &nodos, nullptr),
+                     ResultadoSuavizado::Armada);
+            const ChequeoMalla ms = ChequearMallaEscrita(r.t->triangulos.data(), r.ctd_triangulos, tabla.data(), nodos);
+            qInfo("smoothed: %s; %.3f of the solid voxels", ms.Texto().c_str(), ms.volumen / double(solidos));
+            QVERIFY(ms.volumen / double(solidos) >= volumen_min && ms.volumen / double(solidos) <= volumen_max);
+            QCOMPARE(ms.degenerados, 0);
+            QCOMPARE(ms.volteados, 0);
+        }
         // Every surface voxel became a vertex: no corner was cut.
         QCOMPARE(m.vertices, r.voxeles);
         // Progress from 35 to 90, never back.
