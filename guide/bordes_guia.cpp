@@ -94,24 +94,6 @@ bool VolumenValido(const uint8_t* volumen, int rodajas, int filas, int columnas)
     return volumen && rodajas > 0 && filas > 0 && columnas > 0;
 }
 
-// MundoAIndiceVoxel caps each index at n - 1, so a point past the far face of the box would
-// pass for the last voxel: for an index at n - 1, the nearest index before the cap tells.
-bool MasAllaDelUltimo(const MarcoVoxelMundo& marco, const float p[3], const int ijk[3],
-                      int columnas, int filas, int rodajas)
-{
-    const int n[3] = {columnas, filas, rodajas};
-    if (!(ijk[0] == n[0] - 1 || ijk[1] == n[1] - 1 || ijk[2] == n[2] - 1))
-        return false;
-    float q[3];
-    MundoACaja(marco, p, q);
-    NormalizarEnCaja(marco.caja_volumen, q, q);
-    for (int e = 0; e < 3; ++e)
-        if (n[e] > 1 && ijk[e] == n[e] - 1
-            && std::floor((static_cast<double>(n[e]) - 1.0) * q[e] + 0.5) > n[e] - 1)
-            return true;
-    return false;
-}
-
 void RellenarSeccion(const MarcoVoxelMundo& marco, int umbral, float L, float E, const float Q[2],
                      const float V[2], uint8_t* volumen, int columnas, int filas, int rodajas,
                      int D, int t, bool inferior)
@@ -125,17 +107,24 @@ void RellenarSeccion(const MarcoVoxelMundo& marco, int umbral, float L, float E,
     const double limite = inferior ? E - grosor : E + grosor;
     const std::size_t plano = std::size_t(filas) * std::size_t(columnas);
 
+    const ConversorMundoVoxel conversor(marco, columnas, filas, rodajas);
     float z = L;
     // Voxel of sample k at the current height, or nullptr when it falls outside the volume.
     auto voxel = [&](int k) -> uint8_t* {
         const double w = k * paso;
         const float p[3] = {static_cast<float>((1.0 - w) * Q[0] + w * V[0]),
                             static_cast<float>((1.0 - w) * Q[1] + w * V[1]), z};
+        // The nearest voxel, uncapped: a point past the far face is outside, not the last voxel.
+        double v[3];
+        conversor.MundoAVoxelDoble(p, v);
+        const int n[3] = {columnas, filas, rodajas};
         int ijk[3];
-        MundoAIndiceVoxel(marco, p, ijk, columnas, filas, rodajas);
-        if (ijk[0] < 0 || ijk[0] >= columnas || ijk[1] < 0 || ijk[1] >= filas || ijk[2] < 0
-            || ijk[2] >= rodajas || MasAllaDelUltimo(marco, p, ijk, columnas, filas, rodajas))
-            return nullptr;
+        for (int e = 0; e < 3; ++e) {
+            const double x = std::floor(v[e] + 0.5);
+            if (!(x >= 0.0 && x <= n[e] - 1))
+                return nullptr;
+            ijk[e] = static_cast<int>(x);
+        }
         return volumen + std::size_t(ijk[2]) * plano + std::size_t(ijk[1]) * columnas + ijk[0];
     };
     auto acierto = [&](int k) {

@@ -105,11 +105,12 @@ int64_t ConstruirCascaron(const LimitesGuia& limites, const uint8_t* e, const ui
     int64_t marcados = 0;
     int ultimo = -1;
 
+    const ConversorMundoVoxel conversor(limites.marco, columnas, filas, rodajas);
     // Whether world point of voxel (slice, row, column) is inside, against P's crossings.
     auto dentro = [&](int s, int f, int c, int D, int ctd, const float r[3]) {
         const int v[3] = {c, f, s};
         float p[3], altura = 0;
-        VoxelAMundo(limites.marco, v, columnas, filas, rodajas, p);
+        conversor.VoxelAMundo(v, p);
         return DentroDeLimites(p, D, ctd, t, &altura, cruces, r, limites.maxilar_inferior);
     };
 
@@ -130,7 +131,7 @@ int64_t ConstruirCascaron(const LimitesGuia& limites, const uint8_t* e, const ui
                     continue;
                 const int vP[3] = {c, f, s};
                 float r[3];
-                VoxelAMundo(limites.marco, vP, columnas, filas, rodajas, r);
+                conversor.VoxelAMundo(vP, r);
                 const int n = VecinosBajoUmbral(P, im, rodajas, filas, columnas, u, vecinos);
                 for (int q = 0; q < n; ++q) {
                     const int qs = vecinos[q][0], qf = vecinos[q][1], qc = vecinos[q][2];

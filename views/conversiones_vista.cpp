@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "tools/geometria.h"
 
@@ -37,6 +38,68 @@ int IndiceAcotado(double v, int n)
     return static_cast<int>(v);
 }
 
+void Matriz(char eje, double angulo, double r[3][3])
+{
+    const double x[3] = {1.0, 0.0, 0.0};
+    const double y[3] = {0.0, 1.0, 0.0};
+    const double z[3] = {0.0, 0.0, 1.0};
+    MatrizRotacionEje(eje == 'x' ? x : eje == 'y' ? y : z, angulo, r);
+}
+
+// The six turns of the box-to-world and the world-to-box conversions, in the order applied.
+void MatricesIda(const MarcoVoxelMundo& marco, double r[6][3][3])
+{
+    const TransformacionAcople& t = marco.transformacion_acople;
+    Matriz('z', marco.rotacion_volumen[0], r[0]);
+    Matriz('y', marco.rotacion_volumen[1], r[1]);
+    Matriz('z', marco.rotacion_volumen[2], r[2]);
+    Matriz('x', t.angulos[0] * GRADOS_A_RADIANES, r[3]);
+    Matriz('y', t.angulos[1] * GRADOS_A_RADIANES, r[4]);
+    Matriz('z', t.angulos[2] * GRADOS_A_RADIANES, r[5]);
+}
+
+void MatricesVuelta(const MarcoVoxelMundo& marco, double r[6][3][3])
+{
+    const TransformacionAcople& t = marco.transformacion_acople;
+    Matriz('z', -t.angulos[2] * GRADOS_A_RADIANES, r[0]);
+    Matriz('y', -t.angulos[1] * GRADOS_A_RADIANES, r[1]);
+    Matriz('x', -t.angulos[0] * GRADOS_A_RADIANES, r[2]);
+    Matriz('z', -static_cast<double>(marco.rotacion_volumen[2]), r[3]);
+    Matriz('y', -static_cast<double>(marco.rotacion_volumen[1]), r[4]);
+    Matriz('z', -static_cast<double>(marco.rotacion_volumen[0]), r[5]);
+}
+
+// The product of the six turns, the first applied rightmost.
+void Componer(const double r[6][3][3], double m[3][3])
+{
+    double c[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int k = 0; k < 6; ++k) {
+        double n[3][3];
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                n[i][j] = r[k][i][0] * c[0][j] + r[k][i][1] * c[1][j] + r[k][i][2] * c[2][j];
+        std::memcpy(c, n, sizeof c);
+    }
+    std::memcpy(m, c, sizeof c);
+}
+
+// out = m (p + antes) + despues, in double.
+void Afin(const double m[3][3], const double antes[3], const double despues[3], const float p[3], float out[3])
+{
+    double d[3];
+    for (int e = 0; e < 3; ++e)
+        d[e] = static_cast<double>(p[e]) + antes[e];
+    AplicarMatriz3(m, d, d);
+    for (int e = 0; e < 3; ++e)
+        out[e] = static_cast<float>(d[e] + despues[e]);
+}
+
+void RedondearIndices(const double v[3], const int n[3], int ijk[3])
+{
+    for (int e = 0; e < 3; ++e)
+        ijk[e] = IndiceAcotado(std::floor(v[e] + 0.5), n[e]);
+}
+
 }  // namespace
 
 void VoxelACaja(const float caja_volumen[6], const int voxel[3], int columnas, int filas,
@@ -52,34 +115,12 @@ void VoxelACaja(const float caja_volumen[6], const int voxel[3], int columnas, i
 
 void CajaAMundo(const MarcoVoxelMundo& marco, const float q[3], float out[3])
 {
-    const TransformacionAcople& t = marco.transformacion_acople;
-    double p[3];
-    for (int e = 0; e < 3; ++e)
-        p[e] = static_cast<double>(q[e]) - t.punto_b[e] + marco.centro_escena[e];
-    Rotar(p, 'z', marco.rotacion_volumen[0]);
-    Rotar(p, 'y', marco.rotacion_volumen[1]);
-    Rotar(p, 'z', marco.rotacion_volumen[2]);
-    Rotar(p, 'x', t.angulos[0] * GRADOS_A_RADIANES);
-    Rotar(p, 'y', t.angulos[1] * GRADOS_A_RADIANES);
-    Rotar(p, 'z', t.angulos[2] * GRADOS_A_RADIANES);
-    for (int e = 0; e < 3; ++e)
-        out[e] = static_cast<float>(p[e] + t.punto_a[e] - marco.centro_escena[e]);
+    ConversorMundoVoxel(marco, 1, 1, 1).CajaAMundo(q, out);
 }
 
 void MundoACaja(const MarcoVoxelMundo& marco, const float p[3], float out[3])
 {
-    const TransformacionAcople& t = marco.transformacion_acople;
-    double d[3];
-    for (int e = 0; e < 3; ++e)
-        d[e] = static_cast<double>(p[e]) - t.punto_a[e] + marco.centro_escena[e];
-    Rotar(d, 'z', -t.angulos[2] * GRADOS_A_RADIANES);
-    Rotar(d, 'y', -t.angulos[1] * GRADOS_A_RADIANES);
-    Rotar(d, 'x', -t.angulos[0] * GRADOS_A_RADIANES);
-    Rotar(d, 'z', -static_cast<double>(marco.rotacion_volumen[2]));
-    Rotar(d, 'y', -static_cast<double>(marco.rotacion_volumen[1]));
-    Rotar(d, 'z', -static_cast<double>(marco.rotacion_volumen[0]));
-    for (int e = 0; e < 3; ++e)
-        out[e] = static_cast<float>(d[e] + t.punto_b[e] - marco.centro_escena[e]);
+    ConversorMundoVoxel(marco, 1, 1, 1).MundoACaja(p, out);
 }
 
 void NormalizarEnCaja(const float caja_volumen[6], const float q[3], float out[3])
@@ -98,41 +139,76 @@ void VoxelAMundo(const MarcoVoxelMundo& marco, const int voxel[3], int columnas,
     CajaAMundo(marco, out, out);
 }
 
-namespace {
-
-// (n - 1) × normalised coordinate of a world point on each axis, in double.
-void MundoAVoxelDoble(const MarcoVoxelMundo& marco, const float p[3], int columnas, int filas,
-                      int rodajas, double out[3])
-{
-    float q[3];
-    MundoACaja(marco, p, q);
-    NormalizarEnCaja(marco.caja_volumen, q, q);
-    const int n[3] = {columnas, filas, rodajas};
-    for (int e = 0; e < 3; ++e) {
-        const double escala = n[e] > 1 ? static_cast<double>(n[e]) - 1.0 : 0.0;
-        out[e] = escala * q[e];
-    }
-}
-
-} // namespace
-
 void MundoAVoxelContinuo(const MarcoVoxelMundo& marco, const float p[3], float out[3], int columnas,
                          int filas, int rodajas)
 {
-    double v[3];
-    MundoAVoxelDoble(marco, p, columnas, filas, rodajas, v);
-    for (int e = 0; e < 3; ++e)
-        out[e] = static_cast<float>(v[e]);
+    ConversorMundoVoxel(marco, columnas, filas, rodajas).MundoAVoxelContinuo(p, out);
 }
 
 void MundoAIndiceVoxel(const MarcoVoxelMundo& marco, const float p[3], int ijk[3], int columnas,
                        int filas, int rodajas)
 {
+    ConversorMundoVoxel(marco, columnas, filas, rodajas).MundoAIndiceVoxel(p, ijk);
+}
+
+ConversorMundoVoxel::ConversorMundoVoxel(const MarcoVoxelMundo& marco, int columnas, int filas, int rodajas)
+    : marco_(marco), n_{columnas, filas, rodajas}
+{
+    double r[6][3][3];
+    MatricesIda(marco_, r);
+    Componer(r, ida_);
+    MatricesVuelta(marco_, r);
+    Componer(r, vuelta_);
+    const TransformacionAcople& t = marco_.transformacion_acople;
+    for (int e = 0; e < 3; ++e) {
+        antes_ida_[e] = -static_cast<double>(t.punto_b[e]) + marco_.centro_escena[e];
+        despues_ida_[e] = static_cast<double>(t.punto_a[e]) - marco_.centro_escena[e];
+        antes_vuelta_[e] = -static_cast<double>(t.punto_a[e]) + marco_.centro_escena[e];
+        despues_vuelta_[e] = static_cast<double>(t.punto_b[e]) - marco_.centro_escena[e];
+    }
+    // World to (n - 1) × normalised coordinate: the box map followed by the box's scale.
+    for (int e = 0; e < 3; ++e) {
+        const double min = marco_.caja_volumen[e];
+        const double ancho = static_cast<double>(marco_.caja_volumen[e + 3]) - min;
+        const double escala = ancho != 0.0 && n_[e] > 1 ? (static_cast<double>(n_[e]) - 1.0) / ancho : 0.0;
+        double c = despues_vuelta_[e] - min;
+        for (int j = 0; j < 3; ++j) {
+            a_voxel_[e][j] = escala * vuelta_[e][j];
+            c += vuelta_[e][j] * antes_vuelta_[j];
+        }
+        c_voxel_[e] = escala * c;
+    }
+}
+
+void ConversorMundoVoxel::CajaAMundo(const float q[3], float out[3]) const
+{
+    Afin(ida_, antes_ida_, despues_ida_, q, out);
+}
+
+void ConversorMundoVoxel::VoxelAMundo(const int voxel[3], float out[3]) const
+{
+    VoxelACaja(marco_.caja_volumen, voxel, n_[0], n_[1], n_[2], out);
+    CajaAMundo(out, out);
+}
+
+void ConversorMundoVoxel::MundoACaja(const float p[3], float out[3]) const
+{
+    Afin(vuelta_, antes_vuelta_, despues_vuelta_, p, out);
+}
+
+void ConversorMundoVoxel::MundoAIndiceVoxel(const float p[3], int ijk[3]) const
+{
     double v[3];
-    MundoAVoxelDoble(marco, p, columnas, filas, rodajas, v);
-    const int n[3] = {columnas, filas, rodajas};
+    MundoAVoxelDoble(p, v);
+    RedondearIndices(v, n_, ijk);
+}
+
+void ConversorMundoVoxel::MundoAVoxelContinuo(const float p[3], float out[3]) const
+{
+    double v[3];
+    MundoAVoxelDoble(p, v);
     for (int e = 0; e < 3; ++e)
-        ijk[e] = IndiceAcotado(std::floor(v[e] + 0.5), n[e]);
+        out[e] = static_cast<float>(v[e]);
 }
 
 void NormalizadoAIndiceVoxel(const float p[3], int ijk[3], int columnas, int filas, int rodajas)

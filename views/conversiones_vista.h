@@ -53,6 +53,36 @@ void MundoAIndiceVoxel(const MarcoVoxelMundo& marco, const float p[3], int ijk[3
 void MundoAVoxelContinuo(const MarcoVoxelMundo& marco, const float p[3], float out[3], int columnas,
                          int filas, int rodajas);
 
+// The conversions of one frame and one volume: the six turns composed once into one matrix
+// each way (the free functions above use it too). For loops over many points.
+class ConversorMundoVoxel
+{
+public:
+    ConversorMundoVoxel(const MarcoVoxelMundo& marco, int columnas, int filas, int rodajas);
+    void CajaAMundo(const float q[3], float out[3]) const;
+    void VoxelAMundo(const int voxel[3], float out[3]) const;
+    void MundoACaja(const float p[3], float out[3]) const;
+    void MundoAIndiceVoxel(const float p[3], int ijk[3]) const;
+    void MundoAVoxelContinuo(const float p[3], float out[3]) const;
+    const MarcoVoxelMundo& Marco() const { return marco_; }
+
+    // (n - 1) × normalised coordinate (column, row, slice) in double, unrounded and uncapped.
+    void MundoAVoxelDoble(const float p[3], double out[3]) const
+    {
+        for (int e = 0; e < 3; ++e)
+            out[e] = a_voxel_[e][0] * p[0] + a_voxel_[e][1] * p[1] + a_voxel_[e][2] * p[2] + c_voxel_[e];
+    }
+
+private:
+    MarcoVoxelMundo marco_;
+    int n_[3];
+    // Box to world: ida (q + antes_ida) + despues_ida; world to box likewise with vuelta.
+    double ida_[3][3], vuelta_[3][3];
+    double antes_ida_[3], despues_ida_[3], antes_vuelta_[3], despues_vuelta_[3];
+    // World to (n - 1) × normalised coordinate (column, row, slice): a_voxel p + c_voxel.
+    double a_voxel_[3][3], c_voxel_[3];
+};
+
 // Voxel of normalised coordinates by truncation: ijk[0] = min(int((columnas - 1) × p.x),
 // columnas - 1), likewise for rows with p.y and slices with p.z; int() truncates towards zero
 // (so -0.9 gives 0), no lower bound. Unlike MundoAIndiceVoxel it does not round: a point a hair
