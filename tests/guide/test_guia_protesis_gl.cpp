@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 
 #include "escena_vistas.h"
 #include "guide/chequeo_malla.h"
@@ -123,15 +124,19 @@ void PrepararModo1(EscenaVistas& e, Protesis p, const float semilla[3])
 class SondaProgreso : public QObject
 {
 public:
-    SondaProgreso(const QString& etiqueta, const QString& captura = QString())
+    // `durante` is called each time the dialog is seen.
+    SondaProgreso(const QString& etiqueta, const QString& captura = QString(),
+                  std::function<void()> durante = {})
     {
         temporizador_.setInterval(2);
-        QObject::connect(&temporizador_, &QTimer::timeout, this, [this, etiqueta, captura] {
+        QObject::connect(&temporizador_, &QTimer::timeout, this, [this, etiqueta, captura, durante] {
             for (QWidget* t : QApplication::topLevelWidgets()) {
                 auto* d = qobject_cast<QProgressDialog*>(t);
                 if (!d || !d->isVisible() || d->labelText() != etiqueta)
                     continue;
                 vista = true;
+                if (durante)
+                    durante();
                 maximo = std::max(maximo, d->value());
                 if (!captura.isEmpty() && !capturada && d->value() >= 10)
                     capturada = d->grab().save(captura);
@@ -191,7 +196,10 @@ void SimularGuiaPrevia(Window* w)
 
 const float kSemillaBloque[3] = {10.0f, 10.0f, 8.0f};
 
-enum Caso { NO_MOSTRADA, SIN_DIM, DIM_MALO, SIN_SF, SF_CORTO, TRT_ILEGIBLE, TRT1_FALTA, BAJO_UMBRAL, SEMILLA_LEJOS };
+enum Caso {
+    NO_MOSTRADA, SIN_DIM, DIM_MALO, SIN_SF, SF_CORTO, TRT_ILEGIBLE, TRT1_FALTA, BAJO_UMBRAL, SEMILLA_LEJOS,
+    LADO_GRANDE
+};
 
 } // namespace
 
@@ -236,8 +244,13 @@ void TestGuiaProtesisGL::construye()
     const QString captura = QDir::tempPath() + QStringLiteral("/guia_protesis_progreso_%1.png").arg(idioma);
     QFile::remove(captura);
     {
-        SondaProgreso sonda(w->textos[235], captura);
+        // Busy and not drawing for the whole run.
+        bool libre_durante = false;
+        SondaProgreso sonda(w->textos[235], captura, [&] {
+            libre_durante = libre_durante || !w->ocupado || principal->dibujo_habilitado;
+        });
         principal->CrearGuiaDesdeProtesis();
+        QVERIFY(!libre_durante);
         QVERIFY(sonda.vista);
         QVERIFY(sonda.capturada);
         qInfo() << "progress dialog grabbed:" << captura << "highest value seen" << sonda.maximo;
@@ -303,6 +316,7 @@ void TestGuiaProtesisGL::fallos_data()
     QTest::newRow("no trt_1.txt") << int(TRT1_FALTA) << 233 << -1 << QStringLiteral("trt_1.txt");
     QTest::newRow("prosthesis below the threshold") << int(BAJO_UMBRAL) << 214 << 217 << QString();
     QTest::newRow("seed far from the surface") << int(SEMILLA_LEJOS) << 214 << 218 << QString();
+    QTest::newRow("a side over the surface file's limit") << int(LADO_GRANDE) << 214 << 217 << QString();
 }
 
 void TestGuiaProtesisGL::fallos()
@@ -322,7 +336,7 @@ void TestGuiaProtesisGL::fallos()
     if (QTest::currentTestFailed())
         return;
     // Without the implant: its seat would stand as a guide of its own.
-    if (caso == BAJO_UMBRAL || caso == SEMILLA_LEJOS)
+    if (caso == BAJO_UMBRAL || caso == SEMILLA_LEJOS || caso == LADO_GRANDE)
         w->ctd_implantes = 0;
     const QString carpeta = e.proyecto.carpeta;
     switch (caso) {
@@ -337,6 +351,11 @@ void TestGuiaProtesisGL::fallos()
     }
     case TRT_ILEGIBLE: e.Escribir(QStringLiteral("trt.txt"), "0.1 0.2 x\n"); break;
     case TRT1_FALTA: QVERIFY(QFile::remove(carpeta + "trt_1.txt")); break;
+    case LADO_GRANDE:
+        // 2,148 slices of one solid 6 x 6 voxel rod.
+        e.Escribir(QStringLiteral("protesis.dim"), "6 6 2148\n-1000 5000\n");
+        e.Escribir(QStringLiteral("protesis.sf"), QByteArray(6 * 6 * 2148, char(200)));
+        break;
     default: break;
     }
     SimularGuiaPrevia(w);
@@ -351,6 +370,8 @@ void TestGuiaProtesisGL::fallos()
     else
         QVERIFY2(mensajes.textos.value(0).endsWith(QLatin1Char(' ') + archivo), qPrintable(mensajes.textos.value(0)));
 
+    if (caso == LADO_GRANDE)
+        QVERIFY(e.entorno.leerArchivo(QStringLiteral("log_dentivox.txt")).contains(QStringLiteral("2148")));
     VerificarLibre(w);
     if (caso == NO_MOSTRADA) {
         QVERIFY(!w->guia_creada);
