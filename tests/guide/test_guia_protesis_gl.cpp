@@ -108,7 +108,7 @@ void PrepararModo1(EscenaVistas& e, Protesis p, const float semilla[3])
     float a[3], b[3];
     MundoDeVoxel(marco, centro, a);
     MundoDeVoxel(marco, arriba, b);
-    const float l = std::sqrt((b[0] - a[0]) * (b[0] - a[0]) + (b[1] - a[1]) * (b[1] - a[1]) + (b[2] - a[2]) * (b[2] - a[2]));
+    const float l = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
     for (int k = 0; k < 3; ++k) {
         imp.posicion[k] = a[k];
         imp.eje[k] = (b[k] - a[k]) / l;
