@@ -1,14 +1,212 @@
 // The guide of coupling mode 1 on the main view: the registered prosthesis volume becomes the
 // guide (guide/guia_protesis.h).
+//
+// CrearGuiaDesdeProtesis owns the run: `ocupado` set and the views' drawing off throughout, the
+// progress dialog, `img_p` (loaded from "protesis.sf"/"protesis.dim", freed at the end). Every
+// failure ends the same way: no guide (guia_creada and malla_lista clear, no triangles, no
+// smoothing table), the buffers freed, the dialog gone, the drawing on, `ocupado` clear. When the
+// code volume finds no room the project is then saved without the guide, closed, and the
+// program ends with status 1.
+#include <cstdlib>
+#include <cstring>
+
+#include "guide/chequeo_malla.h"
+#include "guide/dialogo_guia.h"
+#include "guide/guia_protesis.h"
+#include "projects/formatos_marcas.h"
+#include "projects/texto_formato.h"
+#include "shell/fin_programa.h"
+#include "shell/log.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
+#include "views/volumen_textura.h"
+
+namespace {
+
+// The run in progress: its dialog (ConstruirMallaGuia reports to it) and whether the meshing
+// found no room for its code volume.
+DialogoProgresoGuia* progreso_guia = nullptr;
+bool guia_sin_memoria = false;
+
+// "Cannot read file <nombre>" in the interface language, from the entry of "protesis.sf".
+QString TextoArchivoIlegible(const Window* w, const char* nombre)
+{
+    const QString archivo = QString::fromLatin1(nombre);
+    QString texto = w->textos[231];
+    if (texto.contains(QStringLiteral("protesis.sf")))
+        return texto.replace(QStringLiteral("protesis.sf"), archivo);
+    return texto + QLatin1Char(' ') + archivo;
+}
+
+// The dialog down before a message, so that nothing modal is left under it.
+void Avisar(Window* w, const QString& titulo, const QString& texto)
+{
+    if (progreso_guia)
+        progreso_guia->Cerrar();
+    w->MostrarMensaje(titulo, texto);
+}
+
+// No guide: what a failed build leaves, so that neither the save nor the export takes a stale one.
+void QuitarGuia(Window* w, GLWidget* principal)
+{
+    w->guia_creada = false;
+    w->este_triangular.malla_lista = false;
+    w->ctd_triangulos = 0;
+    principal->LiberarTablaSuavizado();
+}
+
+} // namespace
 
 void GLWidget::CrearGuiaDesdeProtesis()
 {
-    depende_de->guia_creada = false;
+    Window* w = depende_de;
+    if (!ver_protesis) {
+        w->MostrarMensaje(w->textos[233], w->textos[234]);
+        w->guia_creada = false;
+        return;
+    }
+    w->ocupado = true;
+    dibujo_habilitado = false;
+    DialogoProgresoGuia progreso(w, this, 235);
+    progreso_guia = &progreso;
+    guia_sin_memoria = false;
+
+    const int resultado = [&]() -> int {
+        // The prosthesis volume.
+        MemoriaTexeles volumen;
+        DimensionesVolumen d;
+        switch (CargarVolumenProtesis(w->carpeta_proyecto + "protesis", &volumen, &d, &progreso)) {
+        case ResultadoCargaProtesis::ok:
+            break;
+        case ResultadoCargaProtesis::falta_dim:
+        case ResultadoCargaProtesis::dim_invalido:
+            Avisar(w, w->textos[233], w->textos[232]);
+            return 0;
+        case ResultadoCargaProtesis::falta_sf:
+        case ResultadoCargaProtesis::sf_corto:
+            Avisar(w, w->textos[233], w->textos[231]);
+            return 0;
+        case ResultadoCargaProtesis::sin_memoria: // the reader wrote the log line
+            Avisar(w, w->textos[233], w->textos[215]);
+            return 0;
+        }
+        std::free(w->img_p);
+        w->img_p = volumen.release();
+        w->ctd_filas_p = d.filas;
+        w->ctd_columnas_p = d.columnas;
+        w->ctd_rodajas_p = d.rodajas;
+
+        // The coupling the channels are placed with.
+        QByteArray texto, aviso;
+        if (!w->LeerTextoProyecto("trt.txt", &texto)
+            || !LeerTransformacion(texto, "trt.txt", &transformacion_acople, w->rotacion_volumen, &aviso)) {
+            RegistrarAviso(aviso.isEmpty() ? QByteArray("No se puede leer trt.txt") : aviso);
+            Avisar(w, w->textos[233], TextoArchivoIlegible(w, "trt.txt"));
+            return 0;
+        }
+        protesis_cargada = true;
+
+        // Two values and the channels (progress 10, 25).
+        const VolumenGuia v{w->img_p, w->ctd_rodajas_p, w->ctd_filas_p, w->ctd_columnas_p};
+        if (!CrearVolumenGuiaProtesis(v, umbral, MarcoCanalesGuia(), voxeles_borde, &progreso)) {
+            EscribirLog("Guia de la protesis: la planificacion no permite tallar los canales");
+            Avisar(w, w->textos[233], w->textos[220]);
+            return 0;
+        }
+        return ConstruirMallaGuia();
+    }();
+
+    progreso_guia = nullptr;
+    progreso.Cerrar();
+    std::free(w->img_p);
+    w->img_p = nullptr;
+    std::free(e);
+    e = nullptr;
+    if (resultado == 1)
+        w->guia_creada = true;
+    else
+        QuitarGuia(w, this);
+    ArmarMallaSuperficie(true);
+    dibujo_habilitado = true;
+    w->ocupado = false;
+    if (guia_sin_memoria) {
+        guia_sin_memoria = false;
+        w->CerrarProyectoAceptar();
+        TerminarPrograma(1);
+        return;
+    }
+    update();
 }
 
 int GLWidget::ConstruirMallaGuia()
 {
-    return 0;
+    Window* w = depende_de;
+    Triangulador& t = w->este_triangular;
+    t.malla_lista = false;
+    // The code volume lives in the meshing; an earlier one is released first.
+    std::free(e);
+    e = nullptr;
+
+    QByteArray texto;
+    int semilla[3];
+    if (!w->LeerTextoProyecto("trt_1.txt", &texto) || !SemillaDeTransformacion(texto, semilla)) {
+        EscribirLog("No se puede leer la semilla de trt_1.txt");
+        Avisar(w, w->textos[233], TextoArchivoIlegible(w, "trt_1.txt"));
+        QuitarGuia(w, this);
+        return 0;
+    }
+
+    MallaGuia malla;
+    const ResultadoMallaGuia r =
+        ::ConstruirMallaGuia(t, w->img_p, w->ctd_rodajas_p, w->ctd_filas_p, w->ctd_columnas_p, umbral, semilla,
+                             w->suavizar_guia, malla, progreso_guia);
+    RegistrarAviso(malla.aviso);
+    if (r != ResultadoMallaGuia::Construida) {
+        QuitarGuia(w, this);
+        switch (r) {
+        case ResultadoMallaGuia::SinMemoria:
+            EscribirLog("Guia de la protesis: sin memoria para el volumen de codigos");
+            guia_sin_memoria = true;
+            Avisar(w, w->textos[214], w->textos[216]);
+            break;
+        case ResultadoMallaGuia::SinRegion:
+            Avisar(w, w->textos[214], w->textos[217]);
+            break;
+        case ResultadoMallaGuia::SinSemilla:
+            Avisar(w, w->textos[214], w->textos[218]);
+            break;
+        default:
+            Avisar(w, w->textos[219], w->textos[220]);
+            break;
+        }
+        return 0;
+    }
+
+    // The mesh stays in este_triangular; the smoothing table goes to the buffer the rest of the
+    // program frees with std::free.
+    LiberarTablaSuavizado();
+    if (malla.ctd_ptos_suavizado > 0) {
+        const size_t bytes = size_t(malla.ctd_ptos_suavizado) * sizeof(NodoSuavizado);
+        tabla_suavizado = static_cast<NodoSuavizado*>(std::malloc(bytes));
+        if (!tabla_suavizado) {
+            EscribirLog("Guia de la protesis: sin memoria para la tabla de suavizado");
+            guia_sin_memoria = true;
+            Avisar(w, w->textos[214], w->textos[216]);
+            QuitarGuia(w, this);
+            return 0;
+        }
+        std::memcpy(tabla_suavizado, malla.tabla_suavizado.data(), bytes);
+        ctd_ptos_suavizado = malla.ctd_ptos_suavizado;
+    }
+    w->ctd_triangulos = malla.ctd_triangulos;
+    t.malla_lista = true;
+
+    EscribirLog(("Guia de la protesis: " + malla.chequeo.Texto()).c_str());
+    if (malla.limite_triangulos)
+        Avisar(w, w->textos[219], w->textos[221]);
+    if (malla.limite_aristas)
+        Avisar(w, w->textos[219], w->textos[222]);
+    if (!malla.chequeo.Cerrada())
+        Avisar(w, w->textos[219], TextoAvisoMallaAbierta(w->idioma, malla.chequeo));
+    return 1;
 }

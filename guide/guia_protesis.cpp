@@ -1,5 +1,7 @@
 #include "guide/guia_protesis.h"
 
+#include "guide/guia_limites.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -445,11 +447,8 @@ ResultadoMallaGuia ConstruirMallaGuia(Triangulador& t, uint8_t* volumen, int rod
     u = AcotarUmbralGuia(u);
     const size_t n = static_cast<size_t>(rodajas) * static_cast<size_t>(filas) * static_cast<size_t>(columnas);
     std::vector<uint8_t> codigos;
-    try {
-        codigos.assign(n, 0);
-    } catch (const std::bad_alloc&) {
+    if (!reservar_volumen_guia(codigos, n))
         return ResultadoMallaGuia::SinMemoria;
-    }
     LimpiarCapasExteriores(volumen, rodajas, filas, columnas);
     const int voxeles = MarcarVoxelesSuperficie(codigos.data(), volumen, u, 255, u, rodajas, filas, columnas);
     t.ctd_ptos_reconstruidos = voxeles;
@@ -483,8 +482,18 @@ ResultadoMallaGuia ConstruirMallaGuia(Triangulador& t, uint8_t* volumen, int rod
         }
         if (ArmarTablaSuavizado(codigos.data(), rodajas, filas, columnas, malla.tabla_suavizado.data(), voxeles,
                                 &malla.ctd_ptos_suavizado, &malla.aviso)
-            != ResultadoSuavizado::Armada)
+            != ResultadoSuavizado::Armada) {
             malla.tabla_suavizado.clear();
+            malla.ctd_ptos_suavizado = 0;
+        }
+    }
+    bool hay_lugar = true;
+    malla.chequeo = ChequearMallaEscrita(t.triangulos.data(), ctd_t,
+                                         malla.tabla_suavizado.empty() ? nullptr : malla.tabla_suavizado.data(),
+                                         malla.ctd_ptos_suavizado, &hay_lugar);
+    if (!hay_lugar) {
+        malla = MallaGuia();
+        return ResultadoMallaGuia::SinMemoria;
     }
     t.malla_lista = true;
     if (progreso)

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "guide/chequeo_malla.h"
 #include "guide/progreso_guia.h"
 #include "guide/suavizado.h"
 #include "guide/triangulador.h"
@@ -111,7 +112,7 @@ bool SemillaDeTransformacion(const QByteArray& texto, int semilla[3]);
 
 enum class ResultadoMallaGuia {
     Construida,
-    SinMemoria,   // the code volume could not be allocated
+    SinMemoria,   // the code volume, the smoothing table or the check's positions found no room
     SinRegion,    // no surface voxel
     SinSemilla,   // no seed triangle near the seed
     Cancelada,    // the triangulation ended abnormally
@@ -127,13 +128,16 @@ struct MallaGuia
     std::vector<NodoSuavizado> tabla_suavizado;
     int ctd_ptos_suavizado = 0;
     QByteArray aviso;               // a log line when the smoothing table could not be built
+    ChequeoMalla chequeo;           // the mesh check over the written (smoothed) positions
 };
 
 // Meshes a two-valued guide volume (material u): clears its two outer layers, marks its
 // surface voxels (band u..255, exit u), seeds near `semilla` (column, row, slice), grows the
-// mesh and, with `suavizar`, builds the smoothing table. A side over LADO_MAXIMO_SUAVIZADO
-// is refused as SinRegion, untouched, with a log line in `aviso`. Progress 35 before the growth, 90
-// after it, 100 at the end. On any failure malla_lista is clear and the counts are 0.
+// mesh, with `suavizar` builds the smoothing table, and checks the mesh over the written
+// positions. The code volume comes from `reservar_volumen_guia` (guide/guia_limites.h). A side
+// over LADO_MAXIMO_SUAVIZADO is refused as SinRegion, untouched, with a log line in `aviso`.
+// Progress 35 before the growth, 90 after it, 100 at the end. On any failure malla_lista is
+// clear and the counts are 0.
 ResultadoMallaGuia ConstruirMallaGuia(Triangulador& t, uint8_t* volumen, int rodajas, int filas, int columnas,
                                       int u, const int semilla[3], bool suavizar, MallaGuia& malla,
                                       ProgresoGuia* progreso = nullptr);

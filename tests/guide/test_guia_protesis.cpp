@@ -10,6 +10,7 @@
 
 #include "carpeta_prueba.h"
 #include "guide/chequeo_malla.h"
+#include "guide/guia_limites.h"
 #include "guide/guia_protesis.h"
 
 namespace {
@@ -601,6 +602,11 @@ void TestGuiaProtesis::mallaGuia()
     QVERIFY2(ch.Cerrada(), ch.Texto().c_str());
     QCOMPARE(ch.euler, euler);
     QVERIFY(ch.volumen > 0);
+    // The build's own check runs over the smoothed positions: same topology, positive volume.
+    QVERIFY2(malla.chequeo.Cerrada(), malla.chequeo.Texto().c_str());
+    QCOMPARE(malla.chequeo.triangulos, malla.ctd_triangulos);
+    QCOMPARE(malla.chequeo.euler, euler);
+    QVERIFY(malla.chequeo.volumen > 0);
     QVERIFY(malla.ctd_ptos_suavizado > 0);
     QVERIFY(!malla.limite_triangulos && !malla.limite_aristas);
     QCOMPARE(progreso.valores.front(), 35);
@@ -647,6 +653,17 @@ void TestGuiaProtesis::mallaGuiaFallida()
         QVERIFY(largo == antes);
         QVERIFY(!malla.aviso.isEmpty());
         QVERIFY(!t.malla_lista);
+    }
+    {
+        // No room for the code volume.
+        Cubo b = bloque();
+        const auto reservar = reservar_volumen_guia;
+        reservar_volumen_guia = [](std::vector<uint8_t>&, std::size_t) { return false; };
+        const ResultadoMallaGuia r = ConstruirMallaGuia(t, b.datos.data(), 40, 40, 40, 200, cerca, true, malla);
+        reservar_volumen_guia = reservar;
+        QCOMPARE(r, ResultadoMallaGuia::SinMemoria);
+        QVERIFY(!t.malla_lista);
+        QCOMPARE(malla.ctd_triangulos, 0);
     }
     {
         // The triangle capacity stops the growth: the mesh is kept and flagged.

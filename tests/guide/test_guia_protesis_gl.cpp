@@ -1,0 +1,458 @@
+// The guide of coupling mode 1 built on the main view of a loose project: the prosthesis pair,
+// "trt.txt" and "trt_1.txt" written by the test, one implant whose channel is carved. The
+// build, its progress dialog and drawing; every failure ending with no guide and the workspace
+// free again; no room for the code volume saving and closing the project, then exiting with 1.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QtTest>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+
+#include "escena_vistas.h"
+#include "guide/chequeo_malla.h"
+#include "guide/guia_limites.h"
+#include "guide/suavizado.h"
+#include "projects/formatos_marcas.h"
+#include "shell/fin_programa.h"
+#include "shell/idioma.h"
+#include "views/conversiones_vista.h"
+
+namespace {
+
+constexpr int kLado = 40;       // the prosthesis volume: 40 rows, columns and slices
+constexpr int kUmbral = 120;
+
+enum class Protesis { Bloque, BajoUmbral, DosBloques };
+
+// The prosthesis: a slab of grey 180 (slices 8..20, rows and columns 4..35); below the
+// threshold the same slab in grey 100; or two small blocks at the low slices, far apart in
+// columns, so that neither a far seed's window nor the mean column meets a surface voxel.
+void EscribirProtesis(const QString& carpeta, Protesis p)
+{
+    VolumenPrueba v;
+    v.filas = v.columnas = v.rodajas = kLado;
+    v.generador = [p](uint8_t* vox) {
+        auto en = [vox](int s, int f, int c) -> uint8_t& { return vox[(size_t(s) * kLado + f) * kLado + c]; };
+        if (p == Protesis::DosBloques) {
+            for (int s = 3; s <= 8; ++s)
+                for (int f = 17; f <= 22; ++f)
+                    for (int c : {3, 4, 5, 6, 7, 8, 31, 32, 33, 34, 35, 36}) {
+                        en(s, f, c) = 200;
+                    }
+            return;
+        }
+        for (int s = 8; s <= 20; ++s)
+            for (int f = 4; f <= 35; ++f)
+                for (int c = 4; c <= 35; ++c)
+                    en(s, f, c) = p == Protesis::Bloque ? 180 : 100;
+    };
+    QVERIFY(EscribirVolumenPrueba(carpeta + QStringLiteral("protesis"), v));
+}
+
+// World point of a fractional prosthesis voxel (column, row, slice): VoxelAMundo is affine in
+// the index.
+void MundoDeVoxel(const MarcoVoxelMundo& m, const double v[3], float out[3])
+{
+    const int o[3] = {0, 0, 0};
+    float w0[3];
+    VoxelAMundo(m, o, kLado, kLado, kLado, w0);
+    for (int k = 0; k < 3; ++k)
+        out[k] = w0[k];
+    for (int e = 0; e < 3; ++e) {
+        int u[3] = {0, 0, 0};
+        u[e] = 1;
+        float we[3];
+        VoxelAMundo(m, u, kLado, kLado, kLado, we);
+        for (int k = 0; k < 3; ++k)
+            out[k] += float(v[e] * (double(we[k]) - w0[k]));
+    }
+}
+
+// The mode-1 project: the prosthesis, the identity coupling in both files (trt_1.txt's first
+// three numbers the seed), one lower-jaw implant below the slab pointing into it, 0.3 mm
+// voxels, the prosthesis shown.
+void PrepararModo1(EscenaVistas& e, Protesis p, const float semilla[3])
+{
+    Window* w = e.w;
+    GLWidget* principal = w->glWidgetPrincipal;
+    EscribirProtesis(e.proyecto.carpeta, p);
+    const float rotacion[3] = {0, 0, 0};
+    TransformacionAcople vista;
+    for (int k = 0; k < 3; ++k)
+        vista.punto_a[k] = vista.punto_b[k] = 0.1f * (k + 1);
+    e.Escribir(QStringLiteral("trt.txt"), EscribirTransformacion(vista, rotacion));
+    TransformacionAcople voxeles;
+    std::copy(semilla, semilla + 3, voxeles.punto_a);
+    std::copy(semilla, semilla + 3, voxeles.punto_b);
+    e.Escribir(QStringLiteral("trt_1.txt"), EscribirTransformacion(voxeles, rotacion));
+
+    // Something else in the view's coupling: the build reads it from "trt.txt".
+    principal->transformacion_acople.angulos[2] = 30.0f;
+    principal->transformacion_acople.punto_a[0] = 0.5f;
+    principal->umbral = kUmbral;
+    principal->ver_protesis = true;
+    w->modo_acople = 1;
+    w->escala_mm = (2.0f / (kLado - 1)) / 0.3f;
+
+    MarcoVoxelMundo marco = principal->MarcoMundo();
+    marco.transformacion_acople = vista;
+    std::fill(marco.rotacion_volumen, marco.rotacion_volumen + 3, 0.0f);
+    RegistroImplante& imp = w->implantes[0];
+    imp = RegistroImplante();
+    const double centro[3] = {19.5, 19.5, 2.0}, arriba[3] = {19.5, 19.5, 3.0};
+    float a[3], b[3];
+    MundoDeVoxel(marco, centro, a);
+    MundoDeVoxel(marco, arriba, b);
+    const float l = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+    for (int k = 0; k < 3; ++k) {
+        imp.posicion[k] = a[k];
+        imp.eje[k] = (b[k] - a[k]) / l;
+    }
+    imp.longitud = 6.0f;
+    imp.maxilar = 'I';
+    imp.buje = 1;
+    w->ctd_implantes = 1;
+    w->ctd_clips = 0;
+}
+
+// Watches the screen for the build's progress dialog; grabs it once into `captura` when given.
+class SondaProgreso : public QObject
+{
+public:
+    // `durante` is called each time the dialog is seen.
+    SondaProgreso(const QString& etiqueta, const QString& captura = QString(),
+                  std::function<void()> durante = {})
+    {
+        temporizador_.setInterval(2);
+        QObject::connect(&temporizador_, &QTimer::timeout, this, [this, etiqueta, captura, durante] {
+            for (QWidget* t : QApplication::topLevelWidgets()) {
+                auto* d = qobject_cast<QProgressDialog*>(t);
+                if (!d || !d->isVisible() || d->labelText() != etiqueta)
+                    continue;
+                vista = true;
+                if (durante)
+                    durante();
+                maximo = std::max(maximo, d->value());
+                if (!captura.isEmpty() && !capturada && d->value() >= 10)
+                    capturada = d->grab().save(captura);
+            }
+        });
+        temporizador_.start();
+    }
+    bool vista = false;
+    bool capturada = false;
+    int maximo = -1;
+
+private:
+    QTimer temporizador_;
+};
+
+// No progress dialog on screen or under the view.
+bool SinDialogo(GLWidget* v)
+{
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (qobject_cast<QProgressDialog*>(t) && t->isVisible())
+            return false;
+    return v->findChildren<QProgressDialog*>().isEmpty();
+}
+
+// The workspace free again after a run.
+void VerificarLibre(Window* w)
+{
+    GLWidget* principal = w->glWidgetPrincipal;
+    QVERIFY(!w->ocupado);
+    QVERIFY(principal->dibujo_habilitado);
+    QVERIFY(!w->img_p);
+    QVERIFY(!principal->e);
+    QVERIFY(SinDialogo(principal));
+}
+
+void VerificarSinGuia(Window* w)
+{
+    GLWidget* principal = w->glWidgetPrincipal;
+    QVERIFY(!w->guia_creada);
+    QVERIFY(!w->este_triangular.malla_lista);
+    QCOMPARE(w->ctd_triangulos, 0);
+    QVERIFY(!principal->tabla_suavizado);
+    QCOMPARE(principal->ctd_ptos_suavizado, 0);
+}
+
+// A guide that looks built, so that a failure has something to clear.
+void SimularGuiaPrevia(Window* w)
+{
+    GLWidget* principal = w->glWidgetPrincipal;
+    w->guia_creada = true;
+    w->este_triangular.malla_lista = true;
+    w->ctd_triangulos = 1;
+    principal->LiberarTablaSuavizado();
+    principal->tabla_suavizado = static_cast<NodoSuavizado*>(std::calloc(1, sizeof(NodoSuavizado)));
+    principal->ctd_ptos_suavizado = 1;
+}
+
+const float kSemillaBloque[3] = {10.0f, 10.0f, 8.0f};
+
+enum Caso {
+    NO_MOSTRADA, SIN_DIM, DIM_MALO, SIN_SF, SF_CORTO, TRT_ILEGIBLE, TRT1_FALTA, BAJO_UMBRAL, SEMILLA_LEJOS,
+    LADO_GRANDE
+};
+
+} // namespace
+
+class TestGuiaProtesisGL : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void construye_data();
+    void construye();
+    void fallos_data();
+    void fallos();
+    void topeDeTriangulos();
+    void sinMemoriaGrabaYSale();
+};
+
+void TestGuiaProtesisGL::construye_data()
+{
+    QTest::addColumn<char>("idioma");
+    QTest::newRow("Spanish") << 'E';
+    QTest::newRow("English") << 'I';
+}
+
+void TestGuiaProtesisGL::construye()
+{
+    QFETCH(char, idioma);
+    EscenaVistas e;
+    QVERIFY(e.cargado);
+    Window* w = e.w;
+    GLWidget* principal = w->glWidgetPrincipal;
+    if (idioma == 'I') {
+        w->idioma = 'I';
+        QVERIFY(CargarTablaIdioma(QStringLiteral(":/recursos/idiomas/english.txt"), w->textos, CTD_TEXTOS) > 235);
+    }
+    PrepararModo1(e, Protesis::Bloque, kSemillaBloque);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(e.Mostrar());
+
+    RespondedorMensajes mensajes;
+    mensajes.responder(1, 3);
+    const QString captura = QDir::tempPath() + QStringLiteral("/guia_protesis_progreso_%1.png").arg(idioma);
+    QFile::remove(captura);
+    {
+        // Busy and not drawing for the whole run.
+        bool libre_durante = false;
+        SondaProgreso sonda(w->textos[235], captura, [&] {
+            libre_durante = libre_durante || !w->ocupado || principal->dibujo_habilitado;
+        });
+        principal->CrearGuiaDesdeProtesis();
+        QVERIFY(!libre_durante);
+        QVERIFY(sonda.vista);
+        QVERIFY(sonda.capturada);
+        qInfo() << "progress dialog grabbed:" << captura << "highest value seen" << sonda.maximo;
+    }
+    QVERIFY2(mensajes.mostrados == 0, qPrintable(mensajes.titulos.join(" / ") + " : " + mensajes.textos.join(" / ")));
+
+    QVERIFY(w->guia_creada);
+    QVERIFY(w->este_triangular.malla_lista);
+    QVERIFY(w->ctd_triangulos > 100);
+    QVERIFY(principal->protesis_cargada);
+    VerificarLibre(w);
+    QCOMPARE(w->ctd_rodajas_p, kLado);
+    QCOMPARE(w->ctd_filas_p, kLado);
+    QCOMPARE(w->ctd_columnas_p, kLado);
+    // The coupling the channel was placed with is the one of "trt.txt".
+    QCOMPARE(principal->transformacion_acople.angulos[2], 0.0f);
+    QCOMPARE(principal->transformacion_acople.punto_a[0], 0.1f);
+    // The implant's channel was carved: its walls are listed for the STL writer.
+    QVERIFY(principal->voxeles_borde.Cantidad() > 0);
+
+    // The smoothed mesh is closed and outward; its figures went to the log.
+    QVERIFY(principal->tabla_suavizado);
+    QVERIFY(principal->ctd_ptos_suavizado > 0);
+    const ChequeoMalla ch = ChequearMallaEscrita(w->este_triangular.triangulos.data(), w->ctd_triangulos,
+                                                 principal->tabla_suavizado, principal->ctd_ptos_suavizado);
+    QVERIFY2(ch.Cerrada(), ch.Texto().c_str());
+    QVERIFY(ch.volumen > 0);
+    QCOMPARE(ch.euler, 0);   // the channel goes through the slab
+    QVERIFY(e.entorno.leerArchivo(QStringLiteral("log_dentivox.txt")).contains(QString::fromStdString(ch.Texto())));
+
+    // The main view draws it (the volumes off, so that nothing covers it).
+    principal->transparencia_paciente = 9;
+    principal->ver_protesis = false;
+    w->ver_guia = false;
+    principal->update();
+    const QImage sin_guia = principal->grabFramebuffer();
+    w->ver_guia = true;
+    principal->ArmarMallaSuperficie(true);
+    principal->update();
+    const QImage con_guia = principal->grabFramebuffer();
+    con_guia.save(QDir::tempPath() + QStringLiteral("/guia_protesis_vista_%1.png").arg(idioma));
+    QCOMPARE(sin_guia.size(), con_guia.size());
+    int distintos = 0;
+    for (int y = 0; y < sin_guia.height(); ++y)
+        for (int x = 0; x < sin_guia.width(); ++x)
+            distintos += sin_guia.pixel(x, y) != con_guia.pixel(x, y);
+    qInfo("pixels changed by the guide: %d of %d", distintos, sin_guia.width() * sin_guia.height());
+    QVERIFY(distintos > 200);
+}
+
+void TestGuiaProtesisGL::fallos_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<int>("titulo");
+    QTest::addColumn<int>("texto");       // -1: the text names `archivo`
+    QTest::addColumn<QString>("archivo");
+    QTest::newRow("prosthesis not shown") << int(NO_MOSTRADA) << 233 << 234 << QString();
+    QTest::newRow("no protesis.dim") << int(SIN_DIM) << 233 << 232 << QString();
+    QTest::newRow("bad protesis.dim") << int(DIM_MALO) << 233 << 232 << QString();
+    QTest::newRow("no protesis.sf") << int(SIN_SF) << 233 << 231 << QString();
+    QTest::newRow("short protesis.sf") << int(SF_CORTO) << 233 << 231 << QString();
+    QTest::newRow("unreadable trt.txt") << int(TRT_ILEGIBLE) << 233 << -1 << QStringLiteral("trt.txt");
+    QTest::newRow("no trt_1.txt") << int(TRT1_FALTA) << 233 << -1 << QStringLiteral("trt_1.txt");
+    QTest::newRow("prosthesis below the threshold") << int(BAJO_UMBRAL) << 214 << 217 << QString();
+    QTest::newRow("seed far from the surface") << int(SEMILLA_LEJOS) << 214 << 218 << QString();
+    QTest::newRow("a side over the surface file's limit") << int(LADO_GRANDE) << 214 << 217 << QString();
+}
+
+void TestGuiaProtesisGL::fallos()
+{
+    QFETCH(int, caso);
+    QFETCH(int, titulo);
+    QFETCH(int, texto);
+    QFETCH(QString, archivo);
+    EscenaVistas e;
+    QVERIFY(e.cargado);
+    Window* w = e.w;
+    GLWidget* principal = w->glWidgetPrincipal;
+    const float lejos[3] = {20.0f, 20.0f, 36.0f};
+    PrepararModo1(e, caso == BAJO_UMBRAL ? Protesis::BajoUmbral
+                     : caso == SEMILLA_LEJOS ? Protesis::DosBloques : Protesis::Bloque,
+                  caso == SEMILLA_LEJOS ? lejos : kSemillaBloque);
+    if (QTest::currentTestFailed())
+        return;
+    // Without the implant: its seat would stand as a guide of its own.
+    if (caso == BAJO_UMBRAL || caso == SEMILLA_LEJOS || caso == LADO_GRANDE)
+        w->ctd_implantes = 0;
+    const QString carpeta = e.proyecto.carpeta;
+    switch (caso) {
+    case NO_MOSTRADA: principal->ver_protesis = false; break;
+    case SIN_DIM: QVERIFY(QFile::remove(carpeta + "protesis.dim")); break;
+    case DIM_MALO: e.Escribir(QStringLiteral("protesis.dim"), "40 x 40\n"); break;
+    case SIN_SF: QVERIFY(QFile::remove(carpeta + "protesis.sf")); break;
+    case SF_CORTO: {
+        QFile f(carpeta + "protesis.sf");
+        QVERIFY(f.resize(kLado * kLado * kLado - 1));
+        break;
+    }
+    case TRT_ILEGIBLE: e.Escribir(QStringLiteral("trt.txt"), "0.1 0.2 x\n"); break;
+    case TRT1_FALTA: QVERIFY(QFile::remove(carpeta + "trt_1.txt")); break;
+    case LADO_GRANDE:
+        // 2,148 slices of one solid 6 x 6 voxel rod.
+        e.Escribir(QStringLiteral("protesis.dim"), "6 6 2148\n-1000 5000\n");
+        e.Escribir(QStringLiteral("protesis.sf"), QByteArray(6 * 6 * 2148, char(200)));
+        break;
+    default: break;
+    }
+    SimularGuiaPrevia(w);
+
+    RespondedorMensajes mensajes;
+    mensajes.responder(1);
+    principal->CrearGuiaDesdeProtesis();
+    QCOMPARE(mensajes.mostrados, 1);
+    QCOMPARE(mensajes.titulos.value(0), w->textos[titulo]);
+    if (texto >= 0)
+        QCOMPARE(mensajes.textos.value(0), w->textos[texto]);
+    else
+        QVERIFY2(mensajes.textos.value(0).endsWith(QLatin1Char(' ') + archivo), qPrintable(mensajes.textos.value(0)));
+
+    if (caso == LADO_GRANDE)
+        QVERIFY(e.entorno.leerArchivo(QStringLiteral("log_dentivox.txt")).contains(QStringLiteral("2148")));
+    VerificarLibre(w);
+    if (caso == NO_MOSTRADA) {
+        QVERIFY(!w->guia_creada);
+        return;
+    }
+    VerificarSinGuia(w);
+}
+
+void TestGuiaProtesisGL::topeDeTriangulos()
+{
+    // The growth stops at the triangle capacity: both warnings, and the guide is kept.
+    EscenaVistas e;
+    QVERIFY(e.cargado);
+    Window* w = e.w;
+    GLWidget* principal = w->glWidgetPrincipal;
+    PrepararModo1(e, Protesis::Bloque, kSemillaBloque);
+    if (QTest::currentTestFailed())
+        return;
+    w->este_triangular = Triangulador(300);
+    RespondedorMensajes mensajes;
+    mensajes.responder(1, 2);
+    principal->CrearGuiaDesdeProtesis();
+    QCOMPARE(mensajes.mostrados, 2);
+    QCOMPARE(mensajes.titulos, (QStringList{w->textos[219], w->textos[219]}));
+    QCOMPARE(mensajes.textos.value(0), w->textos[221]);
+    const ChequeoMalla ch = ChequearMallaEscrita(w->este_triangular.triangulos.data(), w->ctd_triangulos,
+                                                 principal->tabla_suavizado, principal->ctd_ptos_suavizado);
+    QVERIFY(!ch.Cerrada());
+    const QString aviso = TextoAvisoMallaAbierta(w->idioma, ch);
+    QVERIFY2(mensajes.textos.value(1).startsWith(aviso.section(QStringLiteral("\\n"), 0, 0)),
+             qPrintable(mensajes.textos.value(1)));
+    QVERIFY(w->guia_creada);
+    QVERIFY(w->este_triangular.malla_lista);
+    QVERIFY(w->ctd_triangulos > 0 && w->ctd_triangulos <= 300);
+    VerificarLibre(w);
+}
+
+void TestGuiaProtesisGL::sinMemoriaGrabaYSale()
+{
+    EscenaVistas e;
+    QVERIFY(e.cargado);
+    Window* w = e.w;
+    GLWidget* principal = w->glWidgetPrincipal;
+    PrepararModo1(e, Protesis::Bloque, kSemillaBloque);
+    if (QTest::currentTestFailed())
+        return;
+
+    // A guide built and saved earlier.
+    {
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 3);
+        principal->CrearGuiaDesdeProtesis();
+        QCOMPARE(mensajes.mostrados, 0);
+    }
+    QVERIFY(w->guia_creada);
+    QVERIFY(w->GrabarProyecto());
+    const QString carpeta = e.proyecto.carpeta;
+    QVERIFY(QFile::exists(carpeta + "sisodo.def"));
+    QVERIFY(QFile::remove(carpeta + "BH.txt"));
+
+    QList<int> estados;
+    FijarGanchoFinPrograma([&estados](int estado) { estados << estado; });
+    const auto reservar = reservar_volumen_guia;
+    reservar_volumen_guia = [](std::vector<uint8_t>&, std::size_t) { return false; };
+    RespondedorMensajes mensajes;
+    mensajes.responder(1, 2);
+    principal->CrearGuiaDesdeProtesis();
+    reservar_volumen_guia = reservar;
+    FijarGanchoFinPrograma({});
+
+    QCOMPARE(mensajes.titulos.value(0), w->textos[214]);
+    QCOMPARE(mensajes.textos.value(0), w->textos[216]);
+    QCOMPARE(mensajes.mostrados, 1);   // the save went through without a message
+    QCOMPARE(estados, QList<int>{1});
+    // Saved without the failed guide, then closed.
+    QVERIFY(QFile::exists(carpeta + "BH.txt"));
+    QVERIFY(!QFile::exists(carpeta + "sisodo.def"));
+    QCOMPARE(w->estado_aplicacion, 0);
+    VerificarLibre(w);
+    VerificarSinGuia(w);
+}
+
+DV_QTEST_MAIN_GL(TestGuiaProtesisGL)
+#include "test_guia_protesis_gl.moc"
