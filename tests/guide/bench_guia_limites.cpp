@@ -15,7 +15,9 @@
 
 #include "arco_prueba.h"
 #include "guide/guia_limites.h"
+#include "guide/chequeo_malla.h"
 #include "mediana_bench.h"
+#include "tetraedros_referencia.h"
 
 namespace {
 
@@ -191,5 +193,14 @@ int main(int argc, char** argv)
                 plano, double(guia) / std::max(1L, plano));
     std::printf("guide: %s, %d triangles, %d smoothing nodes; %s\n", ok ? "built" : "failed", r.ctd_triangulos,
                 r.ctd_suavizado, r.chequeo.Texto().c_str());
+    // The topology of the guide volume itself, for the mesh's figures.
+    if (ok) {
+        const std::vector<TrianguloRed> mt = TetraedrosReferencia(r.ig, S, F, C);
+        const ChequeoMalla cr = ChequearMalla(mt.data(), int(mt.size()));
+        std::printf("BENCH guide mesh Euler characteristic: %d; plain marching tetrahedra of the guide volume: %d; "
+                    "ratio %.3f\n",
+                    r.chequeo.euler, cr.euler, cr.euler ? double(r.chequeo.euler) / cr.euler : 0.0);
+        std::printf("plain marching tetrahedra of the guide volume: %s\n", cr.Texto().c_str());
+    }
     return ok && r.ctd_triangulos > 0 ? 0 : 1;
 }
