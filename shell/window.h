@@ -453,6 +453,14 @@ public:
     QLabel* etiquetas_orientacion[6] = {};
     QLabel* etiqueta_cruce = nullptr;
 
+    // --- guide: label dialog (guide/window_rotulo.cpp) ---
+    void EditarRotulo();
+    void SalirDialogoEditarRotulo();
+
+    // --- guide: STL export (guide/window_stl.cpp) ---
+
+    // --- guide: limits mode and creation (guide/window_limites.cpp) ---
+
     // --- guide: surface ---
     // The guide's triangle mesh and its sorted vertex table; ctd_triangulos counts its
     // triangles (guide/glwidget_superficie.cpp reads and writes it with "sisodo.def").

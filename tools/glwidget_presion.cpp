@@ -79,11 +79,12 @@ bool PresionRotulo(GLWidget* v, bool izquierdo, bool derecho)
         return false;
     if (derecho) {
         const int respuesta = v->MenuRotulo();
-        if (respuesta == 2) {
+        if (respuesta == 1) {
+            w->EditarRotulo();
+        } else if (respuesta == 2) {
             w->colocando_rotulo = true;
             w->estado_rotulo = 0;
         }
-        // Answer 1 edits the label's text; that dialog comes with the guide label.
         return true;
     }
     if (!izquierdo || !w->colocando_rotulo)

@@ -347,6 +347,8 @@ public:
     // The two coupling-mark sets of the coupling mode.
     void LeerMarcasAcopleVista();
 
+    // --- guide: STL export and label placement (guide/glwidget_stl.cpp) ---
+
     // --- guide: surface (guide/glwidget_superficie.cpp) ---
     // Reads "sisodo.def" (main view) into the workspace's mesh, its vertex table and this
     // view's smoothing table; a missing file changes nothing, a damaged one is refused whole.
