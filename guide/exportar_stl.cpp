@@ -173,8 +173,17 @@ bool EscribirSTL(const EntradaSTL& e, SumideroBytes& sumidero, ProgresoGuia* pro
     const bool suavizar = e.suavizar && e.tabla_suavizado && e.ctd_suavizado > 0;
     const float mm = e.tamano_voxel_mm;
 
-    // Written position of a lattice vertex (slice, row, column).
-    const auto posicion = [&](const PuntoRed& p, float xyz[3]) {
+    // Written position of a lattice vertex (slice, row, column). A vertex is shared by about six
+    // triangles, so recent positions are kept in a small direct-mapped cache.
+    struct Reciente {
+        uint64_t clave = ~uint64_t(0);
+        float xyz[3];
+        bool sin_nodo;
+    };
+    constexpr int kBitsCache = 12;
+    std::vector<Reciente> cache(std::size_t(1) << kBitsCache);
+    const auto calcular = [&](const PuntoRed& p, float xyz[3]) -> bool {
+        bool sin_nodo = false;
         const int b = bordes.Buscar(p[0], p[1], p[2]);
         if (b >= 0) {
             const std::array<float, 3>& q = e.puntos_borde[b];
@@ -183,7 +192,7 @@ bool EscribirSTL(const EntradaSTL& e, SumideroBytes& sumidero, ProgresoGuia* pro
             xyz[2] = q[0];
         } else if (suavizar) {
             if (!PuntoVerticeSuavizado(e.tabla_suavizado, e.ctd_suavizado, p[0], p[1], p[2], xyz))
-                ++r.sin_nodo;
+                sin_nodo = true;
         } else {
             xyz[0] = p[2];
             xyz[1] = p[1];
@@ -191,6 +200,18 @@ bool EscribirSTL(const EntradaSTL& e, SumideroBytes& sumidero, ProgresoGuia* pro
         }
         for (int k = 0; k < 3; ++k)
             xyz[k] *= mm;
+        return sin_nodo;
+    };
+    const auto posicion = [&](const PuntoRed& p, float xyz[3]) {
+        const uint64_t clave =
+            (uint64_t(uint16_t(p[0])) << 32) | (uint64_t(uint16_t(p[1])) << 16) | uint64_t(uint16_t(p[2]));
+        Reciente& c = cache[std::size_t((clave * 0x9e3779b97f4a7c15ULL) >> (64 - kBitsCache))];
+        if (c.clave != clave) {
+            c.clave = clave;
+            c.sin_nodo = calcular(p, c.xyz);
+        }
+        std::copy(c.xyz, c.xyz + 3, xyz);
+        r.sin_nodo += c.sin_nodo;
     };
 
     int anterior = -1;
