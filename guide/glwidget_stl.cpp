@@ -28,6 +28,12 @@ bool GLWidget::GuardarSTL(const QByteArray& ruta, int ctd_triangulos, bool suavi
                           const std::vector<std::array<float, 3>>& vertices_rotulo)
 {
     Window* w = depende_de;
+    // A count beyond the mesh is not this mesh's: nothing of it is written as if whole.
+    if (ctd_triangulos > 0 && (!w->TriangulosGuia() || w->este_triangular.normales.size() < size_t(ctd_triangulos))) {
+        EscribirLog(("No se pudo grabar " + ruta + ": la malla de la guia no coincide con su cuenta de triangulos\n")
+                        .constData());
+        return false;
+    }
     EntradaSTL e;
     e.malla = &w->este_triangular;
     e.ctd_triangulos = ctd_triangulos;

@@ -162,6 +162,16 @@ private slots:
         const QByteArray releido = e.Leer(kSTL);
         QVERIFY(!releido.contains(linea));
         QCOMPARE(Vertices(releido).size(), v.size());
+
+        // A count beyond the mesh writes nothing: the old file stays and the save says so.
+        w->ctd_triangulos += 5;
+        RespondedorMensajes mensajes;
+        mensajes.responder(1);
+        QVERIFY(!w->GrabarProyecto());
+        w->ctd_triangulos -= 5;
+        QCOMPARE(mensajes.mostrados, 1);
+        QVERIFY2(mensajes.textos.value(0).contains(kSTL), qPrintable(mensajes.textos.value(0)));
+        QCOMPARE(e.Leer(kSTL), releido);
     }
 
     // Any failure of the write: the old file byte for byte, no temporary file, a log line, the
