@@ -129,6 +129,13 @@ private slots:
         QVERIFY(archivo.startsWith("solid STL generado por Dentivox\n  facet normal "));
         QVERIFY(archivo.endsWith("\tendfacet\nendsolid vcg\n"));
         QVERIFY(!archivo.contains('\r'));
+        // With DV_CAPTURAS set to a folder the file is kept there for viewing.
+        if (qEnvironmentVariableIsSet("DV_CAPTURAS")) {
+            QDir().mkpath(qEnvironmentVariable("DV_CAPTURAS"));
+            QFile copia(qEnvironmentVariable("DV_CAPTURAS") + QStringLiteral("/guia_quirurgica.stl"));
+            if (copia.open(QIODevice::WriteOnly))
+                copia.write(archivo);
+        }
         const std::vector<std::array<float, 3>> v = Vertices(archivo);
         const int guia = TriangulosNoVacios(w);
         QCOMPARE(int(v.size()), 3 * (guia + 592));
