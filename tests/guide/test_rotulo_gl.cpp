@@ -1,8 +1,8 @@
 // The guide-label dialog on a loaded workspace, driven by keys and clicks: what Exit stores
 // (the label's digits, the scale only when it is a readable size in (0, 9.99]), one dialog at a
 // time, the dialog gone after Exit or Escape, the project marked modified and the main view
-// repainted, the dialog opened from the label menu; and the implant end point read through the
-// sleeve slots of the model table.
+// repainted, the dialog opened from the label menu and closed with the project; and the
+// implant end point read through the sleeve slots of the model table.
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
@@ -251,6 +251,19 @@ private slots:
         }
         w->VaciarModelosSTL();
         std::fill(w->modelo_buje, w->modelo_buje + 3, -1);
+    }
+
+    // Releasing the project closes an open dialog, storing nothing (last: the project goes).
+    void cierre_proyecto()
+    {
+        const QPointer<QDialog> d = Abrir("0042", 1.0f);
+        QVERIFY(d);
+        Escribir(w->campo_rotulo, QStringLiteral("5"));
+        w->LiberarProyecto();
+        BorrarDiferidos();
+        QVERIFY(!d && !w->dialogo_rotulo);
+        QCOMPARE(QByteArray(w->rotulo), QByteArray("0042"));
+        QVERIFY(!w->proyecto_modificado);
     }
 };
 
