@@ -1,10 +1,12 @@
 // The guide label's dialog: the label text and its size, stored on Exit.
 #include <QDialog>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 
 #include "guide/entradas_rotulo.h"
@@ -28,8 +30,10 @@ void Window::EditarRotulo()
     dialogo_rotulo = d;
     d->setAttribute(Qt::WA_DeleteOnClose);
     d->setWindowTitle(textos[67]);
-    d->setFixedSize(kAnchoDialogoRotulo, kAltoDialogoRotulo);
-    d->move((ancho_area - kAnchoDialogoRotulo) / 2, (alto_area - kAltoDialogoRotulo) / 2);
+    // Wide enough for the title in the window manager's bar (margins of about 30 px a side).
+    const int ancho = std::max(kAnchoDialogoRotulo, QFontMetrics(d->font()).horizontalAdvance(textos[67]) + 60);
+    d->setFixedSize(ancho, kAltoDialogoRotulo);
+    d->move((ancho_area - ancho) / 2, (alto_area - kAltoDialogoRotulo) / 2);
 
     auto* rejilla = new QGridLayout(d);
     rejilla->addWidget(new QLabel(textos[69], d), 0, 0);

@@ -100,8 +100,12 @@ private slots:
         QVERIFY(d && QTest::qWaitForWindowExposed(d));
         QCOMPARE(d->parentWidget(), static_cast<QWidget*>(w));
         QVERIFY(!d->isModal());
-        QCOMPARE(d->size(), QSize(200, 100));
-        QCOMPARE(d->pos(), QPoint((w->ancho_area - 200) / 2, (w->alto_area - 100) / 2));
+        // 200 wide, or wider when the title needs it; centred on the work area.
+        const int ancho = d->width();
+        QVERIFY(ancho >= 200);
+        QVERIFY(ancho >= QFontMetrics(d->font()).horizontalAdvance(d->windowTitle()) + 60);
+        QCOMPARE(d->height(), 100);
+        QCOMPARE(d->pos(), QPoint((w->ancho_area - ancho) / 2, (w->alto_area - 100) / 2));
         QCOMPARE(w->campo_rotulo->inputMask(), QStringLiteral("9999"));
         QCOMPARE(w->campo_escala_rotulo->inputMask(), QStringLiteral("9.99"));
         QCOMPARE(w->campo_rotulo->text(), QStringLiteral("0042"));
