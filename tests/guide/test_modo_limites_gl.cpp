@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QUrl>
 #include <QtTest>
 
@@ -457,6 +458,12 @@ void TestLimitesGL::salidas()
     QVERIFY(n > 0);
     QCOMPARE(std::count(w->Im, w->Im + n, uint8_t(7)), 0LL);
     QVERIFY(!w->elemento_cambiado_por_guia);
+
+    if (salida == ACEPTAR && !cambiado) {
+        const QString captura = QDir::tempPath() + QStringLiteral("/modo_limites_pantalla.png");
+        QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(captura));
+        qInfo() << "screen in limits mode:" << captura;
+    }
 
     // The keys that would accept or close a dialog do nothing.
     w->panel_limites->activateWindow();
