@@ -1,8 +1,8 @@
 // Limits mode (the guide's boundary marks placed on the element in the main view) and the
 // driver that creates the guide for the coupling mode.
 //
-// Limits mode holds one counted use of the element volume `Im`, shows the element at half
-// opacity with the patient and nerves hidden, every implant with its sleeve, and the limits
+// Limits mode holds one counted use of the element volume `Im` and shows the element alone in
+// the main view (patient and nerves hidden), every implant with its sleeve, and the limits
 // panel in place of the panoramic and axial views. Ending it writes "marcas_gq.txt" and puts
 // back the display it found.
 #include <algorithm>
@@ -25,7 +25,7 @@ constexpr int TEXTO_ENVIO_PROYECTO = 161;
 constexpr int PREGUNTA_CONTINUAR_AYUDA = 4;
 constexpr int RESPUESTA_AYUDA = 2;
 
-// Limits mode shows the element half transparent over nothing else.
+// The main view's patient, model and nerve transparencies in limits mode.
 constexpr int TRANSPARENCIA_PACIENTE_LIMITES = 0;
 constexpr int TRANSPARENCIA_MODELO_LIMITES = 50;
 constexpr int TRANSPARENCIA_NERVIOS_LIMITES = 0;
@@ -86,12 +86,12 @@ void PreguntarEnvio(Window* w, const QString& seccion)
         Window::AbrirManual(w->idioma, seccion);
 }
 
-bool IniciarLimites(Window* w)
+void IniciarLimites(Window* w)
 {
     GLWidget* principal = w->glWidgetPrincipal;
     if (!principal->protesis_cargada) {
         w->MostrarMensaje(w->textos[TEXTO_TITULO_LIMITES], w->textos[TEXTO_SIN_ELEMENTO]);
-        return false;
+        return;
     }
     ApagarTrazadoNervios(w);
 
@@ -106,7 +106,7 @@ bool IniciarLimites(Window* w)
     w->elemento_cambiado_por_guia = nullptr;
     if (!w->Im) {
         w->usos_Im = 0;
-        return false;
+        return;
     }
 
     w->umbral_vistas_acople[0] = principal->umbral;
@@ -147,7 +147,6 @@ bool IniciarLimites(Window* w)
     MostrarPanoramicaYAxial(w, false);
     if (w->panel_limites)
         w->panel_limites->show();
-    return true;
 }
 
 void RestaurarPantalla(Window* w, const Window::PantallaAntesDeLimites& antes)
