@@ -12,6 +12,7 @@
 
 #include "guide/modo_limites.h"
 #include "guide/panel_limites.h"
+#include "shell/aviso_no_grabados.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
 
@@ -22,6 +23,7 @@ constexpr int TEXTO_TITULO_LIMITES = 341;
 constexpr int TEXTO_SIN_ELEMENTO = 342;
 constexpr int TEXTO_TITULO_CREACION = 233;
 constexpr int TEXTO_ENVIO_PROYECTO = 161;
+constexpr int TEXTO_ARCHIVOS_NO_GRABADOS = 44;
 constexpr int PREGUNTA_CONTINUAR_AYUDA = 4;
 constexpr int RESPUESTA_AYUDA = 2;
 
@@ -122,7 +124,8 @@ void IniciarLimites(Window* w)
     antes.ver_accesorios = w->ver_accesorios;
     antes.tomada = true;
 
-    w->LeerMarcasGuia();
+    if (w->marcas_guia_sin_grabar.isEmpty() || w->marcas_guia_sin_grabar != w->carpeta_proyecto)
+        w->LeerMarcasGuia();
     FijarAccesorios(w, true);
 
     antes.ctd_implantes = std::clamp(w->ctd_implantes, 0, CTD_IMPLANTES);
@@ -171,7 +174,9 @@ void TerminarLimites(Window* w)
 {
     GLWidget* principal = w->glWidgetPrincipal;
     w->LiberarVolumenMarcado(Window::VolumenMarcado::elemento);
-    w->GrabarMarcasGuia();
+    // Marks that could not be written are kept for this session and the user is told.
+    const bool marcas_grabadas = w->GrabarMarcasGuia();
+    w->marcas_guia_sin_grabar = marcas_grabadas ? QByteArray() : w->carpeta_proyecto;
     w->modo_limites = false;
     w->update();
     if (w->modo_acople == 2) {
@@ -191,6 +196,9 @@ void TerminarLimites(Window* w)
         w->panel_limites->hide();
     principal->update();
     MostrarPanoramicaYAxial(w, true);
+    if (!marcas_grabadas)
+        w->MostrarMensaje(w->textos[TEXTO_TITULO_LIMITES],
+                          TextoArchivosNoGrabados(w->textos[TEXTO_ARCHIVOS_NO_GRABADOS], {QStringLiteral("marcas_gq.txt")}));
 }
 
 } // namespace

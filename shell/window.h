@@ -477,6 +477,9 @@ public:
     // The element volume as the last limits-built guide left it (cleaned and filled in place):
     // limits mode reloads it from the project rather than marking on it.
     const unsigned char* elemento_cambiado_por_guia = nullptr;
+    // The project folder whose boundary marks the last end of limits mode could not write: the
+    // next start there keeps the marks in memory rather than reading the old file back.
+    QByteArray marcas_guia_sin_grabar;
     // Opens the compiled-in manual of the language in the desktop's browser, at section
     // `seccion` when not empty (shell/window_barra.cpp).
     static void AbrirManual(char idioma, const QString& seccion);

@@ -252,6 +252,7 @@ private slots:
     void inicioRechazado();
     void salidas_data();
     void salidas();
+    void marcasSinGrabar();
     void pasosModo2_data();
     void pasosModo2();
     void corteModo2_data();
@@ -519,6 +520,47 @@ void TestLimitesGL::salidas()
         QVERIFY(w->ver_guia);
         QVERIFY(w->pasos[9]);
     }
+}
+
+void TestLimitesGL::marcasSinGrabar()
+{
+    // Marks the exit cannot write are reported and survive the next start, which would
+    // otherwise read the old file back over them.
+    EscenaVistas e;
+    QVERIFY(e.cargado);
+    PrepararLimites(e);
+    if (QTest::currentTestFailed())
+        return;
+    Window* w = e.w;
+    const QByteArray anterior = e.Leer(QStringLiteral("marcas_gq.txt"));
+    const QString bloqueo = e.proyecto.carpeta + QStringLiteral("marcas_gq.txt.tmp");
+    w->LimitesGuiaQuirurgica();
+    QCOMPARE(w->ctd_marcas_guia, 3);
+    w->ctd_marcas_guia = 4;
+    QVERIFY(QDir().mkpath(bloqueo));
+    {
+        RespondedorMensajes mensajes;
+        mensajes.responder(1);
+        w->panel_limites->boton_aceptar->click();
+        QCOMPARE(mensajes.mostrados, 1);
+        QCOMPARE(mensajes.titulos.value(0), w->textos[341].simplified());
+        QVERIFY2(mensajes.textos.value(0).contains(QStringLiteral("marcas_gq.txt")), qPrintable(mensajes.textos.value(0)));
+    }
+    QVERIFY(!w->modo_limites);
+    QCOMPARE(e.Leer(QStringLiteral("marcas_gq.txt")), anterior);
+
+    QVERIFY(QDir(bloqueo).removeRecursively());
+    w->LimitesGuiaQuirurgica();
+    QCOMPARE(w->ctd_marcas_guia, 4);
+    RespondedorMensajes mensajes;
+    mensajes.responder(1);
+    w->LimitesGuiaQuirurgica();
+    QCOMPARE(mensajes.mostrados, 0);
+    ArchivoMarcasGuia m;
+    QByteArray aviso;
+    QVERIFY(LeerMarcasGuia(e.Leer(QStringLiteral("marcas_gq.txt")), &m, &aviso));
+    QCOMPARE(m.ctd, 4);
+    QVERIFY(w->marcas_guia_sin_grabar.isEmpty());
 }
 
 void TestLimitesGL::pasosModo2_data()

@@ -504,6 +504,7 @@ private slots:
             {"continuar ayuda", 53, "{126}", 4},
             {"limites sin complemento", 341, "{342}", 1},
             {"creacion de la guia", 233, "{161}", 4},
+            {"marcas de la guia sin grabar", 341, "{44}:\\nmarcas_gq.txt", 1},
         };
         for (char idioma : {'E', 'I'})
             for (const Fila& f : filas)
