@@ -80,6 +80,9 @@ void GLWidget::LeerSuavizado()
 {
     Window* w = depende_de;
     GLWidget* p = VistaPrincipal(this);
+    // The wall list is not stored with the surface: an earlier guide's points must not reach
+    // the export of the mesh read here (or of none).
+    p->voxeles_borde.Vaciar();
     QByteArray bytes, aviso;
     // An older project without a guide has no such file.
     if (w->carpeta_proyecto.isEmpty() || !LeerArchivoCompleto(w->carpeta_proyecto + kArchivoSuperficie, &bytes))

@@ -1,8 +1,35 @@
-// The guide's STL file, written by every project save.
+// The guide's STL file, written by every project save: the label's glyphs in the guide's
+// frame (guide/rotulo_guia.h), then the main view's writer.
+#include "guide/rotulo_guia.h"
+#include "projects/texto_formato.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
 
-int Window::GrabarGuiaQuirurgica()
+bool Window::GrabarGuiaQuirurgica()
 {
-    return 0;
+    GLWidget* p = glWidgetPrincipal;
+    if (!p || carpeta_proyecto.isEmpty())
+        return false;
+    // A mesh left over from a guide that is gone is not exported.
+    const int ctd = guia_creada ? ctd_triangulos : 0;
+    std::vector<std::array<float, 3>> vertices;
+    if (ctd > 0 && estado_rotulo == 3) {
+        EntradaRotulo e;
+        e.rotulo = rotulo;
+        std::copy(&plano_rotulo[0][0], &plano_rotulo[0][0] + 9, &e.plano[0][0]);
+        e.escala_rotulo = escala_rotulo;
+        e.escala_mm = escala_mm;
+        e.vertices_digitos = vertices_digitos;
+        e.ctd_vertices_digitos = ctd_vertices_digitos;
+        e.marco = p->MarcoMundo();
+        e.columnas = ctd_columnas_p;
+        e.filas = ctd_filas_p;
+        e.rodajas = ctd_rodajas_p;
+        QByteArray aviso;
+        if (VerticesRotuloGuia(e, &vertices, &aviso) != ResultadoRotulo::Colocado) {
+            RegistrarAviso(aviso);
+            vertices.clear();
+        }
+    }
+    return p->GuardarSTL(carpeta_proyecto + "guia_quirurgica.stl", ctd, suavizar_guia, vertices);
 }

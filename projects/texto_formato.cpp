@@ -2,6 +2,7 @@
 
 #include "shell/log.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -262,17 +263,65 @@ bool LeerArchivoCompleto(const QByteArray& ruta, QByteArray* contenido)
 
 bool GrabarArchivoCompleto(const QByteArray& ruta, const QByteArray& contenido)
 {
+    return GrabarArchivoSeguro(ruta, [&](SumideroBytes& s) {
+        return s.Escribir(contenido.constData(), static_cast<std::size_t>(contenido.size()));
+    });
+}
+
+namespace {
+
+// The temporary file's stream, failing where the injection says.
+class SumideroTemporal : public SumideroBytes
+{
+public:
+    SumideroTemporal(FILE* f, const FalloGrabacion* fallo) : f_(f), fallo_(fallo) {}
+    bool Escribir(const char* datos, std::size_t n) override
+    {
+        if (!ok_)
+            return false;
+        if (fallo_ && fallo_->punto == FalloGrabacion::ESCRITURA) {
+            const long long resto = std::max(0LL, fallo_->tras_bytes - escritos_);
+            if (static_cast<long long>(n) > resto) {
+                // The bytes before the failing one reach the file, as a short write would.
+                std::fwrite(datos, 1, static_cast<std::size_t>(resto), f_);
+                escritos_ += resto;
+                return ok_ = false;
+            }
+        }
+        ok_ = std::fwrite(datos, 1, n, f_) == n;
+        escritos_ += static_cast<long long>(n);
+        return ok_;
+    }
+    bool Ok() const { return ok_; }
+
+private:
+    FILE* f_;
+    const FalloGrabacion* fallo_;
+    long long escritos_ = 0;
+    bool ok_ = true;
+};
+
+bool Simula(const FalloGrabacion* fallo, FalloGrabacion::Punto p)
+{
+    return fallo && fallo->punto == p;
+}
+
+} // namespace
+
+bool GrabarArchivoSeguro(const QByteArray& ruta, const std::function<bool(SumideroBytes&)>& producir,
+                         const FalloGrabacion* fallo)
+{
     const QByteArray temporal = ruta + ".tmp";
-    FILE* f = std::fopen(temporal.constData(), "wb");
+    FILE* f = Simula(fallo, FalloGrabacion::CREAR) ? nullptr : std::fopen(temporal.constData(), "wb");
     if (!f)
         return false;
-    bool ok = std::fwrite(contenido.constData(), 1, static_cast<size_t>(contenido.size()), f) ==
-              static_cast<size_t>(contenido.size());
+    SumideroTemporal sumidero(f, fallo);
+    bool ok = producir(sumidero) && sumidero.Ok();
     ok = std::fflush(f) == 0 && ok;
     ok = ::fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok && !Simula(fallo, FalloGrabacion::VOLCADO);
     if (ok)
-        ok = std::rename(temporal.constData(), ruta.constData()) == 0;
+        ok = !Simula(fallo, FalloGrabacion::RENOMBRE) && std::rename(temporal.constData(), ruta.constData()) == 0;
     if (!ok)
         std::remove(temporal.constData());
     return ok;

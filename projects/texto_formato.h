@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstddef>
+#include <functional>
+
 // Helpers shared by the readers and writers of the small text files: locale-independent
 // "%f" / "%d" output, formatted input that never trusts the file, and whole-file I/O on
 // 8-bit paths.
@@ -83,5 +86,34 @@ bool LeerArchivoCompleto(const QByteArray& ruta, QByteArray* contenido);
 // and the temporary file is renamed over `ruta`. On any failure the old file stays as it was,
 // the temporary file is removed and the result is false.
 bool GrabarArchivoCompleto(const QByteArray& ruta, const QByteArray& contenido);
+
+// Where a streamed file's bytes go; false when they could not be taken.
+class SumideroBytes
+{
+public:
+    virtual ~SumideroBytes() = default;
+    virtual bool Escribir(const char* datos, std::size_t n) = 0;
+};
+
+// Failure injection for tests of the safe write: one step fails as the file system would.
+struct FalloGrabacion
+{
+    enum Punto {
+        NINGUNO,
+        CREAR,     // create the temporary file
+        ESCRITURA, // a write once `tras_bytes` bytes are in the temporary file
+        VOLCADO,   // flush / sync / close
+        RENOMBRE   // rename over the file
+    };
+    Punto punto = NINGUNO;
+    long long tras_bytes = 0;
+};
+
+// The same safe replacement for a file too large to hold in memory: `producir` writes the
+// content into the sink and returns false to abandon it (or when the sink refused bytes).
+// Temporary ruta + ".tmp", flush, fsync, rename; any failure removes the temporary file, leaves
+// the old file as it was and returns false.
+bool GrabarArchivoSeguro(const QByteArray& ruta, const std::function<bool(SumideroBytes&)>& producir,
+                         const FalloGrabacion* fallo = nullptr);
 // Whether a file of that path exists (readable or not).
 bool ExisteArchivo(const QByteArray& ruta);

@@ -458,6 +458,10 @@ public:
     void SalirDialogoEditarRotulo();
 
     // --- guide: STL export (guide/window_stl.cpp) ---
+    // Writes the surgical guide "guia_quirurgica.stl" with its label when placed: true when
+    // written or when there is no guide (the file is then left as it was); false, with a log
+    // line and the old file untouched, when it could not be written.
+    bool GrabarGuiaQuirurgica();
 
     // --- guide: limits mode and creation (guide/window_limites.cpp) ---
     // What limits mode changes of the display, taken each time it starts and put back when it
@@ -514,9 +518,6 @@ public:
     bool malla_guia_armada = false;
     unsigned version_malla_guia = 0;
     bool guia_desde_limites = false;
-    // Writes the surgical guide "guia_quirurgica.stl": 0 when written or nothing to write,
-    // otherwise a failure (shell/window_pendientes.cpp until the guide builder exists).
-    int GrabarGuiaQuirurgica();
     // Work volumes, owned and released with std::free: the marking volumes of the patient
     // (`It`) and the complement (`Im`) shared by use count, the guide volume `Ig` and the
     // prosthesis volume `img_p` of the guide generation.

@@ -74,7 +74,7 @@ bool Window::GrabarProyecto()
         {QStringLiteral("medidas.def"), [&] { return principal->GuardarMedidas(); }},
         {QStringLiteral("planificacion.txt"), [&] { return principal->GuardarPlanificacion(); }},
         {QStringLiteral("BH.txt"), [&] { return GrabarBH(); }},
-        {QStringLiteral("guia_quirurgica.stl"), [&] { return GrabarGuiaQuirurgica() == 0; }},
+        {QStringLiteral("guia_quirurgica.stl"), [&] { return GrabarGuiaQuirurgica(); }},
     };
     QStringList no_grabados;
     for (const Escritura& e : escrituras)

@@ -27,6 +27,7 @@ class QSlider;
 class miSlider;
 class miQLineEdit;
 struct DimensionesVolumen;
+struct FalloGrabacion;
 struct PlanoMedicion;
 struct MarcoVoxelMundo;
 struct EstadoArco;
@@ -348,6 +349,14 @@ public:
     void LeerMarcasAcopleVista();
 
     // --- guide: STL export and label placement (guide/glwidget_stl.cpp) ---
+    // Main view: writes the guide mesh (`ctd_triangulos` of the workspace's), its smoothing when
+    // `suavizar`, this view's wall list and the label vertices (guide voxel units) to `ruta`
+    // under the progress dialog (entry 309). No triangle: nothing written, true. False, with a
+    // log line naming the file and the old file untouched, on any failure.
+    bool GuardarSTL(const QByteArray& ruta, int ctd_triangulos, bool suavizar,
+                    const std::vector<std::array<float, 3>>& vertices_rotulo);
+    // Failure injection of that write, for tests; null in the program.
+    const FalloGrabacion* fallo_stl = nullptr;
 
     // --- guide: surface (guide/glwidget_superficie.cpp) ---
     // Reads "sisodo.def" (main view) into the workspace's mesh, its vertex table and this

@@ -1,0 +1,261 @@
+// The guide's STL file through the real project save: no guide leaves the file alone, the
+// label goes on the guide's face whatever the scene centre, the wall list of another mesh is
+// never used, and a failed write keeps the old file and the project modified.
+#include <QLabel>
+#include <QProgressDialog>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "espacio_proyecto.h"
+#include "guide/suavizado.h"
+#include "guide/triangulador.h"
+#include "projects/texto_formato.h"
+#include "shell/dialogo_progreso.h"
+#include "shell/idioma.h"
+#include "tools/modelos_stl.h"
+#include "views/glwidget.h"
+
+namespace {
+
+const QString kSTL = QStringLiteral("guia_quirurgica.stl");
+
+// The project's guide volume with a solid block (columns 14..25, rows 10..21, slices 8..15),
+// triangulated and smoothed as the guide builders leave it.
+void ColocarCubo(Window* w)
+{
+    const int s = w->ctd_rodajas_p, r = w->ctd_filas_p, c = w->ctd_columnas_p;
+    std::vector<uint8_t> vol(size_t(s) * r * c, 0);
+    for (int k = 8; k < 16; ++k)
+        for (int j = 10; j < 22; ++j)
+            for (int i = 14; i < 26; ++i)
+                vol[(size_t(k) * r + j) * c + i] = 200;
+    LimpiarCapasExteriores(vol.data(), s, r, c);
+    std::vector<uint8_t> codigos(vol.size());
+    const int voxeles = MarcarVoxelesSuperficie(codigos.data(), vol.data(), 100, 255, 100, s, r, c);
+    int semilla[3][3];
+    float normal[3];
+    uint8_t orientacion = 0;
+    const int punto[3] = {20, 16, 12};
+    QVERIFY(BuscarTrianguloSemilla(semilla, normal, orientacion, codigos.data(), s, r, c, punto));
+    Triangulador& t = w->este_triangular;
+    t.ctd_ptos_reconstruidos = voxeles;
+    int aristas = 0;
+    QCOMPARE(t.Triangular(w->ctd_triangulos, aristas, semilla, normal, orientacion, codigos.data(), s, r, c), 1);
+    GLWidget* p = w->glWidgetPrincipal;
+    p->LiberarTablaSuavizado();
+    p->tabla_suavizado = static_cast<NodoSuavizado*>(std::malloc(size_t(voxeles) * sizeof(NodoSuavizado)));
+    QByteArray aviso;
+    QCOMPARE(ArmarTablaSuavizado(codigos.data(), s, r, c, p->tabla_suavizado, voxeles, &p->ctd_ptos_suavizado,
+                                 &aviso),
+             ResultadoSuavizado::Armada);
+    w->guia_creada = true;
+}
+
+// Label "0042" on the block's top face (slice 15), text along the columns, relief upwards.
+void ColocarRotulo(Window* w)
+{
+    const int voxeles[3][3] = {{16, 18, 15}, {22, 18, 15}, {16, 13, 15}};
+    GLWidget* p = w->glWidgetPrincipal;
+    for (int k = 0; k < 3; ++k) {
+        int pos = 0;
+        QVERIFY(w->este_triangular.BuscarVertice(
+            PuntoRed{{int16_t(voxeles[k][2]), int16_t(voxeles[k][1]), int16_t(voxeles[k][0])}}, pos));
+        p->VoxelAMundo(voxeles[k], w->ctd_columnas_p, w->ctd_filas_p, w->ctd_rodajas_p, w->plano_rotulo[k]);
+        std::copy(voxeles[k], voxeles[k] + 3, w->voxeles_rotulo[k]);
+    }
+    std::strcpy(w->rotulo, "0042");
+    w->estado_rotulo = 3;
+    w->escala_rotulo = 1.0f;
+}
+
+int TriangulosNoVacios(const Window* w)
+{
+    int n = 0;
+    for (int t = 0; t < w->ctd_triangulos; ++t)
+        n += w->este_triangular.triangulos[size_t(t)][0][0] != -1;
+    return n;
+}
+
+// Vertices of a file read back (three per facet); empty when it breaks the grammar.
+std::vector<std::array<float, 3>> Vertices(const QByteArray& b)
+{
+    PasadaSTL cuenta;
+    if (!RecorrerSTL(b.constData(), b.size(), &cuenta))
+        return {};
+    std::vector<std::array<float, 3>> v(size_t(cuenta.ctd_vertices));
+    PasadaSTL p;
+    p.vertice = v.empty() ? nullptr : v[0].data();
+    p.capacidad = cuenta.ctd_vertices;
+    if (!RecorrerSTL(b.constData(), b.size(), &p))
+        return {};
+    return v;
+}
+
+} // namespace
+
+class TestSTLGL : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void guardar()
+    {
+        EspacioProyecto e;
+        Window* w = e.w;
+        QVERIFY(w->ActualizarEstadoProyecto());
+        GLWidget* p = w->glWidgetPrincipal;
+        const QString ruta = e.proyecto.carpeta + kSTL;
+
+        // No guide: the save leaves an existing file as it was, whatever the label state.
+        e.Escribir(kSTL, "viejo");
+        ColocarCubo(w);
+        if (QTest::currentTestFailed())
+            return;
+        ColocarRotulo(w);
+        w->guia_creada = false;
+        QVERIFY(w->GrabarProyecto());
+        QCOMPARE(e.Leer(kSTL), QByteArray("viejo"));
+        w->guia_creada = true;
+
+        // The guide with its label: one solid, the guide's facets and the 592 of "0042".
+        const int dialogos = w->findChildren<QProgressDialog*>().size();
+        QVERIFY(w->GrabarProyecto());
+        const QByteArray archivo = e.Leer(kSTL);
+        QVERIFY(archivo.startsWith("solid STL generado por Dentivox\n  facet normal "));
+        QVERIFY(archivo.endsWith("\tendfacet\nendsolid vcg\n"));
+        QVERIFY(!archivo.contains('\r'));
+        // With DV_CAPTURAS set to a folder the file is kept there for viewing.
+        if (qEnvironmentVariableIsSet("DV_CAPTURAS")) {
+            QDir().mkpath(qEnvironmentVariable("DV_CAPTURAS"));
+            QFile copia(qEnvironmentVariable("DV_CAPTURAS") + QStringLiteral("/guia_quirurgica.stl"));
+            if (copia.open(QIODevice::WriteOnly))
+                copia.write(archivo);
+        }
+        const std::vector<std::array<float, 3>> v = Vertices(archivo);
+        const int guia = TriangulosNoVacios(w);
+        QCOMPARE(int(v.size()), 3 * (guia + 592));
+        QCOMPARE(w->findChildren<QProgressDialog*>().size(), dialogos);
+        // The glyphs stand on the top face, sunk just below it.
+        const float mm = w->tamano_voxel_mm;
+        float zmin = 1e9f;
+        for (size_t i = size_t(3 * guia); i < v.size(); ++i)
+            zmin = std::min(zmin, v[i][2]);
+        QVERIFY2(zmin > 14.5f * mm && zmin < 15.0f * mm, qPrintable(QString::number(zmin / mm)));
+
+        // The implant-centred mode's scene centre does not move the label.
+        p->centro_escena[0] = 0.1f;
+        p->centro_escena[1] = -0.05f;
+        p->centro_escena[2] = 0.02f;
+        QVERIFY(w->GrabarProyecto());
+        QCOMPARE(e.Leer(kSTL), archivo);
+        std::fill(p->centro_escena, p->centro_escena + 3, 0.0f);
+
+        // A wall point replaces its vertex; once the surface is read again it is gone.
+        const float punto[3] = {15.0f, 18.25f, 16.5f};   // slice, row, column
+        QVERIFY(p->voxeles_borde.Agregar(15, 18, 16, punto, ""));
+        QVERIFY(w->GrabarProyecto());
+        const QByteArray linea = "vertex " + QByteArray::number(16.5 * mm, 'e', 6) + ' ' +
+                                 QByteArray::number(18.25 * mm, 'e', 6) + ' ' + QByteArray::number(15.0 * mm, 'e', 6);
+        QVERIFY(e.Leer(kSTL).contains(linea));
+        p->LeerSuavizado();
+        QCOMPARE(p->voxeles_borde.Cantidad(), 0);
+        // (The surface file keeps smoothed points to 1e-6, so the digits may differ slightly.)
+        QVERIFY(w->GrabarProyecto());
+        const QByteArray releido = e.Leer(kSTL);
+        QVERIFY(!releido.contains(linea));
+        QCOMPARE(Vertices(releido).size(), v.size());
+
+        // A count beyond the mesh writes nothing: the old file stays and the save says so.
+        w->ctd_triangulos += 5;
+        RespondedorMensajes mensajes;
+        mensajes.responder(1);
+        QVERIFY(!w->GrabarProyecto());
+        w->ctd_triangulos -= 5;
+        QCOMPARE(mensajes.mostrados, 1);
+        QVERIFY2(mensajes.textos.value(0).contains(kSTL), qPrintable(mensajes.textos.value(0)));
+        QCOMPARE(e.Leer(kSTL), releido);
+    }
+
+    // Any failure of the write: the old file byte for byte, no temporary file, a log line, the
+    // save's message naming the file and the project still modified.
+    void fallo_data()
+    {
+        QTest::addColumn<int>("punto");
+        QTest::addColumn<long long>("tras");
+        QTest::newRow("create") << int(FalloGrabacion::CREAR) << 0LL;
+        QTest::newRow("first byte") << int(FalloGrabacion::ESCRITURA) << 0LL;
+        QTest::newRow("byte 70000") << int(FalloGrabacion::ESCRITURA) << 70000LL;
+        QTest::newRow("flush") << int(FalloGrabacion::VOLCADO) << 0LL;
+        QTest::newRow("rename") << int(FalloGrabacion::RENOMBRE) << 0LL;
+    }
+    void fallo()
+    {
+        QFETCH(int, punto);
+        QFETCH(long long, tras);
+        EspacioProyecto e;
+        Window* w = e.w;
+        QVERIFY(w->ActualizarEstadoProyecto());
+        ColocarCubo(w);
+        if (QTest::currentTestFailed())
+            return;
+        ColocarRotulo(w);
+        QVERIFY(w->GrabarProyecto());
+        const QByteArray viejo = e.Leer(kSTL);
+        QVERIFY(viejo.size() > 70000);
+
+        w->escala_rotulo = 0.5f;
+        w->ProyectoModificado(true);
+        FalloGrabacion f;
+        f.punto = FalloGrabacion::Punto(punto);
+        f.tras_bytes = tras;
+        w->glWidgetPrincipal->fallo_stl = &f;
+        const int dialogos = w->findChildren<QProgressDialog*>().size();
+        RespondedorMensajes mensajes;
+        mensajes.responder(1);
+        QVERIFY(!w->GrabarProyecto());
+        w->glWidgetPrincipal->fallo_stl = nullptr;
+        QCOMPARE(mensajes.mostrados, 1);
+        QVERIFY2(mensajes.textos.value(0).contains(kSTL), qPrintable(mensajes.textos.value(0)));
+        QVERIFY(w->proyecto_modificado);
+        QCOMPARE(e.Leer(kSTL), viejo);
+        QVERIFY(!QFile::exists(e.proyecto.carpeta + kSTL + QStringLiteral(".tmp")));
+        QCOMPARE(w->findChildren<QProgressDialog*>().size(), dialogos);
+        QVERIFY(e.entorno.leerArchivo(QStringLiteral("log_dentivox.txt")).contains(QStringLiteral("guia_quirurgica.stl")));
+    }
+
+    // The writer's progress dialog in both languages: its text fits; saved under /tmp.
+    void dialogo_data()
+    {
+        QTest::addColumn<QString>("tabla");
+        QTest::newRow("Spanish") << ":/recursos/idiomas/castellano.txt";
+        QTest::newRow("English") << ":/recursos/idiomas/english.txt";
+    }
+    void dialogo()
+    {
+        QFETCH(QString, tabla);
+        EspacioProyecto e;
+        Window* w = e.w;
+        QVERIFY(CargarTablaIdioma(tabla, w->textos, CTD_TEXTOS) > 309);
+        w->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        std::unique_ptr<QProgressDialog> d = CrearDialogoProgreso(w, w->glWidgetPrincipal, w->textos[309], 10);
+        d->setValue(40);
+        d->show();
+        QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+        QLabel* etiqueta = d->findChild<QLabel*>();
+        QVERIFY(etiqueta);
+        QCOMPARE(etiqueta->text(), w->textos[309]);
+        QVERIFY(etiqueta->fontMetrics().horizontalAdvance(etiqueta->text()) <= etiqueta->contentsRect().width());
+        d->grab().save(QStringLiteral("/tmp/dialogo_stl_%1.png").arg(QFileInfo(tabla).baseName()));
+        CerrarDialogoProgreso(d);
+    }
+};
+
+DV_QTEST_MAIN_GL(TestSTLGL)
+
+#include "test_stl_gl.moc"
