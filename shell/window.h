@@ -454,8 +454,16 @@ public:
     QLabel* etiqueta_cruce = nullptr;
 
     // --- guide: label dialog (guide/window_rotulo.cpp) ---
+    // Opens the label dialog (not modal), or raises the one already open.
     void EditarRotulo();
+    // The dialog's Exit: stores the label (its digits, at most four) and the scale (kept when
+    // its field is untouched, unreadable or outside (0, 9.99]), closes the dialog, marks the
+    // project modified and repaints the main view.
     void SalirDialogoEditarRotulo();
+    QPointer<QDialog> dialogo_rotulo;            // deleted when closed
+    QPointer<QLineEdit> campo_rotulo;
+    QPointer<QLineEdit> campo_escala_rotulo;
+    QString escala_rotulo_mostrada;              // the scale as the dialog opened with it
 
     // --- guide: STL export (guide/window_stl.cpp) ---
     // Writes the surgical guide "guia_quirurgica.stl" with its label when placed: true when

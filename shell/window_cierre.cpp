@@ -1,5 +1,6 @@
 // Saving the open project, closing it (the close dialogue and the release) and quitting.
 #include <QAction>
+#include <QDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QOpenGLShaderProgram>
@@ -197,6 +198,8 @@ void Window::LiberarProyecto()
     estado_aplicacion = 0;
     ProyectoModificado(false);
     TerminarInsercionImplante();
+    if (dialogo_rotulo)
+        dialogo_rotulo->close();  // its entries belong to this project
 
     glWidgetPrincipal->LiberarTablaSuavizado();
     glWidgetPrincipal->LiberarBuffersVolumen();

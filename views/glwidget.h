@@ -225,6 +225,10 @@ public:
     // --- views: placed objects and clearance (views/glwidget_objetos.cpp) ---
     void DibujarImplante(int implante);
     void DibujarImplantes();
+    // The end of model slot `modelo` (sleeve size 0..2, through `modelo_buje`) that implant
+    // `implante`'s jaw faces, and the model's height (tools/extremo_implante.h); an index out
+    // of range or a slot without a model counts as a model without vertices.
+    void CentroExtremoImplante(int implante, int modelo, float centro[3], float* altura);
     void DibujarPin(int clip);
     void DibujarPines();
     void DibujarNumero(const char* numero);

@@ -743,6 +743,27 @@ private slots:
         QCOMPARE(etiquetas.size(), 15);
     }
 
+    // The guide-label dialog with its widest entries.
+    void dialogo_rotulo_data() { Idiomas(); }
+    void dialogo_rotulo()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        w->EditarRotulo();
+        QDialog* d = w->dialogo_rotulo;
+        QVERIFY(d && QTest::qWaitForWindowExposed(d));
+        w->campo_rotulo->setText(QStringLiteral("8888"));
+        w->campo_escala_rotulo->setText(QStringLiteral("8.88"));
+        if (QWidget* foco = QApplication::focusWidget())
+            foco->clearFocus();  // no text cursor in the pictures
+        const QStringList fallos = TextosQueNoCaben(d, true);
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+        GuardarCaptura(d->grab().toImage(), QStringLiteral("dialogo_rotulo_%1").arg(idioma));
+        d->close();
+    }
+
     // The limits panel: its texts are in the picture, its buttons carry none.
     void panel_limites_data() { Idiomas(); }
     void panel_limites()
