@@ -472,6 +472,29 @@ public:
     bool GrabarGuiaQuirurgica();
 
     // --- guide: limits mode and creation (guide/window_limites.cpp) ---
+    // What limits mode changes of the display, taken each time it starts and put back when it
+    // ends: the main view's patient, model and nerve transparencies, the accessories switch and
+    // the visibility of the implants there were.
+    struct PantallaAntesDeLimites {
+        bool tomada = false;                   // taken by a start not yet ended
+        int transparencia_paciente = 0;
+        int transparencia_modelo = 0;
+        int transparencia_nervios = 0;
+        int transparencia_modelo_seccion = 0;   // the cross-section view's own
+        bool ver_accesorios = false;
+        int ctd_implantes = 0;
+        bool implante_visible[CTD_IMPLANTES] = {};
+    };
+    PantallaAntesDeLimites pantalla_antes_de_limites;
+    // The element volume as the last limits-built guide left it (cleaned and filled in place):
+    // limits mode reloads it from the project rather than marking on it.
+    const unsigned char* elemento_cambiado_por_guia = nullptr;
+    // The project folder whose boundary marks the last end of limits mode could not write: the
+    // next start there keeps the marks in memory rather than reading the old file back.
+    QByteArray marcas_guia_sin_grabar;
+    // Opens the compiled-in manual of the language in the desktop's browser, at section
+    // `seccion` when not empty (shell/window_barra.cpp).
+    static void AbrirManual(char idioma, const QString& seccion);
 
     // --- guide: surface ---
     // The guide's triangle mesh and its sorted vertex table; ctd_triangulos counts its

@@ -279,8 +279,10 @@ QString CopiarManual(char idioma)
     return destino;
 }
 
+} // namespace
+
 // Opens the local manual in the desktop's browser, at `seccion` when not empty.
-void AbrirManual(char idioma, const QString& seccion)
+void Window::AbrirManual(char idioma, const QString& seccion)
 {
     const QString ruta = CopiarManual(idioma);
     if (ruta.isEmpty()) {
@@ -293,8 +295,6 @@ void AbrirManual(char idioma, const QString& seccion)
     if (!QDesktopServices::openUrl(url))
         EscribirLog("No se pudo abrir el manual del usuario");
 }
-
-} // namespace
 
 void Window::onAddManual()
 {

@@ -36,6 +36,7 @@
 #include "shell/preferencias.h"
 #include "shell/tablas.h"
 #include "registration/dialogos_acople.h"
+#include "guide/panel_limites.h"
 #include "shell/window.h"
 #include "views/controles_ajuste.h"
 #include "views/glwidget.h"
@@ -501,6 +502,9 @@ private slots:
             {"si no", 53, "{126}", 2},
             {"si no cancelar", 53, "{126}", 3},
             {"continuar ayuda", 53, "{126}", 4},
+            {"limites sin complemento", 341, "{342}", 1},
+            {"creacion de la guia", 233, "{161}", 4},
+            {"marcas de la guia sin grabar", 341, "{44}:\\nmarcas_gq.txt", 1},
         };
         for (char idioma : {'E', 'I'})
             for (const Fila& f : filas)
@@ -524,6 +528,8 @@ private slots:
             ++vistos;
             if (titulo == 125 && tipo == 1)
                 GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_%1").arg(idioma));
+            if (titulo == 233)
+                GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_guia_%1").arg(idioma));
         });
         w->PreguntarMensaje(w->textos[titulo], Componer(w, texto), tipo);
         QCOMPARE(vistos, 1);
@@ -756,6 +762,22 @@ private slots:
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
         GuardarCaptura(d->grab().toImage(), QStringLiteral("dialogo_rotulo_%1").arg(idioma));
         d->close();
+    }
+
+    // The limits panel: its texts are in the picture, its buttons carry none.
+    void panel_limites_data() { Idiomas(); }
+    void panel_limites()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        QDialog* panel = ventana.espacio_trabajo->panel_limites;
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        const QStringList fallos = TextosQueNoCaben(panel);
+        GuardarCaptura(panel->grab().toImage(), QStringLiteral("panel_limites_%1").arg(idioma));
+        panel->hide();
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
     }
 };
 
