@@ -258,6 +258,9 @@ private slots:
             }
         QVERIFY(guia > 500);
         QVERIFY(principal->e1[(std::size_t(15) * F + 15) * C + 15] != 0);
+        // The mesh check went to the log.
+        const QString log = p.entorno.leerArchivo(QStringLiteral("log_dentivox.txt"));
+        QVERIFY2(log.contains(QStringLiteral("Malla: %1 triangulos").arg(w->ctd_triangulos)), qPrintable(log.right(400)));
         // The borrowed section is back.
         QCOMPARE(w->punto_seccion[0], seccion.punto_seccion[0]);
         QCOMPARE(w->segmento_seccion[0], seccion.segmento_seccion[0]);
