@@ -196,7 +196,7 @@ int PixelesDistintos(const QImage& a, const QImage& b)
 
 bool (*const reservar_original)(std::vector<uint8_t>&, std::size_t) = reservar_volumen_guia;
 
-enum Caso { ABIERTO, SIN_DIM, SF_CORTO, SIN_REGION, SIN_SEMILLA, TRT_ILEGIBLE, SIN_MEMORIA };
+enum Caso { ABIERTO, SIN_DIM, LADO_EXCESIVO, SF_CORTO, SIN_REGION, SIN_SEMILLA, TRT_ILEGIBLE, SIN_MEMORIA };
 
 } // namespace
 
@@ -224,6 +224,9 @@ private slots:
         const QImage antes = principal->grabFramebuffer();
         const DatosLineaSeccion seccion = *w;
         const int dialogos = DialogosProgreso().first;
+        // An element already in use is replaced by a fresh copy, with one use.
+        QVERIFY(w->AdquirirVolumenMarcado(Window::VolumenMarcado::elemento, w->textos[332]));
+        w->Im[0] = 7;
 
         RespondedorMensajes mensajes;
         mensajes.responder(1, 3);
@@ -240,6 +243,7 @@ private slots:
         QVERIFY(w->ctd_triangulos > 100);
         QVERIFY(w->Ig && principal->e && principal->e1 && w->Im);
         QCOMPARE(w->usos_Im, 1);
+        QCOMPARE(int(w->Im[0]), 0);
         QCOMPARE((QVector<int>{w->ctd_rodajas_p, w->ctd_filas_p, w->ctd_columnas_p}), (QVector<int>{S, F, C}));
         QVERIFY(principal->tabla_suavizado && principal->ctd_ptos_suavizado > 0);
         QVERIFY(!w->ocupado);
@@ -282,6 +286,7 @@ private slots:
         QTest::addColumn<int>("texto");   // -1: the file named
         QTest::newRow("open boundary") << int(ABIERTO) << 233 << 439;
         QTest::newRow("no protesis.dim") << int(SIN_DIM) << 53 << 223;
+        QTest::newRow("a side over 2147 voxels") << int(LADO_EXCESIVO) << 214 << 217;
         QTest::newRow("protesis.sf short") << int(SF_CORTO) << 53 << 278;
         QTest::newRow("boundary away from the element") << int(SIN_REGION) << 214 << 217;
         QTest::newRow("no seed near the section") << int(SIN_SEMILLA) << 214 << 218;
@@ -302,6 +307,7 @@ private slots:
         switch (caso) {
         case ABIERTO: p.Contorno({{3, 6, 8}, {76, 6, 8}, {76, 25, 8}}, 0); break;
         case SIN_DIM: QVERIFY(QFile::remove(p.proyecto.carpeta + "protesis.dim")); break;
+        case LADO_EXCESIVO: Escribir(p.proyecto.carpeta + "protesis.dim", "32 2148 24\n"); break;
         case SF_CORTO: Escribir(p.proyecto.carpeta + "protesis.sf", QByteArray(100, char(200))); break;
         // Past the arch's end: no section meets it and no voxel lies inside.
         case SIN_REGION: p.Contorno({{77, 6, 8}, {78, 6, 8}, {78, 25, 8}, {77, 25, 8}, {77, 7, 8}}, 2); break;
@@ -325,6 +331,8 @@ private slots:
             QCOMPARE(mensajes.textos.value(0), QString(w->textos[texto]).replace("\\n", " ").simplified());
         else
             QVERIFY2(mensajes.textos.value(0).contains("trt.txt"), qPrintable(mensajes.textos.value(0)));
+        if (caso == LADO_EXCESIVO)
+            QVERIFY(p.entorno.leerArchivo(QStringLiteral("log_dentivox.txt")).contains(QStringLiteral("2147")));
         QVERIFY(!w->guia_creada);
         QVERIFY(!w->guia_desde_limites);
         QCOMPARE(w->ctd_triangulos, 0);
