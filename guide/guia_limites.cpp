@@ -193,6 +193,41 @@ bool BuscarSemillaGuia(const uint8_t* codigos, int rodajas, int filas, int colum
     return false;
 }
 
+int ImplanteSemillaGuia(const LimitesGuia& limites, const RegistroImplante* implantes, int ctd_implantes)
+{
+    if (!limites.arco || !implantes)
+        return 0;
+    for (int i = 0; i < ctd_implantes; ++i) {
+        const float* p = implantes[i].posicion;
+        float n = 0, o = 0, distancia = 0;
+        if (TramoMasCercano(*limites.arco, p, &n, &o, &distancia) < 0)
+            continue;
+        float cruces[LIMITE_CRUCES_CONTORNO][3];
+        if (InterseccionSeccionContorno(p, n, o, cruces, limites.contorno, limites.ctd_contorno) > 0)
+            return i;
+    }
+    return 0;
+}
+
+void EsquinasSeccionSemilla(const LimitesGuia& limites, const DatosLineaSeccion& seccion, int columnas,
+                            int filas, int rodajas, float esquinas[3][3])
+{
+    static const DatosPoligonal sin_arco;
+    float m = 0, n = 0;
+    PendienteTramo(limites.arco ? *limites.arco : sin_arco, seccion.segmento_seccion[0], &m, &n);
+    const double d = double(seccion.semilargo_seccion[0]) / std::sqrt(double(n) * n + 1.0);
+    const double px = seccion.punto_seccion[0], py = seccion.punto_seccion[1];
+    auto acotar = [](double x) { return float(std::max(-1.0, std::min(1.0, x))); };
+    const float extremo1[2] = {acotar(px + d), acotar(py + n * d)};
+    const float extremo0[2] = {acotar(px - d), acotar(py - n * d)};
+    const float* caja = limites.marco.caja_volumen;
+    const float puntos[3][3] = {{extremo1[0], extremo1[1], caja[5]},
+                                {extremo1[0], extremo1[1], caja[2]},
+                                {extremo0[0], extremo0[1], caja[5]}};
+    for (int k = 0; k < 3; ++k)
+        MundoAVoxelContinuo(limites.marco, puntos[k], esquinas[k], columnas, filas, rodajas);
+}
+
 bool GenerarGuiaDesdeLimites(const EntradaGuiaLimites& en, ResultadoGuiaLimites& r,
                              ProgresoGuia* progreso)
 {
@@ -250,8 +285,11 @@ bool GenerarGuiaDesdeLimites(const EntradaGuiaLimites& en, ResultadoGuiaLimites&
     if (superficie == 0)
         return Fallar(r, FalloGuia::SinRegion, "guide volume: no surface voxel\n");
 
-    BuscarSemillaGuia(r.e.data(), S, F, C, en.esquinas_semilla[0], en.esquinas_semilla[1],
-                      en.esquinas_semilla[2], r.semilla);
+    float esquinas[3][3];
+    std::copy(&en.esquinas_semilla[0][0], &en.esquinas_semilla[0][0] + 9, &esquinas[0][0]);
+    if (en.ubicar_semilla)
+        en.ubicar_semilla(esquinas);
+    BuscarSemillaGuia(r.e.data(), S, F, C, esquinas[0], esquinas[1], esquinas[2], r.semilla);
     int triangulo[3][3];
     float normal[3];
     uint8_t orientacion = 0;

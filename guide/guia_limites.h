@@ -24,6 +24,7 @@
 #include "guide/progreso_guia.h"
 #include "guide/suavizado.h"
 #include "guide/triangulador.h"
+#include "tools/registros.h"
 
 constexpr uint8_t MATERIAL_GUIA = 127;
 
@@ -51,6 +52,19 @@ int64_t ConstruirCascaron(const LimitesGuia& limites, const uint8_t* e, const ui
 bool BuscarSemillaGuia(const uint8_t* codigos, int rodajas, int filas, int columnas,
                        const float K0[3], const float K1[3], const float K2[3], int semilla[3]);
 
+// The implant whose cross-section seeds the mesh: the first of the ctd_implantes whose plan
+// position has a nearest arch segment and whose normal line there meets the contour
+// (reference: the implant's position); 0 when none does.
+int ImplanteSemillaGuia(const LimitesGuia& limites, const RegistroImplante* implantes, int ctd_implantes);
+
+// The seed scan's corners K0 (end 1, top), K1 (end 1, bottom) and K2 (end 0, top) in voxel
+// units (column, row, slice) for the section through seccion.punto_seccion on its current
+// segment: the ends lie semilargo_seccion[0] along the segment's normal on either side (end 1
+// towards positive normal x), each coordinate clamped to -1..1, at the box's top and bottom
+// heights; world points go into the volume by the exact inverse of VoxelAMundo.
+void EsquinasSeccionSemilla(const LimitesGuia& limites, const DatosLineaSeccion& seccion, int columnas,
+                            int filas, int rodajas, float esquinas[3][3]);
+
 // The channel carving: given the guide volume, its counts and the material value; false when
 // it failed.
 using PerforarCanales =
@@ -66,6 +80,9 @@ struct EntradaGuiaLimites {
     DatosLineaSeccion seccion; // the section whose half-lengths the walk uses
     float corte_axial = 0.5f;  // the walk's axial cut
     float esquinas_semilla[3][3] = {}; // K0, K1, K2 of the seed section (voxel units)
+    // When set, gives the corners in place of esquinas_semilla just before the seed scan
+    // (after the carving, so it may read what the carving read).
+    std::function<void(float esquinas[3][3])> ubicar_semilla;
     PerforarCanales perforar;  // empty: no channels
     bool suavizar = true;
     int capacidad_suavizado = 0; // nodes; 0: one per surface voxel

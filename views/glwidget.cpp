@@ -18,6 +18,7 @@ GLWidget::~GLWidget()
 {
     cleanup();
     LiberarTablaSuavizado();
+    LiberarBuffersVolumen();
 }
 
 QSize GLWidget::sizeHint() const

@@ -306,6 +306,80 @@ private slots:
         QCOMPARE(QVector<int>({s[0], s[1], s[2]}), semilla);
     }
 
+    // The seed section's implant: the first whose section meets the boundary, else 0.
+    void implanteDeLaSemilla_data()
+    {
+        QTest::addColumn<QVector<float>>("xy");   // plan positions of the implants
+        QTest::addColumn<int>("elegido");
+        QTest::newRow("first on the arch") << QVector<float>{0.2f, 0.1f, -0.3f, 0} << 0;
+        QTest::newRow("first past the arch's end") << QVector<float>{0.95f, 0, -0.3f, 0} << 1;
+        QTest::newRow("none crosses: implant 0") << QVector<float>{0.95f, 0, -0.9f, 0.2f} << 0;
+        QTest::newRow("no implants") << QVector<float>{} << 0;
+    }
+    void implanteDeLaSemilla()
+    {
+        QFETCH(QVector<float>, xy);
+        QFETCH(int, elegido);
+        // The boundary spans columns 3..28 (x about -0.8..0.8); the arch runs to x = 0.8.
+        Fixture fx('S', 2, 8);
+        std::vector<RegistroImplante> implantes(size_t(xy.size() / 2));
+        for (size_t i = 0; i < implantes.size(); ++i) {
+            implantes[i].posicion[0] = xy[int(2 * i)];
+            implantes[i].posicion[1] = xy[int(2 * i + 1)];
+        }
+        QCOMPARE(ImplanteSemillaGuia(fx.en.limites, implantes.data(), int(implantes.size())), elegido);
+    }
+
+    // The seed corners: the section's ends at its half-length along the arch's normal, clamped
+    // to the frame, at the box's top and bottom, taken into the volume by the exact inverse of
+    // the voxel conversion, also under a turned frame.
+    void esquinasDeLaSemilla_data()
+    {
+        QTest::addColumn<float>("y");          // section point (0.2, y) on the arch's segment
+        QTest::addColumn<bool>("girado");
+        QTest::addColumn<float>("y_fin1");     // plan y of end 1
+        QTest::addColumn<float>("y_fin0");     // plan y of end 0
+        QTest::newRow("within the frame") << 0.0f << false << 0.9f << -0.9f;
+        QTest::newRow("end 1 clamped") << 0.5f << false << 1.0f << -0.4f;
+        QTest::newRow("turned frame") << 0.0f << true << 0.9f << -0.9f;
+    }
+    void esquinasDeLaSemilla()
+    {
+        QFETCH(float, y);
+        QFETCH(bool, girado);
+        QFETCH(float, y_fin1);
+        QFETCH(float, y_fin0);
+        Fixture fx('S', 2, 8);
+        MarcoVoxelMundo& m = fx.en.limites.marco;
+        if (girado) {
+            m.rotacion_volumen[0] = 0.3f;
+            m.rotacion_volumen[1] = -0.2f;
+            m.rotacion_volumen[2] = 0.1f;
+            m.centro_escena[0] = 0.1f;
+            m.centro_escena[2] = -0.2f;
+            m.transformacion_acople.angulos[2] = 12.0f;
+            m.transformacion_acople.punto_a[0] = 0.05f;
+        }
+        DatosLineaSeccion seccion;
+        seccion.punto_seccion[0] = 0.2f;
+        seccion.punto_seccion[1] = y;
+        seccion.semilargo_seccion[0] = 0.9f;
+        float K[3][3];
+        EsquinasSeccionSemilla(fx.en.limites, seccion, N, N, N, K);
+        const float esperado[3][3] = {{0.2f, y_fin1, 1}, {0.2f, y_fin1, -1}, {0.2f, y_fin0, 1}};
+        for (int k = 0; k < 3; ++k) {
+            // The corner's nearest voxel goes back to the world point within half a voxel diagonal.
+            const int v[3] = {int(std::lround(K[k][0])), int(std::lround(K[k][1])), int(std::lround(K[k][2]))};
+            float p[3];
+            VoxelAMundo(m, v, N, N, N, p);
+            const float d = std::hypot(p[0] - esperado[k][0], p[1] - esperado[k][1], p[2] - esperado[k][2]);
+            QVERIFY2(d < 0.06f, qPrintable(QString("corner %1 off by %2").arg(k).arg(d)));
+            if (!girado)
+                for (int e = 0; e < 3; ++e)
+                    QVERIFY(std::abs(K[k][e] - (esperado[k][e] + 1) / 2 * (N - 1)) < 1e-3f);
+        }
+    }
+
     // Failure ends: nothing kept.
     void fallos_data()
     {

@@ -1,0 +1,350 @@
+// The guide from the boundary marks on the main view of a small coupling-mode-2 project: the
+// guide builds under its progress dialog and is drawn; every failure ends with no guide, no
+// buffers, no dialog, the views painting and the workspace free.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProgressDialog>
+#include <QTimer>
+#include <QtTest>
+
+#include <vector>
+
+#include "entorno_prueba.h"
+#include "guide/guia_limites.h"
+#include "projects/formatos_marcas.h"
+#include "projects/formatos_planificacion.h"
+#include "proyecto_vistas.h"
+#include "shell/mainwindow.h"
+#include "shell/window.h"
+#include "views/glwidget.h"
+
+namespace {
+
+// Lower jaw, 1 mm voxels: 80 columns x 32 rows x 24 slices; the arch runs along x at y = 0.
+constexpr int C = 80, F = 32, S = 24;
+constexpr int kUmbral = 100;
+
+// The element: a bar with four teeth on it, or two blocks far apart (nothing in the middle).
+std::vector<uint8_t> Elemento(bool separado)
+{
+    std::vector<uint8_t> v(std::size_t(C) * F * S, 0);
+    auto bloque = [&](int k0, int k1, int j0, int j1, int i0, int i1) {
+        for (int k = k0; k <= k1; ++k)
+            for (int j = j0; j <= j1; ++j)
+                for (int i = i0; i <= i1; ++i)
+                    v[(std::size_t(k) * F + j) * C + i] = 200;
+    };
+    if (separado) {
+        bloque(2, 14, 10, 21, 4, 18);
+        bloque(2, 14, 10, 21, 61, 75);
+        return v;
+    }
+    bloque(2, 10, 10, 21, 6, 73);
+    for (int i0 : {10, 26, 42, 58})
+        bloque(11, 15, 11, 20, i0, i0 + 11);
+    return v;
+}
+
+void Escribir(const QString& ruta, const QByteArray& bytes)
+{
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), qint64(bytes.size()));
+}
+
+// A project whose views hold the patient, with the element pair, the coupling transform, a
+// two-point arch, closed boundary marks at slice 8 around the element and one implant between
+// the second and third teeth.
+struct ProyectoModo2
+{
+    explicit ProyectoModo2(char idioma = 'E', bool separado = false, bool con_implante = true)
+        : ventana(idioma), w(ventana.espacio_trabajo), proyecto(entorno, w, Paciente())
+    {
+        if (!proyecto.valido)
+            return;
+        const QByteArray elemento(reinterpret_cast<const char*>(Elemento(separado).data()), C * F * S);
+        Escribir(proyecto.carpeta + "protesis.sf", elemento);
+        Escribir(proyecto.carpeta + "protesis.dim", QByteArray::number(F) + ' ' + QByteArray::number(C) + ' ' +
+                                                        QByteArray::number(S) + "\n-1000 5000\n");
+        const float cero[3] = {0, 0, 0};
+        Escribir(proyecto.carpeta + "trt.txt", EscribirTransformacion(TransformacionAcople(), cero));
+        ArchivoPoligonal p;
+        p.ctd_ptos = 2;
+        p.puntos[0][0] = -0.8f;
+        p.puntos[1][0] = 0.8f;
+        p.semilargo[0] = p.semilargo[1] = 0.3f;
+        p.segmento[1] = 1;
+        Escribir(proyecto.carpeta + "poligonal.def", EscribirPoligonal(p));
+        for (float& t : w->tamano_voxel)
+            t = 1.0f;
+        if (QTest::currentTestFailed() || !w->ActualizarEstadoProyecto())
+            return;
+        w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
+
+        w->modo_acople = 2;
+        w->maxilar_inferior = 'S';
+        w->espesor_guia = 3.0f;   // t = 3 voxels: a thinner rim leaves the front holes
+        w->suavizar_guia = true;
+        GLWidget* principal = w->glWidgetPrincipal;
+        principal->umbral = kUmbral;
+        principal->limites[4] = 0.5f;
+        Contorno({{3, 6, 8}, {76, 6, 8}, {76, 25, 8}, {3, 25, 8}, {4, 6, 8}}, 2);
+        if (con_implante) {
+            RegistroImplante& r = w->implantes[0];
+            r = RegistroImplante();
+            // Head inside the bar at slice 6, axis up.
+            r.posicion[2] = -0.3f + 6.0f / 23.0f * 0.6f - 5.0f * w->escala_mm;
+            r.eje[2] = 1.0f;
+            r.longitud = 10.0f;
+            r.diametro = 3.75f;
+            r.maxilar = 'I';
+            r.buje = 1;
+            w->ctd_implantes = 1;
+        }
+        cargado = true;
+    }
+
+    static VolumenPrueba Paciente()
+    {
+        VolumenPrueba v;
+        v.columnas = C;
+        v.filas = F;
+        v.rodajas = S;
+        v.caja[0] = 30;
+        v.caja[1] = 50;
+        return v;
+    }
+
+    // The boundary marks (column, row, slice) in the project's marks file.
+    void Contorno(std::initializer_list<std::array<int, 3>> marcas, int estado)
+    {
+        w->ctd_marcas_guia = 0;
+        for (const auto& m : marcas) {
+            for (int e = 0; e < 3; ++e)
+                w->voxeles_marcas_guia[w->ctd_marcas_guia][e] = m[e];
+            ++w->ctd_marcas_guia;
+        }
+        w->estado_marcas_guia = estado;
+        QVERIFY(w->GrabarMarcasGuia());
+    }
+
+    bool Mostrar()
+    {
+        w->window()->show();
+        return QTest::qWaitForWindowExposed(w->window());
+    }
+
+    EntornoPrueba entorno;
+    MainWindow ventana;
+    Window* w = nullptr;
+    ProyectoVistas proyecto;
+    bool cargado = false;
+};
+
+// Watches the run from inside its event processing: the labels of the visible progress
+// dialogs, each grabbed once (into DV_CAPTURAS, when set).
+class Sonda
+{
+public:
+    explicit Sonda(const QString& prefijo) : prefijo_(prefijo)
+    {
+        QObject::connect(&reloj_, &QTimer::timeout, [this]() {
+            for (QWidget* x : QApplication::allWidgets())
+                if (auto* d = qobject_cast<QProgressDialog*>(x); d && d->isVisible()) {
+                    const QString etiqueta = d->labelText();
+                    if (etiquetas.contains(etiqueta))
+                        continue;
+                    etiquetas << etiqueta;
+                    const QString carpeta = qEnvironmentVariable("DV_CAPTURAS");
+                    if (!carpeta.isEmpty())
+                        d->grab().save(QStringLiteral("%1/%2_%3.png").arg(carpeta, prefijo_).arg(etiquetas.size()));
+                }
+        });
+        reloj_.start(5);
+    }
+    QStringList etiquetas;
+
+private:
+    QString prefijo_;
+    QTimer reloj_;
+};
+
+// Progress dialogs that exist, and those of them shown.
+QPair<int, int> DialogosProgreso()
+{
+    QPair<int, int> n{0, 0};
+    for (QWidget* x : QApplication::allWidgets())
+        if (qobject_cast<QProgressDialog*>(x)) {
+            ++n.first;
+            n.second += x->isVisible();
+        }
+    return n;
+}
+
+int PixelesDistintos(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int j = 0; j < x.height(); ++j)
+        for (int i = 0; i < x.width(); ++i) {
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            n += qAbs(qRed(p) - qRed(q)) > 24 || qAbs(qGreen(p) - qGreen(q)) > 24 || qAbs(qBlue(p) - qBlue(q)) > 24;
+        }
+    return n;
+}
+
+bool (*const reservar_original)(std::vector<uint8_t>&, std::size_t) = reservar_volumen_guia;
+
+enum Caso { ABIERTO, SIN_DIM, LADO_EXCESIVO, SF_CORTO, SIN_REGION, SIN_SEMILLA, TRT_ILEGIBLE, SIN_MEMORIA };
+
+} // namespace
+
+class TestGuiaLimitesGL : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The guide builds: mesh, buffers and flags kept, the element's load and then the run's
+    // progress dialog with its three labels in turn, the section put back, and the main view draws the guide.
+    void construye_data()
+    {
+        QTest::addColumn<char>("idioma");
+        QTest::newRow("Spanish") << 'E';
+        QTest::newRow("English") << 'I';
+    }
+    void construye()
+    {
+        QFETCH(char, idioma);
+        ProyectoModo2 p(idioma);
+        QVERIFY(p.cargado);
+        Window* w = p.w;
+        GLWidget* principal = w->glWidgetPrincipal;
+        QVERIFY(p.Mostrar());
+        const QImage antes = principal->grabFramebuffer();
+        const DatosLineaSeccion seccion = *w;
+        const int dialogos = DialogosProgreso().first;
+        // An element already in use is replaced by a fresh copy, with one use.
+        QVERIFY(w->AdquirirVolumenMarcado(Window::VolumenMarcado::elemento, w->textos[332]));
+        w->Im[0] = 7;
+
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 3);
+        {
+            Sonda sonda(QStringLiteral("progreso_%1").arg(idioma));
+            principal->GenerarVolumenGuiaQuirurgica();
+            QCOMPARE(sonda.etiquetas, (QStringList{w->textos[332], w->textos[333], w->textos[339], w->textos[340]}));
+        }
+        QVERIFY2(mensajes.mostrados == 0, qPrintable(mensajes.textos.join(" | ")));
+
+        QVERIFY(w->guia_creada);
+        QVERIFY(w->guia_desde_limites);
+        QVERIFY(w->este_triangular.malla_lista);
+        QVERIFY(w->ctd_triangulos > 100);
+        QVERIFY(w->Ig && principal->e && principal->e1 && w->Im);
+        QCOMPARE(w->usos_Im, 1);
+        QCOMPARE(int(w->Im[0]), 0);
+        QCOMPARE((QVector<int>{w->ctd_rodajas_p, w->ctd_filas_p, w->ctd_columnas_p}), (QVector<int>{S, F, C}));
+        QVERIFY(principal->tabla_suavizado && principal->ctd_ptos_suavizado > 0);
+        QVERIFY(!w->ocupado);
+        QVERIFY(principal->dibujo_habilitado);
+        QCOMPARE(DialogosProgreso(), qMakePair(dialogos, 0));
+        // The guide lies on the crowns' side of the boundary (whose own slice may count: the
+        // crossing's height is interpolated), the element's surface in e1.
+        int guia = 0;
+        for (int k = 0; k < S; ++k)
+            for (int x = 0; x < F * C; ++x) {
+                const std::size_t i = std::size_t(k) * F * C + x;
+                if (w->Ig[i] == MATERIAL_GUIA) {
+                    ++guia;
+                    QVERIFY2(k >= 8, qPrintable(QString::number(k)));
+                }
+            }
+        QVERIFY(guia > 500);
+        QVERIFY(principal->e1[(std::size_t(15) * F + 15) * C + 15] != 0);
+        // The mesh check went to the log.
+        const QString log = p.entorno.leerArchivo(QStringLiteral("log_dentivox.txt"));
+        QVERIFY2(log.contains(QStringLiteral("Malla: %1 triangulos").arg(w->ctd_triangulos)), qPrintable(log.right(400)));
+        // The borrowed section is back.
+        QCOMPARE(w->punto_seccion[0], seccion.punto_seccion[0]);
+        QCOMPARE(w->segmento_seccion[0], seccion.segmento_seccion[0]);
+        QCOMPARE(w->extremos_seccion[0][1], seccion.extremos_seccion[0][1]);
+
+        principal->ArmarMallaSuperficie(true);
+        principal->update();
+        const QImage despues = principal->grabFramebuffer();
+        QVERIFY(w->malla_guia_armada);
+        QVERIFY2(PixelesDistintos(antes, despues) > 200, qPrintable(QString::number(PixelesDistintos(antes, despues))));
+        w->window()->hide();
+    }
+
+    // Each failure: its message, then no guide and nothing held.
+    void fallos_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<int>("titulo");
+        QTest::addColumn<int>("texto");   // -1: the file named
+        QTest::newRow("open boundary") << int(ABIERTO) << 233 << 439;
+        QTest::newRow("no protesis.dim") << int(SIN_DIM) << 53 << 223;
+        QTest::newRow("a side over 2147 voxels") << int(LADO_EXCESIVO) << 214 << 217;
+        QTest::newRow("protesis.sf short") << int(SF_CORTO) << 53 << 278;
+        QTest::newRow("boundary away from the element") << int(SIN_REGION) << 214 << 217;
+        QTest::newRow("no seed near the section") << int(SIN_SEMILLA) << 214 << 218;
+        QTest::newRow("trt.txt unreadable") << int(TRT_ILEGIBLE) << 53 << -1;
+        QTest::newRow("guide volume not allocated") << int(SIN_MEMORIA) << 219 << 215;
+    }
+    void fallos()
+    {
+        QFETCH(int, caso);
+        QFETCH(int, titulo);
+        QFETCH(int, texto);
+        // Without implants: a sleeve seat is guide material wherever it stands.
+        const bool sin_implantes = caso == SIN_SEMILLA || caso == SIN_REGION;
+        ProyectoModo2 p('E', caso == SIN_SEMILLA, !sin_implantes);
+        QVERIFY(p.cargado);
+        Window* w = p.w;
+        GLWidget* principal = w->glWidgetPrincipal;
+        switch (caso) {
+        case ABIERTO: p.Contorno({{3, 6, 8}, {76, 6, 8}, {76, 25, 8}}, 0); break;
+        case SIN_DIM: QVERIFY(QFile::remove(p.proyecto.carpeta + "protesis.dim")); break;
+        case LADO_EXCESIVO: Escribir(p.proyecto.carpeta + "protesis.dim", "32 2148 24\n"); break;
+        case SF_CORTO: Escribir(p.proyecto.carpeta + "protesis.sf", QByteArray(100, char(200))); break;
+        // Past the arch's end: no section meets it and no voxel lies inside.
+        case SIN_REGION: p.Contorno({{77, 6, 8}, {78, 6, 8}, {78, 25, 8}, {77, 25, 8}, {77, 7, 8}}, 2); break;
+        case TRT_ILEGIBLE: Escribir(p.proyecto.carpeta + "trt.txt", "1 2 3\n"); break;
+        case SIN_MEMORIA:
+            reservar_volumen_guia = [](std::vector<uint8_t>&, std::size_t) { return false; };
+            break;
+        }
+        if (QTest::currentTestFailed())
+            return;
+
+        const int dialogos = DialogosProgreso().first;
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 2);
+        principal->GenerarVolumenGuiaQuirurgica();
+        reservar_volumen_guia = reservar_original;
+
+        QCOMPARE(mensajes.mostrados, 1);
+        QCOMPARE(mensajes.titulos.value(0), w->textos[titulo].simplified());
+        if (texto >= 0)
+            QCOMPARE(mensajes.textos.value(0), QString(w->textos[texto]).replace("\\n", " ").simplified());
+        else
+            QVERIFY2(mensajes.textos.value(0).contains("trt.txt"), qPrintable(mensajes.textos.value(0)));
+        if (caso == LADO_EXCESIVO)
+            QVERIFY(p.entorno.leerArchivo(QStringLiteral("log_dentivox.txt")).contains(QStringLiteral("2147")));
+        QVERIFY(!w->guia_creada);
+        QVERIFY(!w->guia_desde_limites);
+        QCOMPARE(w->ctd_triangulos, 0);
+        QVERIFY(!w->este_triangular.malla_lista);
+        QVERIFY(!w->Ig && !principal->e && !principal->e1);
+        QVERIFY(!w->Im);
+        QCOMPARE(w->usos_Im, 0);
+        QVERIFY(!w->ocupado);
+        QVERIFY(principal->dibujo_habilitado);
+        QCOMPARE(DialogosProgreso(), qMakePair(dialogos, 0));
+    }
+};
+
+DV_QTEST_MAIN_GL(TestGuiaLimitesGL)
+#include "test_guia_limites_gl.moc"
