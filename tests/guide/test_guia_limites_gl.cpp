@@ -143,29 +143,49 @@ struct ProyectoModo2
 };
 
 // Watches the run from inside its event processing: the labels of the visible progress
-// dialogs, each grabbed once (into DV_CAPTURAS, when set).
-class Sonda
+// dialogs, each grabbed once (into DV_CAPTURAS, when set). A label is seen when a dialog or one
+// of its children paints, and by a fast timer besides, so a short step is not missed under load.
+class Sonda : public QObject
 {
 public:
     explicit Sonda(const QString& prefijo) : prefijo_(prefijo)
     {
         QObject::connect(&reloj_, &QTimer::timeout, [this]() {
             for (QWidget* x : QApplication::allWidgets())
-                if (auto* d = qobject_cast<QProgressDialog*>(x); d && d->isVisible()) {
-                    const QString etiqueta = d->labelText();
-                    if (etiquetas.contains(etiqueta))
-                        continue;
-                    etiquetas << etiqueta;
-                    const QString carpeta = qEnvironmentVariable("DV_CAPTURAS");
-                    if (!carpeta.isEmpty())
-                        d->grab().save(QStringLiteral("%1/%2_%3.png").arg(carpeta, prefijo_).arg(etiquetas.size()));
-                }
+                if (auto* d = qobject_cast<QProgressDialog*>(x))
+                    Ver(d);
         });
         reloj_.start(5);
+        qApp->installEventFilter(this);
     }
+    ~Sonda() override { qApp->removeEventFilter(this); }
     QStringList etiquetas;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint) {
+            if (auto* d = qobject_cast<QProgressDialog*>(o))
+                Ver(d);
+            else if (auto* d2 = qobject_cast<QProgressDialog*>(o->parent()))
+                Ver(d2);
+        }
+        return false;
+    }
+
 private:
+    void Ver(QProgressDialog* d)
+    {
+        if (!d->isVisible())
+            return;
+        const QString etiqueta = d->labelText();
+        if (etiquetas.contains(etiqueta))
+            return;
+        etiquetas << etiqueta;
+        const QString carpeta = qEnvironmentVariable("DV_CAPTURAS");
+        if (!carpeta.isEmpty())
+            d->grab().save(QStringLiteral("%1/%2_%3.png").arg(carpeta, prefijo_).arg(etiquetas.size()));
+    }
     QString prefijo_;
     QTimer reloj_;
 };

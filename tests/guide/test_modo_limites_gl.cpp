@@ -508,7 +508,8 @@ void TestLimitesGL::salidas()
     QCOMPARE(m.voxeles[3][0], 33);
     if (salida == CIERRE)
         return;
-    QCOMPARE(mensajes.mostrados, 0);
+    // Create runs the builder, which stops at the project's missing coupling file.
+    QCOMPARE(mensajes.mostrados, salida == CREAR ? 1 : 0);
     CompararPantalla(Leer(w), kAntes);
     QVERIFY(!w->panel_limites->isVisible());
     QVERIFY(w->glWidgetPanoramica->isVisible());
@@ -654,7 +655,10 @@ void TestLimitesGL::corteModo2()
     QCOMPARE(w->ctd_triangulos, 0);
     QVERIFY(!principal->tabla_suavizado);
     QCOMPARE(principal->ctd_ptos_suavizado, 0);
-    QCOMPARE(mensajes.mostrados, 0);
+    // The builder ran and stopped at the project's missing coupling file, with its one message.
+    QCOMPARE(mensajes.mostrados, 1);
+    QCOMPARE(mensajes.titulos.value(0), w->textos[53]);
+    QVERIFY(mensajes.textos.value(0).endsWith(QStringLiteral("trt.txt")));
     QVERIFY(w->pasos[9]);
     QVERIFY(LeerPasos(e).pasos[9]);
     QVERIFY(w->ver_guia);
