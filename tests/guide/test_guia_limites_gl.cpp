@@ -2,6 +2,7 @@
 // guide builds under its progress dialog and is drawn; every failure ends with no guide, no
 // buffers, no dialog, the views painting and the workspace free.
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QProgressDialog>
@@ -214,6 +215,18 @@ int PixelesDistintos(const QImage& a, const QImage& b)
     return n;
 }
 
+// Catches the URLs the program asks the desktop to open.
+class CapturaUrl : public QObject
+{
+    Q_OBJECT
+public:
+    CapturaUrl() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "abrir"); }
+    ~CapturaUrl() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> abiertas;
+public slots:
+    void abrir(const QUrl& url) { abiertas << url; }
+};
+
 bool (*const reservar_original)(std::vector<uint8_t>&, std::size_t) = reservar_volumen_guia;
 
 enum Caso { ABIERTO, SIN_DIM, LADO_EXCESIVO, SF_CORTO, SIN_REGION, SIN_SEMILLA, TRT_ILEGIBLE, SIN_MEMORIA };
@@ -363,6 +376,39 @@ private slots:
         QVERIFY(!w->ocupado);
         QVERIFY(principal->dibujo_habilitado);
         QCOMPARE(DialogosProgreso(), qMakePair(dialogos, 0));
+    }
+
+    // Through the creation driver: the boundary guide builds, the closing question comes, and
+    // its help answer opens the manual at its start; the axial cut is back in the five views.
+    void creacion()
+    {
+        ProyectoModo2 p;
+        QVERIFY(p.cargado);
+        Window* w = p.w;
+        QVERIFY(p.Mostrar());
+        for (GLWidget* v : w->vistas)
+            v->limites[4] = 0.2f;
+        w->glWidgetPanoramica->caja_volumen[2] = -0.3f;
+        w->glWidgetPanoramica->caja_volumen[5] = 0.6f;
+        w->pasos[9] = true;
+
+        CapturaUrl urls;
+        RespondedorMensajes mensajes;
+        mensajes.responder(2);
+        w->CrearGuiaQuirurgica();
+        QVERIFY2(mensajes.mostrados == 1, qPrintable(mensajes.textos.join(" | ")));
+        QCOMPARE(mensajes.titulos.value(0), w->textos[233].simplified());
+        QVERIFY(w->guia_creada);
+        QVERIFY(w->guia_desde_limites);
+        QVERIFY(w->ctd_triangulos > 100);
+        QVERIFY(w->ver_guia);
+        for (GLWidget* v : w->vistas)
+            QCOMPARE(v->limites[4], 0.2f);
+        QCOMPARE(urls.abiertas.size(), 1);
+        const QUrl url = urls.abiertas.value(0);
+        QVERIFY2(url.path().endsWith(QStringLiteral("manual_es.html")), qPrintable(url.toString()));
+        QVERIFY(url.fragment().isEmpty());
+        w->window()->hide();
     }
 };
 
