@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -137,6 +138,27 @@ void NormalEscrita(const float a[3], const float b[3], const float c[3], float n
     }
 }
 
+// The lines of a facet: the guide's indented with spaces, the label's with tabs.
+constexpr std::string_view kLineasGuia[4] = {"  facet normal ", "    outer loop\n", "      vertex ",
+                                             "    endloop\n  endfacet\n"};
+constexpr std::string_view kLineasRotulo[4] = {"\tfacet normal ", "\t\touter loop\n", "\t\t\tvertex ",
+                                               "\t\tendloop\n\tendfacet\n"};
+
+// One facet with its written normal.
+void EscribirFaceta(Salida& out, const float p[3][3], const std::string_view (&lineas)[4])
+{
+    float n[3];
+    NormalEscrita(p[0], p[1], p[2], n);
+    out.Texto(lineas[0].data(), lineas[0].size());
+    out.Tres(n);
+    out.Texto(lineas[1].data(), lineas[1].size());
+    for (int k = 0; k < 3; ++k) {
+        out.Texto(lineas[2].data(), lineas[2].size());
+        out.Tres(p[k]);
+    }
+    out.Texto(lineas[3].data(), lineas[3].size());
+}
+
 } // namespace
 
 QByteArray CabeceraSTL(const QByteArray& entrada)
@@ -236,16 +258,7 @@ bool EscribirSTL(const EntradaSTL& e, SumideroBytes& sumidero, ProgresoGuia* pro
         posicion(tri[2], p[0]);
         posicion(tri[1], p[1]);
         posicion(tri[0], p[2]);
-        float n[3];
-        NormalEscrita(p[0], p[1], p[2], n);
-        out.Texto("  facet normal ");
-        out.Tres(n);
-        out.Texto("    outer loop\n");
-        for (const float* q : p) {
-            out.Texto("      vertex ");
-            out.Tres(q);
-        }
-        out.Texto("    endloop\n  endfacet\n");
+        EscribirFaceta(out, p, kLineasGuia);
         ++r.facetas_guia;
     }
 
@@ -255,16 +268,7 @@ bool EscribirSTL(const EntradaSTL& e, SumideroBytes& sumidero, ProgresoGuia* pro
         for (int k = 0; k < 3; ++k)
             for (int c = 0; c < 3; ++c)
                 p[k][c] = e.rotulo[i + k][c] * mm;
-        float n[3];
-        NormalEscrita(p[0], p[1], p[2], n);
-        out.Texto("\tfacet normal ");
-        out.Tres(n);
-        out.Texto("\t\touter loop\n");
-        for (const float* q : p) {
-            out.Texto("\t\t\tvertex ");
-            out.Tres(q);
-        }
-        out.Texto("\t\tendloop\n\tendfacet\n");
+        EscribirFaceta(out, p, kLineasRotulo);
         ++r.facetas_rotulo;
     }
     out.Texto("endsolid vcg\n");

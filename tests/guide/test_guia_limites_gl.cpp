@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "entorno_prueba.h"
+#include "guia_prueba.h"
 #include "guide/guia_limites.h"
 #include "projects/formatos_marcas.h"
 #include "projects/formatos_planificacion.h"
@@ -199,18 +200,6 @@ QPair<int, int> DialogosProgreso()
         if (qobject_cast<QProgressDialog*>(x)) {
             ++n.first;
             n.second += x->isVisible();
-        }
-    return n;
-}
-
-int PixelesDistintos(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    int n = 0;
-    for (int j = 0; j < x.height(); ++j)
-        for (int i = 0; i < x.width(); ++i) {
-            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
-            n += qAbs(qRed(p) - qRed(q)) > 24 || qAbs(qGreen(p) - qGreen(q)) > 24 || qAbs(qBlue(p) - qBlue(q)) > 24;
         }
     return n;
 }

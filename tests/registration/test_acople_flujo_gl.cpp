@@ -14,6 +14,7 @@
 
 #include "escena_vistas.h"
 #include "fantoma_acople.h"
+#include "guia_prueba.h"
 #include "projects/formatos_marcas.h"
 #include "projects/formatos_planificacion.h"
 #include "registration/dialogos_acople.h"
@@ -74,20 +75,6 @@ QByteArray Pasos(const QByteArray& texto, bool modo = false)
     for (bool p : bh.pasos)
         flags += p ? '1' : '0';
     return flags;
-}
-
-// Pixels of two grabs of the same size that differ by more than 24 in some channel.
-int PixelesDistintos(const QImage& a, const QImage& b)
-{
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    int n = 0;
-    for (int j = 0; j < x.height(); ++j)
-        for (int i = 0; i < x.width(); ++i) {
-            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
-            if (qAbs(qRed(p) - qRed(q)) > 24 || qAbs(qGreen(p) - qGreen(q)) > 24 || qAbs(qBlue(p) - qBlue(q)) > 24)
-                ++n;
-        }
-    return n;
 }
 
 } // namespace
