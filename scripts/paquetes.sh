@@ -7,7 +7,7 @@ paquetes=(
   libpapyrus3-dev libjpeg-dev
   libgl-dev libgl1-mesa-dri
   xvfb xauth x11-utils libx11-dev fonts-dejavu-core fonts-liberation
-  dcmtk valgrind
+  dcmtk valgrind poppler-utils
 )
 faltan=()
 for p in "${paquetes[@]}"; do

@@ -496,6 +496,8 @@ public:
     // `seccion` when not empty (shell/window_barra.cpp).
     static void AbrirManual(char idioma, const QString& seccion);
 
+    // --- guide: printed reports (guide/window_reportes.cpp) ---
+
     // --- guide: surface ---
     // The guide's triangle mesh and its sorted vertex table; ctd_triangulos counts its
     // triangles (guide/glwidget_superficie.cpp reads and writes it with "sisodo.def").

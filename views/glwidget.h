@@ -362,6 +362,8 @@ public:
     // Failure injection of that write, for tests; null in the program.
     const FalloGrabacion* fallo_stl = nullptr;
 
+    // --- guide: view capture (guide/glwidget_captura.cpp) ---
+
     // --- guide: surface (guide/glwidget_superficie.cpp) ---
     // Reads "sisodo.def" (main view) into the workspace's mesh, its vertex table and this
     // view's smoothing table; a missing file changes nothing, a damaged one is refused whole.

@@ -1,5 +1,4 @@
-// Toolbar slots whose work is not built yet: each returns without effect.
-// They are connected under their final names so that the toolbar is complete.
+// The three printed reports of the planning.
 #include "shell/window.h"
 #include "views/glwidget.h"
 
