@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "creacion_prueba.h"
 #include "espacio_proyecto.h"
 #include "shell/idioma.h"
 
@@ -68,7 +69,7 @@ private:
     QObject contexto;
 };
 
-QString Ejecutar(const QString& programa, const QStringList& argumentos)
+QString SalidaDe(const QString& programa, const QStringList& argumentos)
 {
     QProcess p;
     p.start(programa, argumentos);
@@ -79,13 +80,13 @@ QString Ejecutar(const QString& programa, const QStringList& argumentos)
 
 int Paginas(const QString& pdf)
 {
-    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(Ejecutar(QStringLiteral("pdfinfo"), {pdf}));
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(SalidaDe(QStringLiteral("pdfinfo"), {pdf}));
     return m.hasMatch() ? m.captured(1).toInt() : -1;
 }
 
 QString TamanoPagina(const QString& pdf)
 {
-    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+ x [0-9.]+)")).match(Ejecutar(QStringLiteral("pdfinfo"), {pdf}));
+    const auto m = QRegularExpression(QStringLiteral("Page size:\\s+([0-9.]+ x [0-9.]+)")).match(SalidaDe(QStringLiteral("pdfinfo"), {pdf}));
     return m.captured(1);
 }
 
@@ -98,7 +99,7 @@ struct Palabra {
 QVector<Palabra> Palabras(const QString& pdf)
 {
     QVector<Palabra> r;
-    const QString html = Ejecutar(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString html = SalidaDe(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     static const QRegularExpression kPagina(QStringLiteral("<page "));
     static const QRegularExpression kPalabra(
         QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
@@ -141,7 +142,7 @@ QRectF Caja(const QVector<Palabra>& p, int pagina, const QString& texto)
 QVector<QStringList> Imagenes(const QString& pdf, int paginas)
 {
     QVector<QStringList> r(paginas + 1);
-    const QStringList lineas = Ejecutar(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
+    const QStringList lineas = SalidaDe(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(QLatin1Char('\n'));
     for (const QString& l : lineas.mid(2)) {
         const QStringList c = l.simplified().split(QLatin1Char(' '));
         if (c.size() < 5 || c[2] != QLatin1String("image"))
@@ -460,6 +461,44 @@ private slots:
         QPdfWriter mal(salida + QStringLiteral("/no/existe/r.pdf"));
         QTest::ignoreMessage(QtWarningMsg, "QPainter::begin(): Returned false");
         QVERIFY(!PintarReporte(&mal, PaginasReporte(1)));
+    }
+
+    // From the new-project form to the PDF: a clinic name typed with accents and odd characters
+    // comes out as typed (the patient's name comes from the series and cannot be typed).
+    void deFormularioAPdf()
+    {
+        e.reset();
+        creacion_prueba::Creacion c;
+        Window* v = c.w;
+        QVERIFY(c.Importar());
+        QVERIFY(c.Aceptar());
+        v->campo_clinica->clear();
+        // Typed one key at a time; letters outside ASCII come as the text of their key events.
+        for (const QChar ch : kRaro) {
+            if (ch.unicode() < 128) {
+                QTest::keyClick(v->campo_clinica, ch.toLatin1());
+                continue;
+            }
+            QKeyEvent pulsada(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QKeyEvent soltada(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(v->campo_clinica, &pulsada);
+            QApplication::sendEvent(v->campo_clinica, &soltada);
+        }
+        QCOMPARE(v->campo_clinica->text(), kRaro);
+        RespondedorMensajes mensajes;
+        c.Crear();
+        QCOMPARE(v->estado_aplicacion, 1);
+        QCOMPARE(mensajes.mostrados, 0);
+        const QString pdf = c.entorno.ruta() + QStringLiteral("/final.pdf");
+        RespondedorImpresion r;
+        r.responder(pdf);
+        v->GenerarReporteRotulado();
+        QCOMPARE(r.mostrados, 1);
+        QCOMPARE(mensajes.mostrados, 0);
+        const QString texto = Texto(Palabras(pdf));
+        QVERIFY2(texto.contains(QStringLiteral("Paciente:LOPEZ JUAN Odontólogo:RUIZ MARTA Clínica:") + kRaro
+                                + QStringLiteral(" Dirección de la clínica:")),
+                 qPrintable(texto));
     }
 };
 
