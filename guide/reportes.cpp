@@ -243,7 +243,7 @@ PaginasReporte MaquetarReporteRotulado(const DatosReporte& d)
             }
             const int x = primera ? 10 : 300;
             m.Imagen(QRect(x, y, kLado, kLado), d.carpeta_imagenes + nombre);
-            m.EnPunto(x, y + 274, TextoImprimible(nombre));
+            m.EnRectangulo(x, y + 274, TextoImprimible(nombre));
             if (!primera)
                 y += 320;
         }
