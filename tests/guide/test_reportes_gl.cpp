@@ -438,6 +438,25 @@ private slots:
         QCOMPARE(e->Leer(QStringLiteral("BH.txt")), bh);
     }
 
+    // A record that cannot be read is said, and the report still prints from memory and counts.
+    void fichaIlegible()
+    {
+        Preparar(1, -1, 0);
+        QVERIFY(QFile::remove(e->proyecto.carpeta + QStringLiteral("ficha.txt")));
+        w->apellido_nombre = QStringLiteral("En memoria");
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 2);
+        RespondedorImpresion r;
+        const QString pdf = Imprimir(&Window::GenerarReporteRotulado, &r);
+        QVERIFY(!pdf.isEmpty());
+        QCOMPARE(mensajes.mostrados, 2);
+        QCOMPARE(mensajes.titulos[1], w->textos[163]);
+        QCOMPARE(mensajes.textos[1], w->textos[164]);
+        QVERIFY(Texto(Palabras(pdf)).contains(QStringLiteral("Paciente:En memoria")));
+        QVERIFY(w->pasos[10]);
+        QVERIFY(w->proyecto_modificado);
+    }
+
     // Without a printer the dialog proposes a PDF in the project folder, one name per report.
     void sinImpresora()
     {
