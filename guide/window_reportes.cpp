@@ -12,7 +12,6 @@
 #include "guide/reportes.h"
 #include "projects/texto_formato.h"
 #include "shell/window.h"
-#include "views/glwidget.h"
 
 namespace {
 
