@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "guide/reportes.h"
 #include "guide/triangulador.h"
 #include "shell/metricas.h"
 #include "tools/catalogos.h"
@@ -497,6 +498,16 @@ public:
     static void AbrirManual(char idioma, const QString& seccion);
 
     // --- guide: printed reports (guide/window_reportes.cpp) ---
+    // The record the reports print, read from the members, "notas.txt" (UTF-8) and the
+    // "imagenes" folder (its ".jpg" files by name).
+    DatosReporte DatosReporteProyecto();
+    // Pages of the labelled report: the length of the very list the report prints.
+    int CalcularCantidadPaginasReporteRotulado();
+    // Print dialog on a printer for `papel`, then the pages: step flag 10, saved flags and the
+    // modified mark only once painting has ended well. `archivo` is the project file proposed
+    // when no printer is installed.
+    void ImprimirReporte(const PaginasReporte& paginas, QPageSize::PageSizeId papel, const QString& titulo_dialogo,
+                         QWidget* padre, const QString& nombre_documento, const QString& archivo);
 
     // --- guide: surface ---
     // The guide's triangle mesh and its sorted vertex table; ctd_triangulos counts its
