@@ -11,8 +11,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 #include "entorno_prueba.h"
@@ -62,20 +60,6 @@ int PixelesMuyDistintos(const QImage& a, const QImage& b)
     return n;
 }
 
-// Keeps the loaded Mesa drivers mapped until the process ends: the display's teardown unloads
-// them before the leak report, which then cannot tell their allocations from ours.
-void RetenerControladoresGl()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) {
-            const QByteArray nombre(info->dlpi_name);
-            if (nombre.contains("_dri.so") || nombre.contains("libgallium"))
-                dlopen(nombre.constData(), RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
-
 // The icon a button shows, as an image.
 QImage Icono(QPushButton* b)
 {
@@ -111,7 +95,6 @@ private slots:
         escena = std::make_unique<EscenaVistas>();
         QVERIFY(escena->cargado);
         QVERIFY(escena->Mostrar());
-        RetenerControladoresGl();
         w = escena->w;
         w->LeerTablaImplantes();
         w->codigo_proyecto = QStringLiteral("120");
@@ -310,5 +293,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCapturaGl)
+DV_QTEST_MAIN_GL(TestCapturaGl)
 #include "test_captura_gl.moc"
