@@ -222,6 +222,38 @@ private slots:
         QCOMPARE(w->glWidgetTangencial->barra_aux_desplegada, otra);
     }
 
+    // The axial view swapped into the main area carries the 3D bar: that bar is the one put
+    // back, and the main view's axial bar (with the photo button pressed) is left as it was.
+    void barraEnAreaPrincipal_data()
+    {
+        QTest::addColumn<bool>("desplegada");
+        QTest::newRow("collapsed") << false;
+        QTest::newRow("expanded") << true;
+    }
+
+    void barraEnAreaPrincipal()
+    {
+        QFETCH(bool, desplegada);
+        GLWidget* axial = w->glWidgetAxial;
+        GLWidget* principal = w->glWidgetPrincipal;
+        axial->P2Cambio();
+        BarrerBorrados();
+        QCOMPARE(w->posicion_vista[0], 2);
+        w->FijarMaxMinPantallas(1, desplegada ? 1 : 0, -1, -1, -1);
+        QCOMPARE(axial->barra3d_desplegada, desplegada);
+        QVERIFY(principal->barra_axial_desplegada);
+        axial->SacarFoto();
+        const bool tras_3d = axial->barra3d_desplegada, tras_axial = principal->barra_axial_desplegada;
+        const QImage icono = principal->boton_foto ? Icono(principal->boton_foto) : QImage();
+        axial->P2Cambio();
+        BarrerBorrados();
+        QCOMPARE(Archivos(), QStringList{"Vista-Axial.jpg"});
+        QCOMPARE(tras_3d, desplegada);
+        QVERIFY(tras_axial);
+        QCOMPARE(icono, principal->imagenes_barra[int(ElementoBarra::Foto)][0].toImage().convertToFormat(
+                            QImage::Format_RGB32));
+    }
+
     // A write that fails keeps the earlier file whole, leaves no temporary file, shows the
     // message with the path and releases the button.
     void escrituraFallida_data()
