@@ -75,7 +75,7 @@ void IconoFoto(const Window* w, int rol, bool presionado)
 
 } // namespace
 
-bool GLWidget::CapturarVista(const QString& leyenda, const QString& ruta, int rol)
+bool GLWidget::CapturarVista(const QString& leyenda, const QByteArray& ruta, int rol)
 {
     Window* w = depende_de;
     float ancho = 0.0f, alto = 0.0f;
@@ -111,7 +111,7 @@ bool GLWidget::CapturarVista(const QString& leyenda, const QString& ruta, int ro
         ok = escritor.write(imagen);
         buffer.close();
     }
-    ok = ok && GrabarArchivoCompleto(QFile::encodeName(ruta), jpeg);
+    ok = ok && GrabarArchivoCompleto(ruta, jpeg);
 
     delete etiqueta;
     m[ArgumentoDeRol(rol)] = desplegada ? 1 : 0;
@@ -140,11 +140,12 @@ void GLWidget::SacarFoto()
             if (f >= 0 && f < CTD_FILAS_IMPLANTES)
                 fila = &w->tabla_implantes[f];
         }
-        const QString carpeta = QFile::decodeName(w->carpeta_proyecto) + QStringLiteral("imagenes/");
+        // The folder's bytes are kept as they are; the names are ASCII.
+        const QByteArray carpeta = w->carpeta_proyecto + "imagenes/";
         for (const Captura& c : CapturasVista(w->idioma, w->textos, tipo_vista, seleccion, w->codigo_proyecto, fila)) {
-            const QString ruta = carpeta + c.archivo;
+            const QByteArray ruta = carpeta + QFile::encodeName(c.archivo);
             if (!CapturarVista(c.leyenda, ruta, rol))
-                w->MostrarMensaje(w->textos[60], ConRuta(w->textos[75], ruta));
+                w->MostrarMensaje(w->textos[60], ConRuta(w->textos[75], QFile::decodeName(ruta)));
         }
     }
     IconoFoto(w, rol, false);
