@@ -363,6 +363,10 @@ public:
     const FalloGrabacion* fallo_stl = nullptr;
 
     // --- guide: view capture (guide/glwidget_captura.cpp) ---
+    // One capture: the caption laid over the view, the bar collapsed, the view grabbed and
+    // written as a JPEG to `ruta` (8-bit path) through a temporary file, everything put back;
+    // `rol` is the view's index in the window's `vistas`. False when nothing could be written.
+    bool CapturarVista(const QString& leyenda, const QByteArray& ruta, int rol);
 
     // --- guide: surface (guide/glwidget_superficie.cpp) ---
     // Reads "sisodo.def" (main view) into the workspace's mesh, its vertex table and this

@@ -1,0 +1,329 @@
+// The capture button of a real view under Xvfb: the JPEG written into the project's images
+// folder with its caption over the view, the captures a view makes for its selection, the bar
+// put back as it was, a failed write that leaves the earlier file whole and says so, and no
+// file without an open project.
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPushButton>
+#include <QtTest>
+
+#include <memory>
+#include <unistd.h>
+
+#include "entorno_prueba.h"
+#include "escena_vistas.h"
+#include "guia_prueba.h"
+#include "views/glwidget.h"
+
+namespace {
+
+QByteArray LeerBytes(const QString& ruta)
+{
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Dark and bright pixels of a rectangle.
+void Tonos(const QImage& imagen, const QRect& r, int* oscuros, int* claros)
+{
+    *oscuros = *claros = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const int g = qGray(imagen.pixel(x, y));
+            *oscuros += g < 40;
+            *claros += g > 200;
+        }
+}
+
+// Mean absolute difference per channel of two images of the same size.
+double DiferenciaMedia(const QImage& a, const QImage& b)
+{
+    double suma = 0.0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            suma += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    return suma / (3.0 * a.width() * a.height());
+}
+
+// Pixels whose grey level differs by more than 64.
+int PixelesMuyDistintos(const QImage& a, const QImage& b)
+{
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            n += qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 64;
+    return n;
+}
+
+// The icon a button shows, as an image.
+QImage Icono(QPushButton* b)
+{
+    return b->icon().pixmap(b->iconSize()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+} // namespace
+
+class TestCapturaGl : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<EscenaVistas> escena;
+    Window* w = nullptr;
+    QString imagenes;
+
+    void SinSeleccion()
+    {
+        w->implante_seleccionado = 0;
+        w->indice_implante = -1;
+        w->clip_seleccionado = 0;
+        w->indice_clip = -1;
+    }
+
+    QStringList Archivos() const
+    {
+        return QDir(imagenes).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        escena = std::make_unique<EscenaVistas>();
+        QVERIFY(escena->cargado);
+        QVERIFY(escena->Mostrar());
+        w = escena->w;
+        w->LeerTablaImplantes();
+        w->codigo_proyecto = QStringLiteral("120");
+        imagenes = escena->proyecto.carpeta + QStringLiteral("imagenes/");
+    }
+
+    void init()
+    {
+        QDir(imagenes).removeRecursively();
+        SinSeleccion();
+        w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
+    }
+
+    // The folder is created; the file is a JPEG of the view's size with the dark caption at
+    // (30, h - 50) and otherwise the view's own frame; it replaces an earlier file.
+    void capturaAxial()
+    {
+        GLWidget* v = w->glWidgetAxial;
+        QVERIFY(!QFileInfo::exists(imagenes));
+        v->SacarFoto();
+        const QString ruta = imagenes + QStringLiteral("Vista-Axial.jpg");
+        QCOMPARE(Archivos(), QStringList{"Vista-Axial.jpg"});
+        QVERIFY(LeerBytes(ruta).startsWith("\xFF\xD8\xFF"));
+        QImageReader lector(ruta);
+        QCOMPARE(lector.format(), QByteArray("jpeg"));
+        const QImage foto = lector.read().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(foto.size(), v->size());
+
+        // The frame the capture shows: the view with its bar collapsed, without the caption.
+        w->FijarMaxMinPantallas(-1, 0, -1, -1, -1);
+        const QImage marco = v->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        w->FijarMaxMinPantallas(-1, 1, -1, -1, -1);
+        const int h = foto.height();
+        const QRect leyenda(30, h - 50, 90, 34);
+        int oscuros = 0, claros = 0;
+        Tonos(foto, leyenda, &oscuros, &claros);
+        QVERIFY2(oscuros > leyenda.width() * leyenda.height() / 2, qPrintable(QString::number(oscuros)));
+        QVERIFY2(claros > 20, qPrintable(QString::number(claros)));
+        QVERIFY(PixelesDistintos(foto.copy(leyenda), marco.copy(leyenda)) > 100);
+        QImage a = foto, b = marco;
+        for (QImage* x : {&a, &b}) {
+            QPainter p(x);
+            p.fillRect(QRect(25, h - 55, 300, 55), Qt::black);
+        }
+        // JPEG smears thin saturated lines: the mean difference stays small, and few pixels
+        // differ by much.
+        QVERIFY2(DiferenciaMedia(a, b) < 3.0, qPrintable(QString::number(DiferenciaMedia(a, b))));
+        QVERIFY(PixelesMuyDistintos(a, b) < a.width() * a.height() / 200);
+
+        // A second capture replaces the file.
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("earlier");
+        f.close();
+        v->SacarFoto();
+        QVERIFY(LeerBytes(ruta).startsWith("\xFF\xD8\xFF"));
+        QCOMPARE(Archivos(), QStringList{"Vista-Axial.jpg"});
+    }
+
+    // The 3D view writes one file per selected object, the implant first; none without a
+    // selection. The button ends released either way.
+    void capturas3D_data()
+    {
+        QTest::addColumn<bool>("implante");
+        QTest::addColumn<bool>("clip");
+        QTest::addColumn<QStringList>("archivos");
+        QTest::newRow("implant and pin") << true << true
+                                         << QStringList{"Vista-3D-Implante-1.jpg", "Vista-3D-Pin-4.jpg"};
+        QTest::newRow("pin") << false << true << QStringList{"Vista-3D-Pin-4.jpg"};
+        QTest::newRow("nothing selected") << false << false << QStringList{};
+    }
+
+    void capturas3D()
+    {
+        QFETCH(bool, implante);
+        QFETCH(bool, clip);
+        QFETCH(QStringList, archivos);
+        w->implante_seleccionado = implante;
+        w->indice_implante = implante ? 0 : -1;
+        w->implantes[0].fila_catalogo = 0;
+        w->clip_seleccionado = clip;
+        w->indice_clip = clip ? 3 : -1;
+        GLWidget* v = w->glWidgetPrincipal;
+        v->SacarFoto();
+        QCOMPARE(Archivos(), archivos);
+        for (const QString& a : archivos) {
+            const QImage foto(imagenes + a);
+            QCOMPARE(foto.size(), v->size());
+        }
+        QCOMPARE(Icono(v->boton3d_foto), v->imagenes_barra3d[int(ElementoBarra::Foto)][0].toImage().convertToFormat(
+                                              QImage::Format_RGB32));
+    }
+
+    // The bar of the captured view is put back as it was; the others are left alone.
+    void barraRestaurada_data()
+    {
+        QTest::addColumn<int>("vista");  // index in `vistas`
+        QTest::addColumn<bool>("desplegada");
+        QTest::newRow("axial, collapsed") << 2 << false;
+        QTest::newRow("axial, expanded") << 2 << true;
+        QTest::newRow("panoramic, collapsed") << 1 << false;
+        QTest::newRow("3D with a pin, collapsed") << 0 << false;
+        QTest::newRow("3D with a pin, expanded") << 0 << true;
+        QTest::newRow("section with a pin, collapsed") << 4 << false;
+    }
+
+    void barraRestaurada()
+    {
+        QFETCH(int, vista);
+        QFETCH(bool, desplegada);
+        w->clip_seleccionado = 1;
+        w->indice_clip = 0;
+        int m[5] = {-1, -1, -1, -1, -1};
+        static const int argumento[5] = {0, 2, 1, 3, 4};
+        m[argumento[vista]] = desplegada ? 1 : 0;
+        w->FijarMaxMinPantallas(m[0], m[1], m[2], m[3], m[4]);
+        GLWidget* v = w->vistas[vista];
+        bool& bandera = vista == 0 ? v->barra3d_desplegada : vista == 2 ? v->barra_axial_desplegada
+                                                                         : v->barra_aux_desplegada;
+        QCOMPARE(bandera, desplegada);
+        const bool otra = w->glWidgetTangencial->barra_aux_desplegada;
+        v->SacarFoto();
+        QCOMPARE(Archivos().size(), 1);
+        QCOMPARE(bandera, desplegada);
+        QCOMPARE(w->glWidgetTangencial->barra_aux_desplegada, otra);
+    }
+
+    // The axial view swapped into the main area carries the 3D bar: that bar is the one put
+    // back, and the main view's axial bar (with the photo button pressed) is left as it was.
+    void barraEnAreaPrincipal_data()
+    {
+        QTest::addColumn<bool>("desplegada");
+        QTest::newRow("collapsed") << false;
+        QTest::newRow("expanded") << true;
+    }
+
+    void barraEnAreaPrincipal()
+    {
+        QFETCH(bool, desplegada);
+        GLWidget* axial = w->glWidgetAxial;
+        GLWidget* principal = w->glWidgetPrincipal;
+        axial->P2Cambio();
+        BarrerBorrados();
+        QCOMPARE(w->posicion_vista[0], 2);
+        w->FijarMaxMinPantallas(1, desplegada ? 1 : 0, -1, -1, -1);
+        QCOMPARE(axial->barra3d_desplegada, desplegada);
+        QVERIFY(principal->barra_axial_desplegada);
+        axial->SacarFoto();
+        const bool tras_3d = axial->barra3d_desplegada, tras_axial = principal->barra_axial_desplegada;
+        const QImage icono = principal->boton_foto ? Icono(principal->boton_foto) : QImage();
+        axial->P2Cambio();
+        BarrerBorrados();
+        QCOMPARE(Archivos(), QStringList{"Vista-Axial.jpg"});
+        QCOMPARE(tras_3d, desplegada);
+        QVERIFY(tras_axial);
+        QCOMPARE(icono, principal->imagenes_barra[int(ElementoBarra::Foto)][0].toImage().convertToFormat(
+                            QImage::Format_RGB32));
+    }
+
+    // A write that fails keeps the earlier file whole, leaves no temporary file, shows the
+    // message with the path and releases the button.
+    void escrituraFallida_data()
+    {
+        QTest::addColumn<bool>("solo_lectura");
+        QTest::newRow("read-only folder") << true;
+        QTest::newRow("temporary file blocked") << false;
+    }
+
+    void escrituraFallida()
+    {
+        QFETCH(bool, solo_lectura);
+        GLWidget* v = w->glWidgetAxial;
+        QVERIFY(QDir().mkpath(imagenes));
+        const QString ruta = imagenes + QStringLiteral("Vista-Axial.jpg");
+        const QByteArray anterior("\xFF\xD8\xFF earlier capture");
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(anterior);
+        f.close();
+        if (solo_lectura) {
+            QVERIFY(QFile::setPermissions(imagenes, QFile::ReadOwner | QFile::ExeOwner));
+            if (::access(QFile::encodeName(imagenes).constData(), W_OK) == 0) {
+                QFile::setPermissions(imagenes, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                QSKIP("permissions do not bind this user");
+            }
+        } else {
+            QVERIFY(QDir().mkdir(ruta + QStringLiteral(".tmp")));
+        }
+        RespondedorMensajes mensajes;
+        mensajes.responder(1);
+        v->SacarFoto();
+        QFile::setPermissions(imagenes, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(mensajes.mostrados, 1);
+        QCOMPARE(mensajes.titulos.value(0), w->textos[60]);
+        QVERIFY2(mensajes.textos.value(0).contains(QStringLiteral("Vista-Axial.jpg")), qPrintable(mensajes.textos.value(0)));
+        QCOMPARE(LeerBytes(ruta), anterior);
+        QCOMPARE(Archivos(), solo_lectura ? QStringList{"Vista-Axial.jpg"}
+                                          : QStringList({"Vista-Axial.jpg", "Vista-Axial.jpg.tmp"}));
+        if (!solo_lectura)
+            QVERIFY(QDir(ruta + QStringLiteral(".tmp")).isEmpty());
+        QCOMPARE(Icono(v->boton_foto),
+                 v->imagenes_barra[int(ElementoBarra::Foto)][0].toImage().convertToFormat(QImage::Format_RGB32));
+        QVERIFY(v->barra_axial_desplegada);
+    }
+
+    // Without an open project nothing is written anywhere.
+    void sinProyecto()
+    {
+        const int estado = w->estado_aplicacion;
+        w->estado_aplicacion = 0;
+        w->glWidgetAxial->SacarFoto();
+        w->estado_aplicacion = estado;
+        QVERIFY(!QFileInfo::exists(imagenes));
+    }
+
+    // A project folder with non-ASCII characters.
+    void carpetaNoAscii()
+    {
+        const QByteArray carpeta = w->carpeta_proyecto;
+        const QString otra = escena->entorno.ruta() + QStringLiteral("/Núñez ñ/");
+        QVERIFY(QDir().mkpath(otra));
+        w->carpeta_proyecto = QFile::encodeName(otra);
+        w->idioma = 'I';
+        w->glWidgetPanoramica->SacarFoto();
+        w->idioma = 'E';
+        w->carpeta_proyecto = carpeta;
+        QVERIFY(QImage(otra + QStringLiteral("imagenes/Panoramic-View.jpg")).size() == w->glWidgetPanoramica->size());
+    }
+};
+
+DV_QTEST_MAIN_GL(TestCapturaGl)
+#include "test_captura_gl.moc"
