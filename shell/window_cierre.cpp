@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QOpenGLShaderProgram>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <cstdlib>
 #include <functional>
 
@@ -47,6 +48,8 @@ bool Window::GrabarProyecto()
     // area-of-interest views of a project being created).
     if (!HayProyectoAbierto() || carpeta_proyecto.isEmpty())
         return false;
+    // The STL's progress dialog lets events through: no user slot may start meanwhile.
+    const QScopedValueRollback<bool> guardando(ocupado, true);
     GLWidget* principal = glWidgetPrincipal;
     struct Escritura {
         QString archivo;

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QTimer>
 #include <QtTest>
 
 #include "espacio_proyecto.h"
@@ -223,6 +224,27 @@ private slots:
         QVERIFY(e.Existe(QStringLiteral("medidas.def")));
         QCOMPARE(w->estado_aplicacion, 0);
         QVERIFY(e.salidas.isEmpty());
+    }
+
+    // While the save runs (its dialogs let events through) the workspace is busy, and not after.
+    void grabarOcupado()
+    {
+        Espacio e;
+        Window* w = e.w;
+        QVERIFY(w->ActualizarEstadoProyecto());
+        QVERIFY(e.Bloquear(QStringLiteral("BH.txt")));
+        bool visto = false, ocupado = false;
+        QTimer::singleShot(0, w, [&] {
+            visto = true;
+            ocupado = w->ocupado;
+        });
+        RespondedorMensajes respondedor;
+        respondedor.responder(1);
+        QVERIFY(!w->GrabarProyecto());
+        QCOMPARE(respondedor.mostrados, 1);
+        QVERIFY(visto);
+        QVERIFY(ocupado);
+        QVERIFY(!w->ocupado);
     }
 
     void textoNoGrabados_data()
