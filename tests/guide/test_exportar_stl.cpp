@@ -217,6 +217,22 @@ struct Marco
         CajaVolumen(F, C, S, tamano, false, m.caja_volumen, &escala_mm, &t, &supuesto);
     }
     void Mundo(const int voxel[3], float p[3]) const { VoxelAMundo(m, voxel, C, F, S, p); }
+    // The label `texto` on the plane of three voxels, with this frame and the glyphs.
+    EntradaRotulo Rotulo(const Glifos& g, const char* texto, const int voxeles[3][3]) const
+    {
+        EntradaRotulo er;
+        er.rotulo = texto;
+        for (int k = 0; k < 3; ++k)
+            Mundo(voxeles[k], er.plano[k]);
+        er.escala_mm = escala_mm;
+        er.vertices_digitos = g.v.get();
+        er.ctd_vertices_digitos = g.ctd;
+        er.marco = m;
+        er.columnas = C;
+        er.filas = F;
+        er.rodajas = S;
+        return er;
+    }
 };
 
 } // namespace
@@ -525,18 +541,8 @@ private slots:
             std::copy(voxeles[0], voxeles[0] + 3, voxeles[2]), voxeles[2][0] = 80;
         if (plano == 2)
             std::copy(voxeles[0], voxeles[0] + 3, voxeles[1]);
-        EntradaRotulo er;
-        er.rotulo = texto.constData();
-        for (int k = 0; k < 3; ++k)
-            marco.Mundo(voxeles[k], er.plano[k]);
+        EntradaRotulo er = marco.Rotulo(g, texto.constData(), voxeles);
         er.escala_rotulo = escala;
-        er.escala_mm = marco.escala_mm;
-        er.vertices_digitos = g.v.get();
-        er.ctd_vertices_digitos = g.ctd;
-        er.marco = marco.m;
-        er.columnas = marco.C;
-        er.filas = marco.F;
-        er.rodajas = marco.S;
         std::vector<V3> vertices;
         QByteArray aviso;
         QCOMPARE(int(VerticesRotuloGuia(er, &vertices, &aviso)), resultado);
@@ -611,17 +617,7 @@ private slots:
         marco.m.rotacion_volumen[1] = -0.1f;
         marco.m.rotacion_volumen[2] = 0.3f;
         const int voxeles[3][3] = {{40, 50, 70}, {60, 50, 70}, {40, 40, 70}};
-        EntradaRotulo er;
-        er.rotulo = "0042";
-        for (int k = 0; k < 3; ++k)
-            marco.Mundo(voxeles[k], er.plano[k]);   // placed with centro_escena 0
-        er.escala_mm = marco.escala_mm;
-        er.vertices_digitos = g.v.get();
-        er.ctd_vertices_digitos = g.ctd;
-        er.marco = marco.m;
-        er.columnas = marco.C;
-        er.filas = marco.F;
-        er.rodajas = marco.S;
+        EntradaRotulo er = marco.Rotulo(g, "0042", voxeles);   // placed with centro_escena 0
         for (int k = 0; k < 3; ++k) {
             float t[3], v[3];
             MundoACoordenadasCaja(er.marco, er.plano[k], t);
