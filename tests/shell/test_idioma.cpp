@@ -10,7 +10,7 @@ namespace {
 
 const char* const kCastellano = ":/recursos/idiomas/castellano.txt";
 const char* const kEnglish = ":/recursos/idiomas/english.txt";
-const int kCapacidad = 500;
+const int kCapacidad = 600;
 
 QString U(const char* texto) { return QString::fromUtf8(texto); }
 
@@ -110,12 +110,12 @@ private slots:
         QCOMPARE(en_[entrada], ingles);
     }
 
-    // Both tables have 483 lines: entries 478 and 479 empty (the English one pads them), then
-    // the entries added after them.
+    // Both tables fill the capacity: entries 478 and 479 empty (the English one pads them),
+    // then the entries added after them; an entry is empty in both tables or in neither.
     void cantidades()
     {
-        QCOMPARE(ctd_es_, 483);
-        QCOMPARE(ctd_en_, 483);
+        QCOMPARE(ctd_es_, kCapacidad);
+        QCOMPARE(ctd_en_, kCapacidad);
         for (const QString* t : {es_, en_}) {
             QVERIFY(!t[477].isEmpty());
             QVERIFY(t[478].isEmpty());
@@ -123,6 +123,8 @@ private slots:
             for (int k = 480; k < 483; ++k)
                 QVERIFY(!t[k].isEmpty());
         }
+        for (int k = 480; k < kCapacidad; ++k)
+            QVERIFY2(es_[k].isEmpty() == en_[k].isEmpty(), qPrintable(QString::number(k)));
     }
 
     // Every entry is one line: no line-end character and nothing undecodable.
@@ -142,8 +144,8 @@ private slots:
     {
         QTest::addColumn<QString>("recurso");
         QTest::addColumn<int>("lineas");
-        QTest::newRow("castellano") << QString::fromLatin1(kCastellano) << 483;
-        QTest::newRow("english") << QString::fromLatin1(kEnglish) << 483;
+        QTest::newRow("castellano") << QString::fromLatin1(kCastellano) << kCapacidad;
+        QTest::newRow("english") << QString::fromLatin1(kEnglish) << kCapacidad;
     }
 
     void forma_del_archivo()

@@ -118,7 +118,7 @@ private slots:
     {
         EntornoPrueba entorno;
         MainWindow ventana('E');
-        QCOMPARE(ventana.espacio_trabajo->ctd_textos, 483);
+        QCOMPARE(ventana.espacio_trabajo->ctd_textos, CTD_TEXTOS);
         QCOMPARE(ventana.espacio_trabajo->textos[114], QStringLiteral("Continuar"));
         QVERIFY(ventana.espacio_trabajo->textos[499].isEmpty());
     }
