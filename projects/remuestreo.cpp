@@ -16,6 +16,7 @@
 #endif
 
 #include "tools/geometria.h"
+#include "views/volumen_textura.h"
 
 namespace {
 
@@ -56,7 +57,10 @@ struct Tarea {
     int R = 0, N = 0, S = 0;
     std::size_t tam_rodaja = 0;
     int x0 = 0, y0 = 0, z1 = 0, nx = 0, ny = 0;
+    bool copiar = false; // equal voxel sizes and no rotation: whole slices of the block
     bool rotar = false;
+    double xb = 0, yb = 0;                  // lowest kept column and row
+    double paso_malla[3] = {1.0, 1.0, 1.0}; // staging voxels per project voxel
     // Box and rotation.
     double xmin = 0, ymin = 0, zmin = 0, XE = 0, YE = 0, ZE = 0;
     double ejes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
@@ -73,7 +77,7 @@ struct Tarea {
 
     void Copiar(int k) const;
     void Remuestrear(int k) const;
-    void Rodaja(int k) const { rotar ? Remuestrear(k) : Copiar(k); }
+    void Rodaja(int k) const { copiar ? Copiar(k) : Remuestrear(k); }
 };
 
 void Tarea::Copiar(int k) const
@@ -151,14 +155,18 @@ void FilaRotada(const uint8_t* staging, const int N, const int R, const int S, c
 void Tarea::Remuestrear(int k) const
 {
     uint8_t* destino = salida + std::size_t(k) * nx * ny;
-    const double w = double(S - 1 - z1 + k); // slice of the reversed staging volume
+    const double w = double(S - 1) - (z1 - k * paso_malla[2]); // slice of the reversed staging volume
     for (int j = 0; j < ny; ++j, destino += nx) {
-        const double p[3] = {xmin + double(x0) / (N - 1) * XE, ymin + double(y0 + j) / (R - 1) * YE,
+        const double p[3] = {xmin + xb / (N - 1) * XE, ymin + (yb + j * paso_malla[1]) / (R - 1) * YE,
                              zmin + (1.0 - w / (S - 1)) * ZE};
-        double q[3];
-        Rotar(p, q);
-        double inicio[3] = {(q[0] - xmin) * (N - 1) / XE, (q[1] - ymin) * (R - 1) / YE,
-                            (1.0 - (q[2] - zmin) / ZE) * (S - 1)};
+        double inicio[3] = {xb, yb + j * paso_malla[1], w};
+        if (rotar) {
+            double q[3];
+            Rotar(p, q);
+            inicio[0] = (q[0] - xmin) * (N - 1) / XE;
+            inicio[1] = (q[1] - ymin) * (R - 1) / YE;
+            inicio[2] = (1.0 - (q[2] - zmin) / ZE) * (S - 1);
+        }
         // An axis the row does not move along, or moves along one voxel per column, has
         // whole indices when its start has: keep them whole.
         for (int e = 0; e < 3; ++e) {
@@ -271,10 +279,71 @@ int HilosDisponibles()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-ResultadoRemuestreo CalcularRangosMarco(int R, int N, int S, const ArchivoLimites& marco, const float caja[6],
-                                        RangosMarco* r)
+namespace {
+
+float TamanoEfectivo(float t)
 {
-    if (!caja || !r || R < 2 || N < 2 || S < 2)
+    return std::isfinite(t) && t > 0.0f ? t : VOXEL_SUPUESTO_MM;
+}
+
+} // namespace
+
+float TamanoVoxelCubico(const float tamano_voxel[3])
+{
+    return std::min({TamanoEfectivo(tamano_voxel[0]), TamanoEfectivo(tamano_voxel[1]), TamanoEfectivo(tamano_voxel[2])});
+}
+
+bool VoxelesCubicos(const float tamano_voxel[3])
+{
+    const float menor = TamanoVoxelCubico(tamano_voxel);
+    for (int e = 0; e < 3; ++e)
+        if (TamanoEfectivo(tamano_voxel[e]) - menor > 1e-4f * menor)
+            return false;
+    return true;
+}
+
+bool LadoMallaCubica(const float serie[3], const float* proyecto, float* lado)
+{
+    if (!proyecto) {
+        *lado = TamanoVoxelCubico(serie);
+        return true;
+    }
+    if (!VoxelesCubicos(proyecto))
+        return false;
+    *lado = TamanoVoxelCubico(proyecto);
+    return true;
+}
+
+void FactoresMallaCubica(const float serie[3], float lado, double factores[3])
+{
+    for (int e = 0; e < 3; ++e) {
+        const float t = TamanoEfectivo(serie[e]);
+        factores[e] = t == lado ? 1.0 : double(t) / double(lado);
+    }
+}
+
+namespace {
+
+// The grid points hi, hi - paso, ... not below lo, an odd count dropping the lowest; false
+// below 2 points.
+bool Malla(int lo, int hi, double paso, int* n, double* bajo)
+{
+    const double cuenta = std::floor((hi - lo) / paso + 1e-6) + 1.0;
+    if (!(cuenta >= 2.0) || cuenta > 1e9)
+        return false;
+    *n = int(cuenta);
+    if (*n % 2)
+        --*n;
+    *bajo = hi - (*n - 1) * paso;
+    return *n >= 2;
+}
+
+} // namespace
+
+ResultadoRemuestreo CalcularRangosMarco(int R, int N, int S, const ArchivoLimites& marco, const float caja[6],
+                                        const float tamano_voxel[3], RangosMarco* r)
+{
+    if (!caja || !tamano_voxel || !r || R < 2 || N < 2 || S < 2)
         return ResultadoRemuestreo::datos_invalidos;
     double XE, YE, ZE;
     if (!Extension(caja[0], caja[3], &XE) || !Extension(caja[1], caja[4], &YE) || !Extension(caja[2], caja[5], &ZE))
@@ -282,33 +351,53 @@ ResultadoRemuestreo CalcularRangosMarco(int R, int N, int S, const ArchivoLimite
     // Index ranges: L1..L0 columns, L3..L2 rows, L5..L4 file slices.
     const float* L = marco.recorte;
     RangosMarco m;
-    if (!IndiceDeCaja(L[1], caja[0], N, XE, &m.x0) || !IndiceDeCaja(L[0], caja[0], N, XE, &m.x1)
-        || !IndiceDeCaja(L[3], caja[1], R, YE, &m.y0) || !IndiceDeCaja(L[2], caja[1], R, YE, &m.y1)
-        || !IndiceDeCaja(L[5], caja[2], S, ZE, &m.z0) || !IndiceDeCaja(L[4], caja[2], S, ZE, &m.z1))
+    int lo[3];
+    if (!IndiceDeCaja(L[1], caja[0], N, XE, &lo[0]) || !IndiceDeCaja(L[0], caja[0], N, XE, &m.x1)
+        || !IndiceDeCaja(L[3], caja[1], R, YE, &lo[1]) || !IndiceDeCaja(L[2], caja[1], R, YE, &m.y1)
+        || !IndiceDeCaja(L[5], caja[2], S, ZE, &lo[2]) || !IndiceDeCaja(L[4], caja[2], S, ZE, &m.z1))
         return ResultadoRemuestreo::datos_invalidos;
-    if (!RangoPar(&m.x0, m.x1, &m.nx) || !RangoPar(&m.y0, m.y1, &m.ny) || !RangoPar(&m.z0, m.z1, &m.nz))
+    // The frame in staging voxels, as if they were the project's.
+    int n_serie[3];
+    int desde[3] = {lo[0], lo[1], lo[2]};
+    if (!RangoPar(&desde[0], m.x1, &n_serie[0]) || !RangoPar(&desde[1], m.y1, &n_serie[1])
+        || !RangoPar(&desde[2], m.z1, &n_serie[2]))
         return ResultadoRemuestreo::marco_degenerado;
-    if (m.nx > N || m.ny > R || m.nz > S)
+    if (n_serie[0] > N || n_serie[1] > R || n_serie[2] > S)
         return ResultadoRemuestreo::datos_invalidos;
+    // The cubic grid: series sizes are rows, columns, slices.
+    m.tamano_mm = TamanoVoxelCubico(tamano_voxel);
+    const int eje_serie[3] = {1, 0, 2}; // columns, rows, slices -> index of tamano_voxel
+    const int hi[3] = {m.x1, m.y1, m.z1};
+    int n[3];
+    for (int e = 0; e < 3; ++e) {
+        const float s = TamanoEfectivo(tamano_voxel[eje_serie[e]]);
+        m.paso[e] = s == m.tamano_mm ? 1.0 : double(m.tamano_mm) / double(s);
+        if (!Malla(lo[e], hi[e], m.paso[e], &n[e], &m.bajo[e]))
+            return ResultadoRemuestreo::marco_degenerado;
+    }
+    m.nx = n[0];
+    m.ny = n[1];
+    m.nz = n[2];
+    m.x0 = int(std::ceil(m.bajo[0] - 1e-9));
+    m.y0 = int(std::ceil(m.bajo[1] - 1e-9));
+    m.z0 = int(std::ceil(m.bajo[2] - 1e-9));
     *r = m;
     return ResultadoRemuestreo::ok;
 }
 
 ResultadoRemuestreo RemuestrearVolumen(const uint8_t* staging, std::size_t bytes, int R, int N, int S,
-                                       const ArchivoLimites& marco, const float caja[6],
-                                       VolumenRemuestreado* salida, const ProgresoRemuestreo& progreso,
-                                       int hilos)
+                                       const ArchivoLimites& marco, const float caja[6], const float tamano_voxel[3],
+                                       VolumenRemuestreado* salida, const ProgresoRemuestreo& progreso, int hilos)
 {
-    if (!staging || !caja || !salida || R < 2 || N < 2 || S < 2)
+    if (!staging || !caja || !tamano_voxel || !salida || R < 2 || N < 2 || S < 2)
         return ResultadoRemuestreo::datos_invalidos;
     const unsigned long long voxeles_staging = (unsigned long long)R * N * S;
     if (bytes < voxeles_staging)
         return ResultadoRemuestreo::datos_invalidos;
     RangosMarco m;
-    const ResultadoRemuestreo rangos = CalcularRangosMarco(R, N, S, marco, caja, &m);
+    const ResultadoRemuestreo rangos = CalcularRangosMarco(R, N, S, marco, caja, tamano_voxel, &m);
     if (rangos != ResultadoRemuestreo::ok)
         return rangos;
-    const int x0 = m.x0, x1 = m.x1, y0 = m.y0, y1 = m.y1, z0 = m.z0, z1 = m.z1;
     const int nx = m.nx, ny = m.ny, nz = m.nz;
 
     Tarea t;
@@ -333,7 +422,7 @@ ResultadoRemuestreo RemuestrearVolumen(const uint8_t* staging, std::size_t bytes
     const double rodaja_sep = std::trunc((limite6 - b5) / alto_caja * (S - 1));
     if (!std::isfinite(rodaja_sep))
         return ResultadoRemuestreo::datos_invalidos;
-    const double f = (z1 - rodaja_sep) / double(z1 - z0);
+    const double f = (m.z1 - rodaja_sep) / (m.z1 - m.bajo[2]);
     const int n = std::max(nx, std::max(ny, nz));
 
     VoxelesVolumen voxeles;
@@ -345,25 +434,30 @@ ResultadoRemuestreo RemuestrearVolumen(const uint8_t* staging, std::size_t bytes
         return ResultadoRemuestreo::sin_memoria;
     }
 
-    t.x0 = x0;
-    t.y0 = y0;
-    t.z1 = z1;
+    t.x0 = m.x0;
+    t.y0 = m.y0;
+    t.z1 = m.z1;
     t.nx = nx;
     t.ny = ny;
+    t.xb = m.bajo[0];
+    t.yb = m.bajo[1];
+    std::copy(m.paso, m.paso + 3, t.paso_malla);
     t.salida = voxeles.data();
     t.rotar = marco.angulos[0] != 0 || marco.angulos[1] != 0 || marco.angulos[2] != 0;
+    t.copiar = !t.rotar && m.paso[0] == 1.0 && m.paso[1] == 1.0 && m.paso[2] == 1.0;
+    t.paso[0] = m.paso[0];
     if (t.rotar) {
         t.angulos_rad[0] = -marco.angulos[0] * 3.14159 / 180;
         t.angulos_rad[1] = marco.angulos[1] * 3.14159 / 180;
         t.angulos_rad[2] = marco.angulos[2] * 3.14159 / 180;
-        // The rotation of one column step along x, in indices of each axis.
+        // The rotation of one project column step along x, in indices of each axis.
         const double ex[3] = {1.0, 0.0, 0.0};
-        double m[3];
-        t.Rotar(ex, m);
-        const double dx = t.XE / (N - 1);
-        t.paso[0] = m[0];
-        t.paso[1] = m[1] * dx * (R - 1) / t.YE;
-        t.paso[2] = -m[2] * dx * (S - 1) / t.ZE;
+        double r[3];
+        t.Rotar(ex, r);
+        const double dx = m.paso[0] * t.XE / (N - 1);
+        t.paso[0] = r[0] * m.paso[0];
+        t.paso[1] = r[1] * dx * (R - 1) / t.YE;
+        t.paso[2] = -r[2] * dx * (S - 1) / t.ZE;
     }
 
     if (hilos <= 0)
@@ -374,12 +468,13 @@ ResultadoRemuestreo RemuestrearVolumen(const uint8_t* staging, std::size_t bytes
     salida->nx = nx;
     salida->ny = ny;
     salida->nz = nz;
-    salida->x0 = x0;
-    salida->x1 = x1;
-    salida->y0 = y0;
-    salida->y1 = y1;
-    salida->z0 = z0;
-    salida->z1 = z1;
+    salida->x0 = m.x0;
+    salida->x1 = m.x1;
+    salida->y0 = m.y0;
+    salida->y1 = m.y1;
+    salida->z0 = m.z0;
+    salida->z1 = m.z1;
+    salida->tamano_mm = m.tamano_mm;
     salida->separacion = f;
     salida->limite_separacion = float((2.0 * f - 1.0) * nz / n);
     return ResultadoRemuestreo::ok;

@@ -16,22 +16,27 @@
 // ("tomografia.sf") becomes the project volume ("sisodo.sf"), without files or widgets.
 //
 // Staging volume: R rows, N columns, S slices, file order (slice after slice, rows of
-// columns). Box coordinates: column c of N lies at x = xmin + c/(N-1)*XE, row r of R at
-// y = ymin + r/(R-1)*YE, file slice s of S at z = zmin + s/(S-1)*ZE, with the box of the
-// area-of-interest views (x min, y min, z min, x max, y max, z max; extents XE, YE, ZE).
+// columns), voxels of the series' own sizes (rows, columns, slices in mm). Box coordinates:
+// column c of N lies at x = xmin + c/(N-1)*XE, row r of R at y = ymin + r/(R-1)*YE, file slice
+// s of S at z = zmin + s/(S-1)*ZE, with the box of the area-of-interest views (x min, y min,
+// z min, x max, y max, z max; extents XE, YE, ZE), which show the series at its true
+// proportions.
 //
-// Frame: the crop limits round to index ranges x0..x1, y0..y1, z0..z1 (trunc of the exact
-// index + 0.5); an odd count drops the first index of its range. z counts in file order.
-// Project voxel (column i, row j, slice k) is the box point of column x0 + i, row y0 + j and
-// file slice z1 - k, rotated about the box origin by -a0 about x, then a1 about y, then a2
-// about z (degrees * 3.14159 / 180), sampled trilinearly in the staging volume (the
-// truncating interpolation of InterpolarOpacidadVolumen); a point outside gives 0. Without
-// rotation the project volume is an exact copy of the framed block, slices reversed.
+// The project volume has cubic voxels whose side is the smallest of the series' three sizes
+// (TamanoVoxelCubico): along an axis of size s one project voxel is a step of side/s staging
+// voxels. Frame: the crop limits round to index ranges x0..x1, y0..y1, z0..z1 (trunc of the
+// exact index + 0.5); each axis holds the grid points hi, hi - step, ... down to its low end,
+// and an odd count drops the lowest. Project voxel (column i, row j, slice k) is the box point
+// of column xb + i*px, row yb + j*py and file slice z1 - k*pz (xb, yb the lowest kept
+// positions), rotated about the box origin by -a0 about x, then a1 about y, then a2 about z
+// (degrees * 3.14159 / 180), sampled trilinearly in the staging volume (the truncating
+// interpolation of InterpolarOpacidadVolumen); a point outside gives 0. With equal sizes and
+// no rotation the project volume is an exact copy of the framed block, slices reversed.
 //
 // Separation line: t = trunc((limit 6 - B5)/(B4 - B5)*(S-1)) is its file slice (B4, B5 the
 // box z maximum and minimum of "limites.txt"; limit 6 is 0.5 when the file lacks it); in the
-// project it lies at f = (z1 - t)/(z1 - z0) of the slices, limit 6 = (2f - 1)*nz/n with n
-// the largest of nx, ny, nz.
+// project it lies at f = (z1 - t)/(z1 - zb) of the slices (zb the lowest kept file slice),
+// limit 6 = (2f - 1)*nz/n with n the largest of nx, ny, nz.
 
 // Memory for a whole volume: 2 MB aligned from 2 MB on and, on Linux, offered huge pages
 // (touching 45 MB for the first time in 4 KB pages costs more than resampling them). Null
@@ -95,36 +100,64 @@ struct VolumenRemuestreado {
     int nx = 0;             // columns
     int ny = 0;             // rows
     int nz = 0;             // slices
-    // Index ranges in the staging volume (columns, rows, file slices) after the odd drop.
+    // Index ranges in the staging volume (columns, rows, file slices) after the odd drop: the
+    // high ends and the first whole index at or above the lowest kept position.
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0, z0 = 0, z1 = 0;
+    float tamano_mm = 0.0f;         // side of the project's cubic voxels
     double separacion = 0.0;        // f, the separation line's place among the project slices
     float limite_separacion = 0.0f; // limit 6 of the project's "limites.txt"
 };
 
+// The side of the project's cubic voxels for a series of voxel sizes `tamano_voxel` (rows,
+// columns, slices, mm): the smallest of the three; a size that is not finite and > 0 (a
+// series without slice thickness stores 0) counts as VOXEL_SUPUESTO_MM.
+float TamanoVoxelCubico(const float tamano_voxel[3]);
+
+// True when the three sizes (as TamanoVoxelCubico counts them) are equal within 1e-4 of each
+// other: a project volume made with cubic voxels. A project made before has unequal ones.
+bool VoxelesCubicos(const float tamano_voxel[3]);
+
+// The side of the cubic grid a framed series (voxel sizes `serie`) is resampled onto: the
+// patient's series (`proyecto` null) onto its own smallest size; a complement onto the open
+// project's voxel size (`proyecto`, its record's sizes). False, *lado untouched, for a
+// project with unequal sizes: its complement is cropped voxel for voxel as it always was.
+bool LadoMallaCubica(const float serie[3], const float* proyecto, float* lado);
+
+// Project voxels per series voxel along rows, columns and slices: the series' size over
+// `lado` (sizes counted as TamanoVoxelCubico counts them).
+void FactoresMallaCubica(const float serie[3], float lado, double factores[3]);
+
 // The frame's index ranges in the staging volume (columns, rows, file slices) after the
-// odd-count drop, and the project's counts.
+// odd-count drop (as in VolumenRemuestreado), the project's cubic grid and its counts.
 struct RangosMarco {
     int x0 = 0, x1 = 0, y0 = 0, y1 = 0, z0 = 0, z1 = 0;
     int nx = 0, ny = 0, nz = 0;
+    double paso[3] = {1.0, 1.0, 1.0}; // staging voxels per project voxel: columns, rows, slices
+    double bajo[3] = {};              // lowest kept position: column, row, file slice
+    float tamano_mm = 0.0f;           // side of the cubic voxels
+    long long Voxeles() const { return (long long)nx * ny * nz; }
 };
 // ok, marco_degenerado or datos_invalidos as RemuestrearVolumen would answer before reading
 // a byte.
 ResultadoRemuestreo CalcularRangosMarco(int filas, int columnas, int rodajas, const ArchivoLimites& marco,
-                                        const float caja_volumen[6], RangosMarco* rangos);
+                                        const float caja_volumen[6], const float tamano_voxel[3],
+                                        RangosMarco* rangos);
 
 // Progress of the resampling: slices finished and the slice count (nz). Called on the calling
 // thread only, after each slice with a growing count, the last call with done == total.
 using ProgresoRemuestreo = std::function<void(int hechas, int total)>;
 
-// Resamples `staging` (`bytes` long, R x N x S as above) through the frame of `marco` (the
-// staging "limites.txt": recorte = L0..L5, caja = B0..B5, angulos, separacion when present)
-// and the views' box `caja_volumen` (x min, y min, z min, x max, y max, z max). `hilos`
+// Resamples `staging` (`bytes` long, R x N x S as above, voxels of `tamano_voxel`: rows,
+// columns, slices in mm) through the frame of `marco` (the staging "limites.txt": recorte =
+// L0..L5, caja = B0..B5, angulos, separacion when present) and the views' box
+// `caja_volumen` (x min, y min, z min, x max, y max, z max) onto cubic voxels. `hilos`
 // threads share the slices (0: the processors this process may run on); the bytes are the
 // same for any count. `salida` is set only on ok. Checks no size cap of its own beyond the
 // frame fitting in the volume.
 ResultadoRemuestreo RemuestrearVolumen(const uint8_t* staging, std::size_t bytes, int filas,
                                        int columnas, int rodajas, const ArchivoLimites& marco,
-                                       const float caja_volumen[6], VolumenRemuestreado* salida,
+                                       const float caja_volumen[6], const float tamano_voxel[3],
+                                       VolumenRemuestreado* salida,
                                        const ProgresoRemuestreo& progreso = ProgresoRemuestreo(),
                                        int hilos = 0);
 

@@ -9,6 +9,7 @@
 
 #include "projects/indice_proyectos.h"
 #include "projects/nuevo_proyecto.h"
+#include "projects/remuestreo.h"
 #include "projects/texto_formato.h"
 #include "shell/log.h"
 #include "shell/tablas.h"
@@ -61,6 +62,9 @@ void Window::AbrirProyectoElegido()
     }
     FijarMaxMinPantallas(1, 1, 1, 1, 1);
     resultado_apertura = 0;
+    // A project made before volumes had cubic voxels opens as it always did, with a warning.
+    if (!VoxelesCubicos(tamano_voxel))
+        MostrarMensaje(textos[484], textos[485]);
 }
 
 bool Window::leer_Proyecto()

@@ -12,6 +12,8 @@
 #include "projects/formatos_marcas.h"
 #include "projects/formatos_planificacion.h"
 #include "projects/nuevo_proyecto.h"
+#include "projects/remuestreo.h"
+#include "projects/tomografia.h"
 #include "projects/texto_formato.h"
 #include "shell/log.h"
 #include "shell/mainwindow.h"
@@ -180,6 +182,20 @@ bool Window::armar_ImagenesCancelar()
     return false;
 }
 
+bool Window::SerieEnmarcada(float serie[3], float* lado) const
+{
+    if (!es_protesis) {
+        std::copy(tamano_voxel, tamano_voxel + 3, serie);
+        return LadoMallaCubica(serie, nullptr, lado);
+    }
+    if (!esta_tomografia)
+        return false;
+    serie[0] = esta_tomografia->tamano_pixel_x;
+    serie[1] = esta_tomografia->tamano_pixel_y;
+    serie[2] = esta_tomografia->espesor_corte;
+    return LadoMallaCubica(serie, tamano_voxel, lado);
+}
+
 bool Window::armar_ImagenesOk()
 {
     // The framed scan's counts: the complement being imported or the staging volume.
@@ -200,6 +216,19 @@ bool Window::armar_ImagenesOk()
         MostrarMensaje(textos[444], textos[481]);
         return false;
     case ControlMarco::aceptado: break;
+    }
+    // The bound holds for the volume resampled onto cubic voxels too.
+    float serie[3], lado;
+    if (SerieEnmarcada(serie, &lado)) {
+        double factores[3];
+        FactoresMallaCubica(serie, lado, factores);
+        const CajaEnmarcada cubica =
+            CalcularCajaEnmarcada(v->limites, v->caja_volumen, d.filas, d.columnas, d.rodajas, factores);
+        if (ControlarMarco(cubica.filas, cubica.columnas, cubica.rodajas, LIMITE_VOXELES_AREA) ==
+            ControlMarco::demasiado_grande) {
+            MostrarMensaje(textos[444], textos[483]);
+            return false;
+        }
     }
 
     // The limits file: the box, the first view's staging box and the framing angles.

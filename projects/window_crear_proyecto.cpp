@@ -23,6 +23,7 @@
 #include "shell/log.h"
 #include "shell/dialogo_progreso.h"
 #include "shell/window.h"
+#include "views/ajustes_vista.h"
 #include "views/glwidget.h"
 #include "views/volumen_textura.h"
 
@@ -45,7 +46,7 @@ private:
     long long pasos_;
 };
 
-enum class Fallo { ninguno, dim, sf, limites, limites_proyecto, sisodo_sf, sisodo_dim, memoria, marco };
+enum class Fallo { ninguno, dim, sf, limites, limites_proyecto, sisodo_sf, sisodo_dim, memoria, marco, grande };
 
 // Reads `rodajas` slices of `tamano` bytes from the 8-bit path `ruta`, one progress step each.
 bool LeerRodajas(const QByteArray& ruta, std::size_t tamano, int rodajas, uint8_t* destino,
@@ -144,7 +145,9 @@ bool Window::crear_Proyecto()
     ficha.linea_instalacion_11 = linea_instalacion_11;
     ficha.telefono_odontologo = telefono_odontologo;
     ficha.creacion = ahora;
-    std::copy(tamano_voxel, tamano_voxel + 3, ficha.tamano_voxel);
+    // The project volume is resampled onto cubic voxels: the record holds their side.
+    const float lado = TamanoVoxelCubico(tamano_voxel);
+    std::fill(ficha.tamano_voxel, ficha.tamano_voxel + 3, lado);
     if (!GrabarTextoProyecto("ficha.txt", TextoFicha(ficha))) {
         MostrarMensaje(textos[59], ConRuta(textos[58], QString::fromLatin1(proyecto + "ficha.txt")));
         deshacer();
@@ -177,8 +180,10 @@ bool Window::crear_Proyecto()
         RangosMarco rangos;
         if (fallo == Fallo::ninguno &&
             CalcularRangosMarco(d.filas, d.columnas, d.rodajas, marco, glWidgetAreaYZ->caja_volumen_original,
-                                &rangos) != ResultadoRemuestreo::ok)
+                                tamano_voxel, &rangos) != ResultadoRemuestreo::ok)
             fallo = Fallo::marco;
+        if (fallo == Fallo::ninguno && rangos.Voxeles() > LIMITE_VOXELES_AREA)
+            fallo = Fallo::grande;
         VoxelesVolumen volumen;
         VolumenRemuestreado nuevo;
         const std::size_t tamano = std::size_t(d.filas) * std::size_t(d.columnas);
@@ -200,7 +205,7 @@ bool Window::crear_Proyecto()
         if (fallo == Fallo::ninguno) {
             const ResultadoRemuestreo r = RemuestrearVolumen(
                 volumen.data(), volumen.size(), d.filas, d.columnas, d.rodajas, marco,
-                glWidgetAreaYZ->caja_volumen_original, &nuevo,
+                glWidgetAreaYZ->caja_volumen_original, tamano_voxel, &nuevo,
                 [&](int hechas, int) { progreso->Paso(d.rodajas + (long long)hechas); });
             if (r == ResultadoRemuestreo::sin_memoria) {
                 EscribirLog("char_sinsigno* img_r = (char_sinsigno*) malloc(tamano_imagen_r * ctd_rodajas_r);");
@@ -236,11 +241,15 @@ bool Window::crear_Proyecto()
         case Fallo::sisodo_dim: MostrarMensaje(textos[60], textos[72]); break;
         case Fallo::memoria: MostrarMensaje(textos[26], textos[482]); break;
         case Fallo::marco: MostrarMensaje(textos[444], textos[481]); break;
+        case Fallo::grande: MostrarMensaje(textos[444], textos[483]); break;
         case Fallo::ninguno: break;
         }
         deshacer();
         return false;
     }
+
+    // The workspace measures the new volume's voxels from here on.
+    std::fill(tamano_voxel, tamano_voxel + 3, lado);
 
     // 7. The recent list.
     AgregarProyectoAListaUltimosProyectos(codigo.toInt(), campo_codigo->text() + QLatin1Char(' ') +

@@ -134,7 +134,8 @@ int CajaAIndice(double p, int n, float min, float max)
 // ---------------------------------------------------------------------------------------
 // Complement crop
 
-bool CalcularCajaRecorte(const float limites[6], const float caja[6], int nf, int nk, int ns, CajaRecorte* c)
+bool CalcularCajaRecorte(const float limites[6], const float caja[6], int nf, int nk, int ns, CajaRecorte* c,
+                         const double* paso)
 {
     *c = CajaRecorte();
     if (nf < 2 || nk < 2 || ns < 2)
@@ -146,22 +147,20 @@ bool CalcularCajaRecorte(const float limites[6], const float caja[6], int nf, in
     r.r_lo = CajaAIndice(limites[3], nf, caja[1], caja[4]);
     r.s_hi = CajaAIndice(limites[4], ns, caja[2], caja[5]);
     r.s_lo = CajaAIndice(limites[5], ns, caja[2], caja[5]);
-    r.nx = r.c_hi - r.c_lo + 1;
-    r.ny = r.r_hi - r.r_lo + 1;
-    r.nz = r.s_hi - r.s_lo + 1;
-    r.fuera = r.nz > ns || r.ny > nf || r.nx > nk || r.r_hi >= nf || r.c_hi >= nk || r.s_hi >= ns || r.r_lo < 0 ||
-              r.c_lo < 0 || r.s_lo < 0;
-    if (r.nx % 2) {
-        ++r.c_lo;
-        --r.nx;
-    }
-    if (r.ny % 2) {
-        ++r.r_lo;
-        --r.ny;
-    }
-    if (r.nz % 2) {
-        ++r.s_lo;
-        --r.nz;
+    r.fuera = r.s_hi - r.s_lo + 1 > ns || r.r_hi - r.r_lo + 1 > nf || r.c_hi - r.c_lo + 1 > nk || r.r_hi >= nf ||
+              r.c_hi >= nk || r.s_hi >= ns || r.r_lo < 0 || r.c_lo < 0 || r.s_lo < 0;
+    // Each axis: the grid down from its high end, an odd count dropping the lowest.
+    int* lo[3] = {&r.c_lo, &r.r_lo, &r.s_lo};
+    const int hi[3] = {r.c_hi, r.r_hi, r.s_hi};
+    int* n[3] = {&r.nx, &r.ny, &r.nz};
+    for (int e = 0; e < 3; ++e) {
+        r.paso[e] = paso && std::isfinite(paso[e]) && paso[e] > 0.0 ? paso[e] : 1.0;
+        const double cuenta = std::floor((hi[e] - *lo[e]) / r.paso[e] + 1e-6) + 1.0;
+        if (!(cuenta >= 2.0) || cuenta > 1e9)
+            return false;
+        *n[e] = int(cuenta) - int(cuenta) % 2;
+        r.bajo[e] = hi[e] - (*n[e] - 1) * r.paso[e];
+        *lo[e] = int(std::ceil(r.bajo[e] - 1e-9));
     }
     if (r.nx < 2 || r.ny < 2 || r.nz < 2)
         return false;
@@ -183,20 +182,24 @@ void RecortarVolumen(const uint8_t* entrada, int nf, int nk, int ns, const float
     const std::size_t rodaja = std::size_t(nf) * std::size_t(nk);
     const std::size_t fila_salida = std::size_t(c.nx);
     const double dz = double(caja[5]) - double(caja[2]);
+    // The nearest scan index of a grid position.
+    const auto cercano = [](double p) { return int(std::floor(p + 0.5)); };
 
     for (int j = 0; j < c.nz; ++j) {
         if (progreso)
             progreso(j);
-        const int k = c.s_hi - j;           // file slice
-        const int m = ns - 1 - k;           // the same slice counted from the top
+        const double kp = c.s_hi - j * c.paso[2]; // file slice
+        const double m = ns - 1 - kp;             // the same slice counted from the top
+        const int k = cercano(kp);
         uint8_t* destino_rodaja = salida + std::size_t(j) * std::size_t(c.ny) * fila_salida;
         for (int y = 0; y < c.ny; ++y) {
-            const int r = c.r_lo + y;
+            const double rp = c.bajo[1] + y * c.paso[1];
+            const int r = cercano(rp);
             uint8_t* destino = destino_rodaja + std::size_t(y) * fila_salida;
             if (sin_giro) {
-                // Without rotation every voxel samples itself.
+                // Without rotation every voxel samples the nearest scan voxel.
                 for (int x = 0; x < c.nx; ++x) {
-                    const int col = c.c_lo + x;
+                    const int col = cercano(c.bajo[0] + x * c.paso[0]);
                     destino[x] = (col >= 0 && col < nk && r >= 0 && r < nf && k >= 0 && k < ns)
                                      ? entrada[std::size_t(k) * rodaja + std::size_t(r) * std::size_t(nk) + std::size_t(col)]
                                      : 0;
@@ -204,9 +207,9 @@ void RecortarVolumen(const uint8_t* entrada, int nf, int nk, int ns, const float
                 continue;
             }
             for (int x = 0; x < c.nx; ++x) {
-                const int col = c.c_lo + x;
-                double p[3] = {IndiceACaja(col, nk, caja[0], caja[3]), IndiceACaja(r, nf, caja[1], caja[4]),
-                               double(caja[2]) + (1.0 - double(m) / double(ns - 1)) * dz};
+                const double col = c.bajo[0] + x * c.paso[0];
+                double p[3] = {IndiceACaja(col, nk, caja[0], caja[3]), IndiceACaja(rp, nf, caja[1], caja[4]),
+                               double(caja[2]) + (1.0 - m / double(ns - 1)) * dz};
                 for (int e = 0; e < 3; ++e) {
                     if (!girar[e])
                         continue;

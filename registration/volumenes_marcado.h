@@ -66,19 +66,27 @@ int CajaAIndice(double p, int n, float min, float max);
 
 // The voxels kept of a scan of nf rows, nk columns, ns slices: columns c_lo..c_hi, rows
 // r_lo..r_hi and file slices s_lo..s_hi, each count made even by dropping its lowest index.
+// On a grid of `paso` scan voxels per output voxel (columns, rows, slices; 1 voxel for voxel)
+// the output holds the positions hi, hi - paso, ... not below the low end, an odd count
+// dropping the lowest; `bajo` is the lowest kept position and c_lo, r_lo, s_lo the first
+// whole index at or above it.
 struct CajaRecorte {
     int c_lo = 0, c_hi = -1, r_lo = 0, r_hi = -1, s_lo = 0, s_hi = -1;
     int nx = 0, ny = 0, nz = 0;
     bool fuera = false;   // the box reaches outside the scan: those voxels come out 0
+    double paso[3] = {1.0, 1.0, 1.0};
+    double bajo[3] = {};
 };
 
 // The box of the limits (x max, x min, y max, y min, z max, z min) on the scan framed in
-// `caja`. False (the crop refused) when the scan or the box has fewer than 2 voxels on an axis.
-bool CalcularCajaRecorte(const float limites[6], const float caja[6], int nf, int nk, int ns, CajaRecorte* c);
+// `caja`, on the grid `paso` (null: voxel for voxel). False (the crop refused) when the scan or
+// the box has fewer than 2 voxels on an axis.
+bool CalcularCajaRecorte(const float limites[6], const float caja[6], int nf, int nk, int ns, CajaRecorte* c,
+                         const double* paso = nullptr);
 
 // Resamples the box of the scan `entrada` (nf x nk x ns bytes, file order) into `salida`
 // (nx x ny x nz bytes). The output runs down the file slices: output slice j is file slice
-// s_hi - j. Each voxel's box position is turned about x, then y, then z by `angulos` (degrees;
+// s_hi - j*paso (column bajo + i*paso, row bajo + j*paso likewise). Each voxel's box position is turned about x, then y, then z by `angulos` (degrees;
 // an axis under 1 degree in size is skipped) and the nearest scan voxel read, 0 outside the
 // scan. progreso(j) runs before output slice j.
 void RecortarVolumen(const uint8_t* entrada, int nf, int nk, int ns, const float caja[6], const CajaRecorte& c,

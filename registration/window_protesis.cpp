@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include "projects/remuestreo.h"
 #include "projects/formatos_marcas.h"
 #include "projects/preview_file_dialog.h"
 #include "projects/texto_formato.h"
@@ -220,11 +221,13 @@ int Window::ImportarProtesis()
         return 0;
     }
 
-    // The scans are not rescaled to each other: say so when their voxels differ.
+    // The crop resamples the scan onto the project's cubic voxels; a project with unequal
+    // voxel sizes takes it voxel for voxel: say so when their voxels differ.
     if (esta_tomografia) {
         const float serie[3] = {esta_tomografia->tamano_pixel_x, esta_tomografia->tamano_pixel_y,
                                 esta_tomografia->espesor_corte};
-        if (EjeEspaciadoDistinto(serie, tamano_voxel) >= 0)
+        float lado;
+        if (!LadoMallaCubica(serie, tamano_voxel, &lado) && EjeEspaciadoDistinto(serie, tamano_voxel) >= 0)
             MostrarMensaje(textos[108], TextoAvisoEspaciado(idioma, serie, tamano_voxel));
     }
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "projects/remuestreo.h"
 #include "projects/formatos_planificacion.h"
 #include "projects/texto_formato.h"
 #include "registration/importar_protesis.h"
@@ -149,8 +150,18 @@ bool Window::RecortarVolumenProtesis()
 
     // The voxels kept, by the second area view's box.
     const float* caja = glWidgetAreaYZ->caja_volumen_original;
+    // Onto the project's cubic voxels, so that the registration compares like with like.
+    float serie[3], lado;
+    double malla[3] = {1.0, 1.0, 1.0};
+    if (SerieEnmarcada(serie, &lado)) {
+        double factores[3];
+        FactoresMallaCubica(serie, lado, factores);
+        malla[0] = 1.0 / factores[1];
+        malla[1] = 1.0 / factores[0];
+        malla[2] = 1.0 / factores[2];
+    }
     CajaRecorte c;
-    if (!CalcularCajaRecorte(l.recorte, caja, d.filas, d.columnas, d.rodajas, &c)) {
+    if (!CalcularCajaRecorte(l.recorte, caja, d.filas, d.columnas, d.rodajas, &c, malla)) {
         MostrarMensaje(textos[444], textos[481]);
         return false;
     }

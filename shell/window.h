@@ -597,6 +597,10 @@ public:
     // Crops and turns the converted complement scan into the project's "protesis" pair. False,
     // with its message shown, when anything failed; the pair is then left as it was.
     bool RecortarVolumenProtesis();
+    // The series in the framing views: its voxel sizes (rows, columns, slices, mm) and the side
+    // of the cubic voxels it becomes (LadoMallaCubica); false, lado untouched, for a complement
+    // of a project with unequal voxel sizes, which is cropped voxel for voxel.
+    bool SerieEnmarcada(float serie[3], float* lado) const;
     // The marking volumes by use count: acquiring loads on first use (true when the volume is
     // there), releasing frees the buffer with the last use.
     enum class VolumenMarcado { paciente, elemento };

@@ -151,9 +151,9 @@ void EscribirSeis(EscritorFormato& e, const ValoresAjuste& v)
 }
 
 // Count of one axis of the framed box.
-long long EjeCaja(float limite_alto, float limite_bajo, int ctd, float minimo, float maximo)
+long long EjeCaja(float limite_alto, float limite_bajo, int ctd, float minimo, float maximo, double factor = 1.0)
 {
-    const double n = std::trunc((static_cast<double>(limite_alto) - limite_bajo) * ctd /
+    const double n = std::trunc((static_cast<double>(limite_alto) - limite_bajo) * ctd * factor /
                                 (static_cast<double>(maximo) - minimo));
     if (std::isnan(n) || n <= 0.0)
         return 0;
@@ -420,12 +420,14 @@ bool FijarTransparenciaProtesis(AjustesVista* a, int valor)
 // ---------------------------------------------------------------------------------------
 
 CajaEnmarcada CalcularCajaEnmarcada(const float limites[7], const float caja_volumen[6], int nf,
-                                    int nc, int nr)
+                                    int nc, int nr, const double* factores)
 {
+    const double uno[3] = {1.0, 1.0, 1.0};
+    const double* f = factores ? factores : uno;
     CajaEnmarcada c;
-    c.filas = EjeCaja(limites[2], limites[3], nf, caja_volumen[1], caja_volumen[4]);
-    c.columnas = EjeCaja(limites[0], limites[1], nc, caja_volumen[0], caja_volumen[3]);
-    c.rodajas = EjeCaja(limites[4], limites[5], nr, caja_volumen[2], caja_volumen[5]);
+    c.filas = EjeCaja(limites[2], limites[3], nf, caja_volumen[1], caja_volumen[4], f[0]);
+    c.columnas = EjeCaja(limites[0], limites[1], nc, caja_volumen[0], caja_volumen[3], f[1]);
+    c.rodajas = EjeCaja(limites[4], limites[5], nr, caja_volumen[2], caja_volumen[5], f[2]);
     c.voxeles = ProductoSaturado(ProductoSaturado(c.filas, c.columnas), c.rodajas);
     c.bajo_limite = c.voxeles < LIMITE_VOXELES_AREA;
     c.estilo = c.bajo_limite ? ESTILO_ACEPTAR_AREA_CLARO : ESTILO_ACEPTAR_AREA_OSCURO;

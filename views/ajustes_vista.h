@@ -220,6 +220,8 @@ struct CajaEnmarcada {
 // 3 y min, 4 z max, 5 z min) of a volume with box `caja_volumen` (xmin, ymin, zmin, xmax, ymax,
 // zmax) and nf rows, nc columns, nr slices: rows = trunc((l2 - l3)·nf/(ymax - ymin)), columns
 // from x and nc, slices from z and nr. An axis that is negative or not a number counts 0, one
-// beyond the int range (or infinite) counts INT_MAX.
+// beyond the int range (or infinite) counts INT_MAX. With `factores` (voxels of the result per
+// voxel of the series along rows, columns, slices) each count is of the resampled result:
+// trunc((l2 - l3)·nf·factor/(ymax - ymin)) and so on.
 CajaEnmarcada CalcularCajaEnmarcada(const float limites[7], const float caja_volumen[6], int nf,
-                                    int nc, int nr);
+                                    int nc, int nr, const double* factores = nullptr);

@@ -123,8 +123,9 @@ public:
     // --- views: volume textures (views/glwidget_texturas.cpp) ---
     bool CargarGeometriaVolumen();
     // caja_volumen and caja_volumen_original of a volume of these counts, and the workspace's
-    // millimetre scale unless `protesis`.
-    void FijarCajaVolumen(int filas, int columnas, int rodajas, bool protesis);
+    // millimetre scale unless `protesis`. With `serie` (a framed series' voxel sizes) the box
+    // shows the series at its true proportions.
+    void FijarCajaVolumen(int filas, int columnas, int rodajas, bool protesis, const float* serie = nullptr);
     bool CargarTexturaVolumen();
     int CargarTexturaComplemento();
     void CentrarEnProtesis();

@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include "projects/remuestreo.h"
 #include "projects/tomografia.h"
 #include "shell/log.h"
 #include "shell/window.h"
@@ -104,8 +105,13 @@ void GLWidget::ActualizarLimites(int tipo_limite, float valor)
     if (w->es_protesis || !area || !w->boton_aceptar_imagenes)
         return;
     const tomografia* t = w->esta_tomografia;
+    // Counted as the volume resampled onto cubic voxels will be.
+    float serie[3], lado;
+    double factores[3] = {1.0, 1.0, 1.0};
+    if (w->SerieEnmarcada(serie, &lado))
+        FactoresMallaCubica(serie, lado, factores);
     const CajaEnmarcada caja = CalcularCajaEnmarcada(area->limites, area->caja_volumen, t->filas, t->columnas,
-                                                     t->ctd_rodajas);
+                                                     t->ctd_rodajas, factores);
     w->boton_aceptar_imagenes->setStyleSheet(QString::fromLatin1(caja.estilo));
 }
 

@@ -61,7 +61,7 @@ bool GLWidget::SubirVolumen(unsigned textura, int ancho, int alto, int profundid
     return !error(lugar_ejecucion);
 }
 
-void GLWidget::FijarCajaVolumen(int filas, int columnas, int rodajas, bool protesis)
+void GLWidget::FijarCajaVolumen(int filas, int columnas, int rodajas, bool protesis, const float* serie)
 {
     Window* w = depende_de;
     bool supuesto = false;
@@ -69,6 +69,8 @@ void GLWidget::FijarCajaVolumen(int filas, int columnas, int rodajas, bool prote
                 &w->tamano_voxel_mm, &supuesto);
     if (supuesto && !protesis)
         EscribirLog("Tamano de voxel no positivo: se supone 0.25 mm");
+    if (serie)
+        CajaSerie(filas, columnas, rodajas, serie, caja_volumen);
     std::copy(caja_volumen, caja_volumen + 6, caja_volumen_original);
 }
 
@@ -87,7 +89,10 @@ bool GLWidget::CargarGeometriaVolumen()
     controles_activos = false;
     ReiniciarAjustesVista(this);
 
-    FijarCajaVolumen(d.filas, d.columnas, d.rodajas, w->es_protesis);
+    // The framed series at its true proportions (a complement of a project with unequal voxel
+    // sizes keeps the box of its counts).
+    float serie[3], lado;
+    FijarCajaVolumen(d.filas, d.columnas, d.rodajas, w->es_protesis, w->SerieEnmarcada(serie, &lado) ? serie : nullptr);
     if (!w->es_protesis)
         LimitesCajaCompleta(caja_volumen, limites);
 

@@ -370,6 +370,27 @@ bool CajaVolumen(int filas, int columnas, int rodajas, const float tamano_voxel[
     return true;
 }
 
+bool CajaSerie(int filas, int columnas, int rodajas, const float tamano_voxel[3], float caja_volumen[6])
+{
+    if (filas < 1 || columnas < 1 || rodajas < 1)
+        return false;
+    double t[3];
+    for (int e = 0; e < 3; ++e)
+        t[e] = std::isfinite(tamano_voxel[e]) && tamano_voxel[e] > 0.0f ? tamano_voxel[e] : VOXEL_SUPUESTO_MM;
+    if (t[0] == t[1] && t[1] == t[2]) {
+        float escala = 0.0f, voxel = 0.0f;
+        return CajaVolumen(filas, columnas, rodajas, tamano_voxel, true, caja_volumen, &escala, &voxel);
+    }
+    // Extents in mm: columns (x), rows (y), slices (z).
+    const double mm[3] = {columnas * t[1], filas * t[0], rodajas * t[2]};
+    const double mayor = std::max({mm[0], mm[1], mm[2]});
+    for (int e = 0; e < 3; ++e) {
+        caja_volumen[e] = -float(mm[e] / mayor);
+        caja_volumen[e + 3] = float(mm[e] / mayor);
+    }
+    return true;
+}
+
 void LimitesCajaCompleta(const float caja_volumen[6], float limites[7])
 {
     limites[0] = caja_volumen[3];

@@ -124,6 +124,12 @@ bool CajaVolumen(int filas, int columnas, int rodajas, const float tamano_voxel[
                  bool es_protesis, float caja_volumen[6], float* escala_mm,
                  float* tamano_voxel_mm, bool* supuesto = nullptr);
 
+// The box of a series at its true proportions, for the framing views: each axis spans its
+// count times its voxel size (tamano_voxel: rows, columns, slices in mm; a size that is not
+// finite and > 0 counts as VOXEL_SUPUESTO_MM), the largest -1..1. With three equal sizes it is
+// CajaVolumen's box. False, nothing written, when a count is below 1.
+bool CajaSerie(int filas, int columnas, int rodajas, const float tamano_voxel[3], float caja_volumen[6]);
+
 // Crop limits of the whole box: limites 0..5 = x max, x min, y max, y min, z max, z min;
 // limit 6 unchanged.
 void LimitesCajaCompleta(const float caja_volumen[6], float limites[7]);

@@ -3,7 +3,9 @@
 // soft tissue around it, in air; the patient wears an acrylic guide over the teeth carrying
 // six radiopaque beads. A second series holds the guide scanned alone, turned and shifted by
 // a known rigid transform, which "transformacion.txt" in its folder states with the bead
-// centres in both series.
+// centres in both series. Both are written as a scanner writes a lower jaw lying on its back:
+// slice s of the phantom (counted upwards, the teeth at high s) is file N - s of N, whose
+// position rises with s, so that the teeth stand up and the nerve canals lie below the roots.
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -135,8 +137,9 @@ bool EscribirSerieGuia(const QString& carpeta, const std::vector<uint8_t>& etiqu
                 const double hu = e == kBolita ? kHuBolita : e == kAcrilico ? kHuGuia : -1000.0;
                 muestras[size_t(f) * kColumnasGuia + c] = int16_t(std::lround(hu + 12.0 * std::sin(0.5 * c + 0.4 * f + 0.6 * z)));
             }
-        const QString ruta = carpeta + QStringLiteral("/GQ%1.dcm").arg(z + 1, 4, 10, QLatin1Char('0'));
-        if (!EscribirDicom(ruta, serie, z, muestras.data())) {
+        const int archivo = kRodajasGuia - 1 - z;
+        const QString ruta = carpeta + QStringLiteral("/GQ%1.dcm").arg(archivo + 1, 4, 10, QLatin1Char('0'));
+        if (!EscribirDicom(ruta, serie, archivo, muestras.data())) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(ruta));
             return false;
         }
@@ -145,7 +148,9 @@ bool EscribirSerieGuia(const QString& carpeta, const std::vector<uint8_t>& etiqu
     QByteArray texto =
         "The guide series is the patient's guide turned about its centre C (mm, patient series) about x, then y,\n"
         "then z, and shifted so that C lands on the guide series' centre plus the shift:\n"
-        "g = Rz Ry Rx (p - C) + centre + shift, points in mm from voxel 0 (column x 0.4, row x 0.4, slice x 0.5).\n";
+        "g = Rz Ry Rx (p - C) + centre + shift, points in mm from voxel 0 (column x 0.4, row x 0.4, slice x 0.5).\n"
+        "Slices count upwards: slice s of a series of N slices is its file numbered N - s (CT0100 or GQ0064 is\n"
+        "slice 0), the file positions rising with s.\n";
     auto numeros = [](const double* v) {
         QByteArray l;
         for (int k = 0; k < 3; ++k)
@@ -270,8 +275,9 @@ int main(int argc, char** argv)
                 muestras[p] = int16_t(std::lround(hu));
             }
         }
-        const QString ruta = carpeta + QStringLiteral("/CT%1.dcm").arg(z + 1, 4, 10, QLatin1Char('0'));
-        if (!EscribirDicom(ruta, serie, z, muestras.data())) {
+        const int archivo = kRodajas - 1 - z;
+        const QString ruta = carpeta + QStringLiteral("/CT%1.dcm").arg(archivo + 1, 4, 10, QLatin1Char('0'));
+        if (!EscribirDicom(ruta, serie, archivo, muestras.data())) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(ruta));
             return 1;
         }

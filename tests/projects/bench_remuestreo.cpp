@@ -49,7 +49,8 @@ bool PasoVolumen(const QByteArray& staging, const QByteArray& proyecto, const fl
     if (!leido)
         return false;
     VolumenRemuestreado o;
-    if (RemuestrearVolumen(volumen.data(), volumen.size(), d.filas, d.columnas, d.rodajas, l, caja, &o,
+    const float tam[3] = {0.3f, 0.3f, 0.3f};
+    if (RemuestrearVolumen(volumen.data(), volumen.size(), d.filas, d.columnas, d.rodajas, l, caja, tam, &o,
                            ProgresoRemuestreo(), hilos)
         != ResultadoRemuestreo::ok)
         return false;
@@ -140,7 +141,7 @@ private slots:
             for (int vez = 0; vez < 3; ++vez) {
                 VolumenRemuestreado o;
                 reloj.restart();
-                const ResultadoRemuestreo r = RemuestrearVolumen(volumen.data(), volumen.size(), R, N, S, l, caja, &o,
+                const ResultadoRemuestreo r = RemuestrearVolumen(volumen.data(), volumen.size(), R, N, S, l, caja, tam, &o,
                                                                  ProgresoRemuestreo(), caso.hilos);
                 mejor(ms_remuestreo, reloj.nsecsElapsed() / 1e6);
                 QCOMPARE(r, ResultadoRemuestreo::ok);

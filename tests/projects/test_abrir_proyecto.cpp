@@ -163,14 +163,20 @@ private slots:
         QCOMPARE(LeerTodo(a.datos + QStringLiteral("/busproyectos.txt")), a.w->textos[117].toLocal8Bit() + '\n');
     }
 
-    // One project opens at once, packed, with its record in the workspace and the menus.
+    // One project opens at once, packed, with its record in the workspace and the menus. Its
+    // unequal voxel sizes (a project made before volumes had cubic voxels) bring a warning.
     void unProyectoSinNavegador()
     {
         Apertura a;
         a.Proyecto(proyecto_, QStringLiteral("17"),
                    {{6, "DR PEREZ"}, {21, "09:10:05"}, {22, "05.03.2019"}, {23, "0.5"}, {24, "x"}, {25, ""}});
         Window* w = a.w;
+        RespondedorMensajes mensajes;
+        mensajes.responder(1);
         w->accion_abrir_proyecto->trigger();
+        QCOMPARE(mensajes.mostrados, 1);
+        QCOMPARE(mensajes.titulos.value(0), w->textos[484].simplified());
+        QCOMPARE(mensajes.textos.value(0), w->textos[485].simplified());
         QVERIFY(!w->ventana_proyectos);
         QCOMPARE(w->estado_aplicacion, 1);
         QCOMPARE(w->codigo_proyecto, QStringLiteral("17"));

@@ -24,6 +24,7 @@ struct Staging {
     int R = 0, N = 0, S = 0;
     std::vector<uint8_t> v;
     float caja[6] = {}; // x min, y min, z min, x max, y max, z max
+    float tam[3] = {0.3f, 0.3f, 0.3f};
 
     Staging(int filas, int columnas, int rodajas, Patron p) : R(filas), N(columnas), S(rodajas)
     {
@@ -33,7 +34,6 @@ struct Staging {
                 for (int c = 0; c < N; ++c)
                     v[(std::size_t(s) * R + r) * N + c] = uint8_t(
                         p == Patron::rodaja ? s : p == Patron::columna ? c : (s * 7 + r * 3 + c) & 0xFF);
-        const float tam[3] = {0.3f, 0.3f, 0.3f};
         float escala = 0, voxel = 0;
         CajaVolumen(R, N, S, tam, false, caja, &escala, &voxel);
     }
@@ -66,7 +66,7 @@ struct Staging {
     ResultadoRemuestreo Remuestrear(const ArchivoLimites& l, VolumenRemuestreado* out, int hilos = 0,
                                     const ProgresoRemuestreo& p = ProgresoRemuestreo()) const
     {
-        return RemuestrearVolumen(v.data(), v.size(), R, N, S, l, caja, out, p, hilos);
+        return RemuestrearVolumen(v.data(), v.size(), R, N, S, l, caja, tam, out, p, hilos);
     }
 };
 
@@ -286,7 +286,7 @@ private slots:
             l.recorte[0] = st.Coord(0, 60);
         VolumenRemuestreado o;
         o.nx = -7;
-        QCOMPARE(RemuestrearVolumen(st.v.data(), bytes, R, st.N, st.S, l, st.caja, &o), resultado);
+        QCOMPARE(RemuestrearVolumen(st.v.data(), bytes, R, st.N, st.S, l, st.caja, st.tam, &o), resultado);
         QCOMPARE(o.nx, -7);
         QVERIFY(o.voxeles.empty());
     }
