@@ -224,7 +224,7 @@ private slots:
                                                                   "primer archivo");
         QTest::newRow("cancelada en la rodaja 5") << "cancelar" << QList<int>{98, 101} << QString();
         QTest::newRow("mas de 600 archivos") << "muchos" << QList<int>{103, 480} << QString();
-        QTest::newRow("encuadre cancelado") << "encuadre" << QList<int>{108, -1} << QString();
+        QTest::newRow("encuadre cancelado") << "encuadre" << QList<int>{} << QString();
         // The project's frame file is gone: the first area view cannot start on the scan.
         QTest::newRow("encuadre imposible") << "sin_limites" << QList<int>{60, 66} << QString();
     }
@@ -265,7 +265,7 @@ private slots:
             for (int k = 0; k < 601; ++k)
                 QVERIFY(Grabar(c + QStringLiteral("/f%1").arg(k), QByteArray(128, '\0') + "DICM"));
         } else if (caso == "encuadre") {
-            QVERIFY(Serie(c, 6, "0.3"));   // another scale than the project's: a warning first
+            QVERIFY(Serie(c, 6, "0.3"));   // another scale than the project's: resampled onto its voxels
         } else if (caso == "sin_limites") {
             QVERIFY(Serie(c, 4));
         }
@@ -318,11 +318,7 @@ private slots:
             QCOMPARE(cancelado_en, 9);
 
         if (caso == "encuadre") {
-            // The warning names both sizes; the new scan waits in the framing window, the old
-            // pair kept as its backup.
-            QVERIFY2(respuestas.textos[1].contains("0.300 x 0.300 x 0.300 mm") &&
-                         respuestas.textos[1].contains("0.250 x 0.250 x 0.250 mm"),
-                     qPrintable(respuestas.textos[1]));
+            // The new scan waits in the framing window, the old pair kept as its backup.
             QVERIFY(w->panel_imagenes->isVisible());
             QCOMPARE(w->titulo_imagenes->text(), QStringLiteral("   ") + w->textos[97]);
             QVERIFY(w->boton_restablecer_imagenes->isHidden());
