@@ -354,6 +354,74 @@ private slots:
         }
     }
 
+    // Unequal voxel sizes: cubic voxels of the smallest size (a size missing counts 0.25 mm);
+    // each axis holds the grid points from its high end down, an odd count dropping the lowest;
+    // a slice pattern shows each project slice at its height in file slices.
+    void malla_cubica_data()
+    {
+        QTest::addColumn<QVector<float>>("tam");    // rows, columns, slices (mm)
+        QTest::addColumn<QVector<int>>("esperado"); // nx ny nz
+        QTest::addColumn<float>("lado");
+        QTest::newRow("0.4 / 0.4 / 0.4: the block as it is") << QVector<float>{0.4f, 0.4f, 0.4f}
+                                                              << QVector<int>{48, 64, 100} << 0.4f;
+        QTest::newRow("0.4 / 0.4 / 0.5: 99 slices of 0.5 mm in 124 of 0.4")
+            << QVector<float>{0.4f, 0.4f, 0.5f} << QVector<int>{48, 64, 124} << 0.4f;
+        QTest::newRow("0.3 / 0.3 / 1.0: 331 points, odd, 330 kept")
+            << QVector<float>{0.3f, 0.3f, 1.0f} << QVector<int>{48, 64, 330} << 0.3f;
+        QTest::newRow("rows of 0.5 mm") << QVector<float>{0.5f, 0.4f, 0.4f} << QVector<int>{48, 78, 100} << 0.4f;
+        QTest::newRow("no slice thickness: 0.25 mm")
+            << QVector<float>{0.4f, 0.4f, 0.0f} << QVector<int>{76, 100, 100} << 0.25f;
+    }
+
+    void malla_cubica()
+    {
+        QFETCH(QVector<float>, tam);
+        QFETCH(QVector<int>, esperado);
+        QFETCH(float, lado);
+        Staging st(64, 48, 100, Patron::rodaja);
+        std::copy(tam.begin(), tam.end(), st.tam);
+        QVERIFY(CajaSerie(st.R, st.N, st.S, st.tam, st.caja));
+        const ArchivoLimites l = st.Marco(0, 47, 0, 63, 0, 99);
+        RangosMarco r;
+        QCOMPARE(CalcularRangosMarco(st.R, st.N, st.S, l, st.caja, st.tam, &r), ResultadoRemuestreo::ok);
+        QCOMPARE(QVector<int>({r.nx, r.ny, r.nz}), esperado);
+        QCOMPARE(r.tamano_mm, lado);
+        QCOMPARE(TamanoVoxelCubico(st.tam), lado);
+        VolumenRemuestreado o;
+        QCOMPARE(st.Remuestrear(l, &o), ResultadoRemuestreo::ok);
+        QCOMPARE(QVector<int>({o.nx, o.ny, o.nz}), esperado);
+        QCOMPARE(o.tamano_mm, lado);
+        const double paso = lado / (tam[2] > 0 ? tam[2] : 0.25f);
+        for (int k = 0; k < o.nz; k += 7) {
+            const double altura = 99 - k * paso; // file slice, whose voxels hold its number
+            const int v = o.voxeles[(std::size_t(k) * o.ny + o.ny / 2) * o.nx + o.nx / 2];
+            QVERIFY2(std::fabs(v - altura) <= 1.0, qPrintable(QString("slice %1: %2, %3").arg(k).arg(v).arg(altura)));
+        }
+    }
+
+    // Project voxels per series voxel, and which records are cubic.
+    void factores_y_cubicos()
+    {
+        const float serie[3] = {0.4f, 0.4f, 0.5f};
+        double f[3];
+        FactoresMallaCubica(serie, 0.4f, f);
+        QCOMPARE(f[0], 1.0);
+        QCOMPARE(f[1], 1.0);
+        QVERIFY(std::fabs(f[2] - 1.25) < 1e-6);
+        QVERIFY(!VoxelesCubicos(serie));
+        const float cubico[3] = {0.4f, 0.4f, 0.4f}, sin_dato[3] = {0.25f, 0.0f, -1.0f};
+        QVERIFY(VoxelesCubicos(cubico));
+        QVERIFY(VoxelesCubicos(sin_dato));
+        float lado = -1.0f;
+        QVERIFY(LadoMallaCubica(serie, nullptr, &lado));
+        QCOMPARE(lado, 0.4f);
+        QVERIFY(LadoMallaCubica(serie, cubico, &lado));
+        QCOMPARE(lado, 0.4f);
+        lado = -1.0f;
+        QVERIFY(!LadoMallaCubica(cubico, serie, &lado));
+        QCOMPARE(lado, -1.0f);
+    }
+
     // Any thread count gives the same bytes; the progress advances on the calling thread to
     // the slice count.
     void hilos_y_progreso_data()
