@@ -2,6 +2,8 @@
 // complement crop (box, even counts, slice order, samples outside, rotations).
 #include <QtTest>
 
+#include <cmath>
+
 #include <cstdlib>
 #include <vector>
 
@@ -206,6 +208,30 @@ private slots:
                     const int valor = dentro ? v[(std::size_t(k) * nf + r) * nk + col] : 0;
                     QCOMPARE(int(salida[(std::size_t(j) * c.ny + y) * c.nx + x]), valor);
                 }
+    }
+
+    // On the project's cubic grid: slices of 1.0 mm taken at 0.4 mm are 2.5 output slices
+    // each, read from the nearest scan slice, down from the highest.
+    void recorte_en_malla()
+    {
+        const int n = 6;
+        const float caja[6] = {-1, -1, -1, 1, 1, 1};
+        const float l[6] = {1, -1, 1, -1, 1, -1};
+        const double paso[3] = {1.0, 1.0, 0.4};
+        CajaRecorte c;
+        QVERIFY(CalcularCajaRecorte(l, caja, n, n, n, &c, paso));
+        // 5 / 0.4 = 12.5 steps: 13 points, odd, 12 kept from 5.0 down to 0.6.
+        QCOMPARE((QVector<int>{c.nx, c.ny, c.nz}), (QVector<int>{6, 6, 12}));
+        QVERIFY(std::fabs(c.bajo[2] - 0.6) < 1e-9);
+        QCOMPARE(c.s_lo, 1);
+        const std::vector<uint8_t> v = Numerado(n, n, n);
+        std::vector<uint8_t> salida(std::size_t(c.nx) * c.ny * c.nz);
+        const float angulos[3] = {0.0f, 0.0f, 0.0f};
+        RecortarVolumen(v.data(), n, n, n, caja, c, angulos, salida.data());
+        for (int j = 0; j < c.nz; ++j) {
+            const int k = int(std::floor(5.0 - 0.4 * j + 0.5));
+            QCOMPARE(int(salida[(std::size_t(j) * c.ny + 2) * c.nx + 3]), int(v[(std::size_t(k) * n + 2) * n + 3]));
+        }
     }
 
     void giros_data()
