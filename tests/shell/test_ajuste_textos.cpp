@@ -505,6 +505,8 @@ private slots:
             {"limites sin complemento", 341, "{342}", 1},
             {"creacion de la guia", 233, "{161}", 4},
             {"marcas de la guia sin grabar", 341, "{44}:\\nmarcas_gq.txt", 1},
+            {"area grande en voxeles cubicos", 444, "{483}", 1},
+            {"proyecto de voxeles no cubicos", 484, "{485}", 1},
         };
         for (char idioma : {'E', 'I'})
             for (const Fila& f : filas)
@@ -530,6 +532,8 @@ private slots:
                 GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_%1").arg(idioma));
             if (titulo == 233)
                 GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_guia_%1").arg(idioma));
+            if (titulo == 484)
+                GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_voxeles_%1").arg(idioma));
         });
         w->PreguntarMensaje(w->textos[titulo], Componer(w, texto), tipo);
         QCOMPARE(vistos, 1);
