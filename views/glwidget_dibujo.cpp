@@ -336,13 +336,20 @@ void GLWidget::paintGL()
         if (w->modo_limites)
             DibujarMarcasGuia();
         if (ver_protesis) {
+            // The complement's texture spans this box: scaled about the pinned point to its own
+            // size, then placed by the coupling.
+            float escala_complemento[3], pivote[3];
+            EscalaComplementoVista(escala_complemento);
+            for (int e = 0; e < 3; ++e)
+                pivote[e] = transformacion_acople.punto_b[e] - centro_escena[e];
+            const QMatrix4x4 tc = t * MatrizEscalaComplemento(escala_complemento, pivote);
             if (transparencia_modelo > 10)
-                PasadaVolumen(true, 2, w->textura_complemento, matriz * t, false, false, true);
+                PasadaVolumen(true, 2, w->textura_complemento, matriz * tc, false, false, true);
             if (shift_presionado && control_presionado) {
                 float aristas[24][3];
                 AristasCaja(caja_volumen, aristas);
                 FijarModo(0);
-                FijarMatriz(matriz * t);
+                FijarMatriz(matriz * tc);
                 SumideroVertices& s = Trazo();
                 s.Comenzar(GL_LINES);
                 s.Color(kGris[0], kGris[1], kGris[2], kGris[3]);
