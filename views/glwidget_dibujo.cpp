@@ -248,6 +248,9 @@ void GLWidget::DibujarMarcasAcople(bool paciente)
     if (!paciente && (n > 0 || en_cursor))
         FijarMatriz(desplazada);
     FijarModo(0);
+    // A refined mark sits at its bead's centre, inside the opaque bead: the marks are drawn
+    // over the volume.
+    glDisable(GL_DEPTH_TEST);
     if (paciente && en_cursor && shift_presionado) {
         s.Comenzar(GL_LINES);
         s.Color(color[0], color[1], color[2], color[3]);
@@ -272,6 +275,7 @@ void GLWidget::DibujarMarcasAcople(bool paciente)
         Trazo().Color(color[0], color[1], color[2], color[3]);
         DibujarEsfera(cursor, radio, paso);
     }
+    glEnable(GL_DEPTH_TEST);
     FijarMatriz(matriz);
 }
 

@@ -43,7 +43,6 @@ struct EscenaMarcado
         w->es_protesis = true;
         if (w->glWidgetPrincipal->CargarTexturaComplemento() != 1)
             return;
-        w->es_protesis = false;
         w->pasos[0] = w->pasos[3] = w->pasos[4] = true;
         w->ActualizarPasos(true);
         if (!e.Mostrar())
@@ -71,8 +70,8 @@ struct EscenaMarcado
         return v;
     }
 
-    // A press on the complement view with the cursor's candidate at voxel `v`, as the mouse
-    // search leaves it.
+    // A shift-press on the complement view with the cursor's candidate at voxel `v`, as the
+    // mouse search leaves it.
     void Marcar(const int v[3])
     {
         GLWidget* elemento = w->glWidgetElemento;
@@ -82,9 +81,11 @@ struct EscenaMarcado
         VoxelACaja(elemento->caja_volumen, v, w->ctd_columnas_m, w->ctd_filas_m, w->ctd_rodajas_m, c.posicion);
         w->cursor_elemento = c;
         w->cursor_en_elemento = true;
+        elemento->shift_presionado = true;
         QTest::mousePress(elemento, Qt::LeftButton, Qt::NoModifier, elemento->rect().center());
         QTest::mouseRelease(elemento, Qt::LeftButton, Qt::NoModifier, elemento->rect().center());
         w->cursor_en_elemento = false;
+        elemento->shift_presionado = false;
     }
 
     EscenaVistas e;
@@ -125,10 +126,10 @@ void TestMarcasAcopleGL::marcasVisibles()
     for (int k = 0; k < 6; ++k)
         m.Marcar(m.Par().marcas_protesis[k]);
     QCOMPARE(w->marcas_elemento.ctd_marcas, 6);
-    QCOMPARE(w->panel_izq_ac->etiqueta_marcas_elemento->text(), QStringLiteral("6"));
     const QImage despues = elemento->grabFramebuffer();
     if (const QByteArray carpeta = qgetenv("DV_CAPTURAS"); !carpeta.isEmpty())
         despues.save(QFile::decodeName(carpeta) + QStringLiteral("/marcas_elemento_%1.png").arg(modo));
+    QCOMPARE(w->panel_izq_ac->etiqueta_marcas_elemento->text(), QStringLiteral("6"));
     QVERIFY(PixelesDistintos(antes, despues) > 0);
 
     QMatrix4x4 desplazada = elemento->matriz;
