@@ -3,7 +3,6 @@
 // registration with its report, the transform files written once the report is closed, the
 // step flags and the coupled prosthesis in the main view.
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -13,6 +12,7 @@
 #include <cstring>
 #include <functional>
 
+#include "capturas_prueba.h"
 #include "escena_vistas.h"
 #include "fantoma_acople.h"
 #include "guia_prueba.h"
@@ -106,16 +106,6 @@ bool CentroBrillante(const QImage& imagen, QPoint c, int radio, QPointF* centro)
             }
     *centro = QPointF(sx / n, sy / n);
     return true;
-}
-
-// Saves a grab in the folder named by DV_CAPTURAS, when it is set.
-void GuardarCaptura(const QImage& imagen, const QString& nombre)
-{
-    const QString carpeta = qEnvironmentVariable("DV_CAPTURAS");
-    if (carpeta.isEmpty())
-        return;
-    QDir().mkpath(carpeta);
-    imagen.save(carpeta + QLatin1Char('/') + nombre + QStringLiteral(".png"));
 }
 
 } // namespace

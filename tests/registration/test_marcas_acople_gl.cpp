@@ -8,6 +8,7 @@
 
 #include <cstring>
 
+#include "capturas_prueba.h"
 #include "escena_vistas.h"
 #include "fantoma_acople.h"
 #include "guia_prueba.h"
@@ -127,8 +128,7 @@ void TestMarcasAcopleGL::marcasVisibles()
         m.Marcar(m.Par().marcas_protesis[k]);
     QCOMPARE(w->marcas_elemento.ctd_marcas, 6);
     const QImage despues = elemento->grabFramebuffer();
-    if (const QByteArray carpeta = qgetenv("DV_CAPTURAS"); !carpeta.isEmpty())
-        despues.save(QFile::decodeName(carpeta) + QStringLiteral("/marcas_elemento_%1.png").arg(modo));
+    GuardarCaptura(despues, QStringLiteral("marcas_elemento_%1").arg(modo));
     QCOMPARE(w->panel_izq_ac->etiqueta_marcas_elemento->text(), QStringLiteral("6"));
     QVERIFY(PixelesDistintos(antes, despues) > 0);
 
@@ -150,7 +150,7 @@ void TestMarcasAcopleGL::rechazoParejaNoBiunivoca_data()
     QTest::newRow("english") << 'I';
 }
 
-// Six complement marks on one bead pair with one patient bead each: the refusal tells what to
+// Six complement marks all on one bead against the six patient beads: the refusal tells what to
 // do, from the language table in use, and nothing is coupled.
 void TestMarcasAcopleGL::rechazoParejaNoBiunivoca()
 {
