@@ -1,5 +1,6 @@
 // The planning files of a view: each writer gathers its record from the Window (or the view)
 // and writes it through the archive bracket; each reader puts the record back.
+#include <cmath>
 #include <cstring>
 
 #include "projects/formatos_planificacion.h"
@@ -9,6 +10,10 @@
 #include "views/glwidget.h"
 
 namespace {
+
+// How far a saved section point may lie from the arch curve and still count as on it: the
+// files keep six decimals.
+constexpr float TOLERANCIA_PUNTO_CURVA = 1e-5f;
 
 int Acotar(int v, int limite)
 {
@@ -96,8 +101,12 @@ void GLWidget::LeerPoligonal()
     } else {
         if (!w->spline_valido)
             ReconstruirSplineArco(*w);
-        if (w->spline_valido)
-            w->punto_seccion[1] = static_cast<float>(w->spline_arco.Valor(w->punto_seccion[0]));
+        if (w->spline_valido) {
+            // A point saved on the curve stays where it is; one off it goes onto it.
+            const float y = static_cast<float>(w->spline_arco.Valor(w->punto_seccion[0]));
+            if (!(std::fabs(y - w->punto_seccion[1]) <= TOLERANCIA_PUNTO_CURVA))
+                w->punto_seccion[1] = y;
+        }
         else
             EscribirLog("poligonal.def: puntos sin x creciente, sin curva del arco");
     }

@@ -211,9 +211,7 @@ int GLWidget::AcoplarProtesis(int modo)
     int pareja[LIMITE_MARCAS_ACOPLE] = {};
     EmparejarMarcas(P, n, T, n, pareja, &ctd_pareja);
     if (!ParejaBiunivoca(pareja, n))
-        return rechazar(w->textos[227], (ingles ? QStringLiteral("The marks could not be matched.\\n")
-                                                : QStringLiteral("No se pudieron emparejar las marcas.\\n")) +
-                                            no_acopla);
+        return rechazar(w->textos[227], w->textos[489] + w->textos[490] + no_acopla);
     CerrarDialogoProgreso(dialogo);
     protesis_cargada = true;
     {
@@ -230,6 +228,7 @@ int GLWidget::AcoplarProtesis(int modo)
         if (!SubirVolumen(w->textura_complemento, vp.columnas, vp.filas, vp.rodajas, rgba.get(),
                           "Error GL en prueba acople", "Error GL en ejecucion acople"))
             return rechazar(w->textos[227], w->textos[215]);
+        std::copy(cuenta_p, cuenta_p + 3, cuenta_complemento);
     }
     ver_protesis = true;
     dibujo_habilitado = false;

@@ -207,19 +207,93 @@ int ProyectarSobreCurva(const DatosPoligonal& arco, float x, float y, float pie[
     return mejor;
 }
 
+int PuntoCurvaMasCercano(const DatosPoligonal& arco, float x, float y, float punto[2])
+{
+    const int n = PuntosUsados(arco);
+    if (!arco.spline_valido || n < 3)
+        return -1;
+    const double x0 = arco.poligonal[0][0], x1 = arco.poligonal[n - 1][0];
+    if (!(x1 > x0))
+        return -1;
+    const auto distancia2 = [&](double t) {
+        const double dy = arco.spline_arco.Valor(t) - y, dx = t - x;
+        return dx * dx + dy * dy;
+    };
+    // A coarse scan finds the nearest stretch, a golden-section search the point in it.
+    constexpr int muestras = 2000;
+    const double paso = (x1 - x0) / muestras;
+    int mejor = 0;
+    double d_mejor = distancia2(x0);
+    for (int k = 1; k <= muestras; ++k) {
+        const double d = distancia2(x0 + k * paso);
+        if (d < d_mejor) {
+            d_mejor = d;
+            mejor = k;
+        }
+    }
+    double a = x0 + std::max(mejor - 1, 0) * paso, b = x0 + std::min(mejor + 1, muestras) * paso;
+    const double razon = (std::sqrt(5.0) - 1.0) / 2.0;
+    for (int k = 0; k < 60 && b - a > 1e-9; ++k) {
+        const double c = b - razon * (b - a), d = a + razon * (b - a);
+        if (distancia2(c) < distancia2(d))
+            b = d;
+        else
+            a = c;
+    }
+    const double t = std::clamp(0.5 * (a + b), x0, x1);
+    punto[0] = static_cast<float>(t);
+    punto[1] = static_cast<float>(arco.spline_arco.Valor(punto[0]));
+    for (int i = 0; i + 2 < n; ++i)
+        if (punto[0] <= arco.poligonal[i + 1][0])
+            return i;
+    return n - 2;
+}
+
 bool UbicarSeccionEnPunto(const DatosPoligonal& arco, DatosLineaSeccion& seccion, float x,
                           float y)
 {
     float pie[2];
-    const int i = ProyectarSobreCurva(arco, x, y, pie);
+    int i = ProyectarSobreCurva(arco, x, y, pie);
     if (i < 0)
         return false;
+    // On a curved arch the point goes onto the curve the section follows, where the loader
+    // keeps it.
+    float punto[2];
+    const int j = PuntoCurvaMasCercano(arco, x, y, punto);
+    if (j >= 0) {
+        i = j;
+        pie[0] = punto[0];
+        pie[1] = punto[1];
+    }
     seccion.punto_seccion[0] = pie[0];
     seccion.punto_seccion[1] = pie[1];
     seccion.segmento_seccion[0] = i;
     seccion.segmento_seccion[1] = i + 1;
     CalcularLineaSeccion(arco, seccion);
     return true;
+}
+
+void TramoSeccion(const DatosPoligonal& arco, const DatosLineaSeccion& seccion, float tramo[2])
+{
+    const int i0 = std::clamp(seccion.segmento_seccion[0], 0, CTD_SLOTS_POLIGONAL - 1);
+    const int i1 = std::clamp(seccion.segmento_seccion[1], 0, CTD_SLOTS_POLIGONAL - 1);
+    const double dx = static_cast<double>(arco.poligonal[i1][0]) - arco.poligonal[i0][0];
+    const double dy = static_cast<double>(arco.poligonal[i1][1]) - arco.poligonal[i0][1];
+    tramo[0] = static_cast<float>(dx);
+    tramo[1] = static_cast<float>(dy);
+    if (!arco.spline_valido)
+        return;
+    // The section line's own direction turned a quarter, with the segment's length and sense.
+    double nx, ny;
+    DireccionSeccion(arco, seccion, &nx, &ny);
+    double tx = ny, ty = -nx;
+    if (tx * dx + ty * dy < 0.0) {
+        tx = -tx;
+        ty = -ty;
+    }
+    const double largo = std::hypot(dx, dy);
+    tramo[0] = static_cast<float>(tx * largo);
+    tramo[1] = static_cast<float>(ty * largo);
 }
 
 void PuntoSeccionAVolumen(const DatosLineaSeccion& seccion, float u, float v, float* x, float* y,

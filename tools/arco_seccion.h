@@ -62,10 +62,20 @@ int PuntoCurvaDesdePanoramica(const DatosPoligonal& arco, DatosLineaSeccion& sec
 // The index of that segment's first point, or -1 with the foot (0, 0).
 int ProyectarSobreCurva(const DatosPoligonal& arco, float x, float y, float pie[2]);
 
+// The point of the arch curve nearest to (x, y), x within the polygon's x range, and the
+// index of the polygon segment whose x range holds it; -1 without a curve.
+int PuntoCurvaMasCercano(const DatosPoligonal& arco, float x, float y, float punto[2]);
+
 // Moves the current point to the projection of (x, y) and recomputes the line; false, with
-// nothing changed, when the point projects nowhere.
+// nothing changed, when the point projects nowhere. With a curve the point is the curve point
+// nearest to (x, y), so that it lies on the curve the section follows.
 bool UbicarSeccionEnPunto(const DatosPoligonal& arco, DatosLineaSeccion& seccion, float x,
                           float y);
+
+// The current segment's vector (second point minus first), turned to lie along the arch where
+// the section line crosses it (perpendicular to that line, as drawn) when there is a curve;
+// its length and sense stay the segment's. The off-plane tests of the cross-section use it.
+void TramoSeccion(const DatosPoligonal& arco, const DatosLineaSeccion& seccion, float tramo[2]);
 
 // Whether the cross-section view shows the section mirrored (end 1's side to the right) for a
 // current segment of this slope: slopes >= 0, vertical (1e6) included.

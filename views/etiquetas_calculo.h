@@ -29,7 +29,7 @@ struct PlanoMedicion {
     float corte_axial = 0.0f;         // the axial view's cut height (limites[4])
     float punto_seccion[2] = {};      // S
     float extremo_0[2] = {};          // E0, the cross-section's end 0
-    float tramo[2] = {};              // the arch segment under S, second point minus first
+    float tramo[2] = {};              // the arch segment under S along the section plane (TramoSeccion)
     float semilargo_0 = 0.0f;         // the cross-section's half-length towards end 0
 };
 

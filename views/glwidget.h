@@ -134,6 +134,7 @@ public:
     void OcultarVistas();
     int dims_volumen[3] = {};            // rows, columns, slices as in the ".dim" file
     float centro_protesis[3] = {};       // main view
+    int cuenta_complemento[3] = {};      // main view: the complement texture's columns, rows, slices
     unsigned char* e = nullptr;          // guide work volumes (main view)
     unsigned char* e1 = nullptr;
     // Trial allocation and upload of a 3D RGBA texture; false on a GL error or without the
@@ -155,6 +156,8 @@ public:
     float lineas_caja_textura[24][3] = {};
     // The model's section plane (cross-section view's model pass).
     void ArmarGeometriaSeccionModelo();
+    // The complement's own scale against the patient's box (main view's counts), x y z.
+    void EscalaComplementoVista(float escala[3]) const;
     // The inputs of a plane stack of this view.
     EntradaPilaCortes EntradaPila() const;
     // What the conversions read of this view, the main view and the workspace.

@@ -248,6 +248,9 @@ void GLWidget::DibujarMarcasAcople(bool paciente)
     if (!paciente && (n > 0 || en_cursor))
         FijarMatriz(desplazada);
     FijarModo(0);
+    // A refined mark sits at its bead's centre, inside the opaque bead: the marks are drawn
+    // over the volume.
+    glDisable(GL_DEPTH_TEST);
     if (paciente && en_cursor && shift_presionado) {
         s.Comenzar(GL_LINES);
         s.Color(color[0], color[1], color[2], color[3]);
@@ -272,6 +275,7 @@ void GLWidget::DibujarMarcasAcople(bool paciente)
         Trazo().Color(color[0], color[1], color[2], color[3]);
         DibujarEsfera(cursor, radio, paso);
     }
+    glEnable(GL_DEPTH_TEST);
     FijarMatriz(matriz);
 }
 
@@ -336,13 +340,20 @@ void GLWidget::paintGL()
         if (w->modo_limites)
             DibujarMarcasGuia();
         if (ver_protesis) {
+            // The complement's texture spans this box: scaled about the pinned point to its own
+            // size, then placed by the coupling.
+            float escala_complemento[3], pivote[3];
+            EscalaComplementoVista(escala_complemento);
+            for (int e = 0; e < 3; ++e)
+                pivote[e] = transformacion_acople.punto_b[e] - centro_escena[e];
+            const QMatrix4x4 tc = t * MatrizEscalaComplemento(escala_complemento, pivote);
             if (transparencia_modelo > 10)
-                PasadaVolumen(true, 2, w->textura_complemento, matriz * t, false, false, true);
+                PasadaVolumen(true, 2, w->textura_complemento, matriz * tc, false, false, true);
             if (shift_presionado && control_presionado) {
                 float aristas[24][3];
                 AristasCaja(caja_volumen, aristas);
                 FijarModo(0);
-                FijarMatriz(matriz * t);
+                FijarMatriz(matriz * tc);
                 SumideroVertices& s = Trazo();
                 s.Comenzar(GL_LINES);
                 s.Color(kGris[0], kGris[1], kGris[2], kGris[3]);

@@ -58,10 +58,7 @@ PlanoMedicion GLWidget::PlanoMediciones() const
     plano.punto_seccion[1] = w->punto_seccion[1];
     plano.extremo_0[0] = w->extremos_seccion[0][0];
     plano.extremo_0[1] = w->extremos_seccion[0][1];
-    const int s0 = qBound(0, w->segmento_seccion[0], CTD_SLOTS_POLIGONAL - 1);
-    const int s1 = qBound(0, w->segmento_seccion[1], CTD_SLOTS_POLIGONAL - 1);
-    plano.tramo[0] = w->poligonal[s1][0] - w->poligonal[s0][0];
-    plano.tramo[1] = w->poligonal[s1][1] - w->poligonal[s0][1];
+    TramoSeccion(*w, *w, plano.tramo);
     plano.semilargo_0 = w->semilargo_seccion[0];
     return plano;
 }

@@ -7,6 +7,7 @@
 #include "views/conversiones_vista.h"
 #include "views/geometria_cortes.h"
 #include "views/glwidget.h"
+#include "views/matrices_vista.h"
 
 namespace {
 
@@ -103,15 +104,26 @@ void GLWidget::ArmarGeometriaSeccionModelo()
         return;
     GLWidget* principal = w->glWidgetPrincipal ? w->glWidgetPrincipal : this;
     const TransformacionAcople acople = principal->transformacion_acople;
+    float escala[3];
+    principal->EscalaComplementoVista(escala);
     std::vector<float> v;
+    // Into the complement's frame, then from its own size back to its texture over the box.
     ArmarPlanoSeccionModelo(*w, *w, caja_volumen,
-                            [&acople](const float in[3], float out[3]) {
+                            [&acople, &escala](const float in[3], float out[3]) {
                                 ::TransformarAVistaPrincipal(acople, in[0], in[1], in[2], out);
+                                for (int e = 0; e < 3; ++e)
+                                    out[e] = acople.punto_b[e] + (out[e] - acople.punto_b[e]) / escala[e];
                             },
                             v);
     Subir(buffer_vertices, v);
     cache_cortes.subida = false;   // the patient plane goes back in on its pass
     ctd_vertices_buffer = int(v.size() / FLOATS_VERTICE);
+}
+
+void GLWidget::EscalaComplementoVista(float escala[3]) const
+{
+    const int paciente[3] = {dims_volumen[1], dims_volumen[0], dims_volumen[2]};
+    EscalaComplemento(paciente, cuenta_complemento, escala);
 }
 
 void GLWidget::ArmarCajaLimites()

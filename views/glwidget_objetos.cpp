@@ -82,14 +82,17 @@ EntradaColocacion Colocacion(GLWidget* v)
     return e;
 }
 
-// Off the cross-section plane (kind 8): the arch segment around the section point; a segment
-// index outside the polygon tests nothing.
+// Off the cross-section plane (kind 8): the plane of the section line drawn, through the
+// section point; a segment index outside the polygon tests nothing.
 bool FueraDelPlano(Window* w, const float posicion[3])
 {
     const int i0 = w->segmento_seccion[0], i1 = w->segmento_seccion[1];
     if (i0 < 0 || i1 < 0 || i0 >= CTD_SLOTS_POLIGONAL || i1 >= CTD_SLOTS_POLIGONAL)
         return false;
-    return FueraDelPlanoSeccion(posicion, w->poligonal[i0], w->poligonal[i1], w->punto_seccion);
+    float tramo[2];
+    TramoSeccion(*w, *w, tramo);
+    const float origen[2] = {0.0f, 0.0f};
+    return FueraDelPlanoSeccion(posicion, origen, tramo, w->punto_seccion);
 }
 
 // The loop of DibujarImplantes and DibujarPines: each placed object takes its material, and

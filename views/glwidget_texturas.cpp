@@ -192,6 +192,9 @@ int GLWidget::CargarTexturaComplemento()
         principal->listo_para_dibujar = true;
         principal->ver_protesis = true;
         principal->protesis_cargada = true;
+        principal->cuenta_complemento[0] = d.columnas;
+        principal->cuenta_complemento[1] = d.filas;
+        principal->cuenta_complemento[2] = d.rodajas;
     }
     return 1;
 }

@@ -104,6 +104,23 @@ QMatrix4x4 MatrizAcople(const TransformacionAcople& acople, const float centro_e
     return t;
 }
 
+void EscalaComplemento(const int cuenta_paciente[3], const int cuenta_complemento[3], float escala[3])
+{
+    for (int e = 0; e < 3; ++e)
+        escala[e] = cuenta_paciente[e] > 0 && cuenta_complemento[e] > 0
+                        ? static_cast<float>(double(cuenta_complemento[e]) / double(cuenta_paciente[e]))
+                        : 1.0f;
+}
+
+QMatrix4x4 MatrizEscalaComplemento(const float escala[3], const float pivote[3])
+{
+    QMatrix4x4 m;
+    m.translate(pivote[0], pivote[1], pivote[2]);
+    m.scale(escala[0], escala[1], escala[2]);
+    m.translate(-pivote[0], -pivote[1], -pivote[2]);
+    return m;
+}
+
 bool MarcoRotulo(const float plano_rotulo[3][3], float marco_rotulo[3][3])
 {
     double u[3], v[3];

@@ -43,6 +43,16 @@ QMatrix4x4 MatrizOverlayArea(int tipo, const ParametrosMatriz& p, const QMatrix4
 QMatrix4x4 MatrizAcople(const TransformacionAcople& acople, const float centro_escena[3],
                         const float rotacion_volumen[3]);
 
+// The complement's box against the patient's, axis by axis (x columns, y rows, z slices): its
+// counts over the patient's, both volumes at the project's voxel size; 1 on an axis where a
+// count is not known. Its texture is drawn over the patient's box, so this scale puts it back
+// at its own size.
+void EscalaComplemento(const int cuenta_paciente[3], const int cuenta_complemento[3], float escala[3]);
+
+// Translate(pivote) · Scale(escala) · Translate(-pivote): the complement at its own size about
+// the point the coupling transform pins (punto_b - centro_escena), drawn as matriz · T · this.
+QMatrix4x4 MatrizEscalaComplemento(const float escala[3], const float pivote[3]);
+
 // Frame of the guide label from the three points P0, P1, P2 of `plano_rotulo`: origin P2, axes
 // (P1 - P0)/|P1 - P0| and (P2 - P0)/|P2 - P0|, written to marco_rotulo[0..2]. False, with
 // marco_rotulo untouched, when a point coincides with P0 or the three are collinear: such

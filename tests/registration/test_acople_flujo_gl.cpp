@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 
+#include "capturas_prueba.h"
 #include "escena_vistas.h"
 #include "fantoma_acople.h"
 #include "guia_prueba.h"
@@ -19,6 +20,7 @@
 #include "projects/formatos_planificacion.h"
 #include "registration/dialogos_acople.h"
 #include "shell/mensaje.h"
+#include "views/conversiones_vista.h"
 #include "views/glwidget.h"
 
 namespace {
@@ -75,6 +77,35 @@ QByteArray Pasos(const QByteArray& texto, bool modo = false)
     for (bool p : bh.pasos)
         flags += p ? '1' : '0';
     return flags;
+}
+
+// The centroid of the pixels within `radio` of c that are brighter than halfway between the
+// darkest and the brightest there; false when the patch is flat.
+bool CentroBrillante(const QImage& imagen, QPoint c, int radio, QPointF* centro)
+{
+    const QImage img = imagen.convertToFormat(QImage::Format_RGB32);
+    const QRect zona = QRect(c.x() - radio, c.y() - radio, 2 * radio + 1, 2 * radio + 1) & img.rect();
+    int minimo = 255, maximo = 0;
+    for (int y = zona.top(); y <= zona.bottom(); ++y)
+        for (int x = zona.left(); x <= zona.right(); ++x) {
+            const int g = qGray(img.pixel(x, y));
+            minimo = qMin(minimo, g);
+            maximo = qMax(maximo, g);
+        }
+    if (maximo - minimo < 40)
+        return false;
+    const int umbral = (minimo + maximo) / 2;
+    double sx = 0.0, sy = 0.0;
+    int n = 0;
+    for (int y = zona.top(); y <= zona.bottom(); ++y)
+        for (int x = zona.left(); x <= zona.right(); ++x)
+            if (qGray(img.pixel(x, y)) > umbral) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    *centro = QPointF(sx / n, sy / n);
+    return true;
 }
 
 } // namespace
@@ -187,16 +218,39 @@ void TestAcopleFlujoGL::pasoCompleto()
     qInfo("mode %d: rotation off by %.3f deg", modo, angulo);
     QVERIFY(angulo < 1.0);
 
-    // The main view draws the coupled prosthesis.
+    // The main view draws the coupled prosthesis at its own scale where the transform puts it:
+    // each bead of the drawn complement falls on the patient's bead. (The volume's own turn,
+    // which the drawn coupling applies on top, is left out here.)
     QVERIFY(principal->ver_protesis && principal->protesis_cargada);
-    const QImage con = principal->grabFramebuffer();
+    std::fill(w->rotacion_volumen, w->rotacion_volumen + 3, 0.0f);
+    for (int i = 0; i < w->ctd_implantes; ++i)
+        w->implante_visible[i] = false;
+    const int transparencia = principal->transparencia_paciente;
     principal->ver_protesis = false;
-    const QImage sin = principal->grabFramebuffer();
+    const QImage paciente = principal->grabFramebuffer();
     principal->ver_protesis = true;
-    con.save(QStringLiteral("/tmp/acople_flujo_principal_%1.png").arg(modo));
-    const int distintos = PixelesDistintos(con, sin);
-    qInfo("main view: %d pixels drawn by the prosthesis", distintos);
-    QVERIFY(distintos > 200);
+    principal->transparencia_paciente = 9;
+    const QImage complemento = principal->grabFramebuffer();
+    principal->transparencia_paciente = transparencia;
+    GuardarCaptura(paciente, QStringLiteral("acople_flujo_paciente_%1").arg(modo));
+    GuardarCaptura(complemento, QStringLiteral("acople_flujo_complemento_%1").arg(modo));
+    for (int k = 0; k < 6; ++k) {
+        float q[3];
+        VoxelACaja(principal->caja_volumen, fantoma::kCuentas[k], fantoma::kColumnasT, fantoma::kFilasT,
+                   fantoma::kRodajasT, q);
+        const QPoint cerca = PixelDeClip(principal->matriz,
+                                         QVector3D(q[0] - principal->centro_escena[0], q[1] - principal->centro_escena[1],
+                                                   q[2] - principal->centro_escena[2]),
+                                         paciente.size());
+        QPointF en_paciente, en_complemento;
+        QVERIFY2(CentroBrillante(paciente, cerca, 12, &en_paciente), qPrintable(QString::number(k)));
+        QVERIFY2(CentroBrillante(complemento, cerca, 12, &en_complemento), qPrintable(QString::number(k)));
+        const double d = QLineF(en_paciente, en_complemento).length();
+        qInfo("mode %d, bead %d: %.2f px apart", modo, k, d);
+        QVERIFY2(d <= 2.0, qPrintable(QStringLiteral("bead %1: patient (%2, %3), complement (%4, %5)")
+                                          .arg(k).arg(en_paciente.x()).arg(en_paciente.y())
+                                          .arg(en_complemento.x()).arg(en_complemento.y())));
+    }
 }
 
 DV_QTEST_MAIN_GL(TestAcopleFlujoGL)

@@ -28,6 +28,7 @@
 
 #include "../projects/selector_prueba.h"
 #include "../projects/series_dicom_prueba.h"
+#include "capturas_prueba.h"
 #include "entorno_prueba.h"
 #include "proyecto_vistas.h"
 #include "projects/preview_file_dialog.h"
@@ -229,15 +230,6 @@ int AnchoTinta(const QWidget* w, const QString& texto, const QColor& color)
     const QVector<QPoint> tinta = Diferencia(lienzo, vacio, lienzo.rect());
     const QPair<int, int> e = Extension(tinta);
     return tinta.isEmpty() ? 0 : e.second - e.first + 1;
-}
-
-void GuardarCaptura(const QImage& imagen, const QString& nombre)
-{
-    const QString carpeta = qEnvironmentVariable("DV_CAPTURAS");
-    if (carpeta.isEmpty())
-        return;
-    QDir().mkpath(carpeta);
-    imagen.save(carpeta + QLatin1Char('/') + nombre + QStringLiteral(".png"));
 }
 
 // A series with every header field the windows show.
@@ -507,6 +499,7 @@ private slots:
             {"marcas de la guia sin grabar", 341, "{44}:\\nmarcas_gq.txt", 1},
             {"area grande en voxeles cubicos", 444, "{483}", 1},
             {"proyecto de voxeles no cubicos", 484, "{485}", 1},
+            {"marcas sin pareja", 227, "{489}{490}{225}{226}", 1},
         };
         for (char idioma : {'E', 'I'})
             for (const Fila& f : filas)
@@ -534,6 +527,8 @@ private slots:
                 GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_guia_%1").arg(idioma));
             if (titulo == 484)
                 GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_voxeles_%1").arg(idioma));
+            if (titulo == 227)
+                GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_pareja_%1").arg(idioma));
         });
         w->PreguntarMensaje(w->textos[titulo], Componer(w, texto), tipo);
         QCOMPARE(vistos, 1);
