@@ -12,6 +12,15 @@ constexpr int CTD_MAX_TRIANGULOS = 512000;
 constexpr int CTD_MAX_TRIANGULOS_ROTULO = 4 * 1024 / 3;
 constexpr int CTD_MAX_TRIANGULOS_GUIA = CTD_MAX_TRIANGULOS - CTD_MAX_TRIANGULOS_ROTULO;
 
+// A drill channel: the axis from `a` to `b` and its radius, in voxel units (slice, row,
+// column), as the carving has them.
+struct CanalGuia
+{
+    std::array<float, 3> a{};
+    std::array<float, 3> b{};
+    float radio = 0;
+};
+
 // Vertices in voxel units of the guide volume (x column, y row, z slice); triangles index
 // them, counter-clockwise seen from the side the surface faces (outward on an outer shell).
 struct SuperficieGuia

@@ -300,7 +300,8 @@ int AjustarCanales(SuperficieGuia& s, const std::vector<CanalGuia>& canales)
                 continue;
             const double radial[3] = {P[0] - t * D[0], P[1] - t * D[1], P[2] - t * D[2]};
             const double d = std::sqrt(radial[0] * radial[0] + radial[1] * radial[1] + radial[2] * radial[2]);
-            if (d > R + 1 || d < 1e-6)
+            // Within one voxel of the wall: a narrower channel's wall is not this one's.
+            if (d > R + 1 || d < R - 1 || d < 1e-6)
                 continue;
             const Vec& n = normales[v];
             const double ln = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);

@@ -10,8 +10,9 @@
 //   3. each quad splits along its shorter diagonal; every polygon is turned over, so that an
 //      outer shell faces out and a cavity's shell faces the cavity;
 //   4. Taubin smoothing, PASADAS_TAUBIN passes of lambda 0.5 then mu -0.53;
-//   5. each drill channel: a vertex within R + 1 voxels of the channel's axis whose normal
-//      faces the axis (cosine over 0.7) goes onto the cylinder of radius R;
+//   5. each drill channel: a vertex beside its axis (foot within the ends), R - 1 to R + 1
+//      voxels from it, whose normal faces the axis (cosine over 0.7) goes onto the cylinder of
+//      radius R;
 //   6. the strict check (ChequearMalla in guide/chequeo_malla.h).
 // When the mesh would pass `max_triangulos`, steps 2-6 run again with OpenVDB's adaptivity
 // raised by 0.1 until it fits; the mesh is never cut.
@@ -31,15 +32,6 @@ constexpr int PIEZA_MINIMA_GUIA = 27;
 constexpr int PASADAS_TAUBIN = 10;
 constexpr float LAMBDA_TAUBIN = 0.5f;
 constexpr float MU_TAUBIN = -0.53f;
-
-// A drill channel: the axis from `a` to `b` and its radius, in voxel units (slice, row,
-// column), as the carving has them.
-struct CanalGuia
-{
-    std::array<float, 3> a{};
-    std::array<float, 3> b{};
-    float radio = 0;
-};
 
 struct EntradaSuperficieGuia
 {
