@@ -106,6 +106,7 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
         w->usos_Im = 0;
     }
     elemento_recargado = true;
+    AnunciarEtiquetaGuia(332);
     w->LeerVolumenElemento(w->textos[332]);
     if (!w->Im)
         return terminar_sin_guia({}, {});   // the loader has told why

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <new>
 
+#include "guide/guia_limites.h"
 #include "guide/malla_openvdb.h"
 
 // ---------------------------------------------------------------------------------------
@@ -339,7 +340,9 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
     };
     try {
         const std::size_t n = std::size_t(S) * std::size_t(F) * std::size_t(C);
-        std::vector<uint8_t> m(n);
+        std::vector<uint8_t> m;
+        if (!reservar_volumen_guia(m, n))
+            return FalloSuperficieGuia::SinMemoria;
         for (std::size_t i = 0; i < n; ++i)
             m[i] = e.volumen[i] >= umbral ? 1 : 0;
         valor(40);
