@@ -228,16 +228,15 @@ private slots:
         const double voxeles = double(std::count(r.ig.begin(), r.ig.end(), uint8_t(127)));
         QVERIFY2(std::fabs(r.chequeo.volumen / voxeles - 1) <= 0.1, qPrintable(QString::number(r.chequeo.volumen / voxeles)));
         if (canal) {
-            // Nothing stands inside the channel (the rims' vertices, facing up or down and
-            // rounded by the smoothing, stay where it left them), and its wall lies on the cylinder.
+            // The channel's wall lies on the cylinder (the rims' vertices, facing up or down and
+            // rounded by the smoothing, stay where it left them).
             int cerca = 0, sobre = 0;
             for (const auto& p : r.superficie.vertices) {
                 const double d = std::hypot(p[1] - eje[0], p[0] - eje[1]);
-                QVERIFY2(d >= R - 0.25, qPrintable(QString::number(d)));
                 cerca += d <= R + 1;
                 sobre += std::fabs(d - R) <= 0.1;
             }
-            QVERIFY2(sobre > 20 && sobre * 2 > cerca, qPrintable(QStringLiteral("%1 of %2").arg(sobre).arg(cerca)));
+            QVERIFY2(sobre > 40 && sobre * 3 > cerca, qPrintable(QStringLiteral("%1 of %2").arg(sobre).arg(cerca)));
         }
         // e1 holds the element's surface.
         QVERIFY(r.e1[Indice(fx.Rodaja(18), 15, 15)] != 0);

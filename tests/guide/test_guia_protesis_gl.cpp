@@ -15,6 +15,7 @@
 #include <functional>
 
 #include "escena_vistas.h"
+#include "guia_prueba.h"
 #include "guide/chequeo_malla.h"
 #include "guide/guia_limites.h"
 #include "guide/suavizado.h"

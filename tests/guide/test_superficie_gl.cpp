@@ -37,7 +37,7 @@ QByteArray ArchivoDelCubo()
 }
 
 // A lattice file as projects saved before the surface format have it: a unit cube at voxel
-// (slice 4, row 5, column 6), wound outward over (slice, row, column), its corner (4, 5, 6)
+// (slice 4, row 5, column 6), wound as the STL writer turns outward, its corner (4, 5, 6)
 // smoothed to (4.25, 5.5, 6.75).
 QByteArray ArchivoReticulado()
 {
@@ -145,8 +145,9 @@ private slots:
         QCOMPARE(int(w->superficie_guia.vertices.size()), 8);
         const ChequeoMalla c = ChequearMalla(w->superficie_guia);
         QVERIFY2(c.Cerrada() && c.no_variedad == 0, c.Texto().c_str());
-        // Written as (x column, y row, z slice): the cube faces outward there too.
-        QVERIFY(c.volumen > 0.5);
+        // Written as (x column, y row, z slice): the cube faces outward there too (its smoothed
+        // corner takes half of it).
+        QVERIFY2(std::fabs(c.volumen - 0.5) < 1e-4, qPrintable(QString::number(c.volumen)));
         QVERIFY(std::find(w->superficie_guia.vertices.begin(), w->superficie_guia.vertices.end(),
                           std::array<float, 3>{{6.75f, 5.5f, 4.25f}}) != w->superficie_guia.vertices.end());
 
