@@ -1,6 +1,9 @@
 #include "guide/archivo_superficie.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <map>
 #include <limits>
 
 namespace {
@@ -211,4 +214,147 @@ bool LeerSuperficie(const QByteArray& bytes, int16_t (*triangulos)[3][3], float 
     *ctd_triangulos = t;
     *ctd_nodos = n;
     return true;
+}
+
+// ---------------------------------------------------------------------------------------
+// The surface format
+
+namespace {
+
+constexpr char kMagia[4] = {'D', 'V', 'S', 'G'};
+constexpr uint32_t kVersion = 1;
+
+uint32_t Bits(float f)
+{
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+
+float DeBits(uint32_t u)
+{
+    float f;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
+
+// The bounds every surface file keeps.
+bool Acotada(long long v, long long t, QByteArray* aviso)
+{
+    if (t < 1 || t > CTD_MAX_TRIANGULOS || v < 3 || v > 3 * t) {
+        Anotar(aviso, "cuentas fuera de rango: " + QByteArray::number(v) + " vertices, " + QByteArray::number(t) +
+                          " triangulos; no se lee\n");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool EsSuperficieGuia(const QByteArray& bytes)
+{
+    return bytes.size() >= 4 && std::memcmp(bytes.constData(), kMagia, 4) == 0;
+}
+
+bool EscribirSuperficieGuia(const SuperficieGuia& s, QByteArray* bytes, QByteArray* aviso)
+{
+    const long long V = (long long)s.vertices.size(), T = (long long)s.triangulos.size();
+    if (!Acotada(V, T, aviso))
+        return false;
+    for (const auto& v : s.vertices)
+        if (!std::isfinite(v[0]) || !std::isfinite(v[1]) || !std::isfinite(v[2])) {
+            Anotar(aviso, "un vertice de la superficie no es finito\n");
+            return false;
+        }
+    for (const auto& t : s.triangulos)
+        for (int32_t i : t)
+            if (i < 0 || i >= V) {
+                Anotar(aviso, "un triangulo de la superficie sale de sus vertices\n");
+                return false;
+            }
+    QByteArray b(int(16 + 12 * V + 12 * T), Qt::Uninitialized);
+    char* p = b.data();
+    std::memcpy(p, kMagia, 4);
+    p += 4;
+    PonerInt32(p, int32_t(kVersion));
+    PonerInt32(p, int32_t(V));
+    PonerInt32(p, int32_t(T));
+    for (const auto& v : s.vertices)
+        for (float x : v)
+            PonerInt32(p, int32_t(Bits(x)));
+    for (const auto& t : s.triangulos)
+        for (int32_t i : t)
+            PonerInt32(p, i);
+    *bytes = b;
+    return true;
+}
+
+bool LeerSuperficieGuia(const QByteArray& bytes, SuperficieGuia* s, QByteArray* aviso)
+{
+    if (bytes.size() < 16 || !EsSuperficieGuia(bytes)) {
+        Anotar(aviso, "no es un archivo de superficie; no se lee\n");
+        return false;
+    }
+    const char* p = bytes.constData() + 4;
+    const uint32_t version = uint32_t(TomarInt32(p));
+    if (version != kVersion) {
+        Anotar(aviso, "version " + QByteArray::number(version) + " desconocida; no se lee\n");
+        return false;
+    }
+    const long long V = uint32_t(TomarInt32(p)), T = uint32_t(TomarInt32(p));
+    if (!Acotada(V, T, aviso))
+        return false;
+    if (bytes.size() != 16 + 12 * V + 12 * T) {
+        Anotar(aviso, "largo " + QByteArray::number(bytes.size()) + " en lugar de " +
+                          QByteArray::number(16 + 12 * V + 12 * T) + "; no se lee\n");
+        return false;
+    }
+    SuperficieGuia leida;
+    leida.vertices.resize(std::size_t(V));
+    leida.triangulos.resize(std::size_t(T));
+    for (auto& v : leida.vertices)
+        for (float& x : v) {
+            x = DeBits(uint32_t(TomarInt32(p)));
+            if (!std::isfinite(x)) {
+                Anotar(aviso, "un vertice no es finito; no se lee\n");
+                return false;
+            }
+        }
+    for (auto& t : leida.triangulos)
+        for (int32_t& i : t) {
+            const uint32_t u = uint32_t(TomarInt32(p));
+            if (u >= uint32_t(V)) {
+                Anotar(aviso, "un triangulo sale de sus vertices; no se lee\n");
+                return false;
+            }
+            i = int32_t(u);
+        }
+    *s = std::move(leida);
+    return true;
+}
+
+SuperficieGuia SuperficieDesdeRed(const int16_t (*triangulos)[3][3], int ctd, const NodoSuavizado* nodos,
+                                  int ctd_nodos)
+{
+    SuperficieGuia s;
+    std::map<std::array<int16_t, 3>, int32_t> indice;
+    for (int t = 0; t < ctd; ++t) {
+        if (triangulos[t][0][0] == -1)
+            continue;
+        std::array<int32_t, 3> tri{};
+        for (int k = 0; k < 3; ++k) {
+            const int16_t* v = triangulos[t][2 - k];
+            const std::array<int16_t, 3> clave{{v[0], v[1], v[2]}};
+            auto it = indice.find(clave);
+            if (it == indice.end()) {
+                float xyz[3];
+                PuntoVerticeSuavizado(nodos, nodos ? ctd_nodos : 0, v[0], v[1], v[2], xyz);
+                it = indice.emplace(clave, int32_t(s.vertices.size())).first;
+                s.vertices.push_back({xyz[0], xyz[1], xyz[2]});
+            }
+            tri[std::size_t(k)] = it->second;
+        }
+        s.triangulos.push_back(tri);
+    }
+    return s;
 }

@@ -12,6 +12,7 @@
 
 #include <QString>
 
+#include "guide/malla_superficie.h"
 #include "guide/suavizado.h"
 #include "guide/triangulador.h"
 
@@ -28,11 +29,28 @@ struct ChequeoMalla {
     int volteados = 0;               // written normal against the lattice normal
     int euler = 0;                   // vertices - edges + triangles
     double volumen = 0;              // signed volume of the written positions
+    // The indexed surface's check (ChequearMalla over a SuperficieGuia) only:
+    int no_variedad = 0;             // vertices whose triangles do not form one fan
+    int cascaras_fuera = 0;          // shells of positive volume (outward)
+    int cascaras_dentro = 0;         // shells of negative volume (facing a cavity)
+    int piezas = -1;                 // expected outward shells, -1 unknown
+    int cavidades = -1;              // expected inward shells, -1 unknown
+    double volumen_voxeles = -1;     // the material's voxel volume, -1 unknown
+    double tolerancia_volumen = 0.2; // allowed relative difference from it
 
     bool Cerrada() const
     {
         return aristas_abiertas == 0 && aristas_multiples == 0 && aristas_mismo_sentido == 0 &&
                triangulos_repetidos == 0;
+    }
+    bool VolumenFuera() const;
+    bool CascarasFuera() const;
+    // Closed, 2-manifold, no degenerate or repeated triangle, the shells and the volume as
+    // expected: a mesh that may be printed.
+    bool Valida() const
+    {
+        return Cerrada() && no_variedad == 0 && degenerados == 0 && volteados == 0 && !CascarasFuera() &&
+               !VolumenFuera();
     }
     // One line of the figures, for the log.
     std::string Texto() const;
@@ -55,6 +73,21 @@ bool InvertirSiVolumenNegativo(TrianguloRed* triangulos, std::array<float, 3>* n
 ChequeoMalla ChequearMallaEscrita(const TrianguloRed* triangulos, int ctd, const NodoSuavizado* tabla,
                                   int ctd_nodos, bool* ok = nullptr);
 
-// The warning after a build whose mesh is not closed, in the interface language ('I' English,
-// otherwise Spanish); lines broken by a literal backslash-n as in the text table.
+// What the strict check compares the surface with.
+struct ReferenciaChequeo
+{
+    int piezas = -1;          // pieces of material: one outward shell each
+    int cavidades = -1;       // enclosed air regions: one inward shell each
+    double voxeles = -1;      // material voxels: the enclosed volume, in voxel units
+    double tolerancia = 0.2;
+};
+
+// The strict check of the guide surface: every edge in exactly two triangles running opposite
+// ways, the triangles around each vertex one fan, no degenerate or repeated triangle, the
+// shells (connected through shared vertices) by the sign of their volume against the pieces
+// and cavities, and the enclosed volume against the voxels.
+ChequeoMalla ChequearMalla(const SuperficieGuia& s, const ReferenciaChequeo& referencia = ReferenciaChequeo());
+
+// The warning when a mesh fails its check, naming what failed, in the interface language ('I'
+// English, otherwise Spanish); lines broken by a literal backslash-n as in the text table.
 QString TextoAvisoMallaAbierta(char idioma, const ChequeoMalla& c);

@@ -6,9 +6,10 @@
 #include "shell/window.h"
 
 DialogoProgresoGuia::DialogoProgresoGuia(Window* w, QWidget* padre, int entrada)
-    : w_(w), dialogo_(CrearDialogoProgreso(w, padre, w->textos[entrada]))
+    : w_(w), dialogo_(CrearDialogoProgreso(w, padre, w->textos[entrada])), entrada_(entrada)
 {
     dialogo_->show();
+    AnunciarEtiquetaGuia(entrada);
 }
 
 DialogoProgresoGuia::~DialogoProgresoGuia()
@@ -18,8 +19,11 @@ DialogoProgresoGuia::~DialogoProgresoGuia()
 
 void DialogoProgresoGuia::Etiqueta(int entrada)
 {
-    if (dialogo_)
-        dialogo_->setLabelText(w_->textos[entrada]);
+    if (!dialogo_ || entrada == entrada_)
+        return;
+    entrada_ = entrada;
+    dialogo_->setLabelText(w_->textos[entrada]);
+    AnunciarEtiquetaGuia(entrada);
 }
 
 void DialogoProgresoGuia::Valor(int valor)

@@ -9,7 +9,8 @@ class QWidget;
 class Window;
 
 // A guide build's progress in the workspace's progress dialog: the label is a text-table
-// entry; every value lets pending events through (the dialog is window-modal). The dialog is
+// entry, told to the progress hook (guide/progreso_guia.h) whenever it changes; every value
+// lets pending events through (the dialog is window-modal). The dialog is
 // closed and deleted by Cerrar or with the object.
 class DialogoProgresoGuia : public ProgresoGuia
 {
@@ -27,4 +28,5 @@ public:
 private:
     Window* w_;
     std::unique_ptr<QProgressDialog> dialogo_;
+    int entrada_;   // the label shown
 };

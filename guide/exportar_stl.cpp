@@ -62,68 +62,6 @@ private:
     bool ok_ = true;
 };
 
-// The wall list's first entry of each voxel, by open addressing; built once per write.
-class IndiceBordes
-{
-public:
-    IndiceBordes(const std::array<int, 3>* voxeles, int ctd)
-    {
-        if (!voxeles || ctd <= 0)
-            return;
-        std::size_t capacidad = 16;
-        while (capacidad < 2 * std::size_t(ctd))
-            capacidad *= 2;
-        claves_.assign(capacidad, kVacia);
-        valores_.assign(capacidad, -1);
-        mascara_ = capacidad - 1;
-        for (int i = 0; i < ctd; ++i) {
-            const std::array<int, 3>& v = voxeles[i];
-            // A voxel beyond the mesh's 16-bit lattice is never a vertex.
-            if (!EnRed(v[0]) || !EnRed(v[1]) || !EnRed(v[2]))
-                continue;
-            const uint64_t k = Clave(v[0], v[1], v[2]);
-            std::size_t h = Mezcla(k) & mascara_;
-            while (claves_[h] != kVacia && claves_[h] != k)
-                h = (h + 1) & mascara_;
-            if (claves_[h] == kVacia) {
-                claves_[h] = k;
-                valores_[h] = i;
-            }
-        }
-    }
-    // Index of the first listed entry of the voxel, -1 when none.
-    int Buscar(int s, int r, int c) const
-    {
-        if (claves_.empty())
-            return -1;
-        const uint64_t k = Clave(s, r, c);
-        for (std::size_t h = Mezcla(k) & mascara_;; h = (h + 1) & mascara_) {
-            if (claves_[h] == k)
-                return valores_[h];
-            if (claves_[h] == kVacia)
-                return -1;
-        }
-    }
-
-private:
-    static constexpr uint64_t kVacia = ~uint64_t(0);
-    static bool EnRed(int x) { return x >= INT16_MIN && x <= INT16_MAX; }
-    static uint64_t Clave(int s, int r, int c)
-    {
-        return (uint64_t(uint16_t(s)) << 32) | (uint64_t(uint16_t(r)) << 16) | uint64_t(uint16_t(c));
-    }
-    static std::size_t Mezcla(uint64_t k)
-    {
-        k ^= k >> 29;
-        k *= 0xbf58476d1ce4e5b9ULL;
-        k ^= k >> 32;
-        return std::size_t(k);
-    }
-    std::vector<uint64_t> claves_;
-    std::vector<int> valores_;
-    std::size_t mascara_ = 0;
-};
-
 // Unit right-hand normal of a b c, each component below 0.01 in magnitude set to 0; 0 0 0 for a
 // facet of no area.
 void NormalEscrita(const float a[3], const float b[3], const float c[3], float n[3])
@@ -177,10 +115,9 @@ QByteArray CabeceraSTL(const QByteArray& entrada)
 
 int TriangulosSTL(const EntradaSTL& e)
 {
-    if (!e.malla || e.ctd_triangulos <= 0)
+    if (!e.superficie)
         return 0;
-    const std::size_t n = std::min(e.malla->triangulos.size(), e.malla->normales.size());
-    return int(std::min<std::size_t>({std::size_t(e.ctd_triangulos), std::size_t(CTD_MAX_TRIANGULOS), n}));
+    return int(std::min<std::size_t>(e.superficie->triangulos.size(), std::size_t(CTD_MAX_TRIANGULOS_GUIA)));
 }
 
 bool EscribirSTL(const EntradaSTL& e, SumideroBytes& sumidero, ProgresoGuia* progreso, ResultadoSTL* resultado)
@@ -191,51 +128,8 @@ bool EscribirSTL(const EntradaSTL& e, SumideroBytes& sumidero, ProgresoGuia* pro
     out.Texto("\n");
 
     const int T = TriangulosSTL(e);
-    const IndiceBordes bordes(e.voxeles_borde, e.puntos_borde ? e.ctd_borde : 0);
-    const bool suavizar = e.suavizar && e.tabla_suavizado && e.ctd_suavizado > 0;
     const float mm = e.tamano_voxel_mm;
-
-    // Written position of a lattice vertex (slice, row, column). A vertex is shared by about six
-    // triangles, so recent positions are kept in a small direct-mapped cache.
-    struct Reciente {
-        uint64_t clave = ~uint64_t(0);
-        float xyz[3];
-        bool sin_nodo;
-    };
-    constexpr int kBitsCache = 12;
-    std::vector<Reciente> cache(std::size_t(1) << kBitsCache);
-    const auto calcular = [&](const PuntoRed& p, float xyz[3]) -> bool {
-        bool sin_nodo = false;
-        const int b = bordes.Buscar(p[0], p[1], p[2]);
-        if (b >= 0) {
-            const std::array<float, 3>& q = e.puntos_borde[b];
-            xyz[0] = q[2];
-            xyz[1] = q[1];
-            xyz[2] = q[0];
-        } else if (suavizar) {
-            if (!PuntoVerticeSuavizado(e.tabla_suavizado, e.ctd_suavizado, p[0], p[1], p[2], xyz))
-                sin_nodo = true;
-        } else {
-            xyz[0] = p[2];
-            xyz[1] = p[1];
-            xyz[2] = p[0];
-        }
-        for (int k = 0; k < 3; ++k)
-            xyz[k] *= mm;
-        return sin_nodo;
-    };
-    const auto posicion = [&](const PuntoRed& p, float xyz[3]) {
-        const uint64_t clave =
-            (uint64_t(uint16_t(p[0])) << 32) | (uint64_t(uint16_t(p[1])) << 16) | uint64_t(uint16_t(p[2]));
-        Reciente& c = cache[std::size_t((clave * 0x9e3779b97f4a7c15ULL) >> (64 - kBitsCache))];
-        if (c.clave != clave) {
-            c.clave = clave;
-            c.sin_nodo = calcular(p, c.xyz);
-        }
-        std::copy(c.xyz, c.xyz + 3, xyz);
-        r.sin_nodo += c.sin_nodo;
-    };
-
+    const std::size_t nv = T > 0 ? e.superficie->vertices.size() : 0;
     int anterior = -1;
     for (int t = 0; t < T && out.Ok(); ++t) {
         const int v = int(static_cast<long long>(t) * 99 / T);
@@ -244,20 +138,14 @@ bool EscribirSTL(const EntradaSTL& e, SumideroBytes& sumidero, ProgresoGuia* pro
             if (progreso)
                 progreso->Valor(v * 99 / 100 + 1);
         }
-        const TrianguloRed& tri = e.malla->triangulos[std::size_t(t)];
-        if (tri[0][0] == -1)
+        const auto& tri = e.superficie->triangulos[std::size_t(t)];
+        if (tri[0] < 0 || tri[1] < 0 || tri[2] < 0 || std::size_t(tri[0]) >= nv || std::size_t(tri[1]) >= nv ||
+            std::size_t(tri[2]) >= nv)
             continue;
-        std::array<float, 3>& guardada = e.malla->normales[std::size_t(t)];
-        const double l = std::sqrt(double(guardada[0]) * guardada[0] + double(guardada[1]) * guardada[1] +
-                                   double(guardada[2]) * guardada[2]);
-        if (l > 0.0 && std::isfinite(l))
-            for (float& c : guardada)
-                c = float(c / l);
-
         float p[3][3];
-        posicion(tri[2], p[0]);
-        posicion(tri[1], p[1]);
-        posicion(tri[0], p[2]);
+        for (int k = 0; k < 3; ++k)
+            for (int c = 0; c < 3; ++c)
+                p[k][c] = e.superficie->vertices[std::size_t(tri[std::size_t(k)])][std::size_t(c)] * mm;
         EscribirFaceta(out, p, kLineasGuia);
         ++r.facetas_guia;
     }
@@ -275,9 +163,6 @@ bool EscribirSTL(const EntradaSTL& e, SumideroBytes& sumidero, ProgresoGuia* pro
     const bool ok = out.Vaciar();
     if (progreso)
         progreso->Valor(0);
-    if (r.sin_nodo > 0)
-        r.aviso = "guia_quirurgica.stl: " + QByteArray::number(r.sin_nodo) +
-                  " vertices sin nodo de suavizado, escritos en su voxel\n";
     if (resultado)
         *resultado = r;
     return ok;

@@ -3,45 +3,30 @@
 // The guide's ASCII STL file: the guide mesh in millimetres, then the label's glyph triangles.
 //
 //   <header>\n                                    first word "solid" (CabeceraSTL)
-//   per guide triangle (empty ones, first vertex slice -1, skipped):
-//     "  facet normal %e %e %e\n", "    outer loop\n",
-//     "      vertex %e %e %e\n" for the third, second and first vertex,
-//     "    endloop\n", "  endfacet\n"
-//   per label triangle, the same with tabs ("\t", "\t\t", "\t\t\t") and the vertices in order
+//   per guide triangle: "  facet normal %e %e %e\n", "    outer loop\n",
+//     "      vertex %e %e %e\n" for its three vertices in order, "    endloop\n", "  endfacet\n"
+//   per label triangle, the same with tabs ("\t", "\t\t", "\t\t\t")
 //   "endsolid vcg\n"
 // Line feeds only; numbers as printf's "%e" in the "C" locale.
 //
-// A guide vertex (slice, row, column) is written at (x, y, z) = (column, row, slice), or its
-// node's smoothed point when smoothing is on and the node exists (else the lattice point), or,
-// when the voxel is on the wall list, the first listed wall point of that voxel; all times the
-// voxel size. Label vertices come in the guide's frame (x column, y row, z slice, voxel units)
-// and are scaled the same way. Each facet's normal is the unit right-hand normal of its
-// vertices as written, a component below 0.01 in magnitude written as 0; a facet of no area
-// gets 0 0 0. The guide triangle's stored normal is made unit in place (the surface file keeps
-// it).
+// A guide vertex (x column, y row, z slice, voxel units) is written times the voxel size; so are
+// the label's vertices, which come in the same frame. Each facet's normal is the unit
+// right-hand normal of its vertices as written, a component below 0.01 in magnitude written as
+// 0; a facet of no area gets 0 0 0.
 
 #include <QByteArray>
 
 #include <array>
 
 #include "guide/progreso_guia.h"
-#include "guide/suavizado.h"
-#include "guide/triangulador.h"
+#include "guide/malla_superficie.h"
 #include "projects/texto_formato.h"
 
 struct EntradaSTL
 {
-    // The mesh; at most min(ctd_triangulos, CTD_MAX_TRIANGULOS, the mesh's arrays) triangles
-    // are read.
-    Triangulador* malla = nullptr;
-    int ctd_triangulos = 0;
-    bool suavizar = false;
-    const NodoSuavizado* tabla_suavizado = nullptr;
-    int ctd_suavizado = 0;
-    // Wall list: voxels (slice, row, column) and their exact points (slice, row, column).
-    const std::array<int, 3>* voxeles_borde = nullptr;
-    const std::array<float, 3>* puntos_borde = nullptr;
-    int ctd_borde = 0;
+    // The guide surface; at most CTD_MAX_TRIANGULOS_GUIA of its triangles are read (the builders
+    // never make more), a triangle indexing outside its vertices is skipped.
+    const SuperficieGuia* superficie = nullptr;
     // Label vertices, three per triangle (a last incomplete group is not written).
     const std::array<float, 3>* rotulo = nullptr;
     int ctd_rotulo = 0;
@@ -53,8 +38,6 @@ struct ResultadoSTL
 {
     int facetas_guia = 0;
     int facetas_rotulo = 0;
-    int sin_nodo = 0;      // vertices written at their lattice point for want of a smoothing node
-    QByteArray aviso;      // one log line when sin_nodo > 0
 };
 
 // The first line from the text-table entry: its first word lowercased ("Solid STL ..." becomes

@@ -78,8 +78,8 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
             w->usos_Im = 0;
         }
         w->guia_creada = false;
-        w->ctd_triangulos = 0;
-        w->este_triangular.malla_lista = false;
+        w->ColocarSuperficieGuia(SuperficieGuia());
+        LiberarTablaSuavizado();
         dibujo_habilitado = true;
         if (!titulo.isEmpty())
             w->MostrarMensaje(titulo, texto);
@@ -106,6 +106,7 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
         w->usos_Im = 0;
     }
     elemento_recargado = true;
+    AnunciarEtiquetaGuia(332);
     w->LeerVolumenElemento(w->textos[332]);
     if (!w->Im)
         return terminar_sin_guia({}, {});   // the loader has told why
@@ -133,12 +134,12 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
     FijarContornoGuia(en.limites, w->voxeles_marcas_guia, w->ctd_marcas_guia, C, F, S);
     en.seccion = *static_cast<const DatosLineaSeccion*>(w);
     en.corte_axial = limites[4];
-    en.suavizar = w->suavizar_guia;
 
     // The channels: the coupling transform as the file has it, then the carving with the
     // guide volume's counts.
     bool trt_ilegible = false;
-    en.perforar = [&](uint8_t* volumen, int rodajas, int filas, int columnas, uint8_t material) {
+    en.perforar = [&](uint8_t* volumen, int rodajas, int filas, int columnas, uint8_t material,
+                      std::vector<CanalGuia>* canales) {
         QByteArray texto, aviso;
         if (!w->LeerTextoProyecto("trt.txt", &texto) ||
             !LeerTransformacion(texto, "trt.txt", &transformacion_acople, w->rotacion_volumen, &aviso)) {
@@ -149,21 +150,11 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
         w->ctd_rodajas_p = rodajas;
         w->ctd_filas_p = filas;
         w->ctd_columnas_p = columnas;
-        return PerforarCanalesImplantes(volumen, material);
+        if (!PerforarCanalesImplantes(volumen, material))
+            return false;
+        *canales = voxeles_borde.canales;
+        return true;
     };
-    // The seed section: placed on the implant whose section meets the boundary, in the frame
-    // the carving read, and the section put back afterwards.
-    en.ubicar_semilla = [&](float esquinas[3][3]) {
-        LimitesGuia l = en.limites;
-        static_cast<MarcoVoxelMundo&>(l.marco) = MarcoMundo();
-        const DatosLineaSeccion guardada = *static_cast<const DatosLineaSeccion*>(w);
-        UbicarSeccionEnImplante(
-            ImplanteSemillaGuia(l, w->implantes, std::clamp(w->ctd_implantes, 0, int(CTD_IMPLANTES))));
-        EsquinasSeccionSemilla(l, *w, C, F, S, esquinas);
-        static_cast<DatosLineaSeccion&>(*w) = guardada;
-        CalcularLineaSeccion();
-    };
-
     dialogo = std::make_unique<DialogoProgresoGuia>(w, this, 333);
     ResultadoGuiaLimites r;
     const bool ok = GenerarGuiaDesdeLimites(en, r, dialogo.get());
@@ -175,7 +166,6 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
             return terminar_sin_guia(w->textos[53], ConRuta(w->textos[45] + QLatin1Char(' '), QStringLiteral("trt.txt")));
         switch (r.fallo) {
         case FalloGuia::SinRegion: return terminar(214, 217);
-        case FalloGuia::SinSemilla: return terminar(214, 218);
         case FalloGuia::Memoria:
         case FalloGuia::Preparacion: return terminar(219, 215);   // the log line is written
         default: return terminar(219, 220);
@@ -190,36 +180,22 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
     w->Ig = CopiaLibre(r.ig, n, LOG_IG);
     e = CopiaLibre(r.e, n, LOG_E);
     e1 = CopiaLibre(r.e1, n, LOG_E1);
-    NodoSuavizado* tabla = nullptr;
-    const int ctd_nodos = w->suavizar_guia ? r.ctd_suavizado : 0;
-    if (ctd_nodos > 0)
-        tabla = CopiaLibre(r.tabla_suavizado, std::size_t(ctd_nodos),
-                           "tabla_suavizado = (nodo_suavizado*)malloc(ctd_ptos_suavizado * sizeof(nodo_suavizado));\n");
-    if (!w->Ig || !e || !e1 || (ctd_nodos > 0 && !tabla)) {
-        std::free(tabla);
-        LiberarTablaSuavizado();
+    if (!w->Ig || !e || !e1)
         return terminar(219, 215);
-    }
     LiberarTablaSuavizado();
-    tabla_suavizado = tabla;
-    ctd_ptos_suavizado = ctd_nodos;
-    w->este_triangular = std::move(r.triangulador);
-    w->ctd_triangulos = r.ctd_triangulos;
+    w->ColocarSuperficieGuia(std::move(r.superficie));
     w->ctd_rodajas_p = S;
     w->ctd_filas_p = F;
     w->ctd_columnas_p = C;
     std::copy(r.caja_guia, r.caja_guia + 6, caja_guia);
     w->guia_creada = true;
     w->guia_desde_limites = true;
-    w->malla_guia_armada = false;
 
     dialogo.reset();
     dibujo_habilitado = true;
-    if (r.tope_triangulos)
-        w->MostrarMensaje(w->textos[219], w->textos[221]);
-    if (r.tope_aristas)
-        w->MostrarMensaje(w->textos[219], w->textos[222]);
-    if (!r.chequeo.Cerrada())
+    if (!r.chequeo.Valida())
         w->MostrarMensaje(w->textos[219], TextoAvisoMallaAbierta(w->idioma, r.chequeo));
+    if (r.piezas > 1)
+        w->MostrarMensaje(w->textos[219], TextoAvisoPiezas(w->idioma, r.piezas));
     w->ocupado = false;
 }

@@ -50,8 +50,7 @@ void Avisar(Window* w, const QString& titulo, const QString& texto)
 void QuitarGuia(Window* w, GLWidget* principal)
 {
     w->guia_creada = false;
-    w->este_triangular.malla_lista = false;
-    w->ctd_triangulos = 0;
+    w->ColocarSuperficieGuia(SuperficieGuia());
     principal->LiberarTablaSuavizado();
 }
 
@@ -141,72 +140,30 @@ void GLWidget::CrearGuiaDesdeProtesis()
 int GLWidget::ConstruirMallaGuia()
 {
     Window* w = depende_de;
-    Triangulador& t = w->este_triangular;
-    t.malla_lista = false;
-    // The code volume lives in the meshing; an earlier one is released first.
+    // The code volume of the lattice meshing is gone with it.
     std::free(e);
     e = nullptr;
 
-    QByteArray texto;
-    int semilla[3];
-    if (!w->LeerTextoProyecto("trt_1.txt", &texto) || !SemillaDeTransformacion(texto, semilla)) {
-        EscribirLog("No se puede leer la semilla de trt_1.txt");
-        Avisar(w, w->textos[233], TextoArchivoIlegible(w, "trt_1.txt"));
-        QuitarGuia(w, this);
-        return 0;
-    }
-
     MallaGuia malla;
-    const ResultadoMallaGuia r =
-        ::ConstruirMallaGuia(t, w->img_p, w->ctd_rodajas_p, w->ctd_filas_p, w->ctd_columnas_p, umbral, semilla,
-                             w->suavizar_guia, malla, progreso_guia);
+    const ResultadoMallaGuia r = ::ConstruirMallaGuia(w->img_p, w->ctd_rodajas_p, w->ctd_filas_p, w->ctd_columnas_p,
+                                                      umbral, voxeles_borde.canales, malla, progreso_guia);
     RegistrarAviso(malla.aviso);
     if (r != ResultadoMallaGuia::Construida) {
         QuitarGuia(w, this);
-        switch (r) {
-        case ResultadoMallaGuia::SinMemoria:
-            EscribirLog("Guia de la protesis: sin memoria para el volumen de codigos");
+        if (r == ResultadoMallaGuia::SinMemoria) {
+            EscribirLog("Guia de la protesis: sin memoria para la superficie");
             guia_sin_memoria = true;
             Avisar(w, w->textos[214], w->textos[216]);
-            break;
-        case ResultadoMallaGuia::SinRegion:
+        } else {
             Avisar(w, w->textos[214], w->textos[217]);
-            break;
-        case ResultadoMallaGuia::SinSemilla:
-            Avisar(w, w->textos[214], w->textos[218]);
-            break;
-        default:
-            Avisar(w, w->textos[219], w->textos[220]);
-            break;
         }
         return 0;
     }
-
-    // The mesh stays in este_triangular; the smoothing table goes to the buffer the rest of the
-    // program frees with std::free.
     LiberarTablaSuavizado();
-    if (malla.ctd_ptos_suavizado > 0) {
-        const size_t bytes = size_t(malla.ctd_ptos_suavizado) * sizeof(NodoSuavizado);
-        tabla_suavizado = static_cast<NodoSuavizado*>(std::malloc(bytes));
-        if (!tabla_suavizado) {
-            EscribirLog("Guia de la protesis: sin memoria para la tabla de suavizado");
-            guia_sin_memoria = true;
-            Avisar(w, w->textos[214], w->textos[216]);
-            QuitarGuia(w, this);
-            return 0;
-        }
-        std::memcpy(tabla_suavizado, malla.tabla_suavizado.data(), bytes);
-        ctd_ptos_suavizado = malla.ctd_ptos_suavizado;
-    }
-    w->ctd_triangulos = malla.ctd_triangulos;
-    t.malla_lista = true;
-
-    EscribirLog(("Guia de la protesis: " + malla.chequeo.Texto()).c_str());
-    if (malla.limite_triangulos)
-        Avisar(w, w->textos[219], w->textos[221]);
-    if (malla.limite_aristas)
-        Avisar(w, w->textos[219], w->textos[222]);
-    if (!malla.chequeo.Cerrada())
+    w->ColocarSuperficieGuia(std::move(malla.superficie));
+    if (!malla.chequeo.Valida())
         Avisar(w, w->textos[219], TextoAvisoMallaAbierta(w->idioma, malla.chequeo));
+    if (malla.piezas > 1)
+        Avisar(w, w->textos[219], TextoAvisoPiezas(w->idioma, malla.piezas));
     return 1;
 }

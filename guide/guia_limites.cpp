@@ -22,30 +22,12 @@ int Acotar(int x, int n)
     return x < 0 ? 0 : (x >= n ? n - 1 : x);
 }
 
-class ProgresoTriangulacionGuia : public ProgresoTriangulacion
-{
-public:
-    explicit ProgresoTriangulacionGuia(ProgresoGuia* p) : p_(p) {}
-    void Valor(int valor) override
-    {
-        if (p_)
-            p_->Valor(valor);
-    }
-
-private:
-    ProgresoGuia* p_;
-};
-
 bool Fallar(ResultadoGuiaLimites& r, FalloGuia fallo, const char* linea)
 {
     std::vector<uint8_t>().swap(r.ig);
     std::vector<uint8_t>().swap(r.e);
     std::vector<uint8_t>().swap(r.e1);
-    std::vector<NodoSuavizado>().swap(r.tabla_suavizado);
-    r.ctd_suavizado = 0;
-    r.ctd_triangulos = 0;
-    r.ctd_aristas = 0;
-    r.triangulador.malla_lista = false;
+    r.superficie.Vaciar();
     r.guia_creada = false;
     r.fallo = fallo;
     if (linea)
@@ -157,84 +139,11 @@ int64_t ConstruirCascaron(const LimitesGuia& limites, const uint8_t* e, const ui
     return marcados;
 }
 
-bool BuscarSemillaGuia(const uint8_t* codigos, int rodajas, int filas, int columnas,
-                       const float K0[3], const float K1[3], const float K2[3], int semilla[3])
-{
-    semilla[0] = semilla[1] = semilla[2] = 0;
-    if (rodajas <= 0 || filas <= 0 || columnas <= 0)
-        return false;
-    const int n[3] = {columnas, filas, rodajas};
-    auto largo = [](const float a[3], const float b[3]) {
-        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
-                         (a[2] - b[2]) * (a[2] - b[2]));
-    };
-    // Steps of one voxel; a degenerate side is scanned once.
-    const float lu = largo(K2, K0), lv = largo(K1, K0);
-    const int pasos_u = lu >= 1 ? int(lu) : 0, pasos_v = lv >= 1 ? int(lv) : 0;
-    for (int a = 0; a <= pasos_u; ++a) {
-        const float u = pasos_u ? float(a) / lu : 0.0f;
-        for (int b = 0; b <= pasos_v; ++b) {
-            const float v = pasos_v ? float(b) / lv : 0.0f;
-            int p[3];
-            for (int e = 0; e < 3; ++e) {
-                const float x = K0[e] + u * (K2[e] - K0[e]) + v * (K1[e] - K0[e]) + 0.5f;
-                // Truncation towards zero, then the volume.
-                const float acotado = std::max(-1.0f, std::min(x, float(n[e])));
-                p[e] = Acotar(int(acotado), n[e]);
-            }
-            semilla[0] = p[0];
-            semilla[1] = p[1];
-            semilla[2] = p[2];
-            const std::size_t x = (std::size_t(p[2]) * filas + p[1]) * columnas + p[0];
-            if (codigos[x] != 0)
-                return true;
-        }
-    }
-    return false;
-}
-
-int ImplanteSemillaGuia(const LimitesGuia& limites, const RegistroImplante* implantes, int ctd_implantes)
-{
-    if (!limites.arco || !implantes)
-        return 0;
-    for (int i = 0; i < ctd_implantes; ++i) {
-        const float* p = implantes[i].posicion;
-        float n = 0, o = 0, distancia = 0;
-        if (TramoMasCercano(*limites.arco, p, &n, &o, &distancia) < 0)
-            continue;
-        float cruces[LIMITE_CRUCES_CONTORNO][3];
-        if (InterseccionSeccionContorno(p, n, o, cruces, limites.contorno, limites.ctd_contorno) > 0)
-            return i;
-    }
-    return 0;
-}
-
-void EsquinasSeccionSemilla(const LimitesGuia& limites, const DatosLineaSeccion& seccion, int columnas,
-                            int filas, int rodajas, float esquinas[3][3])
-{
-    static const DatosPoligonal sin_arco;
-    float m = 0, n = 0;
-    PendienteTramo(limites.arco ? *limites.arco : sin_arco, seccion.segmento_seccion[0], &m, &n);
-    const double d = double(seccion.semilargo_seccion[0]) / std::sqrt(double(n) * n + 1.0);
-    const double px = seccion.punto_seccion[0], py = seccion.punto_seccion[1];
-    auto acotar = [](double x) { return float(std::max(-1.0, std::min(1.0, x))); };
-    const float extremo1[2] = {acotar(px + d), acotar(py + n * d)};
-    const float extremo0[2] = {acotar(px - d), acotar(py - n * d)};
-    const float* caja = limites.marco.caja_volumen;
-    const float puntos[3][3] = {{extremo1[0], extremo1[1], caja[5]},
-                                {extremo1[0], extremo1[1], caja[2]},
-                                {extremo0[0], extremo0[1], caja[5]}};
-    for (int k = 0; k < 3; ++k)
-        MundoAVoxelContinuo(limites.marco, puntos[k], esquinas[k], columnas, filas, rodajas);
-}
-
 bool GenerarGuiaDesdeLimites(const EntradaGuiaLimites& en, ResultadoGuiaLimites& r,
                              ProgresoGuia* progreso)
 {
     r.fallo = FalloGuia::Ninguno;
     r.guia_creada = false;
-    r.triangulador.malla_lista = false;
-    r.tope_triangulos = r.tope_aristas = false;
     const int S = en.rodajas, F = en.filas, C = en.columnas;
     if (!en.im || S <= 0 || F <= 0 || C <= 0)
         return Fallar(r, FalloGuia::SinRegion, "guide volume: no element volume\n");
@@ -273,72 +182,31 @@ bool GenerarGuiaDesdeLimites(const EntradaGuiaLimites& en, ResultadoGuiaLimites&
     ConstruirCascaron(en.limites, r.e.data(), en.im, r.ig.data(), S, F, C, u, t,
                       [&](int v) { if (progreso) progreso->Valor(v); });
 
-    if (en.perforar && !en.perforar(r.ig.data(), S, F, C, MATERIAL_GUIA))
+    std::vector<CanalGuia> canales;
+    if (en.perforar && !en.perforar(r.ig.data(), S, F, C, MATERIAL_GUIA, &canales))
         return Fallar(r, FalloGuia::Canales, "guide volume: the channels could not be carved\n");
-
-    // Nothing may lie on a face: the one-side marking and the smoothing skip the faces.
-    LimpiarCapasExteriores(r.ig.data(), S, F, C, 2);
-    std::fill(r.e.begin(), r.e.end(), uint8_t(0));
-    const int superficie = MarcarVoxelesSuperficieUnLado(r.e.data(), r.ig.data(), MATERIAL_GUIA, 255,
-                                                         MATERIAL_GUIA, S, F, C);
-    r.triangulador.ctd_ptos_reconstruidos = superficie;
-    if (superficie == 0)
-        return Fallar(r, FalloGuia::SinRegion, "guide volume: no surface voxel\n");
-
-    float esquinas[3][3];
-    std::copy(&en.esquinas_semilla[0][0], &en.esquinas_semilla[0][0] + 9, &esquinas[0][0]);
-    if (en.ubicar_semilla)
-        en.ubicar_semilla(esquinas);
-    BuscarSemillaGuia(r.e.data(), S, F, C, esquinas[0], esquinas[1], esquinas[2], r.semilla);
-    int triangulo[3][3];
-    float normal[3];
-    uint8_t orientacion = 0;
-    if (!BuscarTrianguloSemilla(triangulo, normal, orientacion, r.e.data(), S, F, C, r.semilla))
-        return Fallar(r, FalloGuia::SinSemilla, "guide volume: no seed triangle\n");
 
     if (progreso) {
         progreso->Etiqueta(340);
         progreso->Valor(35);
     }
-    ProgresoTriangulacionGuia pt(progreso);
-    int ctd_t = 0, ctd_a = 0;
-    const int ok = r.triangulador.Triangular(ctd_t, ctd_a, triangulo, normal, orientacion,
-                                             r.e.data(), S, F, C, &pt);
-    r.triangulador.triangulacion_ok = ok;
-    if (ok == 0)
-        return Fallar(r, FalloGuia::Cancelada, "guide volume: the triangulation ended abnormally\n");
-    if (progreso)
-        progreso->Valor(90);
-    r.ctd_triangulos = ctd_t;
-    r.ctd_aristas = ctd_a;
-    r.tope_triangulos = ctd_t >= r.triangulador.MaxTriangulos();
-    r.tope_aristas = ctd_a >= r.triangulador.MaxAristas();
-
-    if (en.suavizar) {
-        const int capacidad = en.capacidad_suavizado > 0 ? en.capacidad_suavizado : superficie;
-        try {
-            r.tabla_suavizado.assign(std::size_t(capacidad), NodoSuavizado{});
-        } catch (const std::bad_alloc&) {
-            return Fallar(r, FalloGuia::Memoria, "guide volume: no room for the smoothing table\n");
-        }
-        QByteArray aviso;
-        const auto rs = ArmarTablaSuavizado(r.e.data(), S, F, C, r.tabla_suavizado.data(),
-                                            capacidad, &r.ctd_suavizado, &aviso);
-        r.log += aviso;
-        if (rs != ResultadoSuavizado::Armada)
-            return Fallar(r, FalloGuia::SinRegion, nullptr);
-    }
-
-    // The check runs over the written positions.
-    bool hay_lugar = true;
-    r.chequeo = ChequearMallaEscrita(r.triangulador.triangulos.data(), ctd_t,
-                                     en.suavizar ? r.tabla_suavizado.data() : nullptr, r.ctd_suavizado,
-                                     &hay_lugar);
-    if (!hay_lugar)
-        return Fallar(r, FalloGuia::Memoria, "guide volume: no room for the mesh check\n");
-    r.log += QByteArray::fromStdString(r.chequeo.Texto()) + "\n";
-
-    r.triangulador.malla_lista = true;
+    EntradaSuperficieGuia es;
+    es.volumen = r.ig.data();
+    es.rodajas = S;
+    es.filas = F;
+    es.columnas = C;
+    es.umbral = MATERIAL_GUIA;
+    es.canales = std::move(canales);
+    ResultadoSuperficieGuia rs;
+    const FalloSuperficieGuia fs = ConstruirSuperficieGuia(es, rs, progreso);
+    r.log += rs.log;
+    if (fs == FalloSuperficieGuia::SinMaterial)
+        return Fallar(r, FalloGuia::SinRegion, "guide volume: no material\n");
+    if (fs == FalloSuperficieGuia::SinMemoria)
+        return Fallar(r, FalloGuia::Memoria, "guide volume: no room for the surface\n");
+    r.superficie = std::move(rs.malla);
+    r.chequeo = rs.chequeo;
+    r.piezas = rs.piezas;
     r.guia_creada = true;
     if (progreso) {
         progreso->Valor(99);

@@ -169,6 +169,7 @@ void ListaBordesCanal::Vaciar()
 {
     voxeles.clear();
     puntos.clear();
+    canales.clear();
     indice_.clear();
 }
 
@@ -196,6 +197,7 @@ void VaciarCilindroGuia(const VolumenGuia& v, const float A[3], const float B[3]
     Cilindro k;
     if (!PrepararCilindro(v, A, B, rv, k))
         return;
+    lista.canales.push_back(CanalGuia{{A[0], A[1], A[2]}, {B[0], B[1], B[2]}, rv});
     h = AcotarUmbralGuia(h);
     Recorrer(k, [&](int s, int f, int c, const double P[3], double, const double F[3], double d) {
         unsigned char& vox = v.datos[Indice(v, s, f, c)];
@@ -396,106 +398,31 @@ bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoCanales& m
     return true;
 }
 
-bool SemillaDeTransformacion(const QByteArray& texto, int semilla[3])
+ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int filas, int columnas, int u,
+                                      const std::vector<CanalGuia>& canales, MallaGuia& malla, ProgresoGuia* progreso)
 {
-    float v[3];
-    if (std::sscanf(texto.constData(), "%f %f %f", &v[0], &v[1], &v[2]) != 3)
-        return false;
-    int r[3];
-    for (int e = 0; e < 3; ++e) {
-        if (!std::isfinite(v[e]) || std::fabs(v[e]) >= 2.0e9f)
-            return false;
-        r[e] = static_cast<int>(std::trunc(v[e]));
-    }
-    std::copy(r, r + 3, semilla);
-    return true;
-}
-
-namespace {
-
-// The triangulation's progress (0..100 of its own) mapped onto 35..90.
-class ProgresoTramo : public ProgresoTriangulacion
-{
-public:
-    explicit ProgresoTramo(ProgresoGuia* p) : p_(p) {}
-    void Valor(int valor) override
-    {
-        if (p_)
-            p_->Valor(35 + std::clamp(valor, 0, 100) * 55 / 100);
-    }
-
-private:
-    ProgresoGuia* p_;
-};
-
-} // namespace
-
-ResultadoMallaGuia ConstruirMallaGuia(Triangulador& t, uint8_t* volumen, int rodajas, int filas, int columnas,
-                                      int u, const int semilla[3], bool suavizar, MallaGuia& malla,
-                                      ProgresoGuia* progreso)
-{
-    t.malla_lista = false;
     malla = MallaGuia();
     if (!volumen || rodajas <= 0 || filas <= 0 || columnas <= 0)
         return ResultadoMallaGuia::SinRegion;
-    if (std::max({rodajas, filas, columnas}) > LADO_MAXIMO_SUAVIZADO) {
-        malla.aviso = "Volumen de la guia de " + QByteArray::number(rodajas) + " x " + QByteArray::number(filas)
-                      + " x " + QByteArray::number(columnas) + " voxeles: un lado pasa de "
-                      + QByteArray::number(LADO_MAXIMO_SUAVIZADO);
-        return ResultadoMallaGuia::SinRegion;
-    }
-    u = AcotarUmbralGuia(u);
-    const size_t n = static_cast<size_t>(rodajas) * static_cast<size_t>(filas) * static_cast<size_t>(columnas);
-    std::vector<uint8_t> codigos;
-    if (!reservar_volumen_guia(codigos, n))
-        return ResultadoMallaGuia::SinMemoria;
-    LimpiarCapasExteriores(volumen, rodajas, filas, columnas);
-    const int voxeles = MarcarVoxelesSuperficie(codigos.data(), volumen, u, 255, u, rodajas, filas, columnas);
-    t.ctd_ptos_reconstruidos = voxeles;
-    if (voxeles == 0)
-        return ResultadoMallaGuia::SinRegion;
-    int triangulo[3][3];
-    float normal[3];
-    uint8_t orientacion = 0;
-    if (!BuscarTrianguloSemilla(triangulo, normal, orientacion, codigos.data(), rodajas, filas, columnas, semilla))
-        return ResultadoMallaGuia::SinSemilla;
     if (progreso)
         progreso->Valor(35);
-    ProgresoTramo tramo(progreso);
-    int ctd_t = 0, ctd_a = 0;
-    t.triangulacion_ok = t.Triangular(ctd_t, ctd_a, triangulo, normal, orientacion, codigos.data(), rodajas,
-                                      filas, columnas, &tramo);
-    if (progreso)
-        progreso->Valor(90);
-    if (!t.triangulacion_ok)
-        return ResultadoMallaGuia::Cancelada;
-    malla.ctd_triangulos = ctd_t;
-    malla.ctd_aristas = ctd_a;
-    malla.limite_triangulos = ctd_t >= t.MaxTriangulos();
-    malla.limite_aristas = ctd_a >= t.MaxAristas();
-    if (suavizar) {
-        try {
-            malla.tabla_suavizado.resize(static_cast<size_t>(voxeles));
-        } catch (const std::bad_alloc&) {
-            malla = MallaGuia();
-            return ResultadoMallaGuia::SinMemoria;
-        }
-        if (ArmarTablaSuavizado(codigos.data(), rodajas, filas, columnas, malla.tabla_suavizado.data(), voxeles,
-                                &malla.ctd_ptos_suavizado, &malla.aviso)
-            != ResultadoSuavizado::Armada) {
-            malla.tabla_suavizado.clear();
-            malla.ctd_ptos_suavizado = 0;
-        }
-    }
-    bool hay_lugar = true;
-    malla.chequeo = ChequearMallaEscrita(t.triangulos.data(), ctd_t,
-                                         malla.tabla_suavizado.empty() ? nullptr : malla.tabla_suavizado.data(),
-                                         malla.ctd_ptos_suavizado, &hay_lugar);
-    if (!hay_lugar) {
-        malla = MallaGuia();
+    EntradaSuperficieGuia e;
+    e.volumen = volumen;
+    e.rodajas = rodajas;
+    e.filas = filas;
+    e.columnas = columnas;
+    e.umbral = AcotarUmbralGuia(u);
+    e.canales = canales;
+    ResultadoSuperficieGuia r;
+    const FalloSuperficieGuia f = ConstruirSuperficieGuia(e, r, progreso);
+    malla.aviso = r.log;
+    if (f == FalloSuperficieGuia::SinMaterial)
+        return ResultadoMallaGuia::SinRegion;
+    if (f == FalloSuperficieGuia::SinMemoria)
         return ResultadoMallaGuia::SinMemoria;
-    }
-    t.malla_lista = true;
+    malla.superficie = std::move(r.malla);
+    malla.chequeo = r.chequeo;
+    malla.piezas = r.piezas;
     if (progreso)
         progreso->Valor(100);
     return ResultadoMallaGuia::Construida;

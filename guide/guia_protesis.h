@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "guide/chequeo_malla.h"
+#include "guide/malla_superficie.h"
 #include "guide/progreso_guia.h"
-#include "guide/suavizado.h"
-#include "guide/triangulador.h"
+#include "guide/superficie_guia.h"
 #include "registration/volumenes_marcado.h"
 #include "tools/registros.h"
 #include "views/conversiones_vista.h"
@@ -35,6 +35,8 @@ struct ListaBordesCanal
 {
     std::vector<std::array<int, 3>> voxeles;
     std::vector<std::array<float, 3>> puntos;
+    // The emptied cylinders themselves, in carving order: the surface's drill channels.
+    std::vector<CanalGuia> canales;
 
     int Cantidad() const { return static_cast<int>(voxeles.size()); }
     void Vaciar();
@@ -105,41 +107,26 @@ bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m
 bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoCanales& marco,
                               ListaBordesCanal& lista, ProgresoGuia* progreso = nullptr);
 
-// The seed (column, row, slice) of the prosthesis guide from the text of "trt_1.txt": its first
-// three numbers, each truncated toward zero (12.9 gives 12, -0.5 gives 0). False when the text
-// does not start with three finite numbers.
-bool SemillaDeTransformacion(const QByteArray& texto, int semilla[3]);
-
 enum class ResultadoMallaGuia {
     Construida,
-    SinMemoria,   // the code volume, the smoothing table or the check's positions found no room
-    SinRegion,    // no surface voxel
-    SinSemilla,   // no seed triangle near the seed
-    Cancelada,    // the triangulation ended abnormally
+    SinMemoria,   // the surface found no room
+    SinRegion,    // no material
 };
 
-// What a mesh build leaves besides the triangulator.
+// What a surface build leaves.
 struct MallaGuia
 {
-    int ctd_triangulos = 0;
-    int ctd_aristas = 0;
-    bool limite_triangulos = false; // stopped at the triangle capacity (the mesh is kept)
-    bool limite_aristas = false;    // stopped at the edge capacity (the mesh is kept)
-    std::vector<NodoSuavizado> tabla_suavizado;
-    int ctd_ptos_suavizado = 0;
-    QByteArray aviso;               // a log line when the smoothing table could not be built
-    ChequeoMalla chequeo;           // the mesh check over the written (smoothed) positions
+    SuperficieGuia superficie;
+    ChequeoMalla chequeo;           // the strict check of the surface
+    int piezas = 0;                 // pieces of the guide kept
+    QByteArray aviso;               // lines for the log
 };
 
-// Meshes a two-valued guide volume (material u): clears its two outer layers, marks its
-// surface voxels (band u..255, exit u), seeds near `semilla` (column, row, slice), grows the
-// mesh, with `suavizar` builds the smoothing table, and checks the mesh over the written
-// positions. The code volume comes from `reservar_volumen_guia` (guide/guia_limites.h). A side
-// over LADO_MAXIMO_SUAVIZADO is refused as SinRegion, untouched, with a log line in `aviso`.
-// Progress 35 before the growth, 90 after it, 100 at the end. On any failure malla_lista is
-// clear and the counts are 0.
-ResultadoMallaGuia ConstruirMallaGuia(Triangulador& t, uint8_t* volumen, int rodajas, int filas, int columnas,
-                                      int u, const int semilla[3], bool suavizar, MallaGuia& malla,
+// The surface of a two-valued guide volume (material u) with the drill channels carved into
+// it (guide/superficie_guia.h). Progress 35 before, then the surface's own. On any failure the
+// surface is empty.
+ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int filas, int columnas, int u,
+                                      const std::vector<CanalGuia>& canales, MallaGuia& malla,
                                       ProgresoGuia* progreso = nullptr);
 
 // Log line of a failed allocation of the prosthesis guide volume.

@@ -16,7 +16,8 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int CTD_MAX_TRIANGULOS = 512000;
+#include "guide/malla_superficie.h"
+
 constexpr int CTD_MAX_ARISTAS = 640000;
 constexpr int CTD_MAX_CANDIDATOS = 64;
 constexpr int CTD_MAX_INCIDENTES = 64;

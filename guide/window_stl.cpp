@@ -11,7 +11,7 @@ bool Window::GrabarGuiaQuirurgica()
     if (!p || carpeta_proyecto.isEmpty())
         return false;
     // A mesh left over from a guide that is gone is not exported.
-    const int ctd = guia_creada ? ctd_triangulos : 0;
+    const int ctd = guia_creada ? superficie_guia.CtdTriangulos() : 0;
     std::vector<std::array<float, 3>> vertices;
     if (ctd > 0 && estado_rotulo == 3) {
         EntradaRotulo e;
@@ -31,5 +31,7 @@ bool Window::GrabarGuiaQuirurgica()
             vertices.clear();
         }
     }
-    return p->GuardarSTL(carpeta_proyecto + "guia_quirurgica.stl", ctd, suavizar_guia, vertices);
+    if (ctd == 0)
+        return true;
+    return p->GuardarSTL(carpeta_proyecto + "guia_quirurgica.stl", vertices);
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "guide/reportes.h"
-#include "guide/triangulador.h"
+#include "guide/malla_superficie.h"
 #include "shell/metricas.h"
 #include "tools/catalogos.h"
 #include "tools/modelos_stl.h"
@@ -510,9 +510,13 @@ public:
                          QWidget* padre, const QString& nombre_documento, const QString& archivo);
 
     // --- guide: surface ---
-    // The guide's triangle mesh and its sorted vertex table; ctd_triangulos counts its
-    // triangles (guide/glwidget_superficie.cpp reads and writes it with "sisodo.def").
-    Triangulador este_triangular;
+    // The guide's surface, drawn, stored and written to the STL; ctd_triangulos counts its
+    // triangles (guide/glwidget_superficie.cpp reads and writes it with "sisodo.def"). The
+    // label cursor snaps to its vertices through `indice_superficie`.
+    SuperficieGuia superficie_guia;
+    IndiceVertices indice_superficie;
+    // Puts a surface in place of the guide's (an empty one clears it), with its count and index.
+    void ColocarSuperficieGuia(SuperficieGuia s);
 
     // --- tools: clearance between placed objects (tools/window_distancias.cpp) ---
     // Distances in volume units, 1000000 where the pair does not exist, and the nearest points
@@ -532,8 +536,6 @@ public:
     bool guia_creada = false;
     bool ver_guia = true;
     int ctd_triangulos = 0;
-    // The mesh's triangles (ctd_triangulos of them) for drawing and export, null when none.
-    const int16_t (*TriangulosGuia() const)[3][3];
     int ctd_rodajas_p = 0, ctd_filas_p = 0, ctd_columnas_p = 0;
     std::vector<float> malla_guia;
     bool malla_guia_armada = false;

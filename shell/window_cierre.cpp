@@ -212,8 +212,7 @@ void Window::LiberarProyecto()
     img_p = nullptr;
     LiberarVolumenesMarcado();
     // The guide mesh belongs to the project: the next one must neither draw, snap to nor save it.
-    este_triangular = Triangulador();
-    ctd_triangulos = 0;
+    ColocarSuperficieGuia(SuperficieGuia());
     guia_creada = false;
     malla_guia_armada = false;
     ++version_malla_guia;

@@ -26,18 +26,22 @@ void GLWidget::BuscarCursorRotulo(float X, float Y)
     Window* w = depende_de;
     const bool antes = w->cursor_en_superficie;
     w->cursor_en_superficie = false;
-    // The cursor snaps to the vertices of the guide surface, when there is one.
+    // The cursor snaps to the vertices of the guide surface, when there is one: the first voxel
+    // along the ray with a vertex within its cell, and that vertex.
     std::function<bool(int, int, int)> es_vertice;
-    if (w->guia_creada && w->TriangulosGuia())
-        es_vertice = [w](int rodaja, int fila, int columna) {
-            if (rodaja > INT16_MAX || fila > INT16_MAX || columna > INT16_MAX)
-                return false;
-            int posicion = 0;
-            return w->este_triangular.BuscarVertice(
-                PuntoRed{{int16_t(rodaja), int16_t(fila), int16_t(columna)}}, posicion);
+    int vertice = -1;
+    if (w->guia_creada && !w->superficie_guia.Vacia())
+        es_vertice = [w, &vertice](int rodaja, int fila, int columna) {
+            const float p[3] = {float(columna), float(fila), float(rodaja)};
+            vertice = w->indice_superficie.Cercano(w->superficie_guia, p, RADIO_VERTICE_CURSOR);
+            return vertice >= 0;
         };
-    const CandidatoVoxel c = BuscarCursorSuperficie(Rayo(this, X, Y), MarcoMundo(), w->ctd_columnas_p, w->ctd_filas_p,
-                                                    w->ctd_rodajas_p, es_vertice);
+    const MarcoVoxelMundo marco = MarcoMundo();
+    CandidatoVoxel c = BuscarCursorSuperficie(Rayo(this, X, Y), marco, w->ctd_columnas_p, w->ctd_filas_p,
+                                              w->ctd_rodajas_p, es_vertice);
+    if (c.encontrado && vertice >= 0)
+        PuntoSuperficieAMundo(marco, w->superficie_guia.vertices[std::size_t(vertice)].data(), w->ctd_columnas_p,
+                              w->ctd_filas_p, w->ctd_rodajas_p, c.posicion);
     if (c.encontrado) {
         w->cursor_en_superficie = true;
         std::copy(c.posicion, c.posicion + 3, w->cursor_3d.posicion);

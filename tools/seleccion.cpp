@@ -795,6 +795,18 @@ CandidatoVoxel BuscarCandidatoGuia(const RayoPicking& rayo, const VolumenBusqued
     return c;
 }
 
+void PuntoSuperficieAMundo(const MarcoVoxelMundo& marco, const float xyz[3], int columnas, int filas, int rodajas,
+                           float out[3])
+{
+    const int n[3] = {columnas, filas, rodajas};
+    float caja[3];
+    for (int e = 0; e < 3; ++e) {
+        const double min = marco.caja_volumen[e], max = marco.caja_volumen[e + 3];
+        caja[e] = float(n[e] > 1 ? min + double(xyz[e]) / (n[e] - 1.0) * (max - min) : min);
+    }
+    CajaAMundo(marco, caja, out);
+}
+
 CandidatoVoxel BuscarCursorSuperficie(const RayoPicking& rayo, const MarcoVoxelMundo& marco, int columnas, int filas,
                                       int rodajas, const std::function<bool(int, int, int)>& es_vertice)
 {

@@ -252,6 +252,15 @@ void AplicarCandidatoGuia(MarcasGuiaRef m, CandidatoVoxel& candidato, bool arras
 // or without a volume.
 bool VoxelNormalizado(const float u[3], const VolumenBusqueda& v, int voxel[3], int* gris);
 
+// A voxel's cell holds a guide-surface vertex for the label cursor when one lies this close to
+// its centre (half the cell's diagonal).
+constexpr float RADIO_VERTICE_CURSOR = 0.87f;
+
+// World point of a guide-surface point (x column, y row, z slice, voxel units): where the views
+// draw it (the box at index/(n - 1) per axis), through CajaAMundo.
+void PuntoSuperficieAMundo(const MarcoVoxelMundo& marco, const float xyz[3], int columnas, int filas, int rodajas,
+                           float out[3]);
+
 // Patient mark candidate: samples t = 0, 0.001 .. 1 from the near end, normalised in `caja`
 // directly; with modo_semi 1 only w < separacion counts, 2 only w >= separacion, 0 all, other
 // none; the first voxel at or above `umbral`; position p - centro_escena.

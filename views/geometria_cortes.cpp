@@ -410,15 +410,13 @@ void ArmarPlanoSeccionModelo(const DatosPoligonal& arco, const DatosLineaSeccion
         Vertice(p, xs[i], ys[i], 0.0f, tex[i][0], tex[i][1], tex[i][2]);
 }
 
-void ArmarMallaSuperficie(const int16_t (*triangulos)[3][3], int ctd_triangulos, int columnas,
-                          int filas, int rodajas, const float caja[6],
-                          const float centro_escena[3], const BuscarSuavizado& suavizado,
-                          std::vector<float>& vertices)
+void ArmarMallaSuperficie(const SuperficieGuia& superficie, int columnas, int filas, int rodajas,
+                          const float caja[6], const float centro_escena[3], std::vector<float>& vertices)
 {
     vertices.clear();
-    if (!triangulos || ctd_triangulos <= 0)
+    if (superficie.Vacia())
         return;
-    vertices.reserve(static_cast<size_t>(ctd_triangulos) * 3 * FLOATS_VERTICE);
+    vertices.reserve(superficie.triangulos.size() * 3 * FLOATS_VERTICE);
     // index/(n - 1) across the box; an axis of one voxel (or none) keeps every index at min.
     const int cuentas[3] = {columnas, filas, rodajas};
     double divisor[3], ancho[3];
@@ -426,24 +424,24 @@ void ArmarMallaSuperficie(const int16_t (*triangulos)[3][3], int ctd_triangulos,
         divisor[e] = cuentas[e] > 1 ? cuentas[e] - 1.0 : 0.0;
         ancho[e] = static_cast<double>(caja[e + 3]) - caja[e];
     }
-
-    for (int t = 0; t < ctd_triangulos; ++t) {
-        const int16_t(&tri)[3][3] = triangulos[t];
-        if (tri[0][0] == -1)
-            continue;
+    const std::size_t nv = superficie.vertices.size();
+    for (const auto& tri : superficie.triangulos) {
         double pos[3][3];
+        bool dentro = true;
         for (int v = 0; v < 3; ++v) {
-            // Indices as (x column, y row, z slice).
-            float indice[3] = {static_cast<float>(tri[v][2]), static_cast<float>(tri[v][1]),
-                               static_cast<float>(tri[v][0])};
-            float liso[3];
-            if (suavizado && suavizado(tri[v][0], tri[v][1], tri[v][2], liso))
-                std::copy(liso, liso + 3, indice);
+            const int32_t i = tri[std::size_t(2 - v)];
+            if (i < 0 || std::size_t(i) >= nv) {
+                dentro = false;
+                break;
+            }
+            const auto& indice = superficie.vertices[std::size_t(i)];
             for (int e = 0; e < 3; ++e) {
-                const double f = divisor[e] > 0.0 ? indice[e] / divisor[e] : 0.0;
+                const double f = divisor[e] > 0.0 ? indice[std::size_t(e)] / divisor[e] : 0.0;
                 pos[v][e] = caja[e] + ancho[e] * f - centro_escena[e];
             }
         }
+        if (!dentro)
+            continue;
         const double a[3] = {pos[1][0] - pos[0][0], pos[1][1] - pos[0][1], pos[1][2] - pos[0][2]};
         const double b[3] = {pos[2][0] - pos[0][0], pos[2][1] - pos[0][1], pos[2][2] - pos[0][2]};
         double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2],

@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+#include "guide/malla_superficie.h"
+
 #include "tools/arco_seccion.h"
 
 // Slab geometry of the views: the box line lists, the plane stacks, the arch ribbon, the
@@ -142,19 +144,11 @@ void ArmarPlanoSeccionModelo(const DatosPoligonal& arco, const DatosLineaSeccion
 
 // --- guide surface mesh ----------------------------------------------------------------------
 
-// Smoothed point of a voxel of the surface: true with (x column, y row, z slice) as floats,
-// false when the table has no node for it.
-using BuscarSuavizado =
-    std::function<bool(int rodaja, int fila, int columna, float suavizado[3])>;
-
-// The guide triangulation as triangles (ctd_triangulos of them, each three vertices of
-// (slice, row, column) int16 indices; a first index of -1 marks a deleted one, skipped).
-// Each vertex at min + (max - min) index/(n - 1) per axis of caja (column over columnas for x,
-// row over filas for y, slice over rodajas for z; an axis of one voxel sits at min) minus
-// centro_escena, the smoothed indices replacing the integer ones where suavizado (if set)
-// finds them. Normal: normalised (Q - P) x (R - P), zero for a degenerate triangle. Stored
+// The guide surface as triangles: each vertex (x column, y row, z slice, voxel units) at
+// min + (max - min) index/(n - 1) per axis of caja (column over columnas for x, row over filas
+// for y, slice over rodajas for z; an axis of one voxel sits at min) minus centro_escena, taken
+// third, second, first (the order the views have always drawn the guide in). Normal:
+// normalised (Q - P) x (R - P) over the drawn order, zero for a degenerate triangle. Stored
 // normal then position, three vertices per triangle.
-void ArmarMallaSuperficie(const int16_t (*triangulos)[3][3], int ctd_triangulos, int columnas,
-                          int filas, int rodajas, const float caja[6],
-                          const float centro_escena[3], const BuscarSuavizado& suavizado,
-                          std::vector<float>& vertices);
+void ArmarMallaSuperficie(const SuperficieGuia& superficie, int columnas, int filas, int rodajas,
+                          const float caja[6], const float centro_escena[3], std::vector<float>& vertices);

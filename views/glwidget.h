@@ -162,9 +162,6 @@ public:
     EntradaPilaCortes EntradaPila() const;
     // What the conversions read of this view, the main view and the workspace.
     MarcoVoxelMundo MarcoMundo() const;
-    // Smoothed point (x column, y row, z slice) of a guide-surface voxel from the main view's
-    // table; false when the table has none.
-    bool BuscarNodoSuavizado(int rodaja, int fila, int columna, float suavizado[3]);
     // The slab vertices last built and what they were built from.
     struct CacheCortes {
         bool valida = false;            // vertices match the inputs below
@@ -357,12 +354,10 @@ public:
     void LeerMarcasAcopleVista();
 
     // --- guide: STL export and label placement (guide/glwidget_stl.cpp) ---
-    // Main view: writes the guide mesh (`ctd_triangulos` of the workspace's), its smoothing when
-    // `suavizar`, this view's wall list and the label vertices (guide voxel units) to `ruta`
-    // under the progress dialog (entry 309). No triangle: nothing written, true. False, with a
-    // log line naming the file and the old file untouched, on any failure.
-    bool GuardarSTL(const QByteArray& ruta, int ctd_triangulos, bool suavizar,
-                    const std::vector<std::array<float, 3>>& vertices_rotulo);
+    // Main view: writes the workspace's guide surface and the label vertices (guide voxel units)
+    // to `ruta` under the progress dialog (entry 309). No guide or no triangle: nothing written,
+    // true. False, with a log line naming the file and the old file untouched, on any failure.
+    bool GuardarSTL(const QByteArray& ruta, const std::vector<std::array<float, 3>>& vertices_rotulo);
     // Failure injection of that write, for tests; null in the program.
     const FalloGrabacion* fallo_stl = nullptr;
 
@@ -373,15 +368,17 @@ public:
     bool CapturarVista(const QString& leyenda, const QByteArray& ruta, int rol);
 
     // --- guide: surface (guide/glwidget_superficie.cpp) ---
-    // Reads "sisodo.def" (main view) into the workspace's mesh, its vertex table and this
-    // view's smoothing table; a missing file changes nothing, a damaged one is refused whole.
+    // Reads "sisodo.def" (main view) into the workspace's surface, a lattice mesh of an older
+    // project through its smoothing table; a missing file changes nothing, a damaged one is
+    // refused whole.
     void LeerSuavizado();
-    // Writes "sisodo.def" (main view), a loose binary file of the project folder, through a
-    // temporary file; false when it could not be written.
+    // Writes the surface to "sisodo.def" (main view) in the surface format, a loose binary file
+    // of the project folder, through a temporary file; false when it could not be written.
     bool GuardarSuavizado();
     // Frees the smoothing table (main view) and empties it.
     void LiberarTablaSuavizado();
-    // The smoothing table of the guide surface (main view), owned, released with std::free.
+    // A lattice mesh's smoothing table (main view), owned, released with std::free; the surface
+    // needs none, so nothing fills it any more and every end without a guide frees it.
     NodoSuavizado* tabla_suavizado = nullptr;
     int ctd_ptos_suavizado = 0;
 

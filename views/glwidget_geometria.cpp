@@ -151,13 +151,8 @@ void GLWidget::ArmarMallaSuperficie(bool invalidar)
     glMaterialfv(GL_FRONT, GL_DIFFUSE, material);
     glMaterialfv(GL_FRONT, GL_SPECULAR, material);
     if (!w->malla_guia_armada) {
-        BuscarSuavizado buscar;
-        if (w->suavizar_guia)
-            buscar = [this](int rodaja, int fila, int columna, float s[3]) {
-                return BuscarNodoSuavizado(rodaja, fila, columna, s);
-            };
-        ::ArmarMallaSuperficie(w->TriangulosGuia(), w->ctd_triangulos, w->ctd_columnas_p, w->ctd_filas_p,
-                               w->ctd_rodajas_p, caja_volumen, centro_escena, buscar, w->malla_guia);
+        ::ArmarMallaSuperficie(w->superficie_guia, w->ctd_columnas_p, w->ctd_filas_p, w->ctd_rodajas_p, caja_volumen,
+                               centro_escena, w->malla_guia);
         w->malla_guia_armada = true;
         w->version_malla_guia++;
     }

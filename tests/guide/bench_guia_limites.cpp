@@ -5,6 +5,8 @@
 // shell's air voxels by a direct distance test to the element over a cube of offsets, with no
 // boundary (a lower bound of the shell's own cost, so the ratio shows what the boundary and the
 // mesh add).
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -17,7 +19,6 @@
 #include "guide/guia_limites.h"
 #include "guide/chequeo_malla.h"
 #include "mediana_bench.h"
-#include "tetraedros_referencia.h"
 
 namespace {
 
@@ -114,15 +115,6 @@ Escena Armar()
     std::copy(marcas[0], marcas[0] + 3, marcas[n++]);
     FijarContornoGuia(e.en.limites, marcas, n, C, F, S);
 
-    // Seed section across the arch's middle, from the crowns' side down.
-    int a[3], b[3];
-    Voxel(m, 0, ArcoY(0) - 0.25f, 0, a);
-    Voxel(m, 0, ArcoY(0) + 0.25f, 0, b);
-    const float K[3][3] = {{float(a[0]), float(a[1]), float(S - 1)},
-                           {float(a[0]), float(a[1]), 0},
-                           {float(b[0]), float(b[1]), float(S - 1)}};
-    for (int p = 0; p < 3; ++p)
-        std::copy(K[p], K[p] + 3, e.en.esquinas_semilla[p]);
     return e;
 }
 
@@ -159,24 +151,49 @@ long CascaronPlano(const std::vector<uint8_t>& im, std::vector<uint8_t>& ig)
 
 }  // namespace
 
+// Marks the time the surface step starts (its progress label).
+class RelojSuperficie : public ProgresoGuia
+{
+public:
+    void Etiqueta(int entrada) override
+    {
+        if (entrada == 340)
+            inicio = std::chrono::steady_clock::now();
+    }
+    void Valor(int) override {}
+    std::chrono::steady_clock::time_point inicio;
+};
+
 int main(int argc, char** argv)
 {
-    // A reduced volume for the test suite (DV_BENCH_HUMO set, or "--smoke").
+    // A reduced volume for the test suite (DV_BENCH_HUMO set, or "--smoke"); three numbers give
+    // the columns, rows and slices of the scene.
     const bool humo = std::getenv("DV_BENCH_HUMO") || (argc > 1 && std::string(argv[1]) == "--smoke");
     if (humo) {
         F = C = 96;
         S = 80;
+    } else if (argc >= 4) {
+        C = std::atoi(argv[1]);
+        F = std::atoi(argv[2]);
+        S = std::atoi(argv[3]);
+        if (C < 32 || F < 32 || S < 32)
+            return 2;
     }
     Escena e = Armar();
 
     ResultadoGuiaLimites r;
     bool ok = false;
+    RelojSuperficie reloj;
+    double ms_superficie = 0;
     const double ms_guia = MedianaMs(1, [&] {
         std::vector<uint8_t> im = e.elemento;
         e.en.im = im.data();
         r = ResultadoGuiaLimites();
-        ok = GenerarGuiaDesdeLimites(e.en, r);
+        ok = GenerarGuiaDesdeLimites(e.en, r, &reloj);
+        ms_superficie = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - reloj.inicio).count();
     });
+    struct rusage uso;
+    getrusage(RUSAGE_SELF, &uso);
     long plano = 0;
     const double ms_plano = MedianaMs(1, [&] {
         std::vector<uint8_t> ig(e.elemento.size(), 0);
@@ -189,18 +206,13 @@ int main(int argc, char** argv)
     std::printf("BENCH guide from the boundary, %dx%dx%d: %.1f ms; plain shell without boundary: %.1f ms; "
                 "ratio %.3f\n",
                 C, F, S, ms_guia, ms_plano, ms_guia / std::max(ms_plano, 1e-9));
+    std::printf("BENCH guide surface step: %.1f ms; whole build: %.1f ms; ratio %.3f\n", ms_superficie, ms_guia,
+                ms_superficie / std::max(ms_guia, 1e-9));
     std::printf("BENCH guide voxels: %ld voxels; plain shell without boundary: %ld voxels; ratio %.3f\n", guia,
                 plano, double(guia) / std::max(1L, plano));
-    std::printf("guide: %s, %d triangles, %d smoothing nodes; %s\n", ok ? "built" : "failed", r.ctd_triangulos,
-                r.ctd_suavizado, r.chequeo.Texto().c_str());
-    // The topology of the guide volume itself, for the mesh's figures.
-    if (ok) {
-        const std::vector<TrianguloRed> mt = TetraedrosReferencia(r.ig, S, F, C);
-        const ChequeoMalla cr = ChequearMalla(mt.data(), int(mt.size()));
-        std::printf("BENCH guide mesh Euler characteristic: %d; plain marching tetrahedra of the guide volume: %d; "
-                    "ratio %.3f\n",
-                    r.chequeo.euler, cr.euler, cr.euler ? double(r.chequeo.euler) / cr.euler : 0.0);
-        std::printf("plain marching tetrahedra of the guide volume: %s\n", cr.Texto().c_str());
-    }
-    return ok && r.ctd_triangulos > 0 ? 0 : 1;
+    std::printf("BENCH guide triangles: %d triangles; STL capacity: %d triangles; ratio %.3f\n",
+                r.superficie.CtdTriangulos(), CTD_MAX_TRIANGULOS, double(r.superficie.CtdTriangulos()) / CTD_MAX_TRIANGULOS);
+    std::printf("guide: %s, %d pieces, peak memory %ld MB; %s\n", ok ? "built" : "failed", r.piezas,
+                uso.ru_maxrss / 1024, r.chequeo.Texto().c_str());
+    return ok && r.chequeo.Valida() ? 0 : 1;
 }

@@ -1,9 +1,12 @@
 // Surface extraction of a guide-sized shell: a 256 × 256 × 100 volume holding a U-shaped cap,
-// 8 voxels thick, over a parabolic arch, with four vertical holes through it. The front
-// (outer layers cleared, one-side marking, seed, growth) and its mesh check are timed beside
-// a plain marching extraction over the Kuhn split of each cell into six tetrahedra, written
-// here, whose vertices sit on edge midpoints (kept on the doubled lattice so the same check
-// applies). Fails only when a mesh is empty.
+// 8 voxels thick, over a parabolic arch, with four vertical holes through it. The guide's own
+// surface (pieces, level set, mesh, smoothing, check) is timed beside a plain marching
+// extraction over the Kuhn split of each cell into six tetrahedra (tetraedros_referencia.h),
+// with its check. Fails when the surface fails its check or a mesh is empty.
+//
+//   bench_triangulacion --volumen FILE S F C MM --stl OUT
+// runs the same surface on a raw byte volume (S slices of F rows of C columns, material where
+// the byte is not 0, voxels of MM millimetres) and writes OUT through the program's STL writer.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -12,8 +15,11 @@
 #include <string>
 #include <vector>
 
+#include <QFile>
+
 #include "guide/chequeo_malla.h"
-#include "guide/triangulador.h"
+#include "guide/exportar_stl.h"
+#include "guide/superficie_guia.h"
 #include "tetraedros_referencia.h"
 
 namespace {
@@ -74,8 +80,62 @@ double Ms(std::chrono::steady_clock::time_point a)
 
 }  // namespace
 
+// The option: the surface of a raw volume into an STL file. 0 when written and the check passed.
+int Volumen(int argc, char** argv)
+{
+    if (argc != 9 || std::string(argv[7]) != "--stl") {
+        std::fprintf(stderr, "use: %s --volumen FILE S F C MM --stl OUT\n", argv[0]);
+        return 2;
+    }
+    const int s = std::atoi(argv[3]), f = std::atoi(argv[4]), c = std::atoi(argv[5]);
+    const float mm = float(std::atof(argv[6]));
+    if (s < 1 || f < 1 || c < 1 || !(mm > 0)) {
+        std::fprintf(stderr, "bad counts or voxel size\n");
+        return 2;
+    }
+    QFile archivo(QString::fromLocal8Bit(argv[2]));
+    if (!archivo.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot read %s\n", argv[2]);
+        return 2;
+    }
+    const QByteArray bytes = archivo.readAll();
+    const std::size_t n = std::size_t(s) * std::size_t(f) * std::size_t(c);
+    if (std::size_t(bytes.size()) != n) {
+        std::fprintf(stderr, "%s holds %lld bytes, not %zu\n", argv[2], (long long)bytes.size(), n);
+        return 2;
+    }
+    EntradaSuperficieGuia e;
+    e.volumen = reinterpret_cast<const uint8_t*>(bytes.constData());
+    e.rodajas = s;
+    e.filas = f;
+    e.columnas = c;
+    e.umbral = 1;
+    ResultadoSuperficieGuia r;
+    const auto t0 = std::chrono::steady_clock::now();
+    const FalloSuperficieGuia fallo = ConstruirSuperficieGuia(e, r);
+    const double ms = Ms(t0);
+    std::printf("%s", r.log.constData());
+    if (fallo != FalloSuperficieGuia::Ninguno) {
+        std::fprintf(stderr, "no surface\n");
+        return 1;
+    }
+    EntradaSTL stl;
+    stl.superficie = &r.malla;
+    stl.tamano_voxel_mm = mm;
+    stl.cabecera = "solid bench_triangulacion";
+    if (!GrabarArchivoSTL(QByteArray(argv[8]), stl)) {
+        std::fprintf(stderr, "cannot write %s\n", argv[8]);
+        return 1;
+    }
+    std::printf("surface: %.1f ms, %d triangles, %d pieces, %d cavities, adaptivity %.1f, %s\n", ms,
+                r.malla.CtdTriangulos(), r.piezas, r.cavidades, r.adaptividad, r.chequeo.Valida() ? "valid" : "INVALID");
+    return r.chequeo.Valida() ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
+    if (argc > 1 && std::string(argv[1]) == "--volumen")
+        return Volumen(argc, argv);
     // A reduced volume for the test suite (DV_BENCH_HUMO set, or "--smoke").
     const bool humo = std::getenv("DV_BENCH_HUMO") || (argc > 1 && std::string(argv[1]) == "--smoke");
     if (humo) {
@@ -84,50 +144,39 @@ int main(int argc, char** argv)
     }
     const std::vector<uint8_t> casquete = Casquete();
 
-    // The front.
-    std::vector<uint8_t> ig = casquete, e(ig.size(), 0);
-    Triangulador tri;
+    // The guide's surface, whole.
     auto t0 = std::chrono::steady_clock::now();
-    LimpiarCapasExteriores(ig.data(), S, F, C, 2);
-    tri.ctd_ptos_reconstruidos = MarcarVoxelesSuperficieUnLado(e.data(), ig.data(), 127, 255, 127, S, F, C);
-    int semilla[3] = {C / 2, 0, 0};
-    for (int j = 0; j < F && !semilla[1]; ++j)
-        for (int k = S - 1; k >= 0; --k)
-            if (e[Ind(k, j, C / 2)]) {
-                semilla[1] = j;
-                semilla[2] = k;
-                break;
-            }
-    int triangulo[3][3];
-    float normal[3];
-    uint8_t orientacion = 0;
-    int ctd_t = 0, ctd_a = 0;
-    if (!BuscarTrianguloSemilla(triangulo, normal, orientacion, e.data(), S, F, C, semilla)) {
-        std::printf("no seed triangle\n");
-        return 1;
-    }
-    tri.Triangular(ctd_t, ctd_a, triangulo, normal, orientacion, e.data(), S, F, C);
-    const ChequeoMalla cf = ChequearMalla(tri.triangulos.data(), ctd_t);
-    const double ms_frente = Ms(t0);
+    EntradaSuperficieGuia e;
+    e.volumen = casquete.data();
+    e.rodajas = S;
+    e.filas = F;
+    e.columnas = C;
+    e.umbral = 127;
+    ResultadoSuperficieGuia r;
+    const bool ok = ConstruirSuperficieGuia(e, r) == FalloSuperficieGuia::Ninguno;
+    const double ms_superficie = Ms(t0);
 
     // The reference.
     t0 = std::chrono::steady_clock::now();
-    std::vector<uint8_t> ref = casquete;
-    LimpiarCapasExteriores(ref.data(), S, F, C, 2);
-    const std::vector<TrianguloRed> mt = TetraedrosReferencia(ref, S, F, C);
+    const std::vector<TrianguloRed> mt = TetraedrosReferencia(casquete, S, F, C);
     const ChequeoMalla cr = ChequearMalla(mt.data(), int(mt.size()));
     const double ms_ref = Ms(t0);
 
+    const ChequeoMalla& cs = r.chequeo;
+    long long voxeles = 0;
+    for (uint8_t v : casquete)
+        voxeles += v != 0;
     std::printf("BENCH surface of a %dx%dx%d U-shaped cap with four holes: %.1f ms; "
                 "plain marching tetrahedra: %.1f ms; ratio %.3f\n",
-                C, F, S, ms_frente, ms_ref, ms_frente / std::max(ms_ref, 1e-9));
-    std::printf("BENCH triangles: %d triangles; plain marching tetrahedra: %d triangles; ratio %.3f\n", ctd_t,
-                int(mt.size()), double(ctd_t) / std::max<double>(1, double(mt.size())));
-    std::printf("BENCH Euler characteristic: %d; plain marching tetrahedra: %d; ratio %.3f\n", cf.euler, cr.euler,
-                cr.euler ? double(cf.euler) / cr.euler : 0.0);
+                C, F, S, ms_superficie, ms_ref, ms_superficie / std::max(ms_ref, 1e-9));
+    std::printf("BENCH triangles: %d triangles; plain marching tetrahedra: %d triangles; ratio %.3f\n",
+                r.malla.CtdTriangulos(), int(mt.size()), double(r.malla.CtdTriangulos()) / std::max<double>(1, double(mt.size())));
+    std::printf("BENCH Euler characteristic: %d; plain marching tetrahedra: %d; ratio %.3f\n", cs.euler, cr.euler,
+                cr.euler ? double(cs.euler) / cr.euler : 0.0);
     std::printf("BENCH open edges: %d edges; plain marching tetrahedra: %d edges; ratio %.3f\n",
-                cf.aristas_abiertas, cr.aristas_abiertas,
-                double(cf.aristas_abiertas) / std::max(1, cr.aristas_abiertas));
-    std::printf("front check: %s\nreference check: %s\n", cf.Texto().c_str(), cr.Texto().c_str());
-    return ctd_t > 0 && !mt.empty() ? 0 : 1;
+                cs.aristas_abiertas, cr.aristas_abiertas, double(cs.aristas_abiertas) / std::max(1, cr.aristas_abiertas));
+    std::printf("BENCH enclosed volume: %.0f voxels; the cap's voxels: %lld voxels; ratio %.3f\n", cs.volumen,
+                voxeles, cs.volumen / std::max(1.0, double(voxeles)));
+    std::printf("surface check: %s\nreference check: %s\n", cs.Texto().c_str(), cr.Texto().c_str());
+    return ok && cs.Valida() && !mt.empty() ? 0 : 1;
 }

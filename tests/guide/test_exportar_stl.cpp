@@ -149,26 +149,24 @@ std::vector<std::array<V3, 3>> CajaExterior(const float lo[3], const float hi[3]
     return t;
 }
 
-// Stores triangles given as written (x, y, z, in writing order) in the mesh's form: vertices
-// (slice, row, column) in reverse order, normal (Q - P) x (R - P) as the triangulator keeps it.
-void Almacenar(Triangulador& m, const std::vector<std::array<V3, 3>>& escritos)
+// The surface of triangles given as written (x, y, z, in writing order), each with its own
+// three vertices.
+SuperficieGuia Superficie(const std::vector<std::array<V3, 3>>& escritos)
 {
+    SuperficieGuia m;
     for (const auto& e : escritos) {
-        TrianguloRed t;
-        for (int k = 0; k < 3; ++k)
-            t[size_t(2 - k)] = {int16_t(e[k][2]), int16_t(e[k][1]), int16_t(e[k][0])};
-        const float a[3] = {float(t[1][0] - t[0][0]), float(t[1][1] - t[0][1]), float(t[1][2] - t[0][2])};
-        const float b[3] = {float(t[2][0] - t[0][0]), float(t[2][1] - t[0][1]), float(t[2][2] - t[0][2])};
-        m.triangulos.push_back(t);
-        m.normales.push_back({a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]});
+        const int32_t n = int32_t(m.vertices.size());
+        for (const V3& v : e)
+            m.vertices.push_back(v);
+        m.triangulos.push_back({n, n + 1, n + 2});
     }
+    return m;
 }
 
-EntradaSTL Entrada(Triangulador& m, float mm = 1.0f)
+EntradaSTL Entrada(const SuperficieGuia& m, float mm = 1.0f)
 {
     EntradaSTL e;
-    e.malla = &m;
-    e.ctd_triangulos = int(m.triangulos.size());
+    e.superficie = &m;
     e.tamano_voxel_mm = mm;
     e.cabecera = "solid prueba";
     return e;
@@ -180,18 +178,6 @@ QByteArray Escribir(const EntradaSTL& e, ResultadoSTL* r = nullptr, ProgresoGuia
     if (!EscribirSTL(e, s, p, r))
         return {};
     return s.bytes;
-}
-
-NodoSuavizado Nodo(int s, int r, int c, float z, float y, float x)
-{
-    NodoSuavizado n;
-    n.voxel[0] = int16_t(s);
-    n.voxel[1] = int16_t(r);
-    n.voxel[2] = int16_t(c);
-    n.suavizado[0] = z;
-    n.suavizado[1] = y;
-    n.suavizado[2] = x;
-    return n;
 }
 
 struct Glifos
@@ -242,16 +228,13 @@ class TestExportarSTL : public QObject
     Q_OBJECT
 
 private slots:
-    // A closed outward lattice box comes back closed and outward, its volume the voxel
-    // volume, every normal the unit normal of its winding, which is also the unit form of
-    // the stored normal; the stored normals are left unit. Lines end in LF only.
+    // A closed outward box comes back closed and outward, its volume the voxel volume times the
+    // voxel size cubed, every normal the unit normal of its winding. Lines end in LF only.
     void cajaCerrada()
     {
         const float lo[3] = {3, 4, 5}, hi[3] = {4, 5, 6};
-        Triangulador m;
-        Almacenar(m, CajaExterior(lo, hi));
-        QCOMPARE(int(m.triangulos.size()), 12);
-        const std::vector<std::array<float, 3>> almacenadas = m.normales;
+        const SuperficieGuia m = Superficie(CajaExterior(lo, hi));
+        QCOMPARE(m.CtdTriangulos(), 12);
         ProgresoGrabado progreso;
         ResultadoSTL r;
         const QByteArray b = Escribir(Entrada(m, 0.5f), &r, &progreso);
@@ -267,18 +250,6 @@ private slots:
         QVERIFY(c.cerrado);
         QVERIFY(std::abs(c.volumen - 0.125) < 1e-6);
         QVERIFY(NormalesConcuerdan(l, 0, 12));
-        for (int t = 0; t < 12; ++t) {
-            const auto& n = m.normales[size_t(t)];
-            const float lon = std::sqrt(almacenadas[size_t(t)][0] * almacenadas[size_t(t)][0] +
-                                        almacenadas[size_t(t)][1] * almacenadas[size_t(t)][1] +
-                                        almacenadas[size_t(t)][2] * almacenadas[size_t(t)][2]);
-            for (int e = 0; e < 3; ++e)
-                QCOMPARE(n[size_t(e)], almacenadas[size_t(t)][size_t(e)] / lon);
-            // Stored (slice, row, column) is the written (x, y, z) reversed.
-            QCOMPARE(l.normales[size_t(t)][0], n[2]);
-            QCOMPARE(l.normales[size_t(t)][1], n[1]);
-            QCOMPARE(l.normales[size_t(t)][2], n[0]);
-        }
         // Progress rises from 1 to at most 100 and ends at 0.
         QVERIFY(!progreso.valores.empty());
         QCOMPARE(progreso.valores.front(), 1);
@@ -287,128 +258,68 @@ private slots:
         QVERIFY(progreso.valores.end()[-2] <= 100);
     }
 
-    // Where one vertex, (slice, row, column) = (10, 20, 30), is written: lattice, smoothed,
-    // without a node, on the wall list.
-    void posicion_data()
-    {
-        QTest::addColumn<bool>("suavizar");
-        QTest::addColumn<bool>("nodo");
-        QTest::addColumn<QVector<int>>("bordes");   // (s, r, c) per entry; entry k's point is 10 + k / 4
-        QTest::addColumn<QVector<float>>("esperado");
-        QTest::addColumn<int>("sin_nodo");
-        const QVector<float> red = {15.0f, 10.0f, 5.0f};
-        QTest::newRow("lattice, 0.5 mm") << false << false << QVector<int>() << red << 0;
-        QTest::newRow("smoothing off ignores the table") << false << true << QVector<int>() << red << 0;
-        QTest::newRow("smoothed") << true << true << QVector<int>() << QVector<float>{15.2f, 10.15f, 5.1f} << 0;
-        QTest::newRow("no node keeps its voxel") << true << false << QVector<int>() << red << 1;
-        QTest::newRow("wall point over smoothing")
-            << true << true << QVector<int>{10, 20, 30} << QVector<float>{5.0f, 5.0f, 5.0f} << 0;
-        QTest::newRow("first wall entry of a voxel wins")
-            << false << false << QVector<int>{1, 2, 3, 10, 20, 30, 10, 20, 30}
-            << QVector<float>{5.125f, 5.125f, 5.125f} << 0;
-        QTest::newRow("another voxel's wall entry") << false << false << QVector<int>{10, 20, 29} << red << 0;
-    }
+    // A vertex between voxels is written as it stands, times the voxel size, its three
+    // vertices in the stored order.
     void posicion()
     {
-        QFETCH(bool, suavizar);
-        QFETCH(bool, nodo);
-        QFETCH(QVector<int>, bordes);
-        QFETCH(QVector<float>, esperado);
-        QFETCH(int, sin_nodo);
-        Triangulador m;
-        m.triangulos.push_back({PuntoRed{{10, 20, 30}}, PuntoRed{{10, 20, 31}}, PuntoRed{{10, 21, 30}}});
-        m.normales.push_back({0, 0, 1});
-        std::vector<NodoSuavizado> tabla;
-        if (nodo)
-            tabla.push_back(Nodo(10, 20, 30, 10.2f, 20.3f, 30.4f));
-        tabla.push_back(Nodo(10, 20, 31, 10, 20, 31));
-        tabla.push_back(Nodo(10, 21, 30, 10, 21, 30));
-        std::vector<std::array<int, 3>> voxeles;
-        std::vector<std::array<float, 3>> puntos;
-        for (int k = 0; k + 2 < bordes.size(); k += 3) {
-            voxeles.push_back({bordes[k], bordes[k + 1], bordes[k + 2]});
-            const float q = 10.0f + float(k / 3) / 4.0f;
-            puntos.push_back({q, q, q});
-        }
-        EntradaSTL e = Entrada(m, 0.5f);
-        e.suavizar = suavizar;
-        e.tabla_suavizado = tabla.data();
-        e.ctd_suavizado = int(tabla.size());
-        e.voxeles_borde = voxeles.data();
-        e.puntos_borde = puntos.data();
-        e.ctd_borde = int(voxeles.size());
-        ResultadoSTL r;
-        const Leido l = Leer(Escribir(e, &r));
+        SuperficieGuia m;
+        m.vertices = {{30.4f, 20.3f, 10.2f}, {31, 20, 10}, {30, 21, 10}};
+        m.triangulos = {{1, 2, 0}};
+        const Leido l = Leer(Escribir(Entrada(m, 0.5f)));
         QVERIFY(l.ok);
         QCOMPARE(l.Facetas(), 1);
-        // The first stored vertex is written last.
+        const float esperado[3] = {15.2f, 10.15f, 5.1f};
         for (int k = 0; k < 3; ++k)
             QVERIFY2(std::abs(l.vertices[2][size_t(k)] - esperado[k]) < 2e-5f,
                      qPrintable(QString::number(l.vertices[2][size_t(k)])));
-        QCOMPARE(r.sin_nodo, sin_nodo);
-        QCOMPARE(r.aviso.isEmpty(), sin_nodo == 0);
+        QCOMPARE(l.vertices[0][0], 15.5f);
     }
 
-    // The written normal: the stored (2, 0, 0) in the plane of one slice comes out 0 0 1 and
-    // the mesh keeps (1, 0, 0); a component of 0.005 is written 0; a facet of no area 0 0 0.
+    // The written normal: unit, of the winding; a component of 0.005 is written 0; a facet of
+    // no area 0 0 0.
     void normales_data()
     {
-        QTest::addColumn<QVector<float>>("nodos");   // (z, y, x) of the three vertices
+        QTest::addColumn<QVector<float>>("puntos");   // (x, y, z) of the three vertices in order
         QTest::addColumn<QVector<float>>("esperado");
-        QTest::newRow("slice plane") << QVector<float>() << QVector<float>{0, 0, 1};
-        // Written in order (0,0,0), (1,0,-0.005), (0,1,0): normal (0.005, 0, 1) unit.
+        QTest::newRow("slice plane") << QVector<float>{0, 0, 5, 2, 0, 5, 0, 2, 5} << QVector<float>{0, 0, 1};
+        // (0,0,0), (1,0,-0.005), (0,1,0): normal (0.005, 0, 1) unit.
         QTest::newRow("small x component")
-            << QVector<float>{5, 0, 0, 4.995f, 0, 1, 5, 1, 0} << QVector<float>{0, 0, 1};
-        QTest::newRow("no area") << QVector<float>{5, 0, 0, 5, 0, 1, 5, 0, 2} << QVector<float>{0, 0, 0};
+            << QVector<float>{0, 0, 5, 1, 0, 4.995f, 0, 1, 5} << QVector<float>{0, 0, 1};
+        QTest::newRow("no area") << QVector<float>{0, 0, 5, 1, 0, 5, 2, 0, 5} << QVector<float>{0, 0, 0};
     }
     void normales()
     {
-        QFETCH(QVector<float>, nodos);
+        QFETCH(QVector<float>, puntos);
         QFETCH(QVector<float>, esperado);
-        Triangulador m;
-        // Stored (slice, row, column): written third (0,1,0)->..., see the rows.
-        m.triangulos.push_back({PuntoRed{{5, 1, 0}}, PuntoRed{{5, 0, 1}}, PuntoRed{{5, 0, 0}}});
-        m.normales.push_back({2, 0, 0});
-        std::vector<NodoSuavizado> tabla;
-        if (!nodos.isEmpty()) {
-            // Nodes sorted by voxel: (5,0,0), (5,0,1), (5,1,0) take the rows' first, second, third point.
-            tabla.push_back(Nodo(5, 0, 0, nodos[0], nodos[1], nodos[2]));
-            tabla.push_back(Nodo(5, 0, 1, nodos[3], nodos[4], nodos[5]));
-            tabla.push_back(Nodo(5, 1, 0, nodos[6], nodos[7], nodos[8]));
-        }
-        EntradaSTL e = Entrada(m);
-        e.suavizar = !tabla.empty();
-        e.tabla_suavizado = tabla.data();
-        e.ctd_suavizado = int(tabla.size());
-        const QByteArray b = Escribir(e);
+        SuperficieGuia m;
+        for (int k = 0; k < 3; ++k)
+            m.vertices.push_back({puntos[3 * k], puntos[3 * k + 1], puntos[3 * k + 2]});
+        m.triangulos = {{0, 1, 2}};
+        const QByteArray b = Escribir(Entrada(m));
         QVERIFY(!b.contains("nan"));
         const Leido l = Leer(b);
         QVERIFY(l.ok);
         for (int k = 0; k < 3; ++k)
             QVERIFY2(std::abs(l.normales[0][size_t(k)] - esperado[k]) < 1e-4f,
                      qPrintable(QString::number(l.normales[0][size_t(k)])));
-        QVERIFY(m.normales[0] == (std::array<float, 3>{1, 0, 0}));
     }
 
-    // Empty triangles are skipped; the count never reads past the mesh.
+    // A triangle indexing outside the vertices is skipped; no surface writes no facet.
     void cuentas()
     {
         const float lo[3] = {3, 4, 5}, hi[3] = {4, 5, 6};
-        Triangulador m;
-        Almacenar(m, CajaExterior(lo, hi));
-        m.triangulos[4][0] = {-1, 0, 0};
-        EntradaSTL e = Entrada(m);
-        e.ctd_triangulos = 1000;   // more than the mesh holds
+        SuperficieGuia m = Superficie(CajaExterior(lo, hi));
+        m.triangulos[4][1] = int32_t(m.vertices.size());
+        m.triangulos[5][2] = -1;
         ResultadoSTL r;
-        const Leido l = Leer(Escribir(e, &r));
+        const Leido l = Leer(Escribir(Entrada(m), &r));
         QVERIFY(l.ok);
-        QCOMPARE(r.facetas_guia, 11);
-        QCOMPARE(l.Facetas(), 11);
-        e.ctd_triangulos = 3;
-        QCOMPARE(Leer(Escribir(e, &r)).Facetas(), 3);
-        m.normales.resize(2);   // arrays of different lengths: the shorter one rules
-        e.ctd_triangulos = 12;
-        QCOMPARE(Leer(Escribir(e, &r)).Facetas(), 2);
+        QCOMPARE(r.facetas_guia, 10);
+        QCOMPARE(l.Facetas(), 10);
+        EntradaSTL e;
+        e.cabecera = "solid prueba";
+        QCOMPARE(TriangulosSTL(e), 0);
+        QCOMPARE(Leer(Escribir(e, &r)).Facetas(), 0);
     }
 
     // The first line in both languages begins with lowercase "solid"; the last is "endsolid vcg".
@@ -425,9 +336,9 @@ private slots:
         QFETCH(QByteArray, primera);
         std::vector<QString> textos(400);
         QVERIFY(CargarTablaIdioma(tabla, textos.data(), int(textos.size())) > 213);
-        Triangulador m;
-        m.triangulos.push_back({PuntoRed{{1, 1, 1}}, PuntoRed{{1, 1, 2}}, PuntoRed{{1, 2, 1}}});
-        m.normales.push_back({1, 0, 0});
+        SuperficieGuia m;
+        m.vertices = {{1, 1, 1}, {2, 1, 1}, {1, 2, 1}};
+        m.triangulos = {{0, 1, 2}};
         EntradaSTL e = Entrada(m);
         e.cabecera = CabeceraSTL(textos[213].toLocal8Bit());
         const QByteArray b = Escribir(e);
@@ -441,8 +352,7 @@ private slots:
     void sumideroFalla()
     {
         const float lo[3] = {3, 4, 5}, hi[3] = {4, 5, 6};
-        Triangulador m;
-        Almacenar(m, CajaExterior(lo, hi));
+        const SuperficieGuia m = Superficie(CajaExterior(lo, hi));
         const QByteArray todo = Escribir(Entrada(m));
         QVERIFY(todo.size() > 1000);
         for (int limite = 0; limite < todo.size(); ++limite) {
@@ -483,12 +393,12 @@ private slots:
         const QByteArray ruta = QFile::encodeName(dir.escribir(QStringLiteral("guia_quirurgica.stl"), viejo));
         QVERIFY(!ruta.isEmpty());
         const float lo[3] = {3, 4, 5}, hi[3] = {4, 5, 6};
-        Triangulador m;
-        Almacenar(m, CajaExterior(lo, hi));
+        const SuperficieGuia m = Superficie(CajaExterior(lo, hi));
         EntradaSTL e = Entrada(m);
         const QByteArray nuevo = Escribir(e);
+        const SuperficieGuia ninguna;
         if (vacia)
-            e.ctd_triangulos = 0;
+            e.superficie = &ninguna;
         FalloGrabacion f;
         f.punto = FalloGrabacion::Punto(punto);
         f.tras_bytes = tras < 0 ? nuevo.size() - 1 : tras;
@@ -532,8 +442,7 @@ private slots:
 
         // The guide: a lattice box over columns 20..100, rows 20..80, slices 10..70.
         const float lo[3] = {20, 20, 10}, hi[3] = {100, 80, 70};
-        Triangulador m;
-        Almacenar(m, CajaExterior(lo, hi));
+        const SuperficieGuia m = Superficie(CajaExterior(lo, hi));
         // Label points on the face: text along +columns; n outward (+z on top, -z below).
         const int s = arriba ? 70 : 10;
         int voxeles[3][3] = {{40, 50, s}, {60, 50, s}, {40, arriba ? 40 : 60, s}};

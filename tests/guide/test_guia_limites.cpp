@@ -44,14 +44,6 @@ struct Fixture {
         FijarContornoGuia(en.limites, marcas, 5, N, N, N);
         en.seccion.semilargo_seccion[0] = en.seccion.semilargo_seccion[1] = 0.9f;
         en.corte_axial = inferior ? 0.5f : -0.5f;
-        // Seed section through column 16, from the crowns' side down.
-        const float K0[3] = {16, 0, float(Rodaja(N - 1))}, K1[3] = {16, 0, float(Rodaja(0))},
-                    K2[3] = {16, N - 1, float(Rodaja(N - 1))};
-        for (int e = 0; e < 3; ++e) {
-            en.esquinas_semilla[0][e] = K0[e];
-            en.esquinas_semilla[1][e] = K1[e];
-            en.esquinas_semilla[2][e] = K2[e];
-        }
     }
     // The axial cut at the boundary's height: a block has no undercut, so the walk is kept
     // short.
@@ -187,61 +179,67 @@ private slots:
                 }
     }
 
-    // The whole run on a block: a closed mesh, wound outward; a channel carved through the cap
-    // by the caller's routine makes one handle.
+    // The whole run on a block: a closed, 2-manifold surface, one outward shell, the volume of
+    // the guide's voxels; a channel carved through the cap by the caller's routine makes one
+    // handle, its wall on the cylinder the routine hands back.
     void mallaCerrada_data()
     {
         QTest::addColumn<char>("maxilar");
         QTest::addColumn<bool>("canal");
-        QTest::addColumn<bool>("suavizar");
         QTest::addColumn<int>("euler");
-        QTest::newRow("lower") << 'S' << false << false << 2;
-        QTest::newRow("lower, smoothed") << 'S' << false << true << 2;
-        QTest::newRow("upper") << 'N' << false << false << 2;
-        QTest::newRow("lower, channel") << 'S' << true << true << 0;
+        QTest::newRow("lower") << 'S' << false << 2;
+        QTest::newRow("upper") << 'N' << false << 2;
+        QTest::newRow("lower, channel") << 'S' << true << 0;
     }
     void mallaCerrada()
     {
         QFETCH(char, maxilar);
         QFETCH(bool, canal);
-        QFETCH(bool, suavizar);
         QFETCH(int, euler);
         Fixture fx(maxilar, 3, 8);
         fx.Bloque(0, 18, 9, 22, 8, 23);
         fx.CorteEnElBorde();
-        fx.en.suavizar = suavizar;
         int llamadas = 0;
+        const float R = 3.0f, eje[2] = {15.5f, 15.5f};   // (row, column)
         if (canal)
-            fx.en.perforar = [&](uint8_t* v, int s, int f, int c, uint8_t material) {
+            fx.en.perforar = [&](uint8_t* v, int s, int f, int c, uint8_t material, std::vector<CanalGuia>* canales) {
                 ++llamadas;
                 if (s != N || f != N || c != N || material != 127)
                     return false;
-                for (int k = 19; k < N; ++k)
-                    for (int j = 13; j <= 18; ++j)
-                        for (int i = 13; i <= 18; ++i)
-                            v[Indice(fx.Rodaja(k), j, i)] = 0;
+                for (int k = 0; k < N; ++k)
+                    for (int j = 0; j < N; ++j)
+                        for (int i = 0; i < N; ++i)
+                            if (std::hypot(j - eje[0], i - eje[1]) <= R - 0.5f)
+                                v[Indice(k, j, i)] = 0;
+                canales->push_back(CanalGuia{{0.0f, eje[0], eje[1]}, {float(N - 1), eje[0], eje[1]}, R});
                 return true;
             };
         ResultadoGuiaLimites r;
         QVERIFY(fx.Generar(r));
         QCOMPARE(llamadas, canal ? 1 : 0);
         QVERIFY(r.guia_creada);
-        QVERIFY(r.triangulador.malla_lista);
-        QVERIFY(r.ctd_triangulos > 100);
-        QVERIFY2(r.chequeo.Cerrada(), r.chequeo.Texto().c_str());
+        QVERIFY(r.superficie.CtdTriangulos() > 100);
+        QVERIFY2(r.chequeo.Valida(), r.chequeo.Texto().c_str());
         QCOMPARE(r.chequeo.euler, euler);
-        QVERIFY(r.chequeo.volumen > 0);
-        QCOMPARE(r.chequeo.degenerados, 0);
-        QCOMPARE(r.ctd_suavizado > 0, suavizar);
-        // The outer two layers hold nothing.
-        for (int k = 0; k < N; ++k)
-            for (int j = 0; j < N; ++j)
-                for (int i = 0; i < N; ++i)
-                    if (k < 2 || j < 2 || i < 2 || k >= N - 2 || j >= N - 2 || i >= N - 2)
-                        QCOMPARE(int(r.ig[Indice(k, j, i)]), 0);
-        // e1 holds the element's surface, e the guide's.
+        QCOMPARE(r.chequeo.no_variedad, 0);
+        QCOMPARE(r.chequeo.cascaras_fuera, 1);
+        QCOMPARE(r.chequeo.cascaras_dentro, 0);
+        QCOMPARE(r.piezas, 1);
+        const double voxeles = double(std::count(r.ig.begin(), r.ig.end(), uint8_t(127)));
+        QVERIFY2(std::fabs(r.chequeo.volumen / voxeles - 1) <= 0.1, qPrintable(QString::number(r.chequeo.volumen / voxeles)));
+        if (canal) {
+            // The channel's wall lies on the cylinder (the rims' vertices, facing up or down and
+            // rounded by the smoothing, stay where it left them).
+            int cerca = 0, sobre = 0;
+            for (const auto& p : r.superficie.vertices) {
+                const double d = std::hypot(p[1] - eje[0], p[0] - eje[1]);
+                cerca += d <= R + 1;
+                sobre += std::fabs(d - R) <= 0.1;
+            }
+            QVERIFY2(sobre > 40 && sobre * 3 > cerca, qPrintable(QStringLiteral("%1 of %2").arg(sobre).arg(cerca)));
+        }
+        // e1 holds the element's surface.
         QVERIFY(r.e1[Indice(fx.Rodaja(18), 15, 15)] != 0);
-        QVERIFY(r.e[Indice(fx.Rodaja(18), 15, 15)] == 0);
     }
 
     // A mushroom: the walk fills under the hat, so no guide voxel lies there, in either jaw.
@@ -276,110 +274,6 @@ private slots:
         QVERIFY(fx.im[Indice(fx.Rodaja(15), 10, 15)] >= 100);
     }
 
-    // The seed scan goes across the section from end 1, top down in each step; none found
-    // leaves the last voxel visited (end 0's bottom, clamped).
-    void semillaEnLaSeccion_data()
-    {
-        QTest::addColumn<QVector<int>>("lleno");   // voxels (column, row, slice) with a code
-        QTest::addColumn<bool>("hallada");
-        QTest::addColumn<QVector<int>>("semilla");
-        QTest::newRow("first across wins over higher") << QVector<int>{5, 3, 2, 5, 9, 7} << true
-                                                       << QVector<int>{5, 3, 2};
-        QTest::newRow("higher first within a step") << QVector<int>{5, 4, 2, 5, 4, 6} << true
-                                                    << QVector<int>{5, 4, 6};
-        QTest::newRow("off the section") << QVector<int>{6, 4, 2} << false
-                                         << QVector<int>{5, N - 1, 0};
-        QTest::newRow("empty") << QVector<int>{} << false << QVector<int>{5, N - 1, 0};
-    }
-    void semillaEnLaSeccion()
-    {
-        QFETCH(QVector<int>, lleno);
-        QFETCH(bool, hallada);
-        QFETCH(QVector<int>, semilla);
-        std::vector<uint8_t> e(size_t(N) * N * N, 0);
-        for (int k = 0; k + 2 < lleno.size(); k += 3)
-            e[Indice(lleno[k + 2], lleno[k + 1], lleno[k])] = 1;
-        // Corners past the volume are clamped.
-        const float K0[3] = {5, 0, N + 3}, K1[3] = {5, 0, -4}, K2[3] = {5, N + 2, N + 3};
-        int s[3] = {-1, -1, -1};
-        QCOMPARE(BuscarSemillaGuia(e.data(), N, N, N, K0, K1, K2, s), hallada);
-        QCOMPARE(QVector<int>({s[0], s[1], s[2]}), semilla);
-    }
-
-    // The seed section's implant: the first whose section meets the boundary, else 0.
-    void implanteDeLaSemilla_data()
-    {
-        QTest::addColumn<QVector<float>>("xy");   // plan positions of the implants
-        QTest::addColumn<int>("elegido");
-        QTest::newRow("first on the arch") << QVector<float>{0.2f, 0.1f, -0.3f, 0} << 0;
-        QTest::newRow("first past the arch's end") << QVector<float>{0.95f, 0, -0.3f, 0} << 1;
-        QTest::newRow("none crosses: implant 0") << QVector<float>{0.95f, 0, -0.9f, 0.2f} << 0;
-        QTest::newRow("no implants") << QVector<float>{} << 0;
-    }
-    void implanteDeLaSemilla()
-    {
-        QFETCH(QVector<float>, xy);
-        QFETCH(int, elegido);
-        // The boundary spans columns 3..28 (x about -0.8..0.8); the arch runs to x = 0.8.
-        Fixture fx('S', 2, 8);
-        std::vector<RegistroImplante> implantes(size_t(xy.size() / 2));
-        for (size_t i = 0; i < implantes.size(); ++i) {
-            implantes[i].posicion[0] = xy[int(2 * i)];
-            implantes[i].posicion[1] = xy[int(2 * i + 1)];
-        }
-        QCOMPARE(ImplanteSemillaGuia(fx.en.limites, implantes.data(), int(implantes.size())), elegido);
-    }
-
-    // The seed corners: the section's ends at its half-length along the arch's normal, clamped
-    // to the frame, at the box's top and bottom, taken into the volume by the exact inverse of
-    // the voxel conversion, also under a turned frame.
-    void esquinasDeLaSemilla_data()
-    {
-        QTest::addColumn<float>("y");          // section point (0.2, y) on the arch's segment
-        QTest::addColumn<bool>("girado");
-        QTest::addColumn<float>("y_fin1");     // plan y of end 1
-        QTest::addColumn<float>("y_fin0");     // plan y of end 0
-        QTest::newRow("within the frame") << 0.0f << false << 0.9f << -0.9f;
-        QTest::newRow("end 1 clamped") << 0.5f << false << 1.0f << -0.4f;
-        QTest::newRow("turned frame") << 0.0f << true << 0.9f << -0.9f;
-    }
-    void esquinasDeLaSemilla()
-    {
-        QFETCH(float, y);
-        QFETCH(bool, girado);
-        QFETCH(float, y_fin1);
-        QFETCH(float, y_fin0);
-        Fixture fx('S', 2, 8);
-        MarcoVoxelMundo& m = fx.en.limites.marco;
-        if (girado) {
-            m.rotacion_volumen[0] = 0.3f;
-            m.rotacion_volumen[1] = -0.2f;
-            m.rotacion_volumen[2] = 0.1f;
-            m.centro_escena[0] = 0.1f;
-            m.centro_escena[2] = -0.2f;
-            m.transformacion_acople.angulos[2] = 12.0f;
-            m.transformacion_acople.punto_a[0] = 0.05f;
-        }
-        DatosLineaSeccion seccion;
-        seccion.punto_seccion[0] = 0.2f;
-        seccion.punto_seccion[1] = y;
-        seccion.semilargo_seccion[0] = 0.9f;
-        float K[3][3];
-        EsquinasSeccionSemilla(fx.en.limites, seccion, N, N, N, K);
-        const float esperado[3][3] = {{0.2f, y_fin1, 1}, {0.2f, y_fin1, -1}, {0.2f, y_fin0, 1}};
-        for (int k = 0; k < 3; ++k) {
-            // The corner's nearest voxel goes back to the world point within half a voxel diagonal.
-            const int v[3] = {int(std::lround(K[k][0])), int(std::lround(K[k][1])), int(std::lround(K[k][2]))};
-            float p[3];
-            VoxelAMundo(m, v, N, N, N, p);
-            const float d = std::hypot(p[0] - esperado[k][0], p[1] - esperado[k][1], p[2] - esperado[k][2]);
-            QVERIFY2(d < 0.06f, qPrintable(QString("corner %1 off by %2").arg(k).arg(d)));
-            if (!girado)
-                for (int e = 0; e < 3; ++e)
-                    QVERIFY(std::abs(K[k][e] - (esperado[k][e] + 1) / 2 * (N - 1)) < 1e-3f);
-        }
-    }
-
     // Failure ends: nothing kept.
     void fallos_data()
     {
@@ -409,7 +303,7 @@ private slots:
             return true;
         };
         if (caso == 4)
-            fx.en.perforar = [](uint8_t*, int, int, int, uint8_t) { return false; };
+            fx.en.perforar = [](uint8_t*, int, int, int, uint8_t, std::vector<CanalGuia>*) { return false; };
         ResultadoGuiaLimites r;
         const bool ok = fx.Generar(r);
         reservar_volumen_guia = [](std::vector<uint8_t>& v, std::size_t n) {
@@ -419,8 +313,8 @@ private slots:
         QVERIFY(!ok);
         QCOMPARE(int(r.fallo), fallo);
         QVERIFY(r.ig.empty() && r.e.empty() && r.e1.empty());
-        QCOMPARE(r.ctd_triangulos, 0);
-        QVERIFY(!r.guia_creada && !r.triangulador.malla_lista);
+        QVERIFY(r.superficie.Vacia());
+        QVERIFY(!r.guia_creada);
         if (fallo == int(FalloGuia::Memoria))
             QVERIFY(r.log.contains("malloc"));
     }

@@ -144,52 +144,25 @@ struct ProyectoModo2
     bool cargado = false;
 };
 
-// Watches the run from inside its event processing: the labels of the visible progress
-// dialogs, each grabbed once (into DV_CAPTURAS, when set). A label is seen when a dialog or one
-// of its children paints, and by a fast timer besides, so a short step is not missed under load.
-class Sonda : public QObject
+// Records the labels the run's progress dialogs show, in turn, through the progress hook; each
+// visible dialog is grabbed into DV_CAPTURAS when set.
+class Sonda
 {
 public:
-    explicit Sonda(const QString& prefijo) : prefijo_(prefijo)
+    Sonda(Window* w, const QString& prefijo)
     {
-        QObject::connect(&reloj_, &QTimer::timeout, [this]() {
+        observador_etiquetas_guia = [this, w, prefijo](int entrada) {
+            etiquetas << w->textos[entrada];
+            const QString carpeta = qEnvironmentVariable("DV_CAPTURAS");
+            if (carpeta.isEmpty())
+                return;
             for (QWidget* x : QApplication::allWidgets())
-                if (auto* d = qobject_cast<QProgressDialog*>(x))
-                    Ver(d);
-        });
-        reloj_.start(5);
-        qApp->installEventFilter(this);
+                if (auto* d = qobject_cast<QProgressDialog*>(x); d && d->isVisible())
+                    d->grab().save(QStringLiteral("%1/%2_%3.png").arg(carpeta, prefijo).arg(etiquetas.size()));
+        };
     }
-    ~Sonda() override { qApp->removeEventFilter(this); }
+    ~Sonda() { observador_etiquetas_guia = nullptr; }
     QStringList etiquetas;
-
-protected:
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint) {
-            if (auto* d = qobject_cast<QProgressDialog*>(o))
-                Ver(d);
-            else if (auto* d2 = qobject_cast<QProgressDialog*>(o->parent()))
-                Ver(d2);
-        }
-        return false;
-    }
-
-private:
-    void Ver(QProgressDialog* d)
-    {
-        if (!d->isVisible())
-            return;
-        const QString etiqueta = d->labelText();
-        if (etiquetas.contains(etiqueta))
-            return;
-        etiquetas << etiqueta;
-        const QString carpeta = qEnvironmentVariable("DV_CAPTURAS");
-        if (!carpeta.isEmpty())
-            d->grab().save(QStringLiteral("%1/%2_%3.png").arg(carpeta, prefijo_).arg(etiquetas.size()));
-    }
-    QString prefijo_;
-    QTimer reloj_;
 };
 
 // Progress dialogs that exist, and those of them shown.
@@ -218,7 +191,7 @@ public slots:
 
 bool (*const reservar_original)(std::vector<uint8_t>&, std::size_t) = reservar_volumen_guia;
 
-enum Caso { ABIERTO, SIN_DIM, LADO_EXCESIVO, SF_CORTO, SIN_REGION, SIN_SEMILLA, TRT_ILEGIBLE, SIN_MEMORIA };
+enum Caso { ABIERTO, SIN_DIM, LADO_EXCESIVO, SF_CORTO, SIN_REGION, TRT_ILEGIBLE, SIN_MEMORIA };
 
 } // namespace
 
@@ -253,7 +226,7 @@ private slots:
         RespondedorMensajes mensajes;
         mensajes.responder(1, 3);
         {
-            Sonda sonda(QStringLiteral("progreso_%1").arg(idioma));
+            Sonda sonda(w, QStringLiteral("progreso_%1").arg(idioma));
             principal->GenerarVolumenGuiaQuirurgica();
             QCOMPARE(sonda.etiquetas, (QStringList{w->textos[332], w->textos[333], w->textos[339], w->textos[340]}));
         }
@@ -261,13 +234,18 @@ private slots:
 
         QVERIFY(w->guia_creada);
         QVERIFY(w->guia_desde_limites);
-        QVERIFY(w->este_triangular.malla_lista);
         QVERIFY(w->ctd_triangulos > 100);
+        QCOMPARE(w->ctd_triangulos, w->superficie_guia.CtdTriangulos());
         QVERIFY(w->Ig && principal->e && principal->e1 && w->Im);
         QCOMPARE(w->usos_Im, 1);
         QCOMPARE(int(w->Im[0]), 0);
         QCOMPARE((QVector<int>{w->ctd_rodajas_p, w->ctd_filas_p, w->ctd_columnas_p}), (QVector<int>{S, F, C}));
-        QVERIFY(principal->tabla_suavizado && principal->ctd_ptos_suavizado > 0);
+        // The surface passes the strict check: closed, manifold, one outward shell, and its
+        // volume that of the guide's voxels.
+        const ChequeoMalla ch = ChequearMalla(w->superficie_guia);
+        QVERIFY2(ch.Cerrada() && ch.no_variedad == 0 && ch.degenerados == 0, ch.Texto().c_str());
+        QVERIFY(ch.cascaras_fuera >= 1);
+        QCOMPARE(ch.cascaras_dentro, 0);
         QVERIFY(!w->ocupado);
         QVERIFY(principal->dibujo_habilitado);
         QCOMPARE(DialogosProgreso(), qMakePair(dialogos, 0));
@@ -283,11 +261,12 @@ private slots:
                 }
             }
         QVERIFY(guia > 500);
+        QVERIFY2(std::fabs(ch.volumen / guia - 1) < 0.2, qPrintable(QString::number(ch.volumen / guia)));
         QVERIFY(principal->e1[(std::size_t(15) * F + 15) * C + 15] != 0);
         // The mesh check went to the log.
         const QString log = p.entorno.leerArchivo(QStringLiteral("log_dentivox.txt"));
         QVERIFY2(log.contains(QStringLiteral("Malla: %1 triangulos").arg(w->ctd_triangulos)), qPrintable(log.right(400)));
-        // The borrowed section is back.
+        // The section is where it was.
         QCOMPARE(w->punto_seccion[0], seccion.punto_seccion[0]);
         QCOMPARE(w->segmento_seccion[0], seccion.segmento_seccion[0]);
         QCOMPARE(w->extremos_seccion[0][1], seccion.extremos_seccion[0][1]);
@@ -296,7 +275,9 @@ private slots:
         principal->update();
         const QImage despues = principal->grabFramebuffer();
         QVERIFY(w->malla_guia_armada);
-        QVERIFY2(PixelesDistintos(antes, despues) > 200, qPrintable(QString::number(PixelesDistintos(antes, despues))));
+        if (qEnvironmentVariableIsSet("DV_CAPTURAS"))
+            despues.save(qEnvironmentVariable("DV_CAPTURAS") + QStringLiteral("/guia_limites_vista_%1.png").arg(idioma));
+        VerificarGuiaDibujada(w, principal, antes, despues);
         w->window()->hide();
     }
 
@@ -311,7 +292,6 @@ private slots:
         QTest::newRow("a side over 2147 voxels") << int(LADO_EXCESIVO) << 214 << 217;
         QTest::newRow("protesis.sf short") << int(SF_CORTO) << 53 << 278;
         QTest::newRow("boundary away from the element") << int(SIN_REGION) << 214 << 217;
-        QTest::newRow("no seed near the section") << int(SIN_SEMILLA) << 214 << 218;
         QTest::newRow("trt.txt unreadable") << int(TRT_ILEGIBLE) << 53 << -1;
         QTest::newRow("guide volume not allocated") << int(SIN_MEMORIA) << 219 << 215;
     }
@@ -321,8 +301,8 @@ private slots:
         QFETCH(int, titulo);
         QFETCH(int, texto);
         // Without implants: a sleeve seat is guide material wherever it stands.
-        const bool sin_implantes = caso == SIN_SEMILLA || caso == SIN_REGION;
-        ProyectoModo2 p('E', caso == SIN_SEMILLA, !sin_implantes);
+        const bool sin_implantes = caso == SIN_REGION;
+        ProyectoModo2 p('E', false, !sin_implantes);
         QVERIFY(p.cargado);
         Window* w = p.w;
         GLWidget* principal = w->glWidgetPrincipal;
@@ -358,7 +338,7 @@ private slots:
         QVERIFY(!w->guia_creada);
         QVERIFY(!w->guia_desde_limites);
         QCOMPARE(w->ctd_triangulos, 0);
-        QVERIFY(!w->este_triangular.malla_lista);
+        QVERIFY(w->superficie_guia.Vacia());
         QVERIFY(!w->Ig && !principal->e && !principal->e1);
         QVERIFY(!w->Im);
         QCOMPARE(w->usos_Im, 0);

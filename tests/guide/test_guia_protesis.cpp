@@ -140,8 +140,6 @@ private slots:
     void argumentosRechazados();
     void capacidadLista();
     void clips();
-    void semilla_data();
-    void semilla();
     void mallaGuia_data();
     void mallaGuia();
     void mallaGuiaFallida();
@@ -531,39 +529,6 @@ void TestGuiaProtesis::clips()
     QVERIFY(resultado[0] == resultado[1]);
 }
 
-void TestGuiaProtesis::semilla_data()
-{
-    QTest::addColumn<QByteArray>("texto");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<int>("c");
-    QTest::addColumn<int>("f");
-    QTest::addColumn<int>("s");
-    QTest::newRow("truncated toward zero") << QByteArray("12.9 3 -0.5 1 2 3\n0 0 0\n") << true << 12 << 3 << 0;
-    QTest::newRow("negative") << QByteArray("-7.8 40.2 5") << true << -7 << 40 << 5;
-    QTest::newRow("two numbers") << QByteArray("1 2\n") << false << 0 << 0 << 0;
-    QTest::newRow("text") << QByteArray("abc") << false << 0 << 0 << 0;
-    QTest::newRow("empty") << QByteArray() << false << 0 << 0 << 0;
-    QTest::newRow("huge") << QByteArray("1e20 1 1") << false << 0 << 0 << 0;
-}
-
-void TestGuiaProtesis::semilla()
-{
-    QFETCH(QByteArray, texto);
-    QFETCH(bool, ok);
-    int semilla[3] = {99, 99, 99};
-    QCOMPARE(SemillaDeTransformacion(texto, semilla), ok);
-    if (ok) {
-        QFETCH(int, c);
-        QFETCH(int, f);
-        QFETCH(int, s);
-        QCOMPARE(semilla[0], c);
-        QCOMPARE(semilla[1], f);
-        QCOMPARE(semilla[2], s);
-    } else {
-        QCOMPARE(semilla[0], 99);
-    }
-}
-
 void TestGuiaProtesis::mallaGuia_data()
 {
     QTest::addColumn<bool>("canal");
@@ -591,24 +556,20 @@ void TestGuiaProtesis::mallaGuia()
     QVERIFY(CrearVolumenGuiaProtesis(cubo.Vol(), 120, m, lista));
     QCOMPARE(int(cubo.At(14, 19, 19)), canal ? 0 : 120);
 
-    Triangulador t;
+    // The carving handed the channel's cylinders back.
+    QCOMPARE(lista.canales.empty(), !canal);
+
     MallaGuia malla;
     ProgresoRegistrado progreso;
-    const int semilla[3] = {10, 10, 8};
-    QCOMPARE(ConstruirMallaGuia(t, cubo.datos.data(), 40, 40, 40, 120, semilla, true, malla, &progreso),
+    QCOMPARE(ConstruirMallaGuia(cubo.datos.data(), 40, 40, 40, 120, lista.canales, malla, &progreso),
              ResultadoMallaGuia::Construida);
-    QVERIFY(t.malla_lista);
-    const ChequeoMalla ch = ChequearMalla(t.triangulos.data(), malla.ctd_triangulos);
-    QVERIFY2(ch.Cerrada(), ch.Texto().c_str());
+    const ChequeoMalla& ch = malla.chequeo;
+    QVERIFY2(ch.Valida(), ch.Texto().c_str());
+    QCOMPARE(ch.triangulos, malla.superficie.CtdTriangulos());
     QCOMPARE(ch.euler, euler);
+    QCOMPARE(ch.cascaras_fuera, 1);
+    QCOMPARE(malla.piezas, 1);
     QVERIFY(ch.volumen > 0);
-    // The build's own check runs over the smoothed positions: same topology, positive volume.
-    QVERIFY2(malla.chequeo.Cerrada(), malla.chequeo.Texto().c_str());
-    QCOMPARE(malla.chequeo.triangulos, malla.ctd_triangulos);
-    QCOMPARE(malla.chequeo.euler, euler);
-    QVERIFY(malla.chequeo.volumen > 0);
-    QVERIFY(malla.ctd_ptos_suavizado > 0);
-    QVERIFY(!malla.limite_triangulos && !malla.limite_aristas);
     QCOMPARE(progreso.valores.front(), 35);
     QCOMPARE(progreso.valores.back(), 100);
     for (size_t i = 1; i < progreso.valores.size(); ++i)
@@ -626,54 +587,29 @@ void TestGuiaProtesis::mallaGuiaFallida()
                     cubo.At(s, f, c) = 200;
         return cubo;
     };
-    const int cerca[3] = {28, 28, 26};
-    Triangulador t;
     MallaGuia malla;
     {
         Cubo gris = bloque();
-        QCOMPARE(ConstruirMallaGuia(t, gris.datos.data(), 40, 40, 40, 201, cerca, true, malla),
-                 ResultadoMallaGuia::SinRegion);
-        QVERIFY(!t.malla_lista);
+        QCOMPARE(ConstruirMallaGuia(gris.datos.data(), 40, 40, 40, 201, {}, malla), ResultadoMallaGuia::SinRegion);
+        QVERIFY(malla.superficie.Vacia());
     }
     {
-        // A lone voxel has a surface but no three neighbouring surface voxels.
+        // A lone voxel is a speck, dropped: nothing is left.
         Cubo b(40, 0);
         b.At(20, 20, 20) = 200;
-        QCOMPARE(ConstruirMallaGuia(t, b.datos.data(), 40, 40, 40, 200, cerca, true, malla),
-                 ResultadoMallaGuia::SinSemilla);
-        QVERIFY(!t.malla_lista);
-        QCOMPARE(malla.ctd_triangulos, 0);
+        QCOMPARE(ConstruirMallaGuia(b.datos.data(), 40, 40, 40, 200, {}, malla), ResultadoMallaGuia::SinRegion);
+        QVERIFY(malla.superficie.Vacia());
+        QVERIFY(malla.aviso.contains("1 piezas sueltas"));
     }
     {
-        // A side the surface file cannot hold.
-        std::vector<uint8_t> largo(LADO_MAXIMO_SUAVIZADO + 1, 200);
-        const std::vector<uint8_t> antes = largo;
-        QCOMPARE(ConstruirMallaGuia(t, largo.data(), LADO_MAXIMO_SUAVIZADO + 1, 1, 1, 200, cerca, true, malla),
-                 ResultadoMallaGuia::SinRegion);
-        QVERIFY(largo == antes);
-        QVERIFY(!malla.aviso.isEmpty());
-        QVERIFY(!t.malla_lista);
-    }
-    {
-        // No room for the code volume.
+        // No room for the surface's volume.
         Cubo b = bloque();
         const auto reservar = reservar_volumen_guia;
         reservar_volumen_guia = [](std::vector<uint8_t>&, std::size_t) { return false; };
-        const ResultadoMallaGuia r = ConstruirMallaGuia(t, b.datos.data(), 40, 40, 40, 200, cerca, true, malla);
+        const ResultadoMallaGuia r = ConstruirMallaGuia(b.datos.data(), 40, 40, 40, 200, {}, malla);
         reservar_volumen_guia = reservar;
         QCOMPARE(r, ResultadoMallaGuia::SinMemoria);
-        QVERIFY(!t.malla_lista);
-        QCOMPARE(malla.ctd_triangulos, 0);
-    }
-    {
-        // The triangle capacity stops the growth: the mesh is kept and flagged.
-        Cubo b = bloque();
-        Triangulador chico(50);
-        QCOMPARE(ConstruirMallaGuia(chico, b.datos.data(), 40, 40, 40, 200, cerca, false, malla),
-                 ResultadoMallaGuia::Construida);
-        QVERIFY(malla.limite_triangulos);
-        QVERIFY(malla.ctd_triangulos <= 50);
-        QVERIFY(malla.tabla_suavizado.empty());
+        QVERIFY(malla.superficie.Vacia());
     }
 }
 

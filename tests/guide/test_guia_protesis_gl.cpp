@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
@@ -14,6 +15,7 @@
 #include <functional>
 
 #include "escena_vistas.h"
+#include "guia_prueba.h"
 #include "guide/chequeo_malla.h"
 #include "guide/guia_limites.h"
 #include "guide/suavizado.h"
@@ -176,7 +178,7 @@ void VerificarSinGuia(Window* w)
 {
     GLWidget* principal = w->glWidgetPrincipal;
     QVERIFY(!w->guia_creada);
-    QVERIFY(!w->este_triangular.malla_lista);
+    QVERIFY(w->superficie_guia.Vacia());
     QCOMPARE(w->ctd_triangulos, 0);
     QVERIFY(!principal->tabla_suavizado);
     QCOMPARE(principal->ctd_ptos_suavizado, 0);
@@ -187,8 +189,10 @@ void SimularGuiaPrevia(Window* w)
 {
     GLWidget* principal = w->glWidgetPrincipal;
     w->guia_creada = true;
-    w->este_triangular.malla_lista = true;
-    w->ctd_triangulos = 1;
+    SuperficieGuia s;
+    s.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    s.triangulos = {{0, 1, 2}};
+    w->ColocarSuperficieGuia(s);
     principal->LiberarTablaSuavizado();
     principal->tabla_suavizado = static_cast<NodoSuavizado*>(std::calloc(1, sizeof(NodoSuavizado)));
     principal->ctd_ptos_suavizado = 1;
@@ -197,8 +201,7 @@ void SimularGuiaPrevia(Window* w)
 const float kSemillaBloque[3] = {10.0f, 10.0f, 8.0f};
 
 enum Caso {
-    NO_MOSTRADA, SIN_DIM, DIM_MALO, SIN_SF, SF_CORTO, TRT_ILEGIBLE, TRT1_FALTA, BAJO_UMBRAL, SEMILLA_LEJOS,
-    LADO_GRANDE
+    NO_MOSTRADA, SIN_DIM, DIM_MALO, SIN_SF, SF_CORTO, TRT_ILEGIBLE, BAJO_UMBRAL
 };
 
 } // namespace
@@ -212,7 +215,6 @@ private slots:
     void construye();
     void fallos_data();
     void fallos();
-    void topeDeTriangulos();
     void sinMemoriaGrabaYSale();
 };
 
@@ -241,7 +243,9 @@ void TestGuiaProtesisGL::construye()
 
     RespondedorMensajes mensajes;
     mensajes.responder(1, 3);
-    const QString captura = QDir::tempPath() + QStringLiteral("/guia_protesis_progreso_%1.png").arg(idioma);
+    QTemporaryDir temporal;
+    const QString captura = (qEnvironmentVariableIsSet("DV_CAPTURAS") ? qEnvironmentVariable("DV_CAPTURAS") : temporal.path()) +
+                            QStringLiteral("/guia_protesis_progreso_%1.png").arg(idioma);
     QFile::remove(captura);
     {
         // Busy and not drawing for the whole run.
@@ -258,8 +262,8 @@ void TestGuiaProtesisGL::construye()
     QVERIFY2(mensajes.mostrados == 0, qPrintable(mensajes.titulos.join(" / ") + " : " + mensajes.textos.join(" / ")));
 
     QVERIFY(w->guia_creada);
-    QVERIFY(w->este_triangular.malla_lista);
     QVERIFY(w->ctd_triangulos > 100);
+    QCOMPARE(w->ctd_triangulos, w->superficie_guia.CtdTriangulos());
     QVERIFY(principal->protesis_cargada);
     VerificarLibre(w);
     QCOMPARE(w->ctd_rodajas_p, kLado);
@@ -268,18 +272,27 @@ void TestGuiaProtesisGL::construye()
     // The coupling the channel was placed with is the one of "trt.txt".
     QCOMPARE(principal->transformacion_acople.angulos[2], 0.0f);
     QCOMPARE(principal->transformacion_acople.punto_a[0], 0.1f);
-    // The implant's channel was carved: its walls are listed for the STL writer.
-    QVERIFY(principal->voxeles_borde.Cantidad() > 0);
+    // The implant's channel was carved, and its cylinders reached the surface.
+    QVERIFY(!principal->voxeles_borde.canales.empty());
 
-    // The smoothed mesh is closed and outward; its figures went to the log.
-    QVERIFY(principal->tabla_suavizado);
-    QVERIFY(principal->ctd_ptos_suavizado > 0);
-    const ChequeoMalla ch = ChequearMallaEscrita(w->este_triangular.triangulos.data(), w->ctd_triangulos,
-                                                 principal->tabla_suavizado, principal->ctd_ptos_suavizado);
-    QVERIFY2(ch.Cerrada(), ch.Texto().c_str());
+    // The surface passes the strict check; its figures went to the log.
+    const ChequeoMalla ch = ChequearMalla(w->superficie_guia);
+    QVERIFY2(ch.Cerrada() && ch.no_variedad == 0 && ch.degenerados == 0, ch.Texto().c_str());
     QVERIFY(ch.volumen > 0);
     QCOMPARE(ch.euler, 0);   // the channel goes through the slab
-    QVERIFY(e.entorno.leerArchivo(QStringLiteral("log_dentivox.txt")).contains(QString::fromStdString(ch.Texto())));
+    QCOMPARE(ch.cascaras_fuera, 1);
+    QVERIFY(e.entorno.leerArchivo(QStringLiteral("log_dentivox.txt")).contains(QStringLiteral("Malla: %1 triangulos").arg(w->ctd_triangulos)));
+
+    // The save's STL passes the same check: every facet shares its edges, outward, closed.
+    QVERIFY(w->GrabarProyecto());
+    {
+        QFile f(e.proyecto.carpeta + QStringLiteral("guia_quirurgica.stl"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const ChequeoMalla stl = ChequearMalla(SuperficieDeSTL(f.readAll(), w->superficie_guia.CtdTriangulos()));
+        QVERIFY2(stl.Cerrada() && stl.no_variedad == 0 && stl.volumen > 0, stl.Texto().c_str());
+        QCOMPARE(stl.cascaras_fuera, 1);
+        QVERIFY(std::fabs(stl.volumen / (ch.volumen * std::pow(w->tamano_voxel_mm, 3)) - 1) < 1e-3);
+    }
 
     // The main view draws it (the volumes off, so that nothing covers it).
     principal->transparencia_paciente = 9;
@@ -291,14 +304,10 @@ void TestGuiaProtesisGL::construye()
     principal->ArmarMallaSuperficie(true);
     principal->update();
     const QImage con_guia = principal->grabFramebuffer();
-    con_guia.save(QDir::tempPath() + QStringLiteral("/guia_protesis_vista_%1.png").arg(idioma));
+    if (qEnvironmentVariableIsSet("DV_CAPTURAS"))
+        con_guia.save(qEnvironmentVariable("DV_CAPTURAS") + QStringLiteral("/guia_protesis_vista_%1.png").arg(idioma));
     QCOMPARE(sin_guia.size(), con_guia.size());
-    int distintos = 0;
-    for (int y = 0; y < sin_guia.height(); ++y)
-        for (int x = 0; x < sin_guia.width(); ++x)
-            distintos += sin_guia.pixel(x, y) != con_guia.pixel(x, y);
-    qInfo("pixels changed by the guide: %d of %d", distintos, sin_guia.width() * sin_guia.height());
-    QVERIFY(distintos > 200);
+    VerificarGuiaDibujada(w, principal, sin_guia, con_guia);
 }
 
 void TestGuiaProtesisGL::fallos_data()
@@ -313,10 +322,7 @@ void TestGuiaProtesisGL::fallos_data()
     QTest::newRow("no protesis.sf") << int(SIN_SF) << 233 << 231 << QString();
     QTest::newRow("short protesis.sf") << int(SF_CORTO) << 233 << 231 << QString();
     QTest::newRow("unreadable trt.txt") << int(TRT_ILEGIBLE) << 233 << -1 << QStringLiteral("trt.txt");
-    QTest::newRow("no trt_1.txt") << int(TRT1_FALTA) << 233 << -1 << QStringLiteral("trt_1.txt");
     QTest::newRow("prosthesis below the threshold") << int(BAJO_UMBRAL) << 214 << 217 << QString();
-    QTest::newRow("seed far from the surface") << int(SEMILLA_LEJOS) << 214 << 218 << QString();
-    QTest::newRow("a side over the surface file's limit") << int(LADO_GRANDE) << 214 << 217 << QString();
 }
 
 void TestGuiaProtesisGL::fallos()
@@ -329,14 +335,11 @@ void TestGuiaProtesisGL::fallos()
     QVERIFY(e.cargado);
     Window* w = e.w;
     GLWidget* principal = w->glWidgetPrincipal;
-    const float lejos[3] = {20.0f, 20.0f, 36.0f};
-    PrepararModo1(e, caso == BAJO_UMBRAL ? Protesis::BajoUmbral
-                     : caso == SEMILLA_LEJOS ? Protesis::DosBloques : Protesis::Bloque,
-                  caso == SEMILLA_LEJOS ? lejos : kSemillaBloque);
+    PrepararModo1(e, caso == BAJO_UMBRAL ? Protesis::BajoUmbral : Protesis::Bloque, kSemillaBloque);
     if (QTest::currentTestFailed())
         return;
     // Without the implant: its seat would stand as a guide of its own.
-    if (caso == BAJO_UMBRAL || caso == SEMILLA_LEJOS || caso == LADO_GRANDE)
+    if (caso == BAJO_UMBRAL)
         w->ctd_implantes = 0;
     const QString carpeta = e.proyecto.carpeta;
     switch (caso) {
@@ -350,12 +353,6 @@ void TestGuiaProtesisGL::fallos()
         break;
     }
     case TRT_ILEGIBLE: e.Escribir(QStringLiteral("trt.txt"), "0.1 0.2 x\n"); break;
-    case TRT1_FALTA: QVERIFY(QFile::remove(carpeta + "trt_1.txt")); break;
-    case LADO_GRANDE:
-        // 2,148 slices of one solid 6 x 6 voxel rod.
-        e.Escribir(QStringLiteral("protesis.dim"), "6 6 2148\n-1000 5000\n");
-        e.Escribir(QStringLiteral("protesis.sf"), QByteArray(6 * 6 * 2148, char(200)));
-        break;
     default: break;
     }
     SimularGuiaPrevia(w);
@@ -370,43 +367,12 @@ void TestGuiaProtesisGL::fallos()
     else
         QVERIFY2(mensajes.textos.value(0).endsWith(QLatin1Char(' ') + archivo), qPrintable(mensajes.textos.value(0)));
 
-    if (caso == LADO_GRANDE)
-        QVERIFY(e.entorno.leerArchivo(QStringLiteral("log_dentivox.txt")).contains(QStringLiteral("2148")));
     VerificarLibre(w);
     if (caso == NO_MOSTRADA) {
         QVERIFY(!w->guia_creada);
         return;
     }
     VerificarSinGuia(w);
-}
-
-void TestGuiaProtesisGL::topeDeTriangulos()
-{
-    // The growth stops at the triangle capacity: both warnings, and the guide is kept.
-    EscenaVistas e;
-    QVERIFY(e.cargado);
-    Window* w = e.w;
-    GLWidget* principal = w->glWidgetPrincipal;
-    PrepararModo1(e, Protesis::Bloque, kSemillaBloque);
-    if (QTest::currentTestFailed())
-        return;
-    w->este_triangular = Triangulador(300);
-    RespondedorMensajes mensajes;
-    mensajes.responder(1, 2);
-    principal->CrearGuiaDesdeProtesis();
-    QCOMPARE(mensajes.mostrados, 2);
-    QCOMPARE(mensajes.titulos, (QStringList{w->textos[219], w->textos[219]}));
-    QCOMPARE(mensajes.textos.value(0), w->textos[221]);
-    const ChequeoMalla ch = ChequearMallaEscrita(w->este_triangular.triangulos.data(), w->ctd_triangulos,
-                                                 principal->tabla_suavizado, principal->ctd_ptos_suavizado);
-    QVERIFY(!ch.Cerrada());
-    const QString aviso = TextoAvisoMallaAbierta(w->idioma, ch);
-    QVERIFY2(mensajes.textos.value(1).startsWith(aviso.section(QStringLiteral("\\n"), 0, 0)),
-             qPrintable(mensajes.textos.value(1)));
-    QVERIFY(w->guia_creada);
-    QVERIFY(w->este_triangular.malla_lista);
-    QVERIFY(w->ctd_triangulos > 0 && w->ctd_triangulos <= 300);
-    VerificarLibre(w);
 }
 
 void TestGuiaProtesisGL::sinMemoriaGrabaYSale()

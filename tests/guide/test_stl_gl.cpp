@@ -3,6 +3,7 @@
 // never used, and a failed write keeps the old file and the project modified.
 #include <QLabel>
 #include <QProgressDialog>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -25,16 +26,18 @@ namespace {
 
 const QString kSTL = QStringLiteral("guia_quirurgica.stl");
 
-// Label "0042" on the block's top face (slice 15), text along the columns, relief upwards.
+// Label "0042" on the block's top face (slice 15, its surface half a voxel above), text along
+// the columns, relief upwards: each point on the surface vertex the cursor snaps to.
 void ColocarRotulo(Window* w)
 {
     const int voxeles[3][3] = {{16, 18, 15}, {22, 18, 15}, {16, 13, 15}};
     GLWidget* p = w->glWidgetPrincipal;
     for (int k = 0; k < 3; ++k) {
-        int pos = 0;
-        QVERIFY(w->este_triangular.BuscarVertice(
-            PuntoRed{{int16_t(voxeles[k][2]), int16_t(voxeles[k][1]), int16_t(voxeles[k][0])}}, pos));
-        p->VoxelAMundo(voxeles[k], w->ctd_columnas_p, w->ctd_filas_p, w->ctd_rodajas_p, w->plano_rotulo[k]);
+        const float q[3] = {float(voxeles[k][0]), float(voxeles[k][1]), float(voxeles[k][2])};
+        const int v = w->indice_superficie.Cercano(w->superficie_guia, q, RADIO_VERTICE_CURSOR);
+        QVERIFY(v >= 0);
+        PuntoSuperficieAMundo(p->MarcoMundo(), w->superficie_guia.vertices[std::size_t(v)].data(), w->ctd_columnas_p,
+                              w->ctd_filas_p, w->ctd_rodajas_p, w->plano_rotulo[k]);
         std::copy(voxeles[k], voxeles[k] + 3, w->voxeles_rotulo[k]);
     }
     std::strcpy(w->rotulo, "0042");
@@ -42,13 +45,6 @@ void ColocarRotulo(Window* w)
     w->escala_rotulo = 1.0f;
 }
 
-int TriangulosNoVacios(const Window* w)
-{
-    int n = 0;
-    for (int t = 0; t < w->ctd_triangulos; ++t)
-        n += w->este_triangular.triangulos[size_t(t)][0][0] != -1;
-    return n;
-}
 
 // Vertices of a file read back (three per facet); empty when it breaks the grammar.
 std::vector<std::array<float, 3>> Vertices(const QByteArray& b)
@@ -106,15 +102,15 @@ private slots:
                 copia.write(archivo);
         }
         const std::vector<std::array<float, 3>> v = Vertices(archivo);
-        const int guia = TriangulosNoVacios(w);
+        const int guia = w->superficie_guia.CtdTriangulos();
         QCOMPARE(int(v.size()), 3 * (guia + 592));
         QCOMPARE(w->findChildren<QProgressDialog*>().size(), dialogos);
-        // The glyphs stand on the top face, sunk just below it.
+        // The glyphs stand on the top face (at 15.5, between the voxels), sunk just below it.
         const float mm = w->tamano_voxel_mm;
         float zmin = 1e9f;
         for (size_t i = size_t(3 * guia); i < v.size(); ++i)
             zmin = std::min(zmin, v[i][2]);
-        QVERIFY2(zmin > 14.5f * mm && zmin < 15.0f * mm, qPrintable(QString::number(zmin / mm)));
+        QVERIFY2(zmin > 15.0f * mm && zmin < 15.5f * mm, qPrintable(QString::number(zmin / mm)));
 
         // The implant-centred mode's scene centre does not move the label.
         p->centro_escena[0] = 0.1f;
@@ -124,30 +120,10 @@ private slots:
         QCOMPARE(e.Leer(kSTL), archivo);
         std::fill(p->centro_escena, p->centro_escena + 3, 0.0f);
 
-        // A wall point replaces its vertex; once the surface is read again it is gone.
-        const float punto[3] = {15.0f, 18.25f, 16.5f};   // slice, row, column
-        QVERIFY(p->voxeles_borde.Agregar(15, 18, 16, punto, ""));
-        QVERIFY(w->GrabarProyecto());
-        const QByteArray linea = "vertex " + QByteArray::number(16.5 * mm, 'e', 6) + ' ' +
-                                 QByteArray::number(18.25 * mm, 'e', 6) + ' ' + QByteArray::number(15.0 * mm, 'e', 6);
-        QVERIFY(e.Leer(kSTL).contains(linea));
+        // The surface read back from the project's file writes the same file.
         p->LeerSuavizado();
-        QCOMPARE(p->voxeles_borde.Cantidad(), 0);
-        // (The surface file keeps smoothed points to 1e-6, so the digits may differ slightly.)
         QVERIFY(w->GrabarProyecto());
-        const QByteArray releido = e.Leer(kSTL);
-        QVERIFY(!releido.contains(linea));
-        QCOMPARE(Vertices(releido).size(), v.size());
-
-        // A count beyond the mesh writes nothing: the old file stays and the save says so.
-        w->ctd_triangulos += 5;
-        RespondedorMensajes mensajes;
-        mensajes.responder(1);
-        QVERIFY(!w->GrabarProyecto());
-        w->ctd_triangulos -= 5;
-        QCOMPARE(mensajes.mostrados, 1);
-        QVERIFY2(mensajes.textos.value(0).contains(kSTL), qPrintable(mensajes.textos.value(0)));
-        QCOMPARE(e.Leer(kSTL), releido);
+        QCOMPARE(e.Leer(kSTL), archivo);
     }
 
     // Any failure of the write: the old file byte for byte, no temporary file, a log line, the
@@ -197,7 +173,8 @@ private slots:
         QVERIFY(e.entorno.leerArchivo(QStringLiteral("log_dentivox.txt")).contains(QStringLiteral("guia_quirurgica.stl")));
     }
 
-    // The writer's progress dialog in both languages: its text fits; saved under /tmp.
+    // The writer's progress dialog in both languages: its text fits; saved into the test's
+    // temporary folder, or DV_CAPTURAS when set.
     void dialogo_data()
     {
         QTest::addColumn<QString>("tabla");
@@ -220,7 +197,10 @@ private slots:
         QVERIFY(etiqueta);
         QCOMPARE(etiqueta->text(), w->textos[309]);
         QVERIFY(etiqueta->fontMetrics().horizontalAdvance(etiqueta->text()) <= etiqueta->contentsRect().width());
-        d->grab().save(QStringLiteral("/tmp/dialogo_stl_%1.png").arg(QFileInfo(tabla).baseName()));
+        QTemporaryDir temporal;
+        const QString carpeta =
+            qEnvironmentVariableIsSet("DV_CAPTURAS") ? qEnvironmentVariable("DV_CAPTURAS") : temporal.path();
+        QVERIFY(d->grab().save(QStringLiteral("%1/dialogo_stl_%2.png").arg(carpeta, QFileInfo(tabla).baseName())));
         CerrarDialogoProgreso(d);
     }
 };

@@ -1,60 +1,27 @@
-// The guide surface in a loaded project: "sisodo.def" written by the save and read back when
-// the project opens (mesh, vertex table and smoothing table), damaged files refused, and the
-// label cursor snapping to the mesh's vertices.
+// The guide surface in a loaded project: "sisodo.def" written by the save in the surface format
+// and read back when the project opens (the same surface, the same STL byte for byte), a
+// project saved in the older lattice format still opening, drawing and exporting, damaged
+// files refused whole, and the label cursor snapping to the surface's vertices.
 #include <QFile>
 #include <QtEndian>
 #include <QtTest>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
 #include <vector>
 
 #include "espacio_proyecto.h"
 #include "guia_prueba.h"
-#include "guide/suavizado.h"
-#include "guide/triangulador.h"
+#include "guide/archivo_superficie.h"
 #include "views/glwidget.h"
 
 namespace {
 
-// The main view's smoothing table and the workspace's mesh, copied for comparison.
-struct Instantanea
-{
-    std::vector<TrianguloRed> triangulos;
-    std::vector<std::array<float, 3>> normales;
-    std::vector<PuntoRed> vertices;
-    std::vector<std::vector<int>> incidentes;
-    QByteArray nodos;   // the nodes' bytes
-
-    explicit Instantanea(const Window* w)
-    {
-        const Triangulador& t = w->este_triangular;
-        triangulos.assign(t.triangulos.begin(), t.triangulos.begin() + w->ctd_triangulos);
-        normales.assign(t.normales.begin(), t.normales.begin() + w->ctd_triangulos);
-        for (int i = 0; i < t.CtdVertices(); ++i) {
-            vertices.push_back(t.VerticeEn(i).punto);
-            incidentes.push_back(t.VerticeEn(i).triangulos);
-        }
-        const GLWidget* p = w->glWidgetPrincipal;
-        for (int i = 0; i < p->ctd_ptos_suavizado; ++i) {
-            const NodoSuavizado& n = p->tabla_suavizado[i];
-            nodos.append(reinterpret_cast<const char*>(n.voxel), sizeof n.voxel);
-            nodos.append(reinterpret_cast<const char*>(n.suavizado), sizeof n.suavizado);
-        }
-    }
-};
-
 void VerificarVacia(const Window* w)
 {
     QCOMPARE(w->ctd_triangulos, 0);
-    QVERIFY(!w->TriangulosGuia());
+    QVERIFY(w->superficie_guia.Vacia());
     QVERIFY(!w->guia_creada);
-    QCOMPARE(w->este_triangular.CtdVertices(), 0);
-    QCOMPARE(w->glWidgetPrincipal->ctd_ptos_suavizado, 0);
-    QVERIFY(!w->glWidgetPrincipal->tabla_suavizado);
 }
 
 // The saved file of a project with the block in place.
@@ -69,7 +36,32 @@ QByteArray ArchivoDelCubo()
     return e.Leer(QStringLiteral("sisodo.def"));
 }
 
-enum Dano { CORTO, LARGO, EXCESO, DESORDEN };
+// A lattice file as projects saved before the surface format have it: a unit cube at voxel
+// (slice 4, row 5, column 6), wound as the STL writer turns outward, its corner (4, 5, 6)
+// smoothed to (4.25, 5.5, 6.75).
+QByteArray ArchivoReticulado()
+{
+    const int16_t o[3] = {4, 5, 6};
+    auto P = [&](int a, int b, int c) { return std::array<int16_t, 3>{{int16_t(o[0] + a), int16_t(o[1] + b), int16_t(o[2] + c)}}; };
+    const int caras[6][4][3] = {
+        {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 0, 1}}, {{1, 0, 0}, {1, 0, 1}, {1, 1, 1}, {1, 1, 0}},
+        {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}}, {{0, 1, 0}, {1, 1, 0}, {1, 1, 1}, {0, 1, 1}},
+        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 0, 1}, {0, 1, 1}, {1, 1, 1}, {1, 0, 1}},
+    };
+    std::vector<std::array<std::array<int16_t, 3>, 3>> t;
+    for (const auto& c : caras) {
+        t.push_back({P(c[0][0], c[0][1], c[0][2]), P(c[2][0], c[2][1], c[2][2]), P(c[1][0], c[1][1], c[1][2])});
+        t.push_back({P(c[0][0], c[0][1], c[0][2]), P(c[3][0], c[3][1], c[3][2]), P(c[2][0], c[2][1], c[2][2])});
+    }
+    std::vector<std::array<float, 3>> normales(t.size(), {0, 0, 1});
+    NodoSuavizado nodo{{4, 5, 6}, {4.25f, 5.5f, 6.75f}};
+    QByteArray bytes, aviso;
+    EscribirSuperficie(reinterpret_cast<const int16_t(*)[3][3]>(t.data()),
+                       reinterpret_cast<const float(*)[3]>(normales.data()), int(t.size()), &nodo, 1, &bytes, &aviso);
+    return bytes;
+}
+
+enum Dano { CORTO, LARGO, EXCESO, INDICE, VERSION, NO_FINITO };
 
 } // namespace
 
@@ -78,36 +70,35 @@ class TestSuperficieGL : public QObject
     Q_OBJECT
 
 private slots:
-    // Saved, opened again, saved again: the same mesh, vertex table, smoothing table and bytes.
+    // Saved, opened again, saved again: the same surface, the same file, the same STL.
     void grabarYAbrir()
     {
-        QByteArray primero;
-        Instantanea* antes = nullptr;
+        QByteArray primero, stl;
+        SuperficieGuia esperada;
         {
             EspacioProyecto e;
             Window* w = e.w;
             QVERIFY(w->ActualizarEstadoProyecto());
-            // A file of two zero counts changes nothing; without a guide the save leaves no file.
-            e.Escribir(QStringLiteral("sisodo.def"), QByteArray(8, '\0'));
-            w->glWidgetPrincipal->LeerSuavizado();
-            VerificarVacia(w);
+            // Without a guide the save leaves no file.
             QVERIFY(w->GrabarProyecto());
             QVERIFY(!QFile::exists(e.proyecto.carpeta + QStringLiteral("sisodo.def")));
 
             ColocarCubo(w);
             if (QTest::currentTestFailed())
                 return;
-            // A mesh and table whose guide is gone (a closed project's) are not written.
+            // A surface whose guide is gone (a closed project's) is not written.
             w->guia_creada = false;
             QVERIFY(w->GrabarProyecto());
             QVERIFY(!QFile::exists(e.proyecto.carpeta + QStringLiteral("sisodo.def")));
             w->guia_creada = true;
             QVERIFY(w->GrabarProyecto());
             primero = e.Leer(QStringLiteral("sisodo.def"));
-            antes = new Instantanea(w);
+            stl = e.Leer(QStringLiteral("guia_quirurgica.stl"));
+            esperada = w->superficie_guia;
         }
-        const std::unique_ptr<Instantanea> esperado(antes);
-        QCOMPARE(primero.size(), 8 + 30 * int(esperado->triangulos.size()) + esperado->nodos.size());
+        QVERIFY(primero.startsWith("DVSG"));
+        QCOMPARE(primero.size(), 16 + 12 * int(esperada.vertices.size()) + 12 * int(esperada.triangulos.size()));
+        QVERIFY(stl.startsWith("solid"));
 
         EspacioProyecto e;
         Window* w = e.w;
@@ -115,32 +106,11 @@ private slots:
         QVERIFY(w->ActualizarEstadoProyecto());
         QVERIFY(w->guia_creada);
         QVERIFY(w->ver_guia);
-        QVERIFY(w->TriangulosGuia());
-        const Instantanea leida(w);
-        QVERIFY(leida.triangulos == esperado->triangulos);
-        QVERIFY(leida.normales == esperado->normales);   // lattice normals are whole numbers
-        QVERIFY(leida.vertices == esperado->vertices);
-        QVERIFY(leida.incidentes == esperado->incidentes);
-        QCOMPARE(leida.nodos.size(), esperado->nodos.size());
-        // Smoothed points come back within the file's 1e-6 step.
-        const GLWidget* p = w->glWidgetPrincipal;
-        for (int i = 0; i < p->ctd_ptos_suavizado; ++i) {
-            const NodoSuavizado& n = p->tabla_suavizado[i];
-            NodoSuavizado o;
-            std::memcpy(o.voxel, esperado->nodos.constData() + 18 * i, sizeof o.voxel);
-            std::memcpy(o.suavizado, esperado->nodos.constData() + 18 * i + 6, sizeof o.suavizado);
-            QVERIFY(std::equal(n.voxel, n.voxel + 3, o.voxel));
-            for (int k = 0; k < 3; ++k)
-                QVERIFY2(std::abs(n.suavizado[k] - o.suavizado[k]) <= 1e-5f, qPrintable(QString::number(i)));
-        }
-        // The drawing reads the smoothed point of a vertex that has a node.
-        float xyz[3];
-        const NodoSuavizado& n = p->tabla_suavizado[0];
-        QVERIFY(w->glWidgetSeccion->BuscarNodoSuavizado(n.voxel[0], n.voxel[1], n.voxel[2], xyz));
-        QCOMPARE(xyz[0], n.suavizado[2]);
-        QCOMPARE(xyz[2], n.suavizado[0]);
+        QVERIFY(w->superficie_guia.vertices == esperada.vertices);
+        QVERIFY(w->superficie_guia.triangulos == esperada.triangulos);
+        QCOMPARE(w->ctd_triangulos, esperada.CtdTriangulos());
 
-        // The main view's frame builds its guide mesh from the loaded triangles.
+        // The main view draws the loaded triangles.
         w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
         w->window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(w->window()));
@@ -150,14 +120,56 @@ private slots:
 
         QVERIFY(w->GrabarProyecto());
         QCOMPARE(e.Leer(QStringLiteral("sisodo.def")), primero);
+        QCOMPARE(e.Leer(QStringLiteral("guia_quirurgica.stl")), stl);
 
         // A damaged file read over a loaded guide leaves it as it was.
         e.Escribir(QStringLiteral("sisodo.def"), primero.left(primero.size() - 1));
         w->glWidgetPrincipal->LeerSuavizado();
-        const Instantanea despues(w);
-        QVERIFY(despues.triangulos == esperado->triangulos);
-        QVERIFY(despues.vertices == esperado->vertices);
-        QCOMPARE(despues.nodos, leida.nodos);
+        QVERIFY(w->superficie_guia.triangulos == esperada.triangulos);
+        QVERIFY(w->guia_creada);
+    }
+
+    // A project saved in the lattice format opens with its smoothed mesh, draws it and exports
+    // it as before: the third, second and first vertex of each triangle, smoothed where the
+    // table says so; saved again it is written in the surface format.
+    void formatoReticulado()
+    {
+        const QByteArray viejo = ArchivoReticulado();
+        QCOMPARE(viejo.size(), 8 + 30 * 12 + 18);
+        EspacioProyecto e;
+        Window* w = e.w;
+        e.Escribir(QStringLiteral("sisodo.def"), viejo);
+        QVERIFY(w->ActualizarEstadoProyecto());
+        QVERIFY(w->guia_creada);
+        QCOMPARE(w->ctd_triangulos, 12);
+        QCOMPARE(int(w->superficie_guia.vertices.size()), 8);
+        const ChequeoMalla c = ChequearMalla(w->superficie_guia);
+        QVERIFY2(c.Cerrada() && c.no_variedad == 0, c.Texto().c_str());
+        // Written as (x column, y row, z slice): the cube faces outward there too (its smoothed
+        // corner takes half of it).
+        QVERIFY2(std::fabs(c.volumen - 0.5) < 1e-4, qPrintable(QString::number(c.volumen)));
+        QVERIFY(std::find(w->superficie_guia.vertices.begin(), w->superficie_guia.vertices.end(),
+                          std::array<float, 3>{{6.75f, 5.5f, 4.25f}}) != w->superficie_guia.vertices.end());
+
+        w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
+        w->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        w->glWidgetPrincipal->grabFramebuffer();
+        QCOMPARE(int(w->malla_guia.size()), 12 * 3 * FLOATS_VERTICE);
+
+        QVERIFY(w->GrabarProyecto());
+        const QByteArray stl = e.Leer(QStringLiteral("guia_quirurgica.stl"));
+        QCOMPARE(stl.count("facet normal"), 12);
+        // The first triangle (4,5,6) (4,6,7) (4,6,6) goes out third vertex first.
+        const float mm = w->tamano_voxel_mm;
+        const QList<QByteArray> lineas = stl.split('\n');
+        QVERIFY(lineas.size() > 5);
+        QCOMPARE(lineas[3].trimmed(), QByteArray("vertex ") + QByteArray::number(6 * mm, 'e', 6) + ' ' +
+                                          QByteArray::number(6 * mm, 'e', 6) + ' ' + QByteArray::number(4 * mm, 'e', 6));
+        QCOMPARE(lineas[5].trimmed(), QByteArray("vertex ") + QByteArray::number(6.75f * mm, 'e', 6) + ' ' +
+                                          QByteArray::number(5.5f * mm, 'e', 6) + ' ' +
+                                          QByteArray::number(4.25f * mm, 'e', 6));
+        QVERIFY(e.Leer(QStringLiteral("sisodo.def")).startsWith("DVSG"));
     }
 
     void danado_data()
@@ -166,36 +178,35 @@ private slots:
         QTest::newRow("one byte short") << int(CORTO);
         QTest::newRow("one byte over") << int(LARGO);
         QTest::newRow("triangle count over the capacity") << int(EXCESO);
-        QTest::newRow("nodes out of order") << int(DESORDEN);
+        QTest::newRow("an index out of the vertices") << int(INDICE);
+        QTest::newRow("unknown version") << int(VERSION);
+        QTest::newRow("a vertex not finite") << int(NO_FINITO);
     }
-    // A damaged file is refused whole when the project opens: no guide.
+    // A damaged file is refused whole when the project opens: no guide, and a log line.
     void danado()
     {
         QFETCH(int, dano);
         static const QByteArray bueno = ArchivoDelCubo();
         QVERIFY(!bueno.isEmpty());
         QByteArray b = bueno;
-        const qint32 t = qFromBigEndian<qint32>(b.constData());
-        const int nodos = 4 + 30 * t + 4;
+        const quint32 V = qFromBigEndian<quint32>(b.constData() + 8);
         switch (dano) {
         case CORTO: b.chop(1); break;
         case LARGO: b.append('\0'); break;
-        case EXCESO: qToBigEndian<qint32>(512001, b.data()); break;
-        case DESORDEN: {
-            QVERIFY(b.size() >= nodos + 36);
-            const QByteArray a = b.mid(nodos, 18);
-            b.replace(nodos, 18, b.mid(nodos + 18, 18));
-            b.replace(nodos + 18, 18, a);
-            break;
-        }
+        case EXCESO: qToBigEndian<quint32>(512001, b.data() + 12); break;
+        case INDICE: qToBigEndian<quint32>(V, b.data() + b.size() - 4); break;
+        case VERSION: qToBigEndian<quint32>(2, b.data() + 4); break;
+        case NO_FINITO: qToBigEndian<quint32>(0x7fc00000u, b.data() + 16); break;
         }
         EspacioProyecto e;
         e.Escribir(QStringLiteral("sisodo.def"), b);
         QVERIFY(e.w->ActualizarEstadoProyecto());
         VerificarVacia(e.w);
+        QVERIFY(e.entorno.leerArchivo(QStringLiteral("log_dentivox.txt")).contains(QStringLiteral("sisodo.def")));
     }
 
-    // The label cursor stops on a vertex of the guide surface, and nowhere without one.
+    // The label cursor stops on a vertex of the guide surface, at that vertex, and nowhere
+    // without one.
     void cursorRotulo()
     {
         EspacioProyecto e;
@@ -217,12 +228,18 @@ private slots:
         v->BuscarCursorRotulo(d.x(), d.y());
         QVERIFY(w->cursor_en_superficie);
         const int* c = w->cursor_3d.voxel;
-        int pos = 0;
-        QVERIFY(w->este_triangular.BuscarVertice(
-            PuntoRed{{int16_t(c[2]), int16_t(c[1]), int16_t(c[0])}}, pos));
         // On the block's near face, not inside it.
-        QVERIFY2(c[0] == 14 || c[0] == 25 || c[1] == 10 || c[1] == 21 || c[2] == 8 || c[2] == 15,
+        QVERIFY2(c[0] <= 15 || c[0] >= 24 || c[1] <= 11 || c[1] >= 20 || c[2] <= 9 || c[2] >= 14,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(c[0]).arg(c[1]).arg(c[2])));
+        // The cursor stands on a surface vertex near that voxel.
+        const float p[3] = {float(c[0]), float(c[1]), float(c[2])};
+        const int vertice = w->indice_superficie.Cercano(w->superficie_guia, p, RADIO_VERTICE_CURSOR);
+        QVERIFY(vertice >= 0);
+        float en_mundo[3];
+        PuntoSuperficieAMundo(v->MarcoMundo(), w->superficie_guia.vertices[std::size_t(vertice)].data(),
+                              w->ctd_columnas_p, w->ctd_filas_p, w->ctd_rodajas_p, en_mundo);
+        for (int k = 0; k < 3; ++k)
+            QCOMPARE(w->cursor_3d.posicion[k], en_mundo[k]);
 
         // A ray beside the block finds no vertex, nor does any ray once the guide is gone.
         v->BuscarCursorRotulo(0.98f, 0.98f);
@@ -232,7 +249,7 @@ private slots:
         QVERIFY(!w->cursor_en_superficie);
     }
 
-    // Closing the project drops its guide mesh, so the next project neither draws nor saves it.
+    // Closing the project drops its guide surface, so the next project neither draws nor saves it.
     void cerrarSueltaMalla()
     {
         EspacioProyecto e;
@@ -243,8 +260,7 @@ private slots:
             return;
         QVERIFY(w->CerrarProyectoAceptar());
         VerificarVacia(w);
-        QVERIFY(w->este_triangular.triangulos.empty());
-        QCOMPARE(w->glWidgetPrincipal->voxeles_borde.Cantidad(), 0);
+        QVERIFY(w->indice_superficie.Vacio());
     }
 };
 

@@ -3,18 +3,24 @@
 // Fixtures of the guide tests: a guide mesh put in place as the builders leave it, and the
 // pixels that differ between two grabs.
 #include <QImage>
+#include <QRect>
+#include <QVector3D>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <map>
 #include <vector>
 
-#include "guide/suavizado.h"
-#include "guide/triangulador.h"
+#include "guide/superficie_guia.h"
 #include "shell/window.h"
+#include "tools/modelos_stl.h"
+#include "tools/seleccion.h"
 #include "views/glwidget.h"
 
 // The project's guide volume with a solid block (columns 14..25, rows 10..21, slices 8..15),
-// triangulated and smoothed as the guide builders leave it.
+// its surface built as the guide builders leave it.
 inline void ColocarCubo(Window* w)
 {
     const int s = w->ctd_rodajas_p, r = w->ctd_filas_p, c = w->ctd_columnas_p;
@@ -23,28 +29,17 @@ inline void ColocarCubo(Window* w)
         for (int j = 10; j < 22; ++j)
             for (int i = 14; i < 26; ++i)
                 vol[(size_t(k) * r + j) * c + i] = 200;
-    LimpiarCapasExteriores(vol.data(), s, r, c);
-    std::vector<uint8_t> codigos(vol.size());
-    const int voxeles = MarcarVoxelesSuperficie(codigos.data(), vol.data(), 100, 255, 100, s, r, c);
-    int semilla[3][3];
-    float normal[3];
-    uint8_t orientacion = 0;
-    const int punto[3] = {20, 16, 12};
-    QVERIFY(BuscarTrianguloSemilla(semilla, normal, orientacion, codigos.data(), s, r, c, punto));
-    Triangulador& t = w->este_triangular;
-    t.ctd_ptos_reconstruidos = voxeles;
-    int aristas = 0;
-    QCOMPARE(t.Triangular(w->ctd_triangulos, aristas, semilla, normal, orientacion, codigos.data(), s, r, c), 1);
+    EntradaSuperficieGuia e;
+    e.volumen = vol.data();
+    e.rodajas = s;
+    e.filas = r;
+    e.columnas = c;
+    e.umbral = 100;
+    ResultadoSuperficieGuia resultado;
+    QCOMPARE(ConstruirSuperficieGuia(e, resultado), FalloSuperficieGuia::Ninguno);
+    QVERIFY(resultado.chequeo.Valida());
+    w->ColocarSuperficieGuia(std::move(resultado.malla));
     QVERIFY(w->ctd_triangulos > 100);
-
-    GLWidget* p = w->glWidgetPrincipal;
-    p->LiberarTablaSuavizado();
-    p->tabla_suavizado = static_cast<NodoSuavizado*>(std::malloc(size_t(voxeles) * sizeof(NodoSuavizado)));
-    QByteArray aviso;
-    QCOMPARE(ArmarTablaSuavizado(codigos.data(), s, r, c, p->tabla_suavizado, voxeles, &p->ctd_ptos_suavizado,
-                                 &aviso),
-             ResultadoSuavizado::Armada);
-    QVERIFY(p->ctd_ptos_suavizado > 0);
     w->guia_creada = true;
 }
 
@@ -59,4 +54,89 @@ inline int PixelesDistintos(const QImage& a, const QImage& b)
             n += qAbs(qRed(p) - qRed(q)) > 24 || qAbs(qGreen(p) - qGreen(q)) > 24 || qAbs(qBlue(p) - qBlue(q)) > 24;
         }
     return n;
+}
+
+// The rectangle of the pixels that differ between two grabs (as PixelesDistintos counts them);
+// empty when none do.
+inline QRect CajaPixelesDistintos(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    QRect caja;
+    for (int j = 0; j < x.height(); ++j)
+        for (int i = 0; i < x.width(); ++i) {
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            if (qAbs(qRed(p) - qRed(q)) > 24 || qAbs(qGreen(p) - qGreen(q)) > 24 || qAbs(qBlue(p) - qBlue(q)) > 24)
+                caja |= QRect(i, j, 1, 1);
+        }
+    return caja;
+}
+
+// Where the guide surface falls in a view's grab of size `tamano`: the rectangle of its
+// vertices taken to the world (PuntoSuperficieAMundo) and through the view's matrix.
+inline QRect CajaSuperficieEnVista(const Window* w, GLWidget* v, const QSize& tamano)
+{
+    const MarcoVoxelMundo marco = v->MarcoMundo();
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const auto& p : w->superficie_guia.vertices) {
+        float mundo[3];
+        PuntoSuperficieAMundo(marco, p.data(), w->ctd_columnas_p, w->ctd_filas_p, w->ctd_rodajas_p, mundo);
+        const QVector3D d = v->matriz.map(QVector3D(mundo[0], mundo[1], mundo[2]));
+        const double x = (d.x() + 1.0) / 2.0 * tamano.width(), y = (1.0 - d.y()) / 2.0 * tamano.height();
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    if (x0 > x1)
+        return {};
+    return QRect(QPoint(int(std::floor(x0)), int(std::floor(y0))), QPoint(int(std::ceil(x1)), int(std::ceil(y1))));
+}
+
+// The guide drawn where its surface falls and at its size: the changed pixels inside the
+// surface's projected rectangle (give or take `margen` pixels), spanning most of it.
+inline void VerificarGuiaDibujada(const Window* w, GLWidget* v, const QImage& sin_guia, const QImage& con_guia,
+                                  int margen = 3)
+{
+    const QRect cambiada = CajaPixelesDistintos(sin_guia, con_guia);
+    const QRect esperada = CajaSuperficieEnVista(w, v, con_guia.size()) & con_guia.rect();
+    const QString figuras = QStringLiteral("changed %1,%2 %3x%4; surface %5,%6 %7x%8")
+                                .arg(cambiada.x()).arg(cambiada.y()).arg(cambiada.width()).arg(cambiada.height())
+                                .arg(esperada.x()).arg(esperada.y()).arg(esperada.width()).arg(esperada.height());
+    QVERIFY2(!cambiada.isEmpty() && !esperada.isEmpty(), qPrintable(figuras));
+    QVERIFY2(esperada.adjusted(-margen, -margen, margen, margen).contains(cambiada), qPrintable(figuras));
+    QVERIFY2(cambiada.width() >= esperada.width() * 3 / 4 && cambiada.height() >= esperada.height() * 3 / 4,
+             qPrintable(figuras));
+}
+
+// The first `facetas` facets of an STL text as a surface, vertices welded where they are
+// written identically: what a printer's slicer sees. Empty when the text breaks the grammar.
+inline SuperficieGuia SuperficieDeSTL(const QByteArray& b, int facetas)
+{
+    PasadaSTL cuenta;
+    if (!RecorrerSTL(b.constData(), b.size(), &cuenta))
+        return {};
+    std::vector<float> v(std::size_t(cuenta.ctd_vertices) * 3);
+    PasadaSTL p;
+    p.vertice = v.data();
+    p.capacidad = cuenta.ctd_vertices;
+    if (!RecorrerSTL(b.constData(), b.size(), &p))
+        return {};
+    SuperficieGuia s;
+    std::map<std::array<float, 3>, int32_t> indice;
+    const int n = std::min(facetas, cuenta.ctd_vertices / 3);
+    for (int t = 0; t < n; ++t) {
+        std::array<int32_t, 3> tri{};
+        for (int k = 0; k < 3; ++k) {
+            const float* q = &v[std::size_t(3 * (3 * t + k))];
+            const std::array<float, 3> clave{{q[0], q[1], q[2]}};
+            auto it = indice.find(clave);
+            if (it == indice.end()) {
+                it = indice.emplace(clave, int32_t(s.vertices.size())).first;
+                s.vertices.push_back(clave);
+            }
+            tri[std::size_t(k)] = it->second;
+        }
+        s.triangulos.push_back(tri);
+    }
+    return s;
 }

@@ -560,20 +560,23 @@ private slots:
         }
     }
 
-    // index/(n - 1) across the box (n - 1 at max), minus centro_escena; deleted triangles
-    // skipped; smoothed indices where the table has them; normal (Q - P) x (R - P).
+    // index/(n - 1) across the box (n - 1 at max), minus centro_escena, fractional indices
+    // as they are; triangles drawn third, second, first vertex; a triangle indexing outside
+    // the vertices skipped; normal (Q - P) x (R - P) over the drawn order.
     void malla_superficie()
     {
         const float caja[6] = {-1, -2, -3, 1, 2, 3};
         const float centro[3] = {0.5f, 0.25f, -0.5f};
-        // (slice, row, column); volume 5 columns, 9 rows, 4 slices.
-        const int16_t tri[3][3][3] = {
-            {{0, 0, 0}, {0, 0, 4}, {0, 8, 0}},  // z = zmin, counter-clockwise seen from +z
-            {{-1, 0, 0}, {1, 1, 1}, {2, 2, 2}}, // deleted
-            {{3, 8, 4}, {3, 8, 4}, {3, 8, 4}},  // degenerate, at the far corner
+        // (x column, y row, z slice); volume 5 columns, 9 rows, 4 slices.
+        SuperficieGuia s;
+        s.vertices = {{0, 0, 0}, {4, 0, 0}, {0, 8, 0}, {4, 8, 3}, {2, 4, 1.5f}};
+        s.triangulos = {
+            {2, 1, 0},   // drawn (0,0,0) (4,0,0) (0,8,0): z = zmin, counter-clockwise seen from +z
+            {0, 1, 9},   // outside the vertices
+            {3, 3, 3},   // degenerate, at the far corner
         };
         std::vector<float> v;
-        ArmarMallaSuperficie(tri, 3, 5, 9, 4, caja, centro, nullptr, v);
+        ArmarMallaSuperficie(s, 5, 9, 4, caja, centro, v);
         QCOMPARE(Vertices(v), 6);
         QVERIFY(TodoFinito(v));
         const float esperado[6][6] = {
@@ -586,29 +589,21 @@ private slots:
                 QVERIFY2(Cerca(V(v, i)[e], esperado[i][e]),
                          qPrintable(QString("%1 %2").arg(i).arg(e)));
 
-        // Smoothing moves the corner (slice 0, row 0, column 4) to (x 2, y 4, z 1.5).
-        const BuscarSuavizado suavizado = [](int rodaja, int fila, int columna, float out[3]) {
-            if (rodaja != 0 || fila != 0 || columna != 4)
-                return false;
-            out[0] = 2.0f;
-            out[1] = 4.0f;
-            out[2] = 1.5f;
-            return true;
-        };
-        ArmarMallaSuperficie(tri, 1, 5, 9, 4, caja, centro, suavizado, v);
+        // A vertex between voxels: (x 2, y 4, z 1.5) is the box centre.
+        s.triangulos = {{2, 4, 0}};
+        ArmarMallaSuperficie(s, 5, 9, 4, caja, centro, v);
         QCOMPARE(Vertices(v), 3);
         QVERIFY(Cerca(V(v, 1)[3], 0.0f - centro[0]));
         QVERIFY(Cerca(V(v, 1)[4], 0.0f - centro[1]));
         QVERIFY(Cerca(V(v, 1)[5], 0.0f - centro[2]));
-        QVERIFY(Cerca(V(v, 0)[3], -1.5f)); // not in the table: integer indices
-        // The normal follows the moved vertex: still unit length.
+        QVERIFY(Cerca(V(v, 0)[3], -1.5f));
         const float* n = V(v, 0);
         QVERIFY(Cerca(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0));
 
         // An axis of one voxel sits at min.
-        ArmarMallaSuperficie(tri, 1, 5, 9, 1, caja, centro, nullptr, v);
+        ArmarMallaSuperficie(s, 5, 9, 1, caja, centro, v);
         QVERIFY(Cerca(V(v, 0)[5], caja[2] - centro[2]));
-        ArmarMallaSuperficie(nullptr, 3, 5, 9, 4, caja, centro, nullptr, v);
+        ArmarMallaSuperficie(SuperficieGuia(), 5, 9, 4, caja, centro, v);
         QCOMPARE(Vertices(v), 0);
     }
 };

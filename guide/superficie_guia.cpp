@@ -1,0 +1,405 @@
+#include "guide/superficie_guia.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+#include "guide/guia_limites.h"
+#include "guide/malla_openvdb.h"
+
+// ---------------------------------------------------------------------------------------
+// Vertex look-up
+
+namespace {
+
+int64_t ClaveCelda(int64_t x, int64_t y, int64_t z)
+{
+    // 21 bits a side, offset so that small negatives stay ordered.
+    constexpr int64_t kDesplazamiento = 1 << 20;
+    return ((x + kDesplazamiento) << 42) | ((y + kDesplazamiento) << 21) | (z + kDesplazamiento);
+}
+
+} // namespace
+
+void IndiceVertices::Armar(const SuperficieGuia& s)
+{
+    celdas_.clear();
+    celdas_.reserve(s.vertices.size());
+    for (std::size_t i = 0; i < s.vertices.size(); ++i) {
+        const auto& v = s.vertices[i];
+        celdas_.emplace_back(ClaveCelda(int64_t(std::floor(v[0])), int64_t(std::floor(v[1])), int64_t(std::floor(v[2]))),
+                             int32_t(i));
+    }
+    std::sort(celdas_.begin(), celdas_.end());
+}
+
+int IndiceVertices::Cercano(const SuperficieGuia& s, const float p[3], float radio) const
+{
+    if (celdas_.empty() || !(radio >= 0) || !std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2]))
+        return -1;
+    const int r = int(std::ceil(radio));
+    const int64_t c[3] = {int64_t(std::floor(p[0])), int64_t(std::floor(p[1])), int64_t(std::floor(p[2]))};
+    int mejor = -1;
+    float d2_mejor = radio * radio;
+    for (int64_t x = c[0] - r; x <= c[0] + r; ++x)
+        for (int64_t y = c[1] - r; y <= c[1] + r; ++y)
+            for (int64_t z = c[2] - r; z <= c[2] + r; ++z) {
+                const int64_t clave = ClaveCelda(x, y, z);
+                auto it = std::lower_bound(celdas_.begin(), celdas_.end(), std::make_pair(clave, int32_t(-1)));
+                for (; it != celdas_.end() && it->first == clave; ++it) {
+                    if (std::size_t(it->second) >= s.vertices.size())
+                        continue;
+                    const auto& v = s.vertices[std::size_t(it->second)];
+                    const float d2 = (v[0] - p[0]) * (v[0] - p[0]) + (v[1] - p[1]) * (v[1] - p[1]) +
+                                     (v[2] - p[2]) * (v[2] - p[2]);
+                    if (d2 <= d2_mejor && (mejor < 0 || d2 < d2_mejor || it->second < mejor)) {
+                        d2_mejor = d2;
+                        mejor = it->second;
+                    }
+                }
+            }
+    return mejor;
+}
+
+// ---------------------------------------------------------------------------------------
+// The pipeline
+
+namespace {
+
+using Vec = std::array<float, 3>;
+
+// Pieces of material (26-connected): those under PIEZA_MINIMA_GUIA voxels are cleared from the
+// 0/1 mask. Marks visited material as 2 while walking and leaves the mask 0/1.
+void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGuia& r)
+{
+    const int64_t plano = int64_t(F) * C;
+    std::vector<int64_t> pila, pieza;
+    for (int64_t inicio = 0; inicio < int64_t(m.size()); ++inicio) {
+        if (m[std::size_t(inicio)] != 1)
+            continue;
+        pila.assign(1, inicio);
+        pieza.clear();
+        m[std::size_t(inicio)] = 2;
+        long long cuenta = 0;
+        while (!pila.empty()) {
+            const int64_t v = pila.back();
+            pila.pop_back();
+            ++cuenta;
+            if (pieza.size() < std::size_t(PIEZA_MINIMA_GUIA))
+                pieza.push_back(v);
+            const int k = int(v / plano), j = int((v / C) % F), i = int(v % C);
+            for (int dk = -1; dk <= 1; ++dk)
+                for (int dj = -1; dj <= 1; ++dj)
+                    for (int di = -1; di <= 1; ++di) {
+                        const int kk = k + dk, jj = j + dj, ii = i + di;
+                        if (kk < 0 || jj < 0 || ii < 0 || kk >= S || jj >= F || ii >= C)
+                            continue;
+                        const int64_t w = kk * plano + int64_t(jj) * C + ii;
+                        if (m[std::size_t(w)] == 1) {
+                            m[std::size_t(w)] = 2;
+                            pila.push_back(w);
+                        }
+                    }
+        }
+        if (cuenta < PIEZA_MINIMA_GUIA) {
+            for (int64_t v : pieza)
+                m[std::size_t(v)] = 3;   // dropped
+            ++r.motas;
+            r.voxeles_motas += cuenta;
+        } else {
+            ++r.piezas;
+            r.voxeles += cuenta;
+        }
+    }
+    for (uint8_t& b : m)
+        b = b == 2 ? 1 : 0;
+}
+
+// Enclosed air regions (6-connected air that does not reach the volume's faces). The mask
+// comes back as it was.
+int Cavidades(std::vector<uint8_t>& m, int S, int F, int C)
+{
+    const int64_t plano = int64_t(F) * C;
+    std::vector<int64_t> pila;
+    auto llenar = [&](int64_t inicio) {
+        pila.assign(1, inicio);
+        m[std::size_t(inicio)] = 4;
+        while (!pila.empty()) {
+            const int64_t v = pila.back();
+            pila.pop_back();
+            const int k = int(v / plano), j = int((v / C) % F), i = int(v % C);
+            const int vecinos[6][3] = {{k - 1, j, i}, {k + 1, j, i}, {k, j - 1, i},
+                                       {k, j + 1, i}, {k, j, i - 1}, {k, j, i + 1}};
+            for (const auto& n : vecinos) {
+                if (n[0] < 0 || n[1] < 0 || n[2] < 0 || n[0] >= S || n[1] >= F || n[2] >= C)
+                    continue;
+                const int64_t w = n[0] * plano + int64_t(n[1]) * C + n[2];
+                if (m[std::size_t(w)] == 0) {
+                    m[std::size_t(w)] = 4;
+                    pila.push_back(w);
+                }
+            }
+        }
+    };
+    for (int k = 0; k < S; ++k)
+        for (int j = 0; j < F; ++j)
+            for (int i = 0; i < C; ++i) {
+                const bool cara = k == 0 || j == 0 || i == 0 || k == S - 1 || j == F - 1 || i == C - 1;
+                if (!cara)
+                    continue;
+                const int64_t v = k * plano + int64_t(j) * C + i;
+                if (m[std::size_t(v)] == 0)
+                    llenar(v);
+            }
+    int cavidades = 0;
+    for (int64_t v = 0; v < int64_t(m.size()); ++v)
+        if (m[std::size_t(v)] == 0) {
+            ++cavidades;
+            llenar(v);
+        }
+    for (uint8_t& b : m)
+        b = b == 4 ? 0 : b;
+    return cavidades;
+}
+
+float Largo2(const Vec& a, const Vec& b)
+{
+    return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]);
+}
+
+// OpenVDB's polygons, turned over, quads split along their shorter diagonal; unused points
+// dropped.
+void Triangular(const std::vector<Vec>& puntos, const std::vector<std::array<int32_t, 3>>& tris,
+                const std::vector<std::array<int32_t, 4>>& cuadros, SuperficieGuia& s)
+{
+    s.Vaciar();
+    s.triangulos.reserve(tris.size() + 2 * cuadros.size());
+    for (const auto& t : tris)
+        s.triangulos.push_back({t[0], t[2], t[1]});
+    for (const auto& q : cuadros) {
+        const Vec &a = puntos[std::size_t(q[0])], &b = puntos[std::size_t(q[1])], &c = puntos[std::size_t(q[2])],
+                  &d = puntos[std::size_t(q[3])];
+        if (Largo2(a, c) <= Largo2(b, d)) {
+            s.triangulos.push_back({q[0], q[2], q[1]});
+            s.triangulos.push_back({q[0], q[3], q[2]});
+        } else {
+            s.triangulos.push_back({q[0], q[3], q[1]});
+            s.triangulos.push_back({q[1], q[3], q[2]});
+        }
+    }
+    std::vector<int32_t> nuevo(puntos.size(), -1);
+    for (auto& t : s.triangulos)
+        for (int32_t& v : t) {
+            if (nuevo[std::size_t(v)] < 0) {
+                nuevo[std::size_t(v)] = int32_t(s.vertices.size());
+                s.vertices.push_back(puntos[std::size_t(v)]);
+            }
+            v = nuevo[std::size_t(v)];
+        }
+}
+
+// Neighbours of each vertex along the edges, as offsets into one list.
+void Vecinos(const SuperficieGuia& s, std::vector<int32_t>& inicio, std::vector<int32_t>& lista)
+{
+    const std::size_t n = s.vertices.size();
+    std::vector<std::pair<int32_t, int32_t>> pares;
+    pares.reserve(s.triangulos.size() * 6);
+    for (const auto& t : s.triangulos)
+        for (int k = 0; k < 3; ++k) {
+            pares.emplace_back(t[std::size_t(k)], t[std::size_t((k + 1) % 3)]);
+            pares.emplace_back(t[std::size_t((k + 1) % 3)], t[std::size_t(k)]);
+        }
+    std::sort(pares.begin(), pares.end());
+    pares.erase(std::unique(pares.begin(), pares.end()), pares.end());
+    inicio.assign(n + 1, 0);
+    for (const auto& p : pares)
+        ++inicio[std::size_t(p.first) + 1];
+    for (std::size_t i = 0; i < n; ++i)
+        inicio[i + 1] += inicio[i];
+    lista.resize(pares.size());
+    for (std::size_t i = 0; i < pares.size(); ++i)
+        lista[i] = pares[i].second;
+}
+
+void Taubin(SuperficieGuia& s)
+{
+    std::vector<int32_t> inicio, lista;
+    Vecinos(s, inicio, lista);
+    std::vector<Vec> siguiente(s.vertices.size());
+    auto paso = [&](float factor) {
+        for (std::size_t v = 0; v < s.vertices.size(); ++v) {
+            const int32_t a = inicio[v], b = inicio[v + 1];
+            if (a == b) {
+                siguiente[v] = s.vertices[v];
+                continue;
+            }
+            double m[3] = {0, 0, 0};
+            for (int32_t k = a; k < b; ++k)
+                for (int e = 0; e < 3; ++e)
+                    m[e] += s.vertices[std::size_t(lista[std::size_t(k)])][std::size_t(e)];
+            for (int e = 0; e < 3; ++e) {
+                const double p = s.vertices[v][std::size_t(e)];
+                siguiente[v][std::size_t(e)] = float(p + factor * (m[e] / (b - a) - p));
+            }
+        }
+        s.vertices.swap(siguiente);
+    };
+    for (int i = 0; i < PASADAS_TAUBIN; ++i) {
+        paso(LAMBDA_TAUBIN);
+        paso(MU_TAUBIN);
+    }
+}
+
+// Area-weighted vertex normals (not unit).
+std::vector<Vec> NormalesVertices(const SuperficieGuia& s)
+{
+    std::vector<Vec> n(s.vertices.size(), Vec{0, 0, 0});
+    for (const auto& t : s.triangulos) {
+        const Vec &a = s.vertices[std::size_t(t[0])], &b = s.vertices[std::size_t(t[1])],
+                  &c = s.vertices[std::size_t(t[2])];
+        const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const float w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const float x[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        for (int32_t v : t)
+            for (int e = 0; e < 3; ++e)
+                n[std::size_t(v)][std::size_t(e)] += x[e];
+    }
+    return n;
+}
+
+Vec NormalTriangulo(const SuperficieGuia& s, const std::array<int32_t, 3>& t)
+{
+    const Vec &a = s.vertices[std::size_t(t[0])], &b = s.vertices[std::size_t(t[1])], &c = s.vertices[std::size_t(t[2])];
+    const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const float w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    return {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+}
+
+// The channel walls onto their cylinders; returns the triangles the move turned over.
+int AjustarCanales(SuperficieGuia& s, const std::vector<CanalGuia>& canales)
+{
+    if (canales.empty())
+        return 0;
+    std::vector<Vec> antes(s.triangulos.size());
+    for (std::size_t i = 0; i < s.triangulos.size(); ++i)
+        antes[i] = NormalTriangulo(s, s.triangulos[i]);
+    const std::vector<Vec> normales = NormalesVertices(s);
+    for (const CanalGuia& canal : canales) {
+        // Axis in (x column, y row, z slice).
+        const double A[3] = {canal.a[2], canal.a[1], canal.a[0]};
+        const double B[3] = {canal.b[2], canal.b[1], canal.b[0]};
+        const double D[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+        const double L2 = D[0] * D[0] + D[1] * D[1] + D[2] * D[2];
+        const double R = canal.radio;
+        if (!(L2 > 0) || !(R > 0))
+            continue;
+        for (std::size_t v = 0; v < s.vertices.size(); ++v) {
+            Vec& p = s.vertices[v];
+            const double P[3] = {p[0] - A[0], p[1] - A[1], p[2] - A[2]};
+            const double t = (P[0] * D[0] + P[1] * D[1] + P[2] * D[2]) / L2;
+            if (t < 0 || t > 1)
+                continue;
+            const double radial[3] = {P[0] - t * D[0], P[1] - t * D[1], P[2] - t * D[2]};
+            const double d = std::sqrt(radial[0] * radial[0] + radial[1] * radial[1] + radial[2] * radial[2]);
+            // Within one voxel of the wall: a narrower channel's wall is not this one's.
+            if (d > R + 1 || d < R - 1 || d < 1e-6)
+                continue;
+            const Vec& n = normales[v];
+            const double ln = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
+            if (ln < 1e-12)
+                continue;
+            // The normal against the radial direction: facing the axis.
+            const double coseno = -(n[0] * radial[0] + n[1] * radial[1] + n[2] * radial[2]) / (ln * d);
+            if (coseno <= 0.7)
+                continue;
+            for (int e = 0; e < 3; ++e)
+                p[std::size_t(e)] = float(A[e] + t * D[e] + radial[e] * (R / d));
+        }
+    }
+    int volteados = 0;
+    for (std::size_t i = 0; i < s.triangulos.size(); ++i) {
+        const Vec n = NormalTriangulo(s, s.triangulos[i]);
+        volteados += n[0] * antes[i][0] + n[1] * antes[i][1] + n[2] * antes[i][2] < 0;
+    }
+    return volteados;
+}
+
+} // namespace
+
+FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, ResultadoSuperficieGuia& r,
+                                            ProgresoGuia* progreso)
+{
+    r = ResultadoSuperficieGuia();
+    const int S = e.rodajas, F = e.filas, C = e.columnas;
+    if (!e.volumen || S <= 0 || F <= 0 || C <= 0)
+        return FalloSuperficieGuia::SinMaterial;
+    const int umbral = std::clamp(e.umbral, 1, 255);
+    auto valor = [&](int v) {
+        if (progreso)
+            progreso->Valor(v);
+    };
+    try {
+        const std::size_t n = std::size_t(S) * std::size_t(F) * std::size_t(C);
+        std::vector<uint8_t> m;
+        if (!reservar_volumen_guia(m, n))
+            return FalloSuperficieGuia::SinMemoria;
+        for (std::size_t i = 0; i < n; ++i)
+            m[i] = e.volumen[i] >= umbral ? 1 : 0;
+        valor(40);
+        Piezas(m, S, F, C, r);
+        if (r.motas > 0)
+            r.log += "Guia: " + QByteArray::number(r.motas) + " piezas sueltas de menos de " +
+                     QByteArray::number(PIEZA_MINIMA_GUIA) + " voxeles descartadas (" +
+                     QByteArray::number(r.voxeles_motas) + " voxeles)\n";
+        if (r.piezas == 0)
+            return FalloSuperficieGuia::SinMaterial;
+        r.cavidades = Cavidades(m, S, F, C);
+        valor(50);
+
+        std::vector<Vec> puntos;
+        std::vector<std::array<int32_t, 3>> tris;
+        std::vector<std::array<int32_t, 4>> cuadros;
+        for (int paso = 0; paso <= 10; ++paso) {
+            r.adaptividad = paso / 10.0;
+            if (!MallarMascaraOpenVDB(m.data(), S, F, C, r.adaptividad, puntos, tris, cuadros))
+                return FalloSuperficieGuia::SinMemoria;
+            if (tris.size() + 2 * cuadros.size() <= std::size_t(std::max(0, e.max_triangulos)) || paso == 10)
+                break;
+        }
+        valor(75);
+        Triangular(puntos, tris, cuadros, r.malla);
+        if (r.malla.CtdTriangulos() > e.max_triangulos) {
+            r.log += "Guia: la superficie no cabe en " + QByteArray::number(e.max_triangulos) + " triangulos\n";
+            r.malla.Vaciar();
+            return FalloSuperficieGuia::SinMemoria;
+        }
+        if (r.adaptividad > 0)
+            r.log += "Guia: adaptividad " + QByteArray::number(r.adaptividad, 'f', 1) + " para caber en " +
+                     QByteArray::number(e.max_triangulos) + " triangulos\n";
+        Taubin(r.malla);
+        const int volteados = AjustarCanales(r.malla, e.canales);
+        valor(90);
+        ReferenciaChequeo ref;
+        ref.piezas = r.piezas;
+        ref.cavidades = r.cavidades;
+        ref.voxeles = double(r.voxeles);
+        r.chequeo = ChequearMalla(r.malla, ref);
+        r.chequeo.volteados = volteados;
+        r.log += QByteArray::fromStdString(r.chequeo.Texto()) + "\n";
+        valor(99);
+    } catch (const std::bad_alloc&) {
+        r.malla.Vaciar();
+        return FalloSuperficieGuia::SinMemoria;
+    }
+    return FalloSuperficieGuia::Ninguno;
+}
+
+QString TextoAvisoPiezas(char idioma, int piezas)
+{
+    const QString n = QString::number(piezas);
+    if (idioma == 'I')
+        return QStringLiteral("The surgical guide is made of ") + n +
+               QStringLiteral(" separate pieces.\\nA guide printed in several pieces must be checked before use.");
+    return QStringLiteral("La guía quirúrgica consta de ") + n +
+           QStringLiteral(" piezas separadas.\\nUna guía impresa en varias piezas debe revisarse antes de usarla.");
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+// The guide's surface: an indexed triangle mesh in voxel units (x column, y row, z slice) of
+// the guide volume, the frame the views draw and the STL writes (times the voxel size).
+//
+// Built from a guide volume (material where the byte is at or above the builder's threshold):
+//   1. pieces under PIEZA_MINIMA_GUIA voxels (26-connected) are dropped;
+//   2. the material's topology becomes a level set (half width 3, no closing, dilation or
+//      smoothing) meshed at isovalue 0 by OpenVDB (guide/malla_openvdb.h);
+//   3. each quad splits along its shorter diagonal; every polygon is turned over, so that an
+//      outer shell faces out and a cavity's shell faces the cavity;
+//   4. Taubin smoothing, PASADAS_TAUBIN passes of lambda 0.5 then mu -0.53;
+//   5. each drill channel: a vertex beside its axis (foot within the ends), R - 1 to R + 1
+//      voxels from it, whose normal faces the axis (cosine over 0.7) goes onto the cylinder of
+//      radius R;
+//   6. the strict check (ChequearMalla in guide/chequeo_malla.h).
+// When the mesh would pass `max_triangulos`, steps 2-6 run again with OpenVDB's adaptivity
+// raised by 0.1 until it fits; the mesh is never cut.
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "guide/chequeo_malla.h"
+#include "guide/malla_superficie.h"
+#include "guide/progreso_guia.h"
+
+constexpr int PIEZA_MINIMA_GUIA = 27;
+constexpr int PASADAS_TAUBIN = 10;
+constexpr float LAMBDA_TAUBIN = 0.5f;
+constexpr float MU_TAUBIN = -0.53f;
+
+struct EntradaSuperficieGuia
+{
+    const uint8_t* volumen = nullptr;   // slices x rows x columns, columns fastest
+    int rodajas = 0, filas = 0, columnas = 0;
+    int umbral = 127;                   // material where the byte is at or above it (1..255)
+    std::vector<CanalGuia> canales;
+    int max_triangulos = CTD_MAX_TRIANGULOS_GUIA;
+};
+
+struct ResultadoSuperficieGuia
+{
+    SuperficieGuia malla;
+    ChequeoMalla chequeo;
+    int piezas = 0;               // pieces kept
+    int cavidades = 0;            // enclosed air regions
+    int motas = 0;                // pieces dropped
+    long long voxeles_motas = 0;
+    long long voxeles = 0;        // material voxels meshed
+    double adaptividad = 0;       // the value that fit
+    QByteArray log;               // lines for the log
+};
+
+enum class FalloSuperficieGuia { Ninguno, SinMaterial, SinMemoria };
+
+// The whole pipeline. Progress values 40..99 when `progreso` is given.
+FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, ResultadoSuperficieGuia& r,
+                                            ProgresoGuia* progreso = nullptr);
+
+// Two-language notice after a build that left several pieces ('I' English, else Spanish);
+// lines broken by a literal backslash-n as in the text table.
+QString TextoAvisoPiezas(char idioma, int piezas);
