@@ -128,6 +128,8 @@ bool Window::CerrarProyectoConDialogo()
         p.abandonar();
     }
 
+    // The step flags are rewritten on closing only after the user saved: "No" writes nothing.
+    bool grabado = false;
     if (proyecto_modificado) {
         switch (PreguntarMensaje(textos[150], textos[363], 3)) {
         case 1:
@@ -136,6 +138,7 @@ bool Window::CerrarProyectoConDialogo()
                 saliendo = false;
                 return false;
             }
+            grabado = true;
             break;
         case 2:
             break;
@@ -159,7 +162,7 @@ bool Window::CerrarProyectoConDialogo()
             img_p = nullptr;
             pasos[9] = false;
             glWidgetPrincipal->LiberarTablaSuavizado();
-            ActualizarPasos(true);
+            ActualizarPasos(grabado);
         } else if (modo_acople == 2) {
             // The complement volume stays while another use of it remains.
             if (--usos_Im <= 0) {
@@ -170,7 +173,7 @@ bool Window::CerrarProyectoConDialogo()
             glWidgetPrincipal->LiberarTablaSuavizado();
             if (ctd_marcas_guia == 0)
                 pasos[9] = false;
-            ActualizarPasos(true);
+            ActualizarPasos(grabado);
         }
         ctd_triangulos = 0;
     }
@@ -226,6 +229,10 @@ void Window::LiberarProyecto()
         mediciones[i].etiqueta = nullptr;
     }
     ctd_mediciones = 0;
+    // A measurement being taken ends with its project.
+    for (GLWidget* v : {glWidgetAxial, glWidgetTangencial, glWidgetSeccion})
+        if (v)
+            v->QuitarModoMedicion();
 
     RefrescarPantallas();
     glWidgetPrincipal->OcultarVistas();
