@@ -128,8 +128,8 @@ bool Window::CerrarProyectoConDialogo()
         p.abandonar();
     }
 
-    // The step flags are rewritten on closing only after the user saved: "No" writes nothing.
-    bool grabado = false;
+    // "No" to saving writes nothing, the step flags included.
+    bool grabar_pasos = true;
     if (proyecto_modificado) {
         switch (PreguntarMensaje(textos[150], textos[363], 3)) {
         case 1:
@@ -138,9 +138,9 @@ bool Window::CerrarProyectoConDialogo()
                 saliendo = false;
                 return false;
             }
-            grabado = true;
             break;
         case 2:
+            grabar_pasos = false;
             break;
         default:
             saliendo = false;
@@ -162,7 +162,7 @@ bool Window::CerrarProyectoConDialogo()
             img_p = nullptr;
             pasos[9] = false;
             glWidgetPrincipal->LiberarTablaSuavizado();
-            ActualizarPasos(grabado);
+            ActualizarPasos(grabar_pasos);
         } else if (modo_acople == 2) {
             // The complement volume stays while another use of it remains.
             if (--usos_Im <= 0) {
@@ -173,7 +173,7 @@ bool Window::CerrarProyectoConDialogo()
             glWidgetPrincipal->LiberarTablaSuavizado();
             if (ctd_marcas_guia == 0)
                 pasos[9] = false;
-            ActualizarPasos(grabado);
+            ActualizarPasos(grabar_pasos);
         }
         ctd_triangulos = 0;
     }
