@@ -95,7 +95,7 @@ void CargarVolumenMarcado(Window* w, bool paciente, const QString& titulo)
         texto = r == ResultadoVolumen::sin_memoria ? 215 : 278;
     }
     m.usos = 0;
-    w->MostrarMensaje(w->textos[53], texto == 215 ? w->textos[texto] : TextoVolumenIlegible(base, w->textos, texto));
+    w->MostrarMensaje(w->textos[53], w->textos[texto]);
 }
 
 // Output of the crop: a whole file through the temporary file and rename.
