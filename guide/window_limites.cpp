@@ -98,13 +98,11 @@ void IniciarLimites(Window* w)
     ApagarTrazadoNervios(w);
 
     // The element volume before anything of the display changes: without it limits mode does
-    // not start. One in use is shared without a further use, unless a guide run changed it.
+    // not start. One in use is shared with one use more, which the end of the mode gives back,
+    // unless a guide run changed it: then it is read again.
     if (w->Im && w->Im == w->elemento_cambiado_por_guia)
         w->usos_Im = 0;
-    if (w->usos_Im <= 0 || !w->Im) {
-        w->usos_Im = 0;
-        w->AdquirirVolumenMarcado(Window::VolumenMarcado::elemento, w->textos[TEXTO_ACTIVANDO_LIMITES]);
-    }
+    w->AdquirirVolumenMarcado(Window::VolumenMarcado::elemento, w->textos[TEXTO_ACTIVANDO_LIMITES]);
     w->elemento_cambiado_por_guia = nullptr;
     if (!w->Im) {
         w->usos_Im = 0;

@@ -2,6 +2,8 @@
 
 #include "projects/texto_formato.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -23,6 +25,40 @@ struct Aviso
             *destino = QByteArray(archivo) + ": " + texto;
     }
     bool Resultado() const { return !hay; }
+};
+
+// The entries a file declares against those its record keeps; written to `no_leidas` on
+// every way out of a reader.
+class EntradasNoLeidas
+{
+public:
+    EntradasNoLeidas(int* destino, const QByteArray& texto) : destino_(destino), hay_texto_(!texto.trimmed().isEmpty()) {}
+    ~EntradasNoLeidas()
+    {
+        if (!destino_)
+            return;
+        const long long faltan = std::max(0LL, declaradas_ - guardadas_);
+        *destino_ = desconocidas_ ? NO_LEIDAS_DESCONOCIDAS : static_cast<int>(std::min<long long>(faltan, INT_MAX));
+    }
+    EntradasNoLeidas(const EntradasNoLeidas&) = delete;
+    EntradasNoLeidas& operator=(const EntradasNoLeidas&) = delete;
+
+    void Declaradas(int n)
+    {
+        if (n > 0)
+            declaradas_ += n;
+    }
+    void Guardadas(int n) { guardadas_ += n; }
+    // A count that could not be read: how many entries are lost is unknown, unless the file
+    // holds nothing at all.
+    void SinCantidad() { desconocidas_ = desconocidas_ || hay_texto_; }
+
+private:
+    int* destino_;
+    bool hay_texto_;
+    bool desconocidas_ = false;
+    long long declaradas_ = 0;
+    long long guardadas_ = 0;
 };
 
 bool Reales(LectorFormato& l, float* v, int n)
@@ -109,15 +145,18 @@ QByteArray EscribirPoligonal(const ArchivoPoligonal& p)
     return e.Texto();
 }
 
-bool LeerPoligonal(const QByteArray& texto, ArchivoPoligonal* p, QByteArray* aviso)
+bool LeerPoligonal(const QByteArray& texto, ArchivoPoligonal* p, QByteArray* aviso, int* no_leidas)
 {
     Aviso av{"poligonal.def", aviso};
+    EntradasNoLeidas cuenta(no_leidas, texto);
     LectorFormato l(ModoTexto(texto), "poligonal.def");
     int declarada = 0;
     if (!l.Entero(&declarada)) {
         av.Anotar("sin cantidad de puntos");
+        cuenta.SinCantidad();
         return false;
     }
+    cuenta.Declaradas(declarada);
     const int aceptada = CantidadAceptada(declarada, LIMITE_PTOS_ARCO, av);
     int leidos = 0;
     for (int i = 0; i < declarada; ++i) {
@@ -133,6 +172,7 @@ bool LeerPoligonal(const QByteArray& texto, ArchivoPoligonal* p, QByteArray* avi
         }
     }
     p->ctd_ptos = leidos;
+    cuenta.Guardadas(leidos);
     float semilargo[2] = {p->semilargo[1], p->semilargo[0]};
     int segmento[2] = {p->segmento[0], p->segmento[1]};
     if (!Reales(l, p->punto_seccion, 2) || !Reales(l, p->extremos[0], 2) ||
@@ -177,15 +217,17 @@ QByteArray EscribirImplantes(const std::vector<ObjetoArchivo>& implantes, float 
     return e.Texto();
 }
 
-bool LeerImplantes(const QByteArray& texto, ArchivoImplantes* a, QByteArray* aviso)
+bool LeerImplantes(const QByteArray& texto, ArchivoImplantes* a, QByteArray* aviso, int* no_leidas)
 {
     Aviso av{"implantes.def", aviso};
+    EntradasNoLeidas cuenta(no_leidas, texto);
     const QByteArray t = ModoTexto(texto);
     // The first line: a version tag "V<n>" or the count of a version-0 file.
     const int fin_primera = t.indexOf('\n');
     const int largo_primera = fin_primera < 0 ? t.size() : fin_primera;
     if (largo_primera >= 16) {
         av.Anotar("primera linea de 16 caracteres o mas");
+        cuenta.SinCantidad();
         return false;
     }
     const QByteArray primera = t.left(largo_primera);
@@ -194,18 +236,26 @@ bool LeerImplantes(const QByteArray& texto, ArchivoImplantes* a, QByteArray* avi
     int declarada = 0;
     if (primera.startsWith('V')) {
         LectorFormato lv(primera.mid(1));
-        if (!lv.Entero(&version) || version != 1) {
-            av.Anotar("version " + primera + " desconocida");
+        const bool conocida = lv.Entero(&version) && version == 1;
+        // The count of an unknown version still tells how many implants go unread.
+        if (!l.Entero(&declarada)) {
+            av.Anotar(conocida ? QByteArray("sin cantidad de implantes") : "version " + primera + " desconocida");
+            cuenta.SinCantidad();
             return false;
         }
-        if (!l.Entero(&declarada)) {
-            av.Anotar("sin cantidad de implantes");
+        cuenta.Declaradas(declarada);
+        if (!conocida) {
+            av.Anotar("version " + primera + " desconocida");
             return false;
         }
     } else {
         LectorFormato lc(primera);
-        if (!lc.Entero(&declarada))
+        if (lc.Entero(&declarada)) {
+            cuenta.Declaradas(declarada);
+        } else {
             av.Anotar("sin cantidad de implantes");
+            cuenta.SinCantidad();
+        }
     }
     a->version = version;
     a->implantes.clear();
@@ -243,6 +293,7 @@ bool LeerImplantes(const QByteArray& texto, ArchivoImplantes* a, QByteArray* avi
         if (static_cast<int>(a->implantes.size()) < aceptada)
             a->implantes.push_back(o);
     }
+    cuenta.Guardadas(static_cast<int>(a->implantes.size()));
     if (!l.Real(&a->escala_mm))
         av.Anotar("sin escala");
     return av.Resultado();
@@ -260,15 +311,18 @@ QByteArray EscribirClips(const std::vector<ObjetoArchivo>& clips, float escala_m
     return e.Texto();
 }
 
-bool LeerClips(const QByteArray& texto, ArchivoClips* a, QByteArray* aviso)
+bool LeerClips(const QByteArray& texto, ArchivoClips* a, QByteArray* aviso, int* no_leidas)
 {
     Aviso av{"clips.def", aviso};
+    EntradasNoLeidas cuenta(no_leidas, texto);
     LectorFormato l(ModoTexto(texto), "clips.def");
     int declarada = 0;
     if (!l.Entero(&declarada)) {
         av.Anotar("sin cantidad de clips");
+        cuenta.SinCantidad();
         return false;
     }
+    cuenta.Declaradas(declarada);
     a->clips.clear();
     const int aceptada = CantidadAceptada(declarada, LIMITE_CLIPS, av);
     for (int i = 0; i < declarada; ++i) {
@@ -285,6 +339,7 @@ bool LeerClips(const QByteArray& texto, ArchivoClips* a, QByteArray* aviso)
         if (static_cast<int>(a->clips.size()) < aceptada)
             a->clips.push_back(o);
     }
+    cuenta.Guardadas(static_cast<int>(a->clips.size()));
     if (!l.Real(&a->escala_mm))
         av.Anotar("sin escala");
     return av.Resultado();
@@ -309,16 +364,19 @@ QByteArray EscribirNervios(const ArchivoNervios& n)
     return e.Texto();
 }
 
-bool LeerNervios(const QByteArray& texto, ArchivoNervios* n, QByteArray* aviso)
+bool LeerNervios(const QByteArray& texto, ArchivoNervios* n, QByteArray* aviso, int* no_leidas)
 {
     Aviso av{"nervios.def", aviso};
+    EntradasNoLeidas cuenta(no_leidas, texto);
     LectorFormato l(ModoTexto(texto), "nervios.def");
     for (int k = 0; k < 2; ++k) {
         int declarada = 0;
         if (!l.Entero(&declarada)) {
             av.Anotar("sin cantidad de marcas");
+            cuenta.SinCantidad();
             return false;
         }
+        cuenta.Declaradas(declarada);
         const int aceptada = CantidadAceptada(declarada, LIMITE_MARCAS_NERVIO, av);
         int leidas = 0;
         for (int i = 0; i < declarada; ++i) {
@@ -333,6 +391,7 @@ bool LeerNervios(const QByteArray& texto, ArchivoNervios* n, QByteArray* aviso)
             }
         }
         n->ctd[k] = leidas;
+        cuenta.Guardadas(leidas);
     }
     int izq = 0, der = 0;
     if (!l.Entero(&izq) || !l.Entero(&der)) {
@@ -361,15 +420,19 @@ QByteArray EscribirMedidas(const std::vector<MedicionArchivo>& mediciones)
     return e.Texto();
 }
 
-bool LeerMedidas(const QByteArray& texto, std::vector<MedicionArchivo>* mediciones, QByteArray* aviso)
+bool LeerMedidas(const QByteArray& texto, std::vector<MedicionArchivo>* mediciones, QByteArray* aviso,
+                 int* no_leidas)
 {
     Aviso av{"medidas.def", aviso};
+    EntradasNoLeidas cuenta(no_leidas, texto);
     LectorFormato l(ModoTexto(texto), "medidas.def");
     int declarada = 0;
     if (!l.Entero(&declarada)) {
         av.Anotar("sin cantidad de mediciones");
+        cuenta.SinCantidad();
         return false;
     }
+    cuenta.Declaradas(declarada);
     mediciones->clear();
     const int aceptada = CantidadAceptada(declarada, LIMITE_MEDICIONES, av);
     for (int i = 0; i < declarada; ++i) {
@@ -381,6 +444,7 @@ bool LeerMedidas(const QByteArray& texto, std::vector<MedicionArchivo>* medicion
         if (i < aceptada)
             mediciones->push_back(m);
     }
+    cuenta.Guardadas(static_cast<int>(mediciones->size()));
     return av.Resultado();
 }
 

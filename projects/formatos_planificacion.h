@@ -9,6 +9,11 @@
 // in text mode, read as scanf would, and trust no count, index or string of the file: a
 // record that breaks a bound is cut to what is valid, and the reader returns false with one
 // line for the log in `aviso`. A reader changes only the fields it could read.
+//
+// The readers of entry lists (arch points, implants, pins, nerve marks, measurements) also
+// tell in `no_leidas` how many entries of the file the record lacks: the declared counts minus
+// the entries kept, or NO_LEIDAS_DESCONOCIDAS when the file holds text but no count could be
+// read. 0 when nothing was dropped.
 
 // Bounds of the records (slots in use at most).
 constexpr int LIMITE_PTOS_ARCO = 24;
@@ -25,6 +30,8 @@ constexpr int CTD_PILARES = 3;
 // Lines of "planificacion.txt" and the longest line kept.
 constexpr int LINEAS_PLANIFICACION = 4;
 constexpr int LARGO_LINEA_PLANIFICACION = 255;
+// `no_leidas` of a file whose count could not be read.
+constexpr int NO_LEIDAS_DESCONOCIDAS = -1;
 // Value of `parametro_v1` of the implants of a version-0 file.
 constexpr float PARAMETRO_V1_VERSION_0 = 9.0f;
 
@@ -56,7 +63,7 @@ struct ArchivoPoligonal
 QByteArray EscribirPoligonal(const ArchivoPoligonal& p);
 // The points must be at most LIMITE_PTOS_ARCO; the segment must name two consecutive points
 // of the polygon (it becomes (0, 1), or (0, 0) below two points, when it does not).
-bool LeerPoligonal(const QByteArray& texto, ArchivoPoligonal* p, QByteArray* aviso);
+bool LeerPoligonal(const QByteArray& texto, ArchivoPoligonal* p, QByteArray* aviso, int* no_leidas = nullptr);
 
 // One placed implant or pin as stored. The model slot is not stored (the file holds -1).
 struct ObjetoArchivo
@@ -87,7 +94,7 @@ QByteArray EscribirImplantes(const std::vector<ObjetoArchivo>& implantes, float 
 // Records whose catalogue row is out of range are dropped; a sleeve out of range becomes 0,
 // an abutment out of range none. A first line of 16 characters or more, or a version other
 // than 0 and 1, reads no implant (`implantes` is then left unchanged and the result false).
-bool LeerImplantes(const QByteArray& texto, ArchivoImplantes* a, QByteArray* aviso);
+bool LeerImplantes(const QByteArray& texto, ArchivoImplantes* a, QByteArray* aviso, int* no_leidas = nullptr);
 
 // "clips.def".
 struct ArchivoClips
@@ -96,7 +103,7 @@ struct ArchivoClips
     float escala_mm = 0.0f;
 };
 QByteArray EscribirClips(const std::vector<ObjetoArchivo>& clips, float escala_mm);
-bool LeerClips(const QByteArray& texto, ArchivoClips* a, QByteArray* aviso);
+bool LeerClips(const QByteArray& texto, ArchivoClips* a, QByteArray* aviso, int* no_leidas = nullptr);
 
 // "nervios.def": the left (0) and right (1) nerve marks.
 struct ArchivoNervios
@@ -108,7 +115,7 @@ struct ArchivoNervios
     int transparencia = 100;
 };
 QByteArray EscribirNervios(const ArchivoNervios& n);
-bool LeerNervios(const QByteArray& texto, ArchivoNervios* n, QByteArray* aviso);
+bool LeerNervios(const QByteArray& texto, ArchivoNervios* n, QByteArray* aviso, int* no_leidas = nullptr);
 
 // "medidas.def".
 struct MedicionArchivo
@@ -118,7 +125,8 @@ struct MedicionArchivo
     int vista = 0;
 };
 QByteArray EscribirMedidas(const std::vector<MedicionArchivo>& mediciones);
-bool LeerMedidas(const QByteArray& texto, std::vector<MedicionArchivo>* mediciones, QByteArray* aviso);
+bool LeerMedidas(const QByteArray& texto, std::vector<MedicionArchivo>* mediciones, QByteArray* aviso,
+                 int* no_leidas = nullptr);
 
 // "planificacion.txt": four lines of 8-bit text. The writer drops control characters; the
 // reader keeps at most 255 bytes of a line and gives the missing lines empty.

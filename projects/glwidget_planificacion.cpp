@@ -85,7 +85,8 @@ void GLWidget::LeerPoligonal()
     ArchivoPoligonal p;
     SeccionDesdeVentana(*w, &p);
     QByteArray aviso;
-    if (!::LeerPoligonal(texto, &p, &aviso))
+    int no_leidas = 0;
+    if (!::LeerPoligonal(texto, &p, &aviso, &no_leidas))
         RegistrarAviso(aviso);
     w->ctd_ptos = p.ctd_ptos;
     std::memcpy(w->poligonal, p.puntos, sizeof p.puntos);
@@ -113,6 +114,7 @@ void GLWidget::LeerPoligonal()
     CalcularLineaSeccion();
     if (w->ctd_ptos >= 2)
         w->seccion_definida = true;
+    w->AnotarRegistroIncompleto("poligonal.def", texto, no_leidas);
 }
 
 void GLWidget::ReiniciarPoligonal()
@@ -166,8 +168,10 @@ void GLWidget::LeerImplantes()
     ArchivoImplantes a;
     a.version = -1; // stays -1 when the records are not reached
     QByteArray aviso;
-    if (!::LeerImplantes(texto, &a, &aviso))
+    int no_leidas = 0;
+    if (!::LeerImplantes(texto, &a, &aviso, &no_leidas))
         RegistrarAviso(aviso);
+    w->AnotarRegistroIncompleto("implantes.def", texto, no_leidas);
     if (a.version < 0)
         return;
     const int n = static_cast<int>(a.implantes.size());
@@ -205,8 +209,10 @@ void GLWidget::LeerClips()
         return;
     ArchivoClips a;
     QByteArray aviso;
-    if (!::LeerClips(texto, &a, &aviso))
+    int no_leidas = 0;
+    if (!::LeerClips(texto, &a, &aviso, &no_leidas))
         RegistrarAviso(aviso);
+    w->AnotarRegistroIncompleto("clips.def", texto, no_leidas);
     const int n = static_cast<int>(a.clips.size());
     for (int i = 0; i < n; ++i)
         CabeceraDesdeObjeto(a.clips[i], w->clips[i]);
@@ -243,8 +249,10 @@ void GLWidget::LeerNervios()
     n.izq_activo = nervio_izq_activo;
     n.der_activo = nervio_der_activo;
     QByteArray aviso;
-    if (!::LeerNervios(texto, &n, &aviso))
+    int no_leidas = 0;
+    if (!::LeerNervios(texto, &n, &aviso, &no_leidas))
         RegistrarAviso(aviso);
+    depende_de->AnotarRegistroIncompleto("nervios.def", texto, no_leidas);
     for (int k = 0; k < 2; ++k) {
         ctd_marcas_nervio[k] = n.ctd[k];
         std::memcpy(marcas_nervio[k], n.marcas[k], sizeof n.marcas[k]);
@@ -290,8 +298,10 @@ void GLWidget::LeerMedidas()
         return;
     std::vector<MedicionArchivo> lista;
     QByteArray aviso;
-    if (!::LeerMedidas(texto, &lista, &aviso))
+    int no_leidas = 0;
+    if (!::LeerMedidas(texto, &lista, &aviso, &no_leidas))
         RegistrarAviso(aviso);
+    w->AnotarRegistroIncompleto("medidas.def", texto, no_leidas);
     const int n = static_cast<int>(lista.size());
     for (int i = 0; i < n; ++i) {
         RegistroMedicion& m = w->mediciones[i];

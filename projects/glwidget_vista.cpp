@@ -293,7 +293,7 @@ bool GLWidget::CargarDatosVista(int tipo)
     // A volume that cannot be read is reported, as the texture load reports it.
     DimensionesVolumen d;
     if (LeerDimensionesVolumen(w->carpeta_proyecto + "sisodo.dim", &d) != ResultadoVolumen::ok) {
-        w->MostrarMensaje(w->textos[60], w->textos[223]);
+        w->MostrarMensaje(w->textos[60], TextoVolumenIlegible(w->carpeta_proyecto + "sisodo", w->textos, 223));
         return false;
     }
     dims_volumen[0] = d.filas;

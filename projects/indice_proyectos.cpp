@@ -115,15 +115,22 @@ QByteArray LineaIndice(const QByteArray& ficha, const QString& carpeta)
     return limpios.join(QLatin1Char(',')).toUtf8();
 }
 
-bool LeerFichaCarpeta(const QByteArray& carpeta, QByteArray* texto)
+const char* const MOTIVO_ARCHIVO_SIN_FICHA = "proyecto.dat danado: no contiene ficha.txt";
+
+bool LeerFichaCarpeta(const QByteArray& carpeta, QByteArray* texto, QByteArray* motivo)
 {
+    auto fallo = [motivo](const QByteArray& por_que) {
+        if (motivo)
+            *motivo = por_que;
+        return false;
+    };
     bool encontrado = false;
     if (!ArchivoProyecto::Leer(carpeta, QStringLiteral("ficha.txt"), texto, &encontrado))
-        return false;
+        return fallo("no se pudo leer proyecto.dat");
     if (encontrado)
         return true;
     if (!LeerArchivoCompleto(carpeta + "ficha.txt", texto))
-        return false;
+        return fallo(ArchivoProyecto::Existe(carpeta) ? QByteArray(MOTIVO_ARCHIVO_SIN_FICHA) : "sin ficha.txt");
     *texto = ModoTexto(*texto);
     return true;
 }
@@ -140,8 +147,12 @@ IndiceArmado ArmarIndiceProyectos(const QString& carpeta_datos, const QByteArray
         if (!EsCodigoProyecto(nombre))
             continue;
         QByteArray ficha;
-        if (!LeerFichaCarpeta(RutaOchoBits(it.filePath() + QLatin1Char('/')), &ficha) || ficha.isEmpty())
+        QByteArray motivo;
+        const QByteArray carpeta = RutaOchoBits(it.filePath() + QLatin1Char('/'));
+        if (!LeerFichaCarpeta(carpeta, &ficha, &motivo) || ficha.isEmpty()) {
+            r.omitidas << "Proyecto omitido " + carpeta + ": " + (motivo.isEmpty() ? QByteArray("ficha.txt vacia") : motivo);
             continue;
+        }
         r.texto += LineaIndice(ficha, nombre) + '\n';
         if (r.ctd_proyectos++ == 0) {
             r.primer_codigo = nombre;

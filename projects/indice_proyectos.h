@@ -44,12 +44,17 @@ struct IndiceArmado {
     int ctd_proyectos = 0;
     QString primer_codigo;   // folder name of the first project listed
     QString primer_nombre;   // its patient name, trimmed
+    // One log line for each folder named by a code that is passed over: its path and why.
+    QList<QByteArray> omitidas;
 };
 IndiceArmado ArmarIndiceProyectos(const QString& carpeta_datos, const QByteArray& cabecera);
 
 // The project record of the folder `carpeta` (8-bit, ending with "/"): the archive's record
-// when the project is packed and holds one, the loose file otherwise. Writes nothing.
-bool LeerFichaCarpeta(const QByteArray& carpeta, QByteArray* texto);
+// when the project is packed and holds one, the loose file otherwise. Writes nothing. When it
+// cannot be read, `motivo` (if given) says why, for the log.
+bool LeerFichaCarpeta(const QByteArray& carpeta, QByteArray* texto, QByteArray* motivo = nullptr);
+// The log text of an archive that exists but holds no readable record.
+extern const char* const MOTIVO_ARCHIVO_SIN_FICHA;
 
 // The index as the browser shows it: the header labels and the accepted rows (code right-aligned
 // in 20 characters, each word of the name capitalised).

@@ -46,6 +46,19 @@ QString RutaFicha(const Window* w)
     return QString::fromLatin1(w->carpeta_proyecto) + kFicha;
 }
 
+// The record of the open project could not be read: in a packed project the archive is
+// damaged and the message names it; otherwise title `titulo` with text `texto` and the path.
+void AvisarFichaIlegible(Window* w, int titulo, int texto)
+{
+    if (!w->proyecto_empaquetado) {
+        w->MostrarMensaje(w->textos[titulo], w->textos[texto] + RutaFicha(w));
+        return;
+    }
+    const QByteArray archivo = w->carpeta_proyecto + "proyecto.dat";
+    EscribirLog((archivo + ": " + MOTIVO_ARCHIVO_SIN_FICHA).constData());
+    w->MostrarMensaje(w->textos[titulo], w->textos[501].arg(QString::fromLatin1(archivo)));
+}
+
 } // namespace
 
 void Window::AbrirProyectoElegido()
@@ -88,7 +101,7 @@ bool Window::leer_Proyecto()
     proyecto_empaquetado = ExisteProyectoDat();
     QByteArray texto;
     if (!LeerFichaProyecto(this, &texto)) {
-        MostrarMensaje(textos[45], textos[44] + RutaFicha(this));
+        AvisarFichaIlegible(this, 45, 44);
         return false;
     }
     const FichaLeida ficha = LeerFicha(ModoTexto(texto));
@@ -112,7 +125,7 @@ bool Window::leer_Proyecto_Completo()
     }
     QByteArray texto;
     if (!LeerFichaProyecto(this, &texto)) {
-        MostrarMensaje(textos[48], textos[47] + RutaFicha(this));
+        AvisarFichaIlegible(this, 48, 47);
         return false;
     }
     const FichaLeida ficha = LeerFicha(ModoTexto(texto));

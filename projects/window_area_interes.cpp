@@ -200,9 +200,9 @@ bool Window::armar_ImagenesOk()
 {
     // The framed scan's counts: the complement being imported or the staging volume.
     DimensionesVolumen d;
-    const QByteArray dim = es_protesis ? carpeta_protesis + "protesis.dim" : carpeta_proyecto + "tomografia.dim";
-    if (LeerDimensionesVolumen(dim, &d) != ResultadoVolumen::ok) {
-        MostrarMensaje(textos[60], textos[223]);
+    const QByteArray base = es_protesis ? carpeta_protesis + "protesis" : carpeta_proyecto + "tomografia";
+    if (LeerDimensionesVolumen(base + ".dim", &d) != ResultadoVolumen::ok) {
+        MostrarMensaje(textos[60], TextoVolumenIlegible(base, textos, 223));
         return false;
     }
     // 2, 3. The framed box by the first view's own count.
@@ -284,7 +284,7 @@ bool Window::armar_ImagenesOk()
             // The loader is silent only about a ".dim" it cannot read.
             DimensionesVolumen nueva;
             if (LeerDimensionesVolumen(carpeta_proyecto + "protesis.dim", &nueva) != ResultadoVolumen::ok)
-                MostrarMensaje(textos[53], textos[223]);
+                MostrarMensaje(textos[53], TextoVolumenIlegible(carpeta_proyecto + "protesis", textos, 223));
             else if (textura != 0)
                 MostrarMensaje(textos[53], textos[215]);
         }

@@ -11,6 +11,7 @@
 #include "projects/indice_proyectos.h"
 #include "projects/texto_formato.h"
 #include "shell/tablas.h"
+#include "shell/log.h"
 #include "shell/window.h"
 
 namespace {
@@ -67,6 +68,8 @@ void Window::onAddAbrirProyecto()
     const QString ruta = carpeta_base + QLatin1String(kIndice);
     const IndiceArmado indice =
         ArmarIndiceProyectos(carpeta_base + QStringLiteral("/datos"), textos[117].toLocal8Bit());
+    for (const QByteArray& linea : indice.omitidas)
+        EscribirLog(linea.constData());
     QSaveFile archivo(ruta);
     if (!archivo.open(QIODevice::WriteOnly) || archivo.write(indice.texto) != indice.texto.size()
         || !archivo.commit()) {

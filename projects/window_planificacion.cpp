@@ -15,6 +15,17 @@ bool Window::LeerTextoProyecto(const char* nombre, QByteArray* contenido)
     return leido;
 }
 
+namespace {
+
+// Name of the backup of a record read with entries left out, as the prosthesis import names
+// its backups.
+QString NombreCopia(const QString& nombre)
+{
+    return nombre + QStringLiteral(".copia");
+}
+
+} // namespace
+
 bool Window::GrabarTextoProyecto(const char* nombre, const QByteArray& contenido)
 {
     if (carpeta_proyecto.isEmpty()) {
@@ -23,6 +34,17 @@ bool Window::GrabarTextoProyecto(const char* nombre, const QByteArray& contenido
     }
     const QString registro = QString::fromLatin1(nombre);
     const QByteArray ruta = carpeta_proyecto + nombre;
+    // A record read with entries left out is kept as read before anything replaces it; without
+    // its backup the record stays as it is.
+    if (registros_incompletos.contains(registro)) {
+        const QByteArray copia = NombreCopia(registro).toLatin1();
+        if (!GrabarTextoProyecto(copia.constData(), registros_incompletos.value(registro))) {
+            EscribirLog(("No se grabo " + ruta + ": no se pudo guardar su copia " + copia).constData());
+            return false;
+        }
+        registros_incompletos.remove(registro);
+        EscribirLog((ruta + ": el registro leido queda como " + copia).constData());
+    }
     ExtraerDeProyecto(registro);
     // A failed write leaves the loose file as extracted, so the store keeps the old record.
     const bool escrito = GrabarArchivoCompleto(ruta, contenido);
@@ -30,6 +52,19 @@ bool Window::GrabarTextoProyecto(const char* nombre, const QByteArray& contenido
         EscribirLog(("No se pudo grabar " + ruta).constData());
     const bool archivado = ArchivarEnProyecto(registro);
     return escrito && archivado;
+}
+
+void Window::AnotarRegistroIncompleto(const char* nombre, const QByteArray& texto, int no_leidas)
+{
+    const QString archivo = QString::fromLatin1(nombre);
+    if (no_leidas == 0 || registros_incompletos.contains(archivo))
+        return;
+    registros_incompletos.insert(archivo, texto);
+    const QString copia = NombreCopia(archivo);
+    const QByteArray cuantas = no_leidas > 0 ? QByteArray::number(no_leidas) : QByteArray("desconocidas");
+    EscribirLog((carpeta_proyecto + nombre + ": entradas no leidas " + cuantas).constData());
+    MostrarMensaje(textos[505], no_leidas > 0 ? textos[506].arg(no_leidas).arg(archivo, copia)
+                                              : textos[507].arg(archivo, copia));
 }
 
 unsigned char Window::InterpolarOpacidad(double fila, double columna, double rodaja, int ctd_filas,

@@ -6,6 +6,7 @@
 #include "shell/fuentes.h"
 #include "shell/log.h"
 #include "shell/mainwindow.h"
+#include "shell/window.h"
 
 int main(int argc, char** argv)
 {
@@ -29,8 +30,17 @@ int main(int argc, char** argv)
     std::snprintf(linea, sizeof linea, "%d", version.menor);
     EscribirLog(linea);
 
+    // A version the driver cannot give in a compatibility context would leave every view
+    // black: the program's own version is used instead, and the user is told once it is up.
+    ContextoGL obtenido;
+    const bool contexto_pedido = AsegurarContextoCompatibilidad(version, &obtenido);
+
     MainWindow ventana(idioma);
     if (!ventana.ArranqueCorrecto())
         return 1;
+    if (!contexto_pedido) {
+        Window* w = ventana.espacio_trabajo;
+        w->MostrarMensaje(w->textos[508], TextoVersionGL(w->textos, version, obtenido));
+    }
     return aplicacion.exec();
 }

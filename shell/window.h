@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QByteArray>
+#include <QMap>
 #include <QStringList>
 #include <QWidget>
 #include <QPixmap>
@@ -304,6 +305,12 @@ public:
     // written (false when the file or its record could not be written).
     bool LeerTextoProyecto(const char* nombre, QByteArray* contenido);
     bool GrabarTextoProyecto(const char* nombre, const QByteArray& contenido);
+    // A planning reader left `no_leidas` entries of file `nombre` (read as `texto`) out of its
+    // record (NO_LEIDAS_DESCONOCIDAS: an unknown number): the first time in a load the user is
+    // told and the bytes are kept, so that the next write of the file first stores them as
+    // its backup "<nombre>.copia".
+    void AnotarRegistroIncompleto(const char* nombre, const QByteArray& texto, int no_leidas);
+    QMap<QString, QByteArray> registros_incompletos; // file name -> bytes as read
     unsigned char InterpolarOpacidad(double fila, double columna, double rodaja, int ctd_filas,
                                      int ctd_columnas, int ctd_rodajas, const unsigned char* img);
     QString codigo_proyecto;             // the open project's code, a decimal number

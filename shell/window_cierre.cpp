@@ -128,6 +128,8 @@ bool Window::CerrarProyectoConDialogo()
         p.abandonar();
     }
 
+    // "No" to saving writes nothing, the step flags included.
+    bool grabar_pasos = true;
     if (proyecto_modificado) {
         switch (PreguntarMensaje(textos[150], textos[363], 3)) {
         case 1:
@@ -138,6 +140,7 @@ bool Window::CerrarProyectoConDialogo()
             }
             break;
         case 2:
+            grabar_pasos = false;
             break;
         default:
             saliendo = false;
@@ -159,7 +162,7 @@ bool Window::CerrarProyectoConDialogo()
             img_p = nullptr;
             pasos[9] = false;
             glWidgetPrincipal->LiberarTablaSuavizado();
-            ActualizarPasos(true);
+            ActualizarPasos(grabar_pasos);
         } else if (modo_acople == 2) {
             // The complement volume stays while another use of it remains.
             if (--usos_Im <= 0) {
@@ -170,7 +173,7 @@ bool Window::CerrarProyectoConDialogo()
             glWidgetPrincipal->LiberarTablaSuavizado();
             if (ctd_marcas_guia == 0)
                 pasos[9] = false;
-            ActualizarPasos(true);
+            ActualizarPasos(grabar_pasos);
         }
         ctd_triangulos = 0;
     }
@@ -225,6 +228,10 @@ void Window::LiberarProyecto()
         mediciones[i].etiqueta = nullptr;
     }
     ctd_mediciones = 0;
+    // A measurement being taken ends with its project.
+    for (GLWidget* v : {glWidgetAxial, glWidgetTangencial, glWidgetSeccion})
+        if (v)
+            v->QuitarModoMedicion();
 
     RefrescarPantallas();
     glWidgetPrincipal->OcultarVistas();

@@ -83,4 +83,5 @@ void Window::InicializarEstado()
     estado_marcas_guia = 0;
     LiberarVolumenesMarcado();
     spline_valido = false;
+    registros_incompletos.clear();
 }

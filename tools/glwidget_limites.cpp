@@ -48,16 +48,14 @@ void GLWidget::PresionLimites(float x, float y)
         const GLWidget* principal = w->glWidgetPrincipal;
         const bool separacion_visible =
             principal && (principal->modo_semi_texturas == 1 || principal->modo_semi_texturas == 2);
-        const int limite = AgarrarEnPanoramica(limites, separacion_visible, PosicionPanoramicaDelCorte(), x, y);
-        if (limite >= 0)
-            limite_arrastrado = limite;
+        // A press that grabs nothing leaves nothing to drag.
+        limite_arrastrado = AgarrarEnPanoramica(limites, separacion_visible, PosicionPanoramicaDelCorte(), x, y);
         return;
     }
     if (tipo_vista < VISTA_AREA_XY || tipo_vista > VISTA_AREA_XZ)
         return;
     const AgarreMarco agarre = AgarrarEnMarco(tipo_vista, limites, w->es_protesis, x, y);
-    if (agarre.limite >= 0)
-        limite_arrastrado = agarre.limite;
+    limite_arrastrado = agarre.limite >= 0 ? agarre.limite : -1;
     if (agarre.estado_reloj == 0)
         return;
     // The step repeats while the button is held; the release ends it.

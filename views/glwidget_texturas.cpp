@@ -135,7 +135,7 @@ bool GLWidget::CargarTexturaVolumen()
                                      : w->carpeta_proyecto + (tipo_vista == VISTA_PRINCIPAL ? "sisodo" : "tomografia");
     DimensionesVolumen d;
     if (!LeerDim(base + ".dim", &d)) {
-        w->MostrarMensaje(w->textos[60], w->textos[223]);
+        w->MostrarMensaje(w->textos[60], TextoVolumenIlegible(base, w->textos, 223));
         return false;
     }
     if (d.hay_rango_uh) {
@@ -149,7 +149,7 @@ bool GLWidget::CargarTexturaVolumen()
         CargarTexelesVolumen(base + ".sf", d, media ? FormaTextura::media : FormaTextura::completa,
                              media ? LOG_RESERVA_TEXTURA_MEDIA : LOG_RESERVA_TEXTURA_COMPLETA, &t);
     if (r == ResultadoVolumen::falta || r == ResultadoVolumen::invalido) {
-        w->MostrarMensaje(w->textos[60], w->textos[278]);
+        w->MostrarMensaje(w->textos[60], TextoVolumenIlegible(base, w->textos, 278));
         return false;
     }
     if (r != ResultadoVolumen::ok)
@@ -179,7 +179,7 @@ int GLWidget::CargarTexturaComplemento()
     const ResultadoVolumen r = CargarTexelesVolumen(w->carpeta_proyecto + "protesis.sf", d, FormaTextura::completa,
                                                     LOG_RESERVA_COMPLEMENTO, &t);
     if (r == ResultadoVolumen::falta || r == ResultadoVolumen::invalido) {
-        w->MostrarMensaje(w->textos[53], w->textos[278]);
+        w->MostrarMensaje(w->textos[53], TextoVolumenIlegible(w->carpeta_proyecto + "protesis", w->textos, 278));
         return 0;
     }
     if (r != ResultadoVolumen::ok)
@@ -203,7 +203,7 @@ bool GLWidget::LeerVolumenProtesis(DimensionesVolumen* d)
 {
     Window* w = depende_de;
     if (!LeerDim(w->carpeta_proyecto + "protesis.dim", d)) {
-        w->MostrarMensaje(w->textos[53], w->textos[223]);
+        w->MostrarMensaje(w->textos[53], TextoVolumenIlegible(w->carpeta_proyecto + "protesis", w->textos, 223));
         return false;
     }
     return true;
@@ -219,7 +219,7 @@ void GLWidget::CentrarEnProtesis()
     CentroProtesis c;
     const ResultadoVolumen r = CentroVolumenSobreUmbral(w->carpeta_proyecto + "protesis.sf", d, principal->umbral, &c);
     if (r == ResultadoVolumen::falta || r == ResultadoVolumen::invalido) {
-        w->MostrarMensaje(w->textos[60], w->textos[278]);
+        w->MostrarMensaje(w->textos[60], TextoVolumenIlegible(w->carpeta_proyecto + "protesis", w->textos, 278));
         return;
     }
     if (r != ResultadoVolumen::ok)
@@ -239,7 +239,7 @@ float GLWidget::UmbralAutomaticoProtesis()
     HistogramaGris h{};
     const ResultadoVolumen r = HistogramaVolumen(w->carpeta_proyecto + "protesis.sf", d, &h);
     if (r == ResultadoVolumen::falta || r == ResultadoVolumen::invalido) {
-        w->MostrarMensaje(w->textos[60], w->textos[278]);
+        w->MostrarMensaje(w->textos[60], TextoVolumenIlegible(w->carpeta_proyecto + "protesis", w->textos, 278));
         return vigente;
     }
     if (r != ResultadoVolumen::ok)

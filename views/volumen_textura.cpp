@@ -187,13 +187,22 @@ ResultadoVolumen RecorrerArchivo(const QByteArray& ruta, const DimensionesVolume
 
 } // namespace
 
+namespace {
+
+// The three counts that open a ".dim" text.
+bool LeerCantidades(LectorFormato& lector, DimensionesVolumen* d)
+{
+    return lector.Entero(&d->filas) && lector.Entero(&d->columnas) && lector.Entero(&d->rodajas);
+}
+
+} // namespace
+
 ResultadoVolumen InterpretarDimensionesVolumen(const QByteArray& texto, const char* nombre,
                                                DimensionesVolumen* d)
 {
     LectorFormato lector(texto);
     DimensionesVolumen leidas;
-    if (!lector.Entero(&leidas.filas) || !lector.Entero(&leidas.columnas) ||
-        !lector.Entero(&leidas.rodajas)) {
+    if (!LeerCantidades(lector, &leidas)) {
         Log(QByteArray(nombre) + ": faltan filas, columnas o rodajas");
         return ResultadoVolumen::invalido;
     }
@@ -220,6 +229,59 @@ ResultadoVolumen LeerDimensionesVolumen(const QByteArray& ruta, DimensionesVolum
     if (!LeerArchivoCompleto(ruta, &texto))
         return ResultadoVolumen::falta;
     return InterpretarDimensionesVolumen(texto, ruta.constData(), d);
+}
+
+DiagnosticoVolumen DiagnosticarVolumen(const QByteArray& base)
+{
+    DiagnosticoVolumen r;
+    QByteArray texto;
+    if (!LeerArchivoCompleto(base + ".dim", &texto)) {
+        r.falla = DiagnosticoVolumen::falta_dim;
+        return r;
+    }
+    LectorFormato lector(texto);
+    DimensionesVolumen d;
+    const bool leidas = LeerCantidades(lector, &d);
+    r.filas = d.filas;
+    r.columnas = d.columnas;
+    r.rodajas = d.rodajas;
+    if (!leidas) {
+        r.falla = DiagnosticoVolumen::dim_sin_cantidades;
+        return r;
+    }
+    if (!DimensionesValidas(d)) {
+        r.falla = DiagnosticoVolumen::dim_imposible;
+        return r;
+    }
+    ArchivoC sf(base + ".sf");
+    if (!sf.f) {
+        r.falla = DiagnosticoVolumen::falta_sf;
+        return r;
+    }
+    const long long hay = BytesRestantes(sf.f);
+    if (hay >= 0 && hay < d.Voxeles()) {
+        r.falla = DiagnosticoVolumen::sf_corto;
+        r.bytes_sf = hay;
+    }
+    return r;
+}
+
+QString TextoVolumenIlegible(const QByteArray& base, const QString* textos, int texto_sin_falla)
+{
+    const DiagnosticoVolumen d = DiagnosticarVolumen(base);
+    const QString nombre = QString::fromLatin1(base.mid(base.lastIndexOf('/') + 1));
+    const QString dim = nombre + QStringLiteral(".dim");
+    switch (d.falla) {
+    case DiagnosticoVolumen::falta_dim: return textos[223];
+    case DiagnosticoVolumen::falta_sf: return textos[278];
+    case DiagnosticoVolumen::dim_sin_cantidades: return textos[502].arg(dim);
+    case DiagnosticoVolumen::dim_imposible:
+        return textos[503].arg(dim).arg(d.filas).arg(d.columnas).arg(d.rodajas);
+    case DiagnosticoVolumen::sf_corto:
+        return textos[504].arg(nombre + QStringLiteral(".sf")).arg(d.bytes_sf).arg(qlonglong(d.filas) * d.columnas * d.rodajas);
+    case DiagnosticoVolumen::ninguna: break;
+    }
+    return textos[texto_sin_falla];
 }
 
 TamanoTextura TamanoTexturaVolumen(const DimensionesVolumen& d, FormaTextura forma)

@@ -37,6 +37,20 @@ struct DimensionesVolumen {
     long long Voxeles() const { return (long long)filas * columnas * rodajas; }
 };
 
+// Why the volume pair "<base>.dim" / "<base>.sf" cannot be used, for the user's message.
+struct DiagnosticoVolumen {
+    enum Falla { ninguna, falta_dim, dim_sin_cantidades, dim_imposible, falta_sf, sf_corto };
+    Falla falla = ninguna;
+    int filas = 0, columnas = 0, rodajas = 0; // the counts read (dim_imposible, sf_corto)
+    long long bytes_sf = 0;                   // sf_corto: the bytes the ".sf" holds
+};
+// Reads the ".dim" and measures the ".sf" (8-bit paths base + ".dim", base + ".sf").
+DiagnosticoVolumen DiagnosticarVolumen(const QByteArray& base);
+// The message for the pair at `base` from the language table `textos`: entry 223 or 278 for
+// a missing ".dim" or ".sf", a text naming the damaged file and why (entries 502-504), or
+// entry `texto_sin_falla` when the pair reads well.
+QString TextoVolumenIlegible(const QByteArray& base, const QString* textos, int texto_sin_falla);
+
 // Parses a ".dim" text; `nombre` names the file in the log lines. ok or invalido.
 ResultadoVolumen InterpretarDimensionesVolumen(const QByteArray& texto, const char* nombre,
                                                DimensionesVolumen* d);

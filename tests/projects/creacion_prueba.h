@@ -3,8 +3,10 @@
 // OK on the area-of-interest window, Create on the form.
 
 #include <QAction>
+#include <QCryptographicHash>
 #include <QDialog>
 #include <QDir>
+#include <QDirIterator>
 #include <QMap>
 #include <QMenu>
 #include <QPushButton>
@@ -111,6 +113,34 @@ struct Creacion
         return w->estado_aplicacion == 1 && !w->dialogo_proyecto;
     }
 };
+
+// A project made by the creation sequence and closed, copied into `carpeta` (its three files:
+// "proyecto.dat", "sisodo.dim", "sisodo.sf"), for tests that open copies of it.
+inline bool CrearPlantilla(const QString& carpeta)
+{
+    Creacion c;
+    if (!c.CrearTodo())
+        return false;
+    c.w->accion_cerrar_proyecto->trigger();
+    if (c.w->estado_aplicacion != 0 || !QDir().mkpath(carpeta))
+        return false;
+    for (const QString& f : Archivos(c.datos + QStringLiteral("/17")))
+        if (!QFile::copy(c.datos + QStringLiteral("/17/") + f, carpeta + QLatin1Char('/') + f))
+            return false;
+    return Archivos(carpeta) == QStringList{"proyecto.dat", "sisodo.dim", "sisodo.sf"};
+}
+
+// path (relative to `raiz`) -> content digest of every file below it.
+inline QMap<QString, QByteArray> Arbol(const QString& raiz)
+{
+    QMap<QString, QByteArray> r;
+    QDirIterator it(raiz, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString ruta = it.next();
+        r.insert(QDir(raiz).relativeFilePath(ruta), QCryptographicHash::hash(LeerTodo(ruta), QCryptographicHash::Sha1));
+    }
+    return r;
+}
 
 // Pixels of the image that differ from its corner.
 // Runs `accion` on the recent-projects pop-up once it shows.

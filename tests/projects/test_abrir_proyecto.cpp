@@ -22,18 +22,6 @@
 
 namespace {
 
-// path (relative to `raiz`) -> content digest of every file below it.
-QMap<QString, QByteArray> Arbol(const QString& raiz)
-{
-    QMap<QString, QByteArray> r;
-    QDirIterator it(raiz, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString ruta = it.next();
-        r.insert(QDir(raiz).relativeFilePath(ruta), QCryptographicHash::hash(LeerTodo(ruta), QCryptographicHash::Sha1));
-    }
-    return r;
-}
-
 // The paths added or changed between two trees.
 QStringList Cambios(const QMap<QString, QByteArray>& antes, const QMap<QString, QByteArray>& despues)
 {
@@ -137,15 +125,8 @@ class TestAbrirProyecto : public QObject
 private slots:
     void initTestCase()
     {
-        Creacion c;
-        QVERIFY(c.CrearTodo());
-        c.w->accion_cerrar_proyecto->trigger();
-        QCOMPARE(c.w->estado_aplicacion, 0);
         proyecto_ = plantilla_.path() + QStringLiteral("/17");
-        QVERIFY(QDir().mkpath(proyecto_));
-        for (const QString& f : Archivos(c.datos + QStringLiteral("/17")))
-            QVERIFY(QFile::copy(c.datos + QStringLiteral("/17/") + f, proyecto_ + QLatin1Char('/') + f));
-        QCOMPARE(Archivos(proyecto_), (QStringList{"proyecto.dat", "sisodo.dim", "sisodo.sf"}));
+        QVERIFY(CrearPlantilla(proyecto_));
     }
 
     void sinProyectos()

@@ -65,6 +65,29 @@ QByteArray Releer(const QByteArray& archivo, const QByteArray& entrada, bool* ok
     return QByteArray();
 }
 
+// The entries the reader of `archivo` leaves out of its record.
+int NoLeidas(const QByteArray& archivo, const QByteArray& entrada)
+{
+    int n = -2;
+    if (archivo == "poligonal.def") {
+        ArchivoPoligonal p;
+        LeerPoligonal(entrada, &p, nullptr, &n);
+    } else if (archivo == "implantes.def") {
+        ArchivoImplantes a;
+        LeerImplantes(entrada, &a, nullptr, &n);
+    } else if (archivo == "clips.def") {
+        ArchivoClips a;
+        LeerClips(entrada, &a, nullptr, &n);
+    } else if (archivo == "nervios.def") {
+        ArchivoNervios v;
+        LeerNervios(entrada, &v, nullptr, &n);
+    } else if (archivo == "medidas.def") {
+        std::vector<MedicionArchivo> m;
+        LeerMedidas(entrada, &m, nullptr, &n);
+    }
+    return n;
+}
+
 const QByteArray kImplanteA = "0.100000 -0.200000 0.300000 \n"
                               "0.000000 0.000000 1.000000 \n"
                               "10.000000 0.000000 -5.000000 \n"
@@ -208,6 +231,49 @@ private slots:
         QVERIFY(!LeerImplantes(texto, &a, &aviso));
         QCOMPARE(int(a.implantes.size()), 1); // left as it was
         QVERIFY(aviso.startsWith("implantes.def: "));
+    }
+
+    // How many entries each reader leaves out: the declared counts minus those kept, unknown
+    // when text holds no count, none for a whole or an empty file.
+    void entradas_no_leidas_data()
+    {
+        QTest::addColumn<QByteArray>("archivo");
+        QTest::addColumn<QByteArray>("texto");
+        QTest::addColumn<int>("esperado");
+        const QByteArray implante = kImplanteA + "S\n3\n1\n0\n0.0\n9.0\n";
+        QByteArray mil = "V1\n1000\n";
+        for (int i = 0; i < 1000; ++i)
+            mil += implante;
+        QTest::newRow("implantes enteros") << QByteArray("implantes.def") << "V1\n2\n" + implante + implante + "1.0\n" << 0;
+        QTest::newRow("implante 2 de 3 ilegible")
+            << QByteArray("implantes.def") << "V1\n3\n" + implante + "0.1 x\n" + implante + "1.0\n" << 2;
+        QTest::newRow("filas de catalogo fuera de rango")
+            << QByteArray("implantes.def")
+            << "V1\n3\n" + kImplanteA + "S\n20\n1\n0\n0.0\n9.0\n" + kImplanteA + "S\n-1\n1\n0\n0.0\n9.0\n" + implante + "1.0\n"
+            << 2;
+        QTest::newRow("mil implantes") << QByteArray("implantes.def") << mil + "1.0\n" << 1000 - LIMITE_IMPLANTES;
+        QTest::newRow("version 2") << QByteArray("implantes.def") << "V2\n1\n" + implante + "1.0\n" << 1;
+        QTest::newRow("primera linea de 16") << QByteArray("implantes.def") << QByteArray("V1              \n1\n")
+                                             << NO_LEIDAS_DESCONOCIDAS;
+        QTest::newRow("implantes vacio") << QByteArray("implantes.def") << QByteArray(" \n") << 0;
+        QTest::newRow("clip fuera de catalogo")
+            << QByteArray("clips.def") << "2\n" + kImplanteA + "S\n8\n" + kImplanteA + "S\n7\n1.0\n" << 1;
+        QTest::newRow("poligonal sin cantidad") << QByteArray("poligonal.def") << QByteArray("x\n0 0\n") << NO_LEIDAS_DESCONOCIDAS;
+        QTest::newRow("poligonal cortado") << QByteArray("poligonal.def") << QByteArray("3\n0 0 1 1 ") << 1;
+        QTest::newRow("nervios enteros")
+            << QByteArray("nervios.def") << QByteArray("1\n0 0 0\n1\n0 0 0\n1 1\n100\n") << 0;
+        QTest::newRow("nervio cortado sin el derecho")
+            << QByteArray("nervios.def") << QByteArray("3\n0.1 0.2 0.3\nx\n") << NO_LEIDAS_DESCONOCIDAS;
+        QTest::newRow("medicion 2 de 3 ilegible")
+            << QByteArray("medidas.def") << QByteArray("3\n0 0 0 1 1 1 6\nx\n0 0 0 1 1 1 6\n") << 2;
+        QTest::newRow("medidas vacio") << QByteArray("medidas.def") << QByteArray() << 0;
+    }
+    void entradas_no_leidas()
+    {
+        QFETCH(QByteArray, archivo);
+        QFETCH(QByteArray, texto);
+        QFETCH(int, esperado);
+        QCOMPARE(NoLeidas(archivo, texto), esperado);
     }
 
     void indices_fuera_de_rango()

@@ -403,6 +403,15 @@ private slots:
         QCOMPARE(lineas.takeLast(), QByteArray());
         QCOMPARE(r.ctd_proyectos, 4);
         QCOMPARE(lineas.size(), 4);
+        // Each folder named by a code that is passed over is named for the log, with why.
+        QStringList omitidas;
+        for (const QByteArray& l : r.omitidas)
+            omitidas << QString::fromLocal8Bit(l);
+        omitidas.sort();
+        const QString omitida = QStringLiteral("Proyecto omitido ") + datos + QLatin1Char('/');
+        QCOMPARE(omitidas, (QStringList{omitida + "55/: sin ficha.txt", omitida + "56/: ficha.txt vacia",
+                                        omitida + "57/: ficha.txt vacia",
+                                        omitida + "58/: proyecto.dat danado: no contiene ficha.txt"}));
         // Listing order is the file system's: the first line gives the first project.
         QCOMPARE(QString::fromUtf8(lineas[0].left(lineas[0].indexOf(','))), r.primer_codigo);
         const QByteArray tras_codigo = lineas[0].mid(lineas[0].indexOf(','));
@@ -438,7 +447,9 @@ private slots:
         QVERIFY(dir.isValid());
         const QByteArray c = QFile::encodeName(dir.path()) + '/';
         QByteArray t = "x";
-        QVERIFY(!LeerFichaCarpeta(c, &t));
+        QByteArray motivo;
+        QVERIFY(!LeerFichaCarpeta(c, &t, &motivo));
+        QCOMPARE(motivo, QByteArray("sin ficha.txt"));
 
         QVERIFY(Grabar(QFile::decodeName(c + "ficha.txt"), "SUELTO\r\n"));
         QVERIFY(LeerFichaCarpeta(c, &t));
@@ -449,9 +460,16 @@ private slots:
         QCOMPARE(t, QByteArray("ARCHIVADO\n"));
 
         QVERIFY(Grabar(QFile::decodeName(c + "proyecto.dat"), Archivo({{"otro", "O"}})));
-        QVERIFY(LeerFichaCarpeta(c, &t));
+        motivo.clear();
+        QVERIFY(LeerFichaCarpeta(c, &t, &motivo));
+        QVERIFY(motivo.isEmpty());
         QCOMPARE(t, QByteArray("SUELTO\n"));
         QCOMPARE(LeerBytes(QFile::decodeName(c + "ficha.txt")), QByteArray("SUELTO\r\n"));
+
+        // Without the loose file, an archive that holds no record is damaged.
+        QVERIFY(QFile::remove(QFile::decodeName(c + "ficha.txt")));
+        QVERIFY(!LeerFichaCarpeta(c, &t, &motivo));
+        QCOMPARE(motivo, QByteArray(MOTIVO_ARCHIVO_SIN_FICHA));
     }
 };
 

@@ -343,7 +343,9 @@ private slots:
         QCOMPARE(w->maxilar_inferior, 'N');
         QVERIFY(w->implantes[0].modelo_stl < w->ctd_stls);
 
-        // "V2" loads no implant.
+        // "V2" loads no implant. Each load that leaves implants or pins out says so.
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 3);
         w->ctd_implantes = 0;
         QVERIFY(w->GrabarTextoProyecto("implantes.def", "V2\n1\n" + implante + "0.01\n"));
         e.principal->LeerImplantes();
@@ -355,10 +357,10 @@ private slots:
         for (int i = 0; i < 1000; ++i)
             mil += implante;
         QVERIFY(w->GrabarTextoProyecto("implantes.def", mil + "0.01\n"));
-        const int antes = e.Log().count("implantes.def:");
+        const int antes = e.Log().count("implantes.def: cantidad");
         e.principal->LeerImplantes();
         QCOMPARE(w->ctd_implantes, 19);
-        QCOMPARE(e.Log().count("implantes.def:"), antes + 1);
+        QCOMPARE(e.Log().count("implantes.def: cantidad"), antes + 1);
         QVERIFY(e.Log().contains("implantes.def: cantidad 1000 fuera de 0..19"));
 
         QByteArray clips = "1000\n";
@@ -367,6 +369,10 @@ private slots:
         QVERIFY(w->GrabarTextoProyecto("clips.def", clips + "0.01\n"));
         e.principal->LeerClips();
         QCOMPARE(w->ctd_clips, 7);
+        QCOMPARE(mensajes.mostrados, 3);
+        QCOMPARE(mensajes.textos.value(0), QString(w->textos[506]).arg(1).arg(QStringLiteral("implantes.def"), QStringLiteral("implantes.def.copia")).replace(QStringLiteral("\\n"), QStringLiteral(" ")).simplified());
+        QVERIFY(mensajes.textos.value(1).contains(QStringLiteral(" 981 ")));
+        QVERIFY(mensajes.textos.value(2).contains(QStringLiteral(" 993 ")));
     }
 
     void marcas_data()

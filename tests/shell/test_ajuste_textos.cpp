@@ -500,6 +500,15 @@ private slots:
             {"area grande en voxeles cubicos", 444, "{483}", 1},
             {"proyecto de voxeles no cubicos", 484, "{485}", 1},
             {"marcas sin pareja", 227, "{489}{490}{225}{226}", 1},
+            // Texts with arguments: "|" separates the text from its arguments, in order.
+            {"proyecto danado", 45, "{501}|C:/Dentivox/base/datos/12345678/proyecto.dat", 1},
+            {"dim sin cantidades", 60, "{502}|sisodo.dim", 1},
+            {"dim imposible", 60, "{503}|sisodo.dim|0|512|401", 1},
+            {"sf corto", 60, "{504}|sisodo.sf|1000|105119744", 1},
+            {"planificacion incompleta", 505, "{506}|18|implantes.def|implantes.def.copia", 1},
+            {"planificacion ilegible", 505, "{507}|poligonal.def|poligonal.def.copia", 1},
+            {"version gl", 508, "{509}|99.99|4.5 ({510})|2.1", 1},
+            {"sin contexto gl", 508, "{509}|99.99|{512}|2.1", 1},
         };
         for (char idioma : {'E', 'I'})
             for (const Fila& f : filas)
@@ -529,8 +538,15 @@ private slots:
                 GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_voxeles_%1").arg(idioma));
             if (titulo == 227)
                 GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_pareja_%1").arg(idioma));
+            if (texto.contains(QLatin1Char('|')))
+                GuardarCaptura(m->grab().toImage(),
+                               QStringLiteral("mensaje_%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))));
         });
-        w->PreguntarMensaje(w->textos[titulo], Componer(w, texto), tipo);
+        QStringList partes = texto.split(QLatin1Char('|'));
+        QString compuesto = Componer(w, partes.takeFirst());
+        for (const QString& argumento : partes)
+            compuesto = compuesto.arg(Componer(w, argumento));
+        w->PreguntarMensaje(w->textos[titulo], compuesto, tipo);
         QCOMPARE(vistos, 1);
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
     }

@@ -64,13 +64,7 @@ private slots:
         Escribir(QStringLiteral("log_dentivox.txt"), "linea de un arranque anterior\n");
         for (int vez = 0; vez < 2; ++vez) {
             QProcess programa;
-            programa.setWorkingDirectory(dir.path());
-            programa.setProcessChannelMode(QProcess::ForwardedChannels);
-            QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
-            entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-            programa.setProcessEnvironment(entorno);
-            programa.start(QStringLiteral(DENTIVOX_BIN), {QStringLiteral("I")});
-            QVERIFY(programa.waitForStarted(10000));
+            QVERIFY(Arrancar(programa));
             Detener detener{programa};
             const unsigned long ventana = EsperarVentana(QStringLiteral("Dentivox"), programa);
             QVERIFY2(ventana, "the main window did not appear");
@@ -94,7 +88,40 @@ private slots:
         }
     }
 
+    // A "version_gl.txt" asking for a version the driver cannot give: the start logs what was
+    // asked and obtained and goes on with its compatibility context.
+    void versionImposible()
+    {
+        Escribir(QStringLiteral("version_gl.txt"), "99 99\n");
+        QProcess programa;
+        QVERIFY(Arrancar(programa));
+        Detener detener{programa};
+        QElapsedTimer reloj;
+        reloj.start();
+        QByteArray log;
+        while (!log.contains("se usa 2.1 compatibilidad") && reloj.elapsed() < 60000 &&
+               programa.state() == QProcess::Running) {
+            QTest::qWait(250);
+            log = Leer(dir.filePath(QStringLiteral("log_dentivox.txt")));
+        }
+        Escribir(QStringLiteral("version_gl.txt"), "2 1\n");
+        QVERIFY2(log.contains("Contexto OpenGL pedido 99.99, obtenido "), log.constData());
+        QVERIFY2(log.contains("; se usa 2.1 compatibilidad"), log.constData());
+    }
+
 private:
+    // The program in English in the temporary working directory, on the X display.
+    bool Arrancar(QProcess& programa)
+    {
+        programa.setWorkingDirectory(dir.path());
+        programa.setProcessChannelMode(QProcess::ForwardedChannels);
+        QProcessEnvironment entorno = QProcessEnvironment::systemEnvironment();
+        entorno.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        programa.setProcessEnvironment(entorno);
+        programa.start(QStringLiteral(DENTIVOX_BIN), {QStringLiteral("I")});
+        return programa.waitForStarted(10000);
+    }
+
     void Escribir(const QString& nombre, const QByteArray& contenido)
     {
         QFile f(dir.filePath(nombre));

@@ -170,7 +170,8 @@ private slots:
         QVERIFY(imagen.save(Captura(es_protesis ? QStringLiteral("complemento") : QStringLiteral("marco"))));
     }
 
-    // A move without the left button ends the grab; a later move with it drags nothing.
+    // A move without the left button ends the grab, and so does a press that grabs nothing; a
+    // later move with the button drags nothing.
     void movimientoSinBotonSuelta_data()
     {
         QTest::addColumn<bool>("panoramica");
@@ -200,6 +201,29 @@ private slots:
         QSignalSpy avisos(v, &GLWidget::LimiteActualizado);
         for (int k = 1; k <= 3; ++k)
             Mover(v, p + QPoint(-10 * k, 0), Qt::LeftButton);
+        QVERIFY(avisos.isEmpty());
+        QVERIFY(std::equal(limites, limites + 7, v->limites));
+        QCOMPARE(w->punto_seccion[0], punto);
+
+        // A press that grabs nothing lets go as well: after a grab and its release, a press far
+        // from every line and handle drags nothing. In the panoramic view that is a height away
+        // from the cut and from the marker's handle.
+        QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, p);
+        QCOMPARE(v->limite_arrastrado, panoramica ? LIMITE_MARCADOR_SECCION : 0);
+        QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, p);
+        float y_lejos = 0.1f;
+        if (panoramica)
+            for (float y : {0.9f, -0.9f, 0.1f, -0.1f})
+                if (std::fabs(y - v->limites[4]) > 0.3f && std::fabs(y - AlturaMarcadorSeccion(v->limites[4])) > 0.3f) {
+                    y_lejos = y;
+                    break;
+                }
+        const QPoint lejos = Pixel(v, 0.1f, y_lejos);
+        QTest::mousePress(v, Qt::LeftButton, Qt::NoModifier, lejos);
+        QCOMPARE(v->limite_arrastrado, -1);
+        for (int k = 1; k <= 3; ++k)
+            Mover(v, lejos + QPoint(-10 * k, 0), Qt::LeftButton);
+        QTest::mouseRelease(v, Qt::LeftButton, Qt::NoModifier, lejos + QPoint(-30, 0));
         QVERIFY(avisos.isEmpty());
         QVERIFY(std::equal(limites, limites + 7, v->limites));
         QCOMPARE(w->punto_seccion[0], punto);

@@ -432,23 +432,30 @@ private slots:
         }
     }
 
+    // A missing file keeps its "not found" message; a damaged one is named with why.
     void archivosDeVolumen_data()
     {
         QTest::addColumn<QString>("archivo");
         QTest::addColumn<QByteArray>("contenido");
         QTest::addColumn<int>("texto");   // -1: no message
+        QTest::addColumn<QStringList>("argumentos");
         const QByteArray corto(32 * 40 * 24 - 1, 'a');
-        QTest::newRow("project: missing .dim") << "sisodo.dim" << QByteArray() << 223;
-        QTest::newRow("project: zero count") << "sisodo.dim" << QByteArray("32 0 24\n-1000 5000\n") << 223;
-        QTest::newRow("project: negative count") << "sisodo.dim" << QByteArray("-32 40 24\n") << 223;
-        QTest::newRow("project: huge counts") << "sisodo.dim" << QByteArray("2000000000 2000000000 24\n") << 223;
-        QTest::newRow("project: missing .sf") << "sisodo.sf" << QByteArray() << 278;
-        QTest::newRow("project: short .sf") << "sisodo.sf" << corto << 278;
+        const QStringList corto_args = {"30719", "30720"};
+        QTest::newRow("project: missing .dim") << "sisodo.dim" << QByteArray() << 223 << QStringList();
+        QTest::newRow("project: zero count") << "sisodo.dim" << QByteArray("32 0 24\n-1000 5000\n") << 503
+                                             << QStringList{"sisodo.dim", "32", "0", "24"};
+        QTest::newRow("project: negative count") << "sisodo.dim" << QByteArray("-32 40 24\n") << 503
+                                                 << QStringList{"sisodo.dim", "-32", "40", "24"};
+        QTest::newRow("project: huge counts") << "sisodo.dim" << QByteArray("2000000000 2000000000 24\n") << 503
+                                              << QStringList{"sisodo.dim", "2000000000", "2000000000", "24"};
+        QTest::newRow("project: text") << "sisodo.dim" << QByteArray("filas\n") << 502 << QStringList{"sisodo.dim"};
+        QTest::newRow("project: missing .sf") << "sisodo.sf" << QByteArray() << 278 << QStringList();
+        QTest::newRow("project: short .sf") << "sisodo.sf" << corto << 504 << QStringList{"sisodo.sf"} + corto_args;
         // The area of interest's geometry step fails silently on its ".dim", loudly on its ".sf".
-        QTest::newRow("area: missing .dim") << "tomografia.dim" << QByteArray() << -1;
-        QTest::newRow("area: zero count") << "tomografia.dim" << QByteArray("32 0 24\n") << -1;
-        QTest::newRow("area: missing .sf") << "tomografia.sf" << QByteArray() << 278;
-        QTest::newRow("area: short .sf") << "tomografia.sf" << corto << 278;
+        QTest::newRow("area: missing .dim") << "tomografia.dim" << QByteArray() << -1 << QStringList();
+        QTest::newRow("area: zero count") << "tomografia.dim" << QByteArray("32 0 24\n") << -1 << QStringList();
+        QTest::newRow("area: missing .sf") << "tomografia.sf" << QByteArray() << 278 << QStringList();
+        QTest::newRow("area: short .sf") << "tomografia.sf" << corto << 504 << QStringList{"tomografia.sf"} + corto_args;
     }
 
     void archivosDeVolumen()
@@ -456,6 +463,7 @@ private slots:
         QFETCH(QString, archivo);
         QFETCH(QByteArray, contenido);
         QFETCH(int, texto);
+        QFETCH(QStringList, argumentos);
         Espacio e;
         Window* w = e.w;
         const QString ruta = e.proyecto.carpeta + archivo;
@@ -479,7 +487,10 @@ private slots:
         if (texto >= 0) {
             QTRY_COMPARE(respondedor.mostrados, 1);
             // The table's "\n" is a line break in the dialog.
-            QCOMPARE(respondedor.textos.first(), QString(w->textos[texto]).replace(QLatin1String("\\n"), QLatin1String(" ")).simplified());
+            QString esperado = w->textos[texto];
+            for (const QString& a : argumentos)
+                esperado = esperado.arg(a);
+            QCOMPARE(respondedor.textos.first(), esperado.replace(QLatin1String("\\n"), QLatin1String(" ")).simplified());
             QCOMPARE(respondedor.titulos.first(), w->textos[60].simplified());
         } else {
             QTest::qWait(100);

@@ -179,6 +179,45 @@ private slots:
                  ResultadoVolumen::falta);
     }
 
+    // A pair that cannot be used: a missing file keeps its "not found" text, a damaged one
+    // is named with why.
+    void diagnostico_data()
+    {
+        QTest::addColumn<QByteArray>("dim"); // null: no ".dim"
+        QTest::addColumn<int>("bytes_sf");   // -1: no ".sf"
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("whole") << QByteArray("2 3 4\n") << 24 << "BIEN";
+        QTest::newRow("longer sf") << QByteArray("2 3 4\n") << 30 << "BIEN";
+        QTest::newRow("no dim") << QByteArray() << 24 << "FALTA DIM";
+        QTest::newRow("no sf") << QByteArray("2 3 4\n") << -1 << "FALTA SF";
+        QTest::newRow("text") << QByteArray("filas 3 4\n") << 24 << "v.dim SIN CANTIDADES";
+        QTest::newRow("empty dim") << QByteArray("") << 24 << "v.dim SIN CANTIDADES";
+        QTest::newRow("zero rows") << QByteArray("0 3 4\n") << 24 << "v.dim 0 x 3 x 4";
+        QTest::newRow("too many voxels") << QByteArray("32768 32768 5\n") << 24 << "v.dim 32768 x 32768 x 5";
+        QTest::newRow("short sf") << QByteArray("2 3 4\n") << 23 << "v.sf 23 DE 24";
+        QTest::newRow("empty sf") << QByteArray("2 3 4\n") << 0 << "v.sf 0 DE 24";
+    }
+    void diagnostico()
+    {
+        QFETCH(QByteArray, dim);
+        QFETCH(int, bytes_sf);
+        QFETCH(QString, texto);
+        const QString base = QStringLiteral("diag%1/v").arg(++ctd_archivos);
+        QVERIFY(QDir().mkpath(dir.filePath(QStringLiteral("diag%1").arg(ctd_archivos))));
+        if (!dim.isNull())
+            dir.escribir(base + QStringLiteral(".dim"), dim);
+        if (bytes_sf >= 0)
+            dir.escribir(base + QStringLiteral(".sf"), QByteArray(bytes_sf, 'x'));
+        std::vector<QString> textos(600);
+        textos[223] = QStringLiteral("FALTA DIM");
+        textos[278] = QStringLiteral("FALTA SF");
+        textos[502] = QStringLiteral("%1 SIN CANTIDADES");
+        textos[503] = QStringLiteral("%1 %2 x %3 x %4");
+        textos[504] = QStringLiteral("%1 %2 DE %3");
+        textos[60] = QStringLiteral("BIEN");
+        QCOMPARE(TextoVolumenIlegible(dir.filePath(base).toLocal8Bit(), textos.data(), 60), texto);
+    }
+
     void tamanoTextura_data()
     {
         QTest::addColumn<Dims>("d");
