@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextDocument>
+#include <QtMath>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -61,11 +63,50 @@ int AnchoMaximo(const QFontMetrics& fm, const QString& texto)
     return ancho;
 }
 
-// Width the text of a text widget needs and the width the widget gives it, as the widget
-// itself lays the text out. False for widgets that show no text.
-bool Medir(QWidget* w, int* necesario, int* disponible, QString* texto)
+// Whether a label's text keeps its height inside the label, laid out as the label lays it out:
+// the ink of the first line stays below the top, and the last line's baseline leaves room for
+// the font's whole descent. Half a pixel is the rounding of a centred line. `alto_necesario`
+// and `alto_disponible` get the text's height and the room.
+bool AltoCabe(const QLabel* l, int* alto_necesario, int* alto_disponible)
+{
+    const QRectF r = QRectF(l->contentsRect()).adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    const QFontMetricsF fm(l->font());
+    *alto_disponible = int(r.height());
+    const bool rico = l->textFormat() == Qt::RichText ||
+                      (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+    if (rico || l->wordWrap()) {
+        QTextDocument documento;
+        documento.setDefaultFont(l->font());
+        documento.setDocumentMargin(0);
+        if (rico)
+            documento.setHtml(l->text());
+        else
+            documento.setPlainText(l->text());
+        if (l->wordWrap())
+            documento.setTextWidth(r.width());
+        *alto_necesario = qCeil(documento.size().height());
+        return *alto_necesario <= *alto_disponible;
+    }
+    const QStringList lineas = l->text().split(QLatin1Char('\n'));
+    const qreal alto_texto = lineas.size() * fm.height();
+    *alto_necesario = qCeil(alto_texto);
+    qreal arriba = 0;  // top of the first line inside the contents
+    if (l->alignment() & Qt::AlignBottom)
+        arriba = r.height() - alto_texto;
+    else if (l->alignment() & Qt::AlignVCenter)
+        arriba = (r.height() - alto_texto) / 2;
+    const qreal tinta_arriba = arriba + fm.ascent() + fm.tightBoundingRect(lineas.first()).top();
+    const qreal pie = arriba + alto_texto;  // last baseline plus the font's descent
+    return tinta_arriba >= -0.5 && pie <= r.height() + 0.5;
+}
+
+// Width and height the text of a text widget needs and the room the widget gives it, as the
+// widget itself lays the text out. False for widgets that show no text. Heights are zero
+// where the widget scrolls or elides its text vertically.
+bool Medir(QWidget* w, int* necesario, int* disponible, QString* texto, int* alto_necesario, int* alto_disponible)
 {
     const QFontMetrics fm = w->fontMetrics();
+    *alto_necesario = *alto_disponible = 0;
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->text().isEmpty() || !l->pixmap(Qt::ReturnByValue).isNull())
             return false;
@@ -82,6 +123,8 @@ bool Medir(QWidget* w, int* necesario, int* disponible, QString* texto)
         } else {
             *necesario = AnchoMaximo(fm, l->text());
         }
+        if (AltoCabe(l, alto_necesario, alto_disponible))
+            *alto_necesario = *alto_disponible = 0;
         return true;
     }
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -139,12 +182,17 @@ QStringList TextosQueNoCaben(QWidget* raiz, bool con_disposicion = false)
         if (!w->isVisibleTo(raiz) || w->isWindow() ||
             (!con_disposicion && w->parentWidget() && w->parentWidget()->layout()))
             continue;
-        int necesario = 0, disponible = 0;
+        int necesario = 0, disponible = 0, alto_necesario = 0, alto_disponible = 0;
         QString texto;
-        if (!Medir(w, &necesario, &disponible, &texto))
+        if (!Medir(w, &necesario, &disponible, &texto, &alto_necesario, &alto_disponible))
             continue;
         if (necesario > disponible)
             fallos << QStringLiteral("%1 \"%2\": %3 px in %4 px").arg(Describir(w), texto).arg(necesario).arg(disponible);
+        if (alto_necesario > alto_disponible)
+            fallos << QStringLiteral("%1 \"%2\": %3 px high in %4 px")
+                          .arg(Describir(w), texto)
+                          .arg(alto_necesario)
+                          .arg(alto_disponible);
         if (!w->parentWidget()->rect().contains(w->geometry()))
             fallos << QStringLiteral("%1 \"%2\" leaves its parent %3").arg(Describir(w), texto, Describir(w->parentWidget()));
     }
@@ -210,8 +258,17 @@ QPair<int, int> Extension(const QVector<QPoint>& puntos)
     return {izq, der};
 }
 
-// Width of the ink of the text of `w` drawn in its font and `color` with nothing around it.
-int AnchoTinta(const QWidget* w, const QString& texto, const QColor& color)
+// Box around the ink points.
+QRect CajaTinta(const QVector<QPoint>& puntos)
+{
+    QRect caja;
+    for (const QPoint& p : puntos)
+        caja |= QRect(p, QSize(1, 1));
+    return caja;
+}
+
+// Size of the ink of the text of `w` drawn in its font and `color` with nothing around it.
+QSize TamanoTinta(const QWidget* w, const QString& texto, const QColor& color)
 {
     const QFont& fuente = w->font();
     const QFontMetrics fm = w->fontMetrics();
@@ -226,9 +283,34 @@ int AnchoTinta(const QWidget* w, const QString& texto, const QColor& color)
         p.setPen(color);
         p.drawText(QPoint(50, 20 + fm.ascent()), texto);
     }
-    const QVector<QPoint> tinta = Diferencia(lienzo, vacio, lienzo.rect());
-    const QPair<int, int> e = Extension(tinta);
-    return tinta.isEmpty() ? 0 : e.second - e.first + 1;
+    return CajaTinta(Diferencia(lienzo, vacio, lienzo.rect())).size();
+}
+
+int AnchoTinta(const QWidget* w, const QString& texto, const QColor& color)
+{
+    return TamanoTinta(w, texto, color).width();
+}
+
+// Failures of a label whose ink in `raiz` as drawn (found by drawing `raiz` without the
+// label's text) is narrower or shorter than the text drawn freely: something cuts it.
+QStringList TintaRecortada(QWidget* raiz, QLabel* l)
+{
+    const QImage completa = raiz->grab().toImage();
+    const QString texto = l->text();
+    l->setText(QString());
+    const QImage sin_etiqueta = raiz->grab().toImage();
+    l->setText(texto);
+    const QRect zona(l->mapTo(raiz, QPoint(0, 0)), l->size());
+    const QRect caja = CajaTinta(Diferencia(completa, sin_etiqueta, zona & completa.rect()));
+    const QSize libre = TamanoTinta(l, texto, l->palette().color(QPalette::WindowText));
+    if (caja.width() >= libre.width() - 2 && caja.height() >= libre.height() - 1)
+        return {};
+    return {QStringLiteral("\"%1\": ink %2 x %3 px of %4 x %5")
+                .arg(texto)
+                .arg(caja.width())
+                .arg(caja.height())
+                .arg(libre.width())
+                .arg(libre.height())};
 }
 
 void GuardarCaptura(const QImage& imagen, const QString& nombre)
@@ -558,7 +640,12 @@ private slots:
             d.OnDirectoryEntered(carpeta);
             QVERIFY(d.filas_vista_previa.size() >= 3);
             fallos << TextosQueNoCaben(d.panelVistaPrevia);
+            // The title's ink is whole: the rule below it does not cover its tails.
+            fallos << TintaRecortada(d.panelVistaPrevia, d.etiqueta_titulo);
         }
+        d.panelVistaPrevia->show();
+        GuardarCaptura(d.panelVistaPrevia->grab().toImage(), QStringLiteral("vista_previa_%1").arg(idioma));
+        d.panelVistaPrevia->hide();
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
     }
 
@@ -730,10 +817,15 @@ private slots:
             QSet<quint64> puntos;
             for (const QPoint& q : tinta)
                 puntos.insert(quint64(q.y()) << 32 | quint32(q.x()));
-            const QPair<int, int> x = Extension(tinta);
-            const int libre = AnchoTinta(l, texto, l->palette().color(QPalette::WindowText));
-            QVERIFY2(!tinta.isEmpty() && x.second - x.first + 1 >= libre - 2,
-                     qPrintable(QStringLiteral("\"%1\": ink %2 px of %3").arg(texto).arg(x.second - x.first + 1).arg(libre)));
+            const QRect caja = CajaTinta(tinta);
+            const QSize libre = TamanoTinta(l, texto, l->palette().color(QPalette::WindowText));
+            QVERIFY2(!tinta.isEmpty() && caja.width() >= libre.width() - 2 && caja.height() >= libre.height() - 1,
+                     qPrintable(QStringLiteral("\"%1\": ink %2 x %3 px of %4 x %5")
+                                    .arg(texto)
+                                    .arg(caja.width())
+                                    .arg(caja.height())
+                                    .arg(libre.width())
+                                    .arg(libre.height())));
             for (int i = 0; i < etiquetas.size(); ++i)
                 QVERIFY2(!tintas[i].intersects(puntos),
                          qPrintable(QStringLiteral("\"%1\" overlaps \"%2\"").arg(texto, etiquetas[i]->text())));
