@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -25,6 +26,7 @@
 #include <QTextDocument>
 #include <QtMath>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <functional>
 
@@ -398,6 +400,48 @@ private slots:
         }
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
         GuardarCaptura(ventana.grab().toImage(), QStringLiteral("ventana_%1").arg(idioma));
+    }
+
+    // The tooltip of a step button that is off: its text drawn in a colour apart from its
+    // background, in a box that holds it, the step that must come first included.
+    void ayuda_barra_data() { Idiomas(); }
+    void ayuda_barra()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        Window* w = ventana.espacio_trabajo;
+        QPushButton* b = w->boton_agregar_implante;
+        QVERIFY(!b->isEnabled());
+        const QPoint centro = b->rect().center();
+        QHelpEvent ayuda(QEvent::ToolTip, centro, b->mapToGlobal(centro));
+        QApplication::sendEvent(b, &ayuda);
+        QLabel* globo = nullptr;
+        QTRY_VERIFY((globo = qobject_cast<QLabel*>(QToolTip::isVisible() ? [] {
+                         for (QWidget* v : QApplication::topLevelWidgets())
+                             if (v->inherits("QTipLabel") && v->isVisible())
+                                 return v;
+                         return static_cast<QWidget*>(nullptr);
+                     }() : nullptr)) != nullptr);
+        QVERIFY(globo->text().endsWith(QStringLiteral("<i>%1</i>").arg(w->textos[524])));
+        const QImage imagen = globo->grab().toImage();
+        GuardarCaptura(imagen, QStringLiteral("ayuda_barra_%1").arg(idioma));
+        QToolTip::hideText();
+        const QSize necesario = globo->sizeHint();
+        QVERIFY2(globo->width() >= necesario.width() && globo->height() >= necesario.height(),
+                 qPrintable(QStringLiteral("tooltip %1 x %2 for %3 x %4")
+                                .arg(globo->width()).arg(globo->height()).arg(necesario.width()).arg(necesario.height())));
+        // Ink: pixels far from the colour of the box's inside.
+        const QRgb fondo = imagen.pixel(imagen.width() / 2, 2);
+        int tinta = 0;
+        for (int y = 0; y < imagen.height(); ++y)
+            for (int x = 0; x < imagen.width(); ++x) {
+                const QRgb p = imagen.pixel(x, y);
+                if (qAbs(qRed(p) - qRed(fondo)) + qAbs(qGreen(p) - qGreen(fondo)) + qAbs(qBlue(p) - qBlue(fondo)) > 200)
+                    ++tinta;
+            }
+        QVERIFY2(tinta > 200, qPrintable(QStringLiteral("%1 ink pixels").arg(tinta)));
     }
 
     // The workspace with a project open in its views: the project menu's title included.
