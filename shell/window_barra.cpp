@@ -36,7 +36,7 @@ const char* const kEstiloMenu =
 // tooltips keep the platform's look.
 const char* const kEstiloBotonPaso = "QPushButton{background:transparent;border: 0px}";
 const char* const kEstiloBotonPasoAtenuable =
-    "QPushButton{background:transparent;border: 0px}QPushButton:disabled{background:rgba(0, 0, 0, 110)}";
+    "QPushButton{background:transparent;border: 0px}QPushButton:disabled{background:rgba(0, 0, 0, 100);border-radius: 6px}";
 
 // Shows the tooltip of a step button that is off with the step that must come first, kept in
 // the button's "requisito" property.
