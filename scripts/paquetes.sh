@@ -6,6 +6,7 @@ paquetes=(
   qtbase5-dev qtbase5-dev-tools
   libpapyrus3-dev libjpeg-dev
   libgl-dev libgl1-mesa-dri
+  qttranslations5-l10n
   xvfb xauth x11-utils libx11-dev fonts-dejavu-core fonts-liberation
   dcmtk valgrind poppler-utils
 )

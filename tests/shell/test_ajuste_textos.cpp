@@ -3,11 +3,14 @@
 // a case that builds it and passes it to TextosQueNoCaben(). With DV_CAPTURAS set to a folder,
 // the main window, the preferences dialog and a message are saved there as PNG in both languages.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QFontInfo>
 #include <QHeaderView>
@@ -531,6 +534,29 @@ private slots:
         }
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
         GuardarCaptura(w->glWidgetSeccion->panel_controles->grab().toImage(), QStringLiteral("panel_seccion_%1").arg(idioma));
+
+        // The preset list, dropped down, in the closed combo's colours: mint ink on dark green.
+        QComboBox* combo = w->glWidgetSeccion->combo_opcion;
+        combo->setCurrentIndex(0);
+        combo->showPopup();
+        QAbstractItemView* lista = combo->view();
+        QTRY_VERIFY(lista->isVisible());
+        GuardarCaptura(lista->window()->grab().toImage(), QStringLiteral("lista_opciones_%1").arg(idioma));
+        const QImage imagen = lista->viewport()->grab().toImage();
+        const QRect fila = lista->visualRect(combo->model()->index(combo->count() - 1, 0)) & imagen.rect();
+        combo->hidePopup();
+        QVERIFY(!fila.isEmpty());
+        const QColor fondo = imagen.pixelColor(fila.right() - 2, fila.center().y());
+        QVERIFY2(qGray(fondo.rgb()) < 80, qPrintable(fondo.name()));
+        const QColor menta(154, 252, 226);
+        int tinta = 0;
+        for (int y = fila.top(); y <= fila.bottom(); ++y)
+            for (int x = fila.left(); x <= fila.right(); ++x) {
+                const QColor p = imagen.pixelColor(x, y);
+                if (qAbs(p.red() - menta.red()) + qAbs(p.green() - menta.green()) + qAbs(p.blue() - menta.blue()) < 60)
+                    ++tinta;
+            }
+        QVERIFY2(tinta > 20, qPrintable(QStringLiteral("%1 mint pixels").arg(tinta)));
     }
 
     // The views' context menus: every entry's text fits the entry as shown.
@@ -691,6 +717,37 @@ private slots:
         GuardarCaptura(d.panelVistaPrevia->grab().toImage(), QStringLiteral("vista_previa_%1").arg(idioma));
         d.panelVistaPrevia->hide();
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+    }
+
+    // Qt's own dialogs speak the interface language: the DICOM folder chooser's buttons.
+    void dialogo_archivos_data()
+    {
+        QTest::addColumn<char>("idioma");
+        QTest::addColumn<QString>("elegir");
+        QTest::addColumn<QString>("cancelar");
+        QTest::newRow("castellano") << 'E' << "&Elegir" << "Cancelar";
+        QTest::newRow("ingles") << 'I' << "&Choose" << "Cancel";
+    }
+    void dialogo_archivos()
+    {
+        QFETCH(char, idioma);
+        QFETCH(QString, elegir);
+        QFETCH(QString, cancelar);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        PreviewFileDialog d(w, w->textos[102], entorno.ruta(), QStringLiteral("Image Files (*.dcm);;"));
+        d.setOption(QFileDialog::DontUseNativeDialog, true);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QDialogButtonBox* botones = d.findChild<QDialogButtonBox*>();
+        QVERIFY(botones);
+        QStringList textos;
+        for (QAbstractButton* b : botones->buttons())
+            textos << b->text();
+        QVERIFY2(textos.contains(elegir) && textos.contains(cancelar), qPrintable(textos.join(QLatin1String(", "))));
+        GuardarCaptura(d.grab().toImage(), QStringLiteral("dialogo_archivos_%1").arg(idioma));
+        d.hide();
     }
 
     // The new-project sequence's windows with a series imported: the area-of-interest window
