@@ -723,10 +723,10 @@ private slots:
     void dialogo_archivos_data()
     {
         QTest::addColumn<char>("idioma");
-        QTest::addColumn<QString>("elegir");
+        QTest::addColumn<QString>("elegir");  // the accept button
         QTest::addColumn<QString>("cancelar");
-        QTest::newRow("castellano") << 'E' << "&Elegir" << "Cancelar";
-        QTest::newRow("ingles") << 'I' << "&Choose" << "Cancel";
+        QTest::newRow("castellano") << 'E' << "Abrir" << "Cancelar";
+        QTest::newRow("ingles") << 'I' << "Open" << "Cancel";
     }
     void dialogo_archivos()
     {
