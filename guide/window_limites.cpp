@@ -14,6 +14,7 @@
 #include "guide/panel_limites.h"
 #include "shell/aviso_no_grabados.h"
 #include "shell/window.h"
+#include "views/deslizadores_barra.h"
 #include "views/glwidget.h"
 
 namespace {
@@ -146,6 +147,7 @@ void IniciarLimites(Window* w)
             v->P4Cambio();
     }
     MostrarPanoramicaYAxial(w, false);
+    MostrarTransparenciasEnBarra3D(principal);
     if (w->panel_limites)
         w->panel_limites->show();
 }
@@ -166,6 +168,7 @@ void RestaurarPantalla(Window* w, const Window::PantallaAntesDeLimites& antes)
     const int n = std::min(antes.ctd_implantes, std::clamp(w->ctd_implantes, 0, CTD_IMPLANTES));
     for (int i = 0; i < n; ++i)
         w->implante_visible[i] = antes.implante_visible[i];
+    MostrarTransparenciasEnBarra3D(principal);
 }
 
 void TerminarLimites(Window* w)

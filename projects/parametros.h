@@ -9,6 +9,9 @@
 // "/datos/parametros.txt", the recent-project list "/datos/ultimos_proyectos.txt" and the
 // clinic list "/recursos/archivos/clinicas.txt".
 
+// Place of the settings file under the data folder.
+constexpr char ARCHIVO_PARAMETROS[] = "/datos/parametros.txt";
+
 // Settings file: entries "{>" key "<} " value LF. Only its first 12,500 bytes are examined.
 constexpr int BYTES_ARCHIVO_PARAMETROS = 12500;
 // Size of a caller's value buffer (at most 511 bytes and the terminator).

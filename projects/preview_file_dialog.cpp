@@ -61,6 +61,8 @@ PreviewFileDialog::PreviewFileDialog(Window* parent, const QString& caption, con
     etiqueta_raya->setStyleSheet(QString::fromLatin1(kEstiloFijo));
     etiqueta_raya->adjustSize();
     etiqueta_raya->move(5, 15);
+    // The rule paints its background over the title's lower part: the title lies on top.
+    etiqueta_titulo->raise();
 
     OnDirectoryEntered(directory);
     connect(this, &QFileDialog::directoryEntered, this, &PreviewFileDialog::OnDirectoryEntered);

@@ -761,29 +761,10 @@ FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info)
     return fallo;
 }
 
-QString TextoFalloDicom(FalloDicom fallo, char idioma)
+int EntradaFalloDicom(FalloDicom fallo)
 {
-    struct Texto { const char* es; const char* en; };
-    static const Texto textos[] = {
-        {"", ""},
-        {"no se puede leer el archivo", "the file cannot be read"},
-        {"no es un archivo DICOM (falta el preámbulo y \"DICM\")", "not a DICOM file (no preamble and \"DICM\")"},
-        {"cabecera de archivo (grupo 0002) dañada", "damaged file meta header (group 0002)"},
-        {"sintaxis de transferencia no soportada", "unsupported transfer syntax"},
-        {"un elemento continúa más allá del final del archivo", "an element runs past the end of the file"},
-        {"estructura DICOM dañada", "damaged DICOM structure"},
-        {"formato de imagen no soportado", "unsupported image format"},
-        {"pendiente u ordenada de reescala no válida", "invalid rescale slope or intercept"},
-        {"no contiene datos de imagen", "no pixel data"},
-        {"datos de imagen incompletos", "incomplete pixel data"},
-        {"datos de imagen comprimidos dañados o no soportados", "damaged or unsupported compressed pixel data"},
-        {"JPEG con pérdida de más de 8 bits por muestra", "lossy JPEG with more than 8 bits per sample"},
-        {"filas o columnas distintas de las del primer archivo", "rows or columns differ from the first file"},
-        {"la biblioteca DICOM no puede abrir el archivo", "the DICOM library cannot open the file"},
-        {"la biblioteca DICOM no devolvió datos de imagen", "the DICOM library returned no pixel data"},
-    };
     const int i = int(fallo);
-    if (i < 0 || i >= int(sizeof(textos) / sizeof(textos[0])))
-        return QString();
-    return QString::fromUtf8(idioma == 'I' ? textos[i].en : textos[i].es);
+    if (i <= int(FalloDicom::Ninguno) || i > int(FalloDicom::SinDatosImagen))
+        return -1;
+    return ENTRADA_FALLO_DICOM + i - 1;
 }

@@ -58,8 +58,10 @@ FalloDicom VerificarDicom(const uint8_t* datos, int64_t n, InfoDicom* info);
 // The same check on a file on disk.
 FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info);
 
-// A short description of the failure in the interface language ('I' English, else Spanish).
-QString TextoFalloDicom(FalloDicom fallo, char idioma);
+// Language-table entry of a short description of the failure: ENTRADA_FALLO_DICOM for
+// NoSeLee, one more for each later failure, up to SinDatosImagen; -1 for none or an unknown value.
+constexpr int ENTRADA_FALLO_DICOM = 527;
+int EntradaFalloDicom(FalloDicom fallo);
 
 // True when `datos` starts with 128 zero bytes followed by "DICM".
 bool TieneMarcaDicm(const uint8_t* datos, int64_t n);

@@ -72,9 +72,10 @@ LectorPapyrus& Lector()
     return lector;
 }
 
-QString Detalle(const QString& archivo, FalloDicom fallo, char idioma)
+QString Detalle(const QString& archivo, FalloDicom fallo, const QString* textos)
 {
-    return archivo + QStringLiteral(": ") + TextoFalloDicom(fallo, idioma);
+    const int entrada = EntradaFalloDicom(fallo);
+    return archivo + QStringLiteral(": ") + (entrada >= 0 ? textos[entrada] : QString());
 }
 
 void Copiar(char* destino, const char* fuente, size_t tamano)
@@ -105,7 +106,7 @@ void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& des
     progreso.Terminar();
     resultado = r.resultado;
     if (!r.archivo.isEmpty() && r.fallo != FalloDicom::Ninguno)
-        detalle_fallo_dicom = Detalle(r.archivo, r.fallo, idioma);
+        detalle_fallo_dicom = Detalle(r.archivo, r.fallo, textos);
 
     if (r.archivo_no_creado == 1)
         MostrarMensaje(textos[53], textos[284]);
@@ -113,11 +114,12 @@ void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& des
         MostrarMensaje(textos[53], textos[285]);
     if (r.archivo_no_escrito) {
         const QByteArray nombre = destino + (r.archivo_no_escrito == 1 ? ".sf" : ".dim");
-        detalle_fallo_dicom = (idioma == 'I' ? QStringLiteral("Cannot write ") : QStringLiteral("No se puede grabar "))
-                              + QString::fromLocal8Bit(nombre);
+        detalle_fallo_dicom = textos[542] + QLatin1Char(' ') + QString::fromLocal8Bit(nombre);
     }
-    if (resultado == 4) // more DICOM files than a series may have: entry 480 takes the two counts
-        MostrarMensaje(textos[103], textos[480].arg(r.ctd_archivos).arg(kMaxArchivosDicom));
+    // More DICOM files than a series may have: entry 480 takes the two counts, under the title
+    // of the CT or of the prosthesis import.
+    if (resultado == 4)
+        MostrarMensaje(textos[es_protesis ? 98 : 103], textos[480].arg(r.ctd_archivos).arg(kMaxArchivosDicom));
 }
 
 int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_paciente, int* filas, int* columnas,
@@ -130,7 +132,7 @@ int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_pacien
         return 1;
     FalloDicom fallo = FalloDicom::Ninguno;
     if (!Lector().LeerCabecera(QDir(carpeta).filePath(lista.first()), esta_tomografia, &fallo)) {
-        detalle_fallo_dicom = Detalle(lista.first(), fallo, idioma);
+        detalle_fallo_dicom = Detalle(lista.first(), fallo, textos);
         return 2;
     }
     const tomografia& t = *esta_tomografia;

@@ -12,17 +12,25 @@
 
 #include "projects/nuevo_proyecto.h"
 #include "projects/parametros.h"
+#include "projects/texto_formato.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
 
 namespace {
 
-// A setting's value decoded as UTF-8; empty when the key is missing or unreadable.
-QString ValorParametro(Window* w, const char* clave)
+// A setting's value decoded as UTF-8; empty when the key is missing or unreadable. Once the
+// settings file has proved unreadable (`ilegible`) it is not read again, so the form's several
+// settings report it once.
+QString ValorParametro(Window* w, const char* clave, bool* ilegible)
 {
     char valor[LARGO_VALOR_PARAMETRO] = {};
-    w->LeerParametro(clave, valor);
+    if (*ilegible)
+        return QString();
+    if (!w->LeerParametro(clave, valor)) {
+        QByteArray contenido;
+        *ilegible = !LeerArchivoCompleto(RutaOchoBits(w->carpeta_base) + ARCHIVO_PARAMETROS, &contenido);
+    }
     return QString::fromUtf8(valor);
 }
 
@@ -61,7 +69,8 @@ void Window::onAddCrearProyecto()
     estado_aplicacion = 0;
     modo_formulario = 1;
     es_protesis = false;
-    carpeta_dicom = ValorParametro(this, "NOM_DIR_DICOM");
+    bool parametros_ilegibles = false;
+    carpeta_dicom = ValorParametro(this, "NOM_DIR_DICOM", &parametros_ilegibles);
     id_paciente_dicom.clear();
 
     // 3. The form, hidden; an earlier one goes first.
@@ -76,7 +85,7 @@ void Window::onAddCrearProyecto()
 
     // 4. The code: the first one without a folder.
     if (modo_formulario == 1) {
-        const CodigoProyecto c = SiguienteCodigoProyecto(QByteArray(ValorParametro(this, "PROX_COD_PROJ").toUtf8()),
+        const CodigoProyecto c = SiguienteCodigoProyecto(QByteArray(ValorParametro(this, "PROX_COD_PROJ", &parametros_ilegibles).toUtf8()),
                                                           carpeta_base + QStringLiteral("/datos"));
         if (!c.libre) {
             // Never offer a code whose folder exists: that project would be overwritten.
@@ -107,9 +116,9 @@ void Window::onAddCrearProyecto()
     auto* etiqueta_odontologo = new QLabel(textos[17], dialogo_proyecto);
     campo_odontologo = Campo(dialogo_proyecto, false);
     etiqueta_clinica = new QLabel(textos[18], dialogo_proyecto);
-    campo_clinica = new QLineEdit(ValorParametro(this, "NOMBRE_CLINICA"), dialogo_proyecto);
+    campo_clinica = new QLineEdit(ValorParametro(this, "NOMBRE_CLINICA", &parametros_ilegibles), dialogo_proyecto);
     etiqueta_direccion = new QLabel(textos[19], dialogo_proyecto);
-    campo_direccion = new QLineEdit(ValorParametro(this, "DIRECCION_CLINICA"), dialogo_proyecto);
+    campo_direccion = new QLineEdit(ValorParametro(this, "DIRECCION_CLINICA", &parametros_ilegibles), dialogo_proyecto);
     for (QLineEdit* c : {campo_clinica, campo_direccion})
         c->home(true);
     etiqueta_clinica->setBuddy(campo_clinica);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const char kParametros[] = "/datos/parametros.txt";
+const char* const kParametros = ARCHIVO_PARAMETROS;
 const char kUltimosProyectos[] = "/datos/ultimos_proyectos.txt";
 const char kClinicas[] = "/recursos/archivos/clinicas.txt";
 

@@ -8,6 +8,7 @@
 #include <QSlider>
 
 #include "registration/flujo_acople.h"
+#include "shell/fuentes.h"
 #include "shell/mainwindow.h"
 #include "shell/teclas.h"
 #include "shell/window.h"
@@ -132,6 +133,8 @@ void Panel_izq_ac::ActualizarCantidadMarcas(int ctd_paciente, int ctd_elemento)
     etiqueta_marcas_elemento->setText(QString::asprintf("%1d", ctd_elemento));
     e.Colocar(etiqueta_marcas_paciente, 206, 147, 20, 20);
     e.Colocar(etiqueta_marcas_elemento, 206, 230, 20, 20);
+    AltoParaFuente(etiqueta_marcas_paciente);
+    AltoParaFuente(etiqueta_marcas_elemento);
     etiqueta_marcas_paciente->show();
     etiqueta_marcas_elemento->show();
 }

@@ -130,6 +130,7 @@ int GLWidget::AcoplarProtesis(int modo)
             w->MostrarMensaje(titulo, texto);
         w->ocupado = false;
         dibujo_habilitado = true;
+        w->RepintarVistas();  // the views drew nothing while the search ran
         return 0;
     };
     const QString no_acopla = w->textos[225] + w->textos[226];
@@ -263,5 +264,7 @@ int GLWidget::AcoplarProtesis(int modo)
 
     w->ocupado = false;
     dibujo_habilitado = true;
+    // The report closed over views that could not draw: they draw the coupled prosthesis now.
+    w->RepintarVistas();
     return 1;
 }

@@ -7,6 +7,7 @@ paquetes=(
   libpapyrus3-dev libjpeg-dev
   libgl-dev libgl1-mesa-dri
   libopenvdb-dev libtbb-dev libboost-dev
+  qttranslations5-l10n
   xvfb xauth x11-utils libx11-dev fonts-dejavu-core fonts-liberation
   dcmtk valgrind poppler-utils
 )

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QtGlobal>
 
 void FijarResolucionTexto()
@@ -32,4 +34,20 @@ void PrepararFuentes()
     const QFont predeterminada(QStringLiteral("MS Shell Dlg 2"), 8);
     if (QApplication::font() != predeterminada)
         QApplication::setFont(predeterminada);
+}
+
+void AltoParaFuente(QLabel* etiqueta)
+{
+    const int falta = etiqueta->fontMetrics().height() + 2 * etiqueta->margin() - etiqueta->contentsRect().height();
+    if (falta <= 0)
+        return;
+    QRect r = etiqueta->geometry();
+    const Qt::Alignment a = etiqueta->alignment();
+    if (a & Qt::AlignBottom)
+        r.setTop(r.top() - falta);
+    else if (a & Qt::AlignVCenter)
+        r.adjust(0, -(falta / 2), 0, falta - falta / 2);
+    else
+        r.setBottom(r.bottom() + falta);
+    etiqueta->setGeometry(r);
 }

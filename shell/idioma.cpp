@@ -1,6 +1,9 @@
 #include "shell/idioma.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int CargarTablaIdioma(const QString& recurso, QString* textos, int maximo)
 {
@@ -18,4 +21,24 @@ int CargarTablaIdioma(const QString& recurso, QString* textos, int maximo)
         textos[n++] = QString::fromUtf8(linea);
     }
     return n;
+}
+
+bool InstalarTraduccionesQt(char idioma)
+{
+    static QTranslator* instalada = nullptr;
+    if (instalada) {
+        QCoreApplication::removeTranslator(instalada);
+        delete instalada;
+        instalada = nullptr;
+    }
+    if (idioma == 'I' || !QCoreApplication::instance())
+        return true;
+    auto* traduccion = new QTranslator(QCoreApplication::instance());
+    if (!traduccion->load(QStringLiteral("qtbase_es"), QLibraryInfo::location(QLibraryInfo::TranslationsPath))) {
+        delete traduccion;
+        return false;
+    }
+    QCoreApplication::installTranslator(traduccion);
+    instalada = traduccion;
+    return true;
 }

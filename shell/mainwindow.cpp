@@ -6,12 +6,16 @@
 #include <QMessageBox>
 
 #include "shell/fin_programa.h"
+#include "shell/idioma.h"
+#include "shell/log.h"
 #include "shell/window.h"
 
 MainWindow::MainWindow(char idioma_)
     : QMainWindow(nullptr), idioma(idioma_)
 {
     setMouseTracking(true);
+    if (!InstalarTraduccionesQt(idioma))
+        EscribirLog("No se encontraron las traducciones de Qt (qtbase_es.qm)");
     espacio_trabajo = new Window(this);
     setWindowTitle(tr("Dentivox"));
     setWindowIcon(QIcon(QStringLiteral(":/recursos/images/logo.png")));

@@ -66,6 +66,13 @@ void Limpiar(bool pasos[CTD_PASOS], std::initializer_list<int> indices)
 
 } // namespace
 
+QString AyudaConRequisito(const QString& ayuda, const QString& requisito)
+{
+    const QString salto = QStringLiteral("<br>");
+    return ayuda + (ayuda.endsWith(salto) ? QString() : salto) + QStringLiteral("<i>") + requisito.toHtmlEscaped() +
+           QStringLiteral("</i>");
+}
+
 void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
 {
     // 1. The arch polygon.

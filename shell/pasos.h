@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include "projects/formatos_marcas.h"
 
 // Step toolbar logic without widgets: the state of every toolbar widget that the step-done
@@ -44,6 +46,10 @@ struct EstadoBarraPasos
 };
 
 bool operator==(const EstadoBarraPasos& a, const EstadoBarraPasos& b);
+
+// Tooltip of a toolbar button that is off: its help (rich text whose "<br>" marks break the
+// lines), then on a line of its own, in italics, which step must come first.
+QString AyudaConRequisito(const QString& ayuda, const QString& requisito);
 
 // Step number 1..6 of a glow request; out-of-range values go to the nearest end.
 int AcotarPaso(int paso);

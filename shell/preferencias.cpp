@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "shell/fuentes.h"
 #include "shell/valores_preferencias.h"
 #include "shell/teclas.h"
 #include "shell/window.h"
@@ -92,6 +93,7 @@ Preferencias::Preferencias(QWidget* parent)
         l->setFont(QFont(QString::fromLatin1(kFamilia), f.puntos));
         l->setStyleSheet(QString::fromLatin1(f.estilo));
         l->setAlignment(f.texto == 364 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignLeft);
+        AltoParaFuente(l);
     }
 
     struct FilaCampo {

@@ -170,6 +170,7 @@ Window::Window(MainWindow* owner)
     // 17. Views and the area-of-interest window.
     CrearPantallas();
     armar_imagenes();
+    VigilarDialogos();
 
     // 18. The workspace timer, stopped and not connected.
     reloj = new QTimer(this);
@@ -205,6 +206,9 @@ Window::Window(MainWindow* owner)
 
 Window::~Window()
 {
+    // Dialogs hide while the workspace goes: the views must not be asked to draw then.
+    delete repintar_al_cerrar;
+    repintar_al_cerrar = nullptr;
     delete esta_tomografia;
     LiberarVolumenesMarcado();
     std::free(Ig);

@@ -81,6 +81,12 @@ public:
     void FijarMaxMinPantallas(int principal, int axial, int panoramica, int tangencial, int seccion);
     void OcultarPantallas();
     void MostrarPanelControl();
+    // Asks every shown view for a new frame: a dialog that closed over them leaves the display
+    // without their picture until they draw again.
+    void RepintarVistas();
+    void VigilarDialogos();
+    // Calls RepintarVistas whenever a dialog of the program hides; made with the views.
+    QObject* repintar_al_cerrar = nullptr;
     void FijarEscalaPrincipal(int valor) { escala_principal = valor; }
     void FijarEscalaP1(int valor) { escala_panoramica = valor; }
     void FijarEscalaP2(int valor) { escala_axial = valor; }

@@ -11,10 +11,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QHelpEvent>
+#include <QToolTip>
 
 #include "shell/console.h"
 #include "shell/log.h"
 #include "shell/mainwindow.h"
+#include "shell/pasos.h"
 #include "shell/window.h"
 
 namespace {
@@ -27,6 +30,32 @@ const char* const kEstiloMenuArchivo =
     "QMenu::item::selected{background:grey;color:white;}QMenu::item{background:black;color:white;}";
 const char* const kEstiloMenu =
     "background-color: black;color: white;selection-color: white;selection-background-color: grey;";
+
+// Step buttons: transparent and borderless, so the toolbar and its lit icons show through;
+// while off, a dark veil dims the images under them. The sheet names the buttons alone: their
+// tooltips keep the platform's look.
+const char* const kEstiloBotonPaso = "QPushButton{background:transparent;border: 0px}";
+const char* const kEstiloBotonPasoAtenuable =
+    "QPushButton{background:transparent;border: 0px}QPushButton:disabled{background:rgba(0, 0, 0, 100);border-radius: 6px}";
+
+// Shows the tooltip of a step button that is off with the step that must come first, kept in
+// the button's "requisito" property.
+class AyudaBotonApagado : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        auto* b = qobject_cast<QPushButton*>(objeto);
+        if (evento->type() != QEvent::ToolTip || !b || b->isEnabled() || b->toolTip().isEmpty())
+            return false;
+        const QString requisito = b->property("requisito").toString();
+        if (requisito.isEmpty())
+            return false;
+        QToolTip::showText(static_cast<QHelpEvent*>(evento)->globalPos(), AyudaConRequisito(b->toolTip(), requisito), b);
+        return true;
+    }
+};
 
 } // namespace
 
@@ -113,6 +142,8 @@ void Window::ConstruirBarraPasos()
     imagen_notas_prendido = QPixmap(ImagenIdioma(QStringLiteral("Boton_Notas_prendido.png")));
 
     // Buttons, in stacking order. A tooltip of -1 means none; a null slot connects nothing.
+    // `requisito` is the text entry saying which step must come first while the button is
+    // off (-1: the step marks, never on, and the step-3 opener under the load button).
     struct FilaBoton {
         const char* nombre;
         QPushButton** boton;
@@ -121,29 +152,31 @@ void Window::ConstruirBarraPasos()
         void (Window::*ranura)();
         bool habilitado;
         void (Window::*despues)();  // run right after the button is made
+        int requisito;
     };
     const FilaBoton botones[] = {
-        {"boton_paso1", &boton_paso1, 0, 23, 143, 108, 425, &Window::MarcarArcoPanoramico, false, nullptr},
-        {"boton_paso2", &boton_paso2, 246, 120, 25, 25, 426, nullptr, false, nullptr},
-        {"boton_nervio_der", &boton_nervio_der, 155, 50, 65, 50, 423, &Window::CambiobotNervio_Der, false, nullptr},
-        {"boton_nervio_izq", &boton_nervio_izq, 240, 50, 65, 50, 424, &Window::CambiobotNervio_Izq, false, nullptr},
-        {"boton_paso3", &boton_paso3, 334, 50, 60, 50, -1, &Window::BotonPaso3, true, nullptr},
-        {"boton_paso3_1", &boton_paso3_1, 332, 46, 60, 50, 418, &Window::onAddCargarProtesis, false, nullptr},
-        {"boton_paso3_2", &boton_paso3_2, 420, 46, 80, 50, 420, &Window::BotonPaso3_2, false, nullptr},
-        {"boton_paso4", &boton_paso4, 689, 120, 25, 25, 427, nullptr, false, nullptr},
-        {"boton_paso5", &boton_paso5, 934, 120, 25, 25, 428, nullptr, false, nullptr},
-        {"boton_paso6", &boton_paso6, 1133, 120, 25, 25, 429, nullptr, false, nullptr},
-        {"boton_notas", &boton_notas, 1238, 23, 72, 110, 422, &Window::pantallaNotas, false, nullptr},
-        {"boton_agregar_implante", &boton_agregar_implante, 552, 47, 30, 57, 430, &Window::AgregarImplante, false, &Window::LeerTablaImplantes},
-        {"boton_clonar_implante", &boton_clonar_implante, 631, 47, 35, 60, 431, &Window::ClonarImplante, false, nullptr},
-        {"boton_accesorios", &boton_accesorios, 716, 47, 30, 60, 432, &Window::Accesorios, false, nullptr},
-        {"boton_agregar_clip", &boton_agregar_clip, 786, 27, 32, 60, 433, &Window::AgregarClip, false, &Window::LeerTablaClips},
-        {"boton_limites_guia", &boton_limites_guia, 872, 55, 67, 70, 434, &Window::LimitesGuiaQuirurgica, false, nullptr},
-        {"boton_crear_guia", &boton_crear_guia, 964, 55, 67, 70, 435, &Window::CrearGuiaQuirurgica, false, nullptr},
-        {"boton_reporte_rotulado", &boton_reporte_rotulado, 1072, 46, 146, 24, 436, &Window::GenerarReporteRotulado, false, nullptr},
-        {"boton_reporte_materiales", &boton_reporte_materiales, 1072, 71, 146, 24, 437, &Window::GenerarReporteOrdenMateriales, false, nullptr},
-        {"boton_reporte_etiquetas", &boton_reporte_etiquetas, 1072, 98, 146, 24, 438, &Window::GenerarReporteEtiquetas, false, nullptr},
+        {"boton_paso1", &boton_paso1, 0, 23, 143, 108, 425, &Window::MarcarArcoPanoramico, false, nullptr, 521},
+        {"boton_paso2", &boton_paso2, 246, 120, 25, 25, 426, nullptr, false, nullptr, -1},
+        {"boton_nervio_der", &boton_nervio_der, 155, 50, 65, 50, 423, &Window::CambiobotNervio_Der, false, nullptr, 522},
+        {"boton_nervio_izq", &boton_nervio_izq, 240, 50, 65, 50, 424, &Window::CambiobotNervio_Izq, false, nullptr, 522},
+        {"boton_paso3", &boton_paso3, 334, 50, 60, 50, -1, &Window::BotonPaso3, true, nullptr, -1},
+        {"boton_paso3_1", &boton_paso3_1, 332, 46, 60, 50, 418, &Window::onAddCargarProtesis, false, nullptr, 522},
+        {"boton_paso3_2", &boton_paso3_2, 420, 46, 80, 50, 420, &Window::BotonPaso3_2, false, nullptr, 523},
+        {"boton_paso4", &boton_paso4, 689, 120, 25, 25, 427, nullptr, false, nullptr, -1},
+        {"boton_paso5", &boton_paso5, 934, 120, 25, 25, 428, nullptr, false, nullptr, -1},
+        {"boton_paso6", &boton_paso6, 1133, 120, 25, 25, 429, nullptr, false, nullptr, -1},
+        {"boton_notas", &boton_notas, 1238, 23, 72, 110, 422, &Window::pantallaNotas, false, nullptr, 522},
+        {"boton_agregar_implante", &boton_agregar_implante, 552, 47, 30, 57, 430, &Window::AgregarImplante, false, &Window::LeerTablaImplantes, 524},
+        {"boton_clonar_implante", &boton_clonar_implante, 631, 47, 35, 60, 431, &Window::ClonarImplante, false, nullptr, 524},
+        {"boton_accesorios", &boton_accesorios, 716, 47, 30, 60, 432, &Window::Accesorios, false, nullptr, 524},
+        {"boton_agregar_clip", &boton_agregar_clip, 786, 27, 32, 60, 433, &Window::AgregarClip, false, &Window::LeerTablaClips, 524},
+        {"boton_limites_guia", &boton_limites_guia, 872, 55, 67, 70, 434, &Window::LimitesGuiaQuirurgica, false, nullptr, 525},
+        {"boton_crear_guia", &boton_crear_guia, 964, 55, 67, 70, 435, &Window::CrearGuiaQuirurgica, false, nullptr, 526},
+        {"boton_reporte_rotulado", &boton_reporte_rotulado, 1072, 46, 146, 24, 436, &Window::GenerarReporteRotulado, false, nullptr, 521},
+        {"boton_reporte_materiales", &boton_reporte_materiales, 1072, 71, 146, 24, 437, &Window::GenerarReporteOrdenMateriales, false, nullptr, 521},
+        {"boton_reporte_etiquetas", &boton_reporte_etiquetas, 1072, 98, 146, 24, 438, &Window::GenerarReporteEtiquetas, false, nullptr, 521},
     };
+    auto* ayuda_apagado = new AyudaBotonApagado(this);
     for (const FilaBoton& f : botones) {
         QPushButton* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(f.nombre));
@@ -151,10 +184,13 @@ void Window::ConstruirBarraPasos()
         // The notes button is placed from the workspace's left edge, without the margin.
         const int x = es_notas ? int(f.x * rx) : metricas.DisenoX(f.x);
         b->setGeometry(x, metricas.DisenoY(f.y), metricas.DisenoAncho(f.ancho), metricas.DisenoAlto(f.alto));
-        // Without a border the style paints no bevel: the toolbar and its lit icons show through.
-        b->setStyleSheet(QStringLiteral("background:transparent;border: 0px"));
+        b->setStyleSheet(QString::fromLatin1(f.requisito >= 0 ? kEstiloBotonPasoAtenuable : kEstiloBotonPaso));
         if (f.ayuda >= 0)
             b->setToolTip(textos[f.ayuda]);
+        if (f.requisito >= 0) {
+            b->setProperty("requisito", textos[f.requisito]);
+            b->installEventFilter(ayuda_apagado);
+        }
         if (es_notas && !imagen_notas.isNull()) {
             const QPixmap icono = ImagenDiseno(imagen_notas);
             b->setIcon(QIcon(icono));

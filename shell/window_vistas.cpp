@@ -121,6 +121,41 @@ void Window::IntercambiarPanoramicaConPrincipal(int iCambiaPantalla)
     pantalla_intercambiada = n;
 }
 
+namespace {
+
+// Repaints the workspace's views when a dialog (a message, a panel, Qt's own dialogs) hides.
+class RepintarAlCerrar : public QObject
+{
+public:
+    explicit RepintarAlCerrar(Window* w) : QObject(w), espacio(w) {}
+    bool eventFilter(QObject* objeto, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::Hide && qobject_cast<QDialog*>(objeto) && static_cast<QWidget*>(objeto)->isWindow())
+            espacio->RepintarVistas();
+        return false;
+    }
+
+private:
+    Window* espacio;
+};
+
+} // namespace
+
+void Window::VigilarDialogos()
+{
+    if (repintar_al_cerrar)
+        return;
+    repintar_al_cerrar = new RepintarAlCerrar(this);
+    qApp->installEventFilter(repintar_al_cerrar);
+}
+
+void Window::RepintarVistas()
+{
+    for (GLWidget* v : findChildren<GLWidget*>())
+        if (v->isVisible())
+            v->update();
+}
+
 void Window::RefrescarPantallas()
 {
     if (!glWidgetPrincipal->en_area_principal) {

@@ -101,7 +101,7 @@ std::vector<FilaBarra> Tabla3D()
               QSize(132, 43), 10, 303, k43, {"pressed()", "P0Transp_curva()", R::VistaPrincipal}),
         Deslizador(E::DeslizadorNervio, "slider_nervio", "setTransparenciaNervios(int)"),
         Boton(E::Foto, "boton3d_foto", "BV3D_Foto_apagado.png", k43, "BV3D_Foto_prendido.png", k43, 10, 490,
-              k43, {"clicked()", "SacarFoto()", R::VistaPrincipal}),
+              k43, {"clicked()", "SacarFoto()", R::Portadora}),
         Boton(E::Guia, "boton3d_gq", "BV3D_GQ_apagado.png", k43, "BV3D_GQ_prendido.png", k43, 10, 361, k43,
               {"clicked()", "VisualizarGQ()", R::VistaPrincipal}),
         Boton(E::Centrar, "boton3d_centrar", "BV3D_Centrar_apagado.png", k43, "BV3D_Centrar_prendido.png",

@@ -2,9 +2,11 @@
 // driven by the layout tables of views/barras_vista.
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
 #include "shell/window.h"
+#include "views/deslizadores_barra.h"
 #include "views/glwidget.h"
 
 namespace {
@@ -76,6 +78,24 @@ int ValorDeslizador(const GLWidget* principal, ElementoBarra e)
 }
 
 } // namespace
+
+void MostrarTransparenciasEnBarra3D(GLWidget* principal)
+{
+    GLWidget* k = principal ? principal->PortadoraBarra3D() : nullptr;
+    if (!k)
+        return;
+    const struct {
+        QSlider* deslizador;
+        ElementoBarra elemento;
+    } filas[] = {{k->slider_tom_paciente, ElementoBarra::DeslizadorPaciente},
+                 {k->slider_tom_modelo, ElementoBarra::DeslizadorModelo},
+                 {k->slider_nervio, ElementoBarra::DeslizadorNervio}};
+    for (const auto& f : filas)
+        if (f.deslizador) {
+            const QSignalBlocker bloqueo(f.deslizador);
+            f.deslizador->setValue(ValorDeslizador(principal, f.elemento));
+        }
+}
 
 MedidasBarra GLWidget::MedidasBarraVista(DisposicionBarra disposicion) const
 {

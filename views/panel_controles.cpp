@@ -30,7 +30,11 @@ const char kEstiloFondoSeccion[] =
     "border-bottom-left-radius: 8px;border-bottom-right-radius: 8px;border: 0px;";
 const char kEstiloTitulo3D[] = "background-color:transparent;color: rgb(223, 225, 224);border: 0px solid #C4C4C3;";
 const char kEstiloTitulo[] = "background-color:transparent;color: rgb(223, 225, 224)";
-const char kEstiloCombo[] = "color: rgb(154, 252, 226);background-color:transparent; border: 0px;";
+// The drop-down list keeps the closed combo's colours: mint on the panel's dark green.
+const char kEstiloCombo[] =
+    "QComboBox{color: rgb(154, 252, 226);background-color:transparent; border: 0px;}"
+    "QComboBox QAbstractItemView{color: rgb(154, 252, 226);background-color: rgb(23, 45, 48);"
+    "selection-color: rgb(23, 45, 48);selection-background-color: rgb(154, 252, 226);border: 1px solid #6D9288;}";
 const char kEstiloBoton[] = "background-color:transparent;color:transparent; border: 0px;";
 const char kEstiloEtiqueta[] = "background-color:transparent;color: rgb(110, 124, 126);border: 0px;";
 const char kEstiloDeslizador[] =

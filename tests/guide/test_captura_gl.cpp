@@ -254,6 +254,21 @@ private slots:
                             QImage::Format_RGB32));
     }
 
+    // The photo button of the 3D bar that the axial view carries in the main area photographs
+    // the axial view, not the main 3D view standing in the axial slot.
+    void fotoDeBarra3DEnAreaPrincipal()
+    {
+        GLWidget* axial = w->glWidgetAxial;
+        axial->P2Cambio();
+        BarrerBorrados();
+        QCOMPARE(w->posicion_vista[0], 2);
+        QVERIFY(axial->boton3d_foto);
+        axial->boton3d_foto->click();
+        axial->P2Cambio();
+        BarrerBorrados();
+        QCOMPARE(Archivos(), QStringList{"Vista-Axial.jpg"});
+    }
+
     // A write that fails keeps the earlier file whole, leaves no temporary file, shows the
     // message with the path and releases the button.
     void escrituraFallida_data()

@@ -26,8 +26,7 @@ int main(int argc, char** argv)
     tomografia t;
     const ResultadoImportacion r = ImportarSerieDicom(QFile::decodeName(argv[1]), QByteArray(argv[2]), lector,
                                                       progreso, &t);
-    std::printf("result %d, file \"%s\": %s; %d x %d x %d\n", r.resultado, qPrintable(r.archivo),
-                r.fallo == FalloDicom::Ninguno ? "" : qPrintable(TextoFalloDicom(r.fallo, 'I')), t.filas,
-                t.columnas, t.ctd_rodajas);
+    std::printf("result %d, file \"%s\": failure %d; %d x %d x %d\n", r.resultado, qPrintable(r.archivo),
+                int(r.fallo), t.filas, t.columnas, t.ctd_rodajas);
     return r.resultado == 0 ? 0 : 1;
 }

@@ -142,6 +142,26 @@ private slots:
         QVERIFY(!c.w->SecuenciaNuevoProyecto());
     }
 
+    // Without a readable settings file its message shows once, not once per setting the form
+    // reads.
+    void parametrosIlegiblesUnaVez()
+    {
+        Creacion c;
+        QVERIFY(QFile::remove(c.datos + QStringLiteral("/parametros.txt")));
+        QTimer guardia;
+        QObject::connect(&guardia, &QTimer::timeout, [&]() {
+            if (c.w->selector_carpeta && c.w->selector_carpeta->isVisible())
+                c.w->selector_carpeta->reject();
+        });
+        guardia.start(20);
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 4);
+        c.w->accion_nuevo_proyecto->trigger();
+        QTest::qWait(200);
+        QCOMPARE(mensajes.mostrados, 1);
+        QCOMPARE(SinEspacios(mensajes.titulos.value(0)), SinEspacios(c.w->textos[104]));
+    }
+
     // A folder that appeared meanwhile is never written into; the form stays.
     void carpetaExistenteIntacta()
     {

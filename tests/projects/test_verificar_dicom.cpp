@@ -407,13 +407,18 @@ private slots:
         qInfo("%d mutants, %d accepted", iteraciones, aceptados);
     }
 
+    // Each failure has its own language-table entry, in the block the tables keep for them.
     void textos()
     {
+        QSet<int> entradas;
         for (int i = 1; i <= int(FalloDicom::SinDatosImagen); ++i) {
-            QVERIFY(!TextoFalloDicom(FalloDicom(i), 'E').isEmpty());
-            QVERIFY(!TextoFalloDicom(FalloDicom(i), 'I').isEmpty());
+            const int e = EntradaFalloDicom(FalloDicom(i));
+            QVERIFY(e >= ENTRADA_FALLO_DICOM && e < ENTRADA_FALLO_DICOM + int(FalloDicom::SinDatosImagen));
+            entradas.insert(e);
         }
-        QVERIFY(TextoFalloDicom(FalloDicom(99), 'I').isEmpty());
+        QCOMPARE(entradas.size(), int(FalloDicom::SinDatosImagen));
+        QCOMPARE(EntradaFalloDicom(FalloDicom::Ninguno), -1);
+        QCOMPARE(EntradaFalloDicom(FalloDicom(99)), -1);
     }
 };
 

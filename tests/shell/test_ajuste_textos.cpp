@@ -3,14 +3,18 @@
 // a case that builds it and passes it to TextosQueNoCaben(). With DV_CAPTURAS set to a folder,
 // the main window, the preferences dialog and a message are saved there as PNG in both languages.
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QDir>
 #include <QFontInfo>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -22,7 +26,10 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOption>
+#include <QTextDocument>
+#include <QtMath>
 #include <QTimer>
+#include <QToolTip>
 #include <QtTest>
 #include <functional>
 
@@ -62,11 +69,50 @@ int AnchoMaximo(const QFontMetrics& fm, const QString& texto)
     return ancho;
 }
 
-// Width the text of a text widget needs and the width the widget gives it, as the widget
-// itself lays the text out. False for widgets that show no text.
-bool Medir(QWidget* w, int* necesario, int* disponible, QString* texto)
+// Whether a label's text keeps its height inside the label, laid out as the label lays it out:
+// the ink of the first line stays below the top, and the last line's baseline leaves room for
+// the font's whole descent. Half a pixel is the rounding of a centred line. `alto_necesario`
+// and `alto_disponible` get the text's height and the room.
+bool AltoCabe(const QLabel* l, int* alto_necesario, int* alto_disponible)
+{
+    const QRectF r = QRectF(l->contentsRect()).adjusted(l->margin(), l->margin(), -l->margin(), -l->margin());
+    const QFontMetricsF fm(l->font());
+    *alto_disponible = int(r.height());
+    const bool rico = l->textFormat() == Qt::RichText ||
+                      (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+    if (rico || l->wordWrap()) {
+        QTextDocument documento;
+        documento.setDefaultFont(l->font());
+        documento.setDocumentMargin(0);
+        if (rico)
+            documento.setHtml(l->text());
+        else
+            documento.setPlainText(l->text());
+        if (l->wordWrap())
+            documento.setTextWidth(r.width());
+        *alto_necesario = qCeil(documento.size().height());
+        return *alto_necesario <= *alto_disponible;
+    }
+    const QStringList lineas = l->text().split(QLatin1Char('\n'));
+    const qreal alto_texto = lineas.size() * fm.height();
+    *alto_necesario = qCeil(alto_texto);
+    qreal arriba = 0;  // top of the first line inside the contents
+    if (l->alignment() & Qt::AlignBottom)
+        arriba = r.height() - alto_texto;
+    else if (l->alignment() & Qt::AlignVCenter)
+        arriba = (r.height() - alto_texto) / 2;
+    const qreal tinta_arriba = arriba + fm.ascent() + fm.tightBoundingRect(lineas.first()).top();
+    const qreal pie = arriba + alto_texto;  // last baseline plus the font's descent
+    return tinta_arriba >= -0.5 && pie <= r.height() + 0.5;
+}
+
+// Width and height the text of a text widget needs and the room the widget gives it, as the
+// widget itself lays the text out. False for widgets that show no text. Heights are zero
+// where the widget scrolls or elides its text vertically.
+bool Medir(QWidget* w, int* necesario, int* disponible, QString* texto, int* alto_necesario, int* alto_disponible)
 {
     const QFontMetrics fm = w->fontMetrics();
+    *alto_necesario = *alto_disponible = 0;
     if (auto* l = qobject_cast<QLabel*>(w)) {
         if (l->text().isEmpty() || !l->pixmap(Qt::ReturnByValue).isNull())
             return false;
@@ -83,6 +129,8 @@ bool Medir(QWidget* w, int* necesario, int* disponible, QString* texto)
         } else {
             *necesario = AnchoMaximo(fm, l->text());
         }
+        if (AltoCabe(l, alto_necesario, alto_disponible))
+            *alto_necesario = *alto_disponible = 0;
         return true;
     }
     if (auto* e = qobject_cast<QLineEdit*>(w)) {
@@ -140,12 +188,17 @@ QStringList TextosQueNoCaben(QWidget* raiz, bool con_disposicion = false)
         if (!w->isVisibleTo(raiz) || w->isWindow() ||
             (!con_disposicion && w->parentWidget() && w->parentWidget()->layout()))
             continue;
-        int necesario = 0, disponible = 0;
+        int necesario = 0, disponible = 0, alto_necesario = 0, alto_disponible = 0;
         QString texto;
-        if (!Medir(w, &necesario, &disponible, &texto))
+        if (!Medir(w, &necesario, &disponible, &texto, &alto_necesario, &alto_disponible))
             continue;
         if (necesario > disponible)
             fallos << QStringLiteral("%1 \"%2\": %3 px in %4 px").arg(Describir(w), texto).arg(necesario).arg(disponible);
+        if (alto_necesario > alto_disponible)
+            fallos << QStringLiteral("%1 \"%2\": %3 px high in %4 px")
+                          .arg(Describir(w), texto)
+                          .arg(alto_necesario)
+                          .arg(alto_disponible);
         if (!w->parentWidget()->rect().contains(w->geometry()))
             fallos << QStringLiteral("%1 \"%2\" leaves its parent %3").arg(Describir(w), texto, Describir(w->parentWidget()));
     }
@@ -211,8 +264,17 @@ QPair<int, int> Extension(const QVector<QPoint>& puntos)
     return {izq, der};
 }
 
-// Width of the ink of the text of `w` drawn in its font and `color` with nothing around it.
-int AnchoTinta(const QWidget* w, const QString& texto, const QColor& color)
+// Box around the ink points.
+QRect CajaTinta(const QVector<QPoint>& puntos)
+{
+    QRect caja;
+    for (const QPoint& p : puntos)
+        caja |= QRect(p, QSize(1, 1));
+    return caja;
+}
+
+// Size of the ink of the text of `w` drawn in its font and `color` with nothing around it.
+QSize TamanoTinta(const QWidget* w, const QString& texto, const QColor& color)
 {
     const QFont& fuente = w->font();
     const QFontMetrics fm = w->fontMetrics();
@@ -227,9 +289,34 @@ int AnchoTinta(const QWidget* w, const QString& texto, const QColor& color)
         p.setPen(color);
         p.drawText(QPoint(50, 20 + fm.ascent()), texto);
     }
-    const QVector<QPoint> tinta = Diferencia(lienzo, vacio, lienzo.rect());
-    const QPair<int, int> e = Extension(tinta);
-    return tinta.isEmpty() ? 0 : e.second - e.first + 1;
+    return CajaTinta(Diferencia(lienzo, vacio, lienzo.rect())).size();
+}
+
+int AnchoTinta(const QWidget* w, const QString& texto, const QColor& color)
+{
+    return TamanoTinta(w, texto, color).width();
+}
+
+// Failures of a label whose ink in `raiz` as drawn (found by drawing `raiz` without the
+// label's text) is narrower or shorter than the text drawn freely: something cuts it.
+QStringList TintaRecortada(QWidget* raiz, QLabel* l)
+{
+    const QImage completa = raiz->grab().toImage();
+    const QString texto = l->text();
+    l->setText(QString());
+    const QImage sin_etiqueta = raiz->grab().toImage();
+    l->setText(texto);
+    const QRect zona(l->mapTo(raiz, QPoint(0, 0)), l->size());
+    const QRect caja = CajaTinta(Diferencia(completa, sin_etiqueta, zona & completa.rect()));
+    const QSize libre = TamanoTinta(l, texto, l->palette().color(QPalette::WindowText));
+    if (caja.width() >= libre.width() - 2 && caja.height() >= libre.height() - 1)
+        return {};
+    return {QStringLiteral("\"%1\": ink %2 x %3 px of %4 x %5")
+                .arg(texto)
+                .arg(caja.width())
+                .arg(caja.height())
+                .arg(libre.width())
+                .arg(libre.height())};
 }
 
 // A series with every header field the windows show.
@@ -308,6 +395,48 @@ private slots:
         }
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
         GuardarCaptura(ventana.grab().toImage(), QStringLiteral("ventana_%1").arg(idioma));
+    }
+
+    // The tooltip of a step button that is off: its text drawn in a colour apart from its
+    // background, in a box that holds it, the step that must come first included.
+    void ayuda_barra_data() { Idiomas(); }
+    void ayuda_barra()
+    {
+        QFETCH(char, idioma);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        Window* w = ventana.espacio_trabajo;
+        QPushButton* b = w->boton_agregar_implante;
+        QVERIFY(!b->isEnabled());
+        const QPoint centro = b->rect().center();
+        QHelpEvent ayuda(QEvent::ToolTip, centro, b->mapToGlobal(centro));
+        QApplication::sendEvent(b, &ayuda);
+        QLabel* globo = nullptr;
+        QTRY_VERIFY((globo = qobject_cast<QLabel*>(QToolTip::isVisible() ? [] {
+                         for (QWidget* v : QApplication::topLevelWidgets())
+                             if (v->inherits("QTipLabel") && v->isVisible())
+                                 return v;
+                         return static_cast<QWidget*>(nullptr);
+                     }() : nullptr)) != nullptr);
+        QVERIFY(globo->text().endsWith(QStringLiteral("<i>%1</i>").arg(w->textos[524])));
+        const QImage imagen = globo->grab().toImage();
+        GuardarCaptura(imagen, QStringLiteral("ayuda_barra_%1").arg(idioma));
+        QToolTip::hideText();
+        const QSize necesario = globo->sizeHint();
+        QVERIFY2(globo->width() >= necesario.width() && globo->height() >= necesario.height(),
+                 qPrintable(QStringLiteral("tooltip %1 x %2 for %3 x %4")
+                                .arg(globo->width()).arg(globo->height()).arg(necesario.width()).arg(necesario.height())));
+        // Ink: pixels far from the colour of the box's inside.
+        const QRgb fondo = imagen.pixel(imagen.width() / 2, 2);
+        int tinta = 0;
+        for (int y = 0; y < imagen.height(); ++y)
+            for (int x = 0; x < imagen.width(); ++x) {
+                const QRgb p = imagen.pixel(x, y);
+                if (qAbs(qRed(p) - qRed(fondo)) + qAbs(qGreen(p) - qGreen(fondo)) + qAbs(qBlue(p) - qBlue(fondo)) > 200)
+                    ++tinta;
+            }
+        QVERIFY2(tinta > 200, qPrintable(QStringLiteral("%1 ink pixels").arg(tinta)));
     }
 
     // The workspace with a project open in its views: the project menu's title included.
@@ -397,6 +526,29 @@ private slots:
         }
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
         GuardarCaptura(w->glWidgetSeccion->panel_controles->grab().toImage(), QStringLiteral("panel_seccion_%1").arg(idioma));
+
+        // The preset list, dropped down, in the closed combo's colours: mint ink on dark green.
+        QComboBox* combo = w->glWidgetSeccion->combo_opcion;
+        combo->setCurrentIndex(0);
+        combo->showPopup();
+        QAbstractItemView* lista = combo->view();
+        QTRY_VERIFY(lista->isVisible());
+        GuardarCaptura(lista->window()->grab().toImage(), QStringLiteral("lista_opciones_%1").arg(idioma));
+        const QImage imagen = lista->viewport()->grab().toImage();
+        const QRect fila = lista->visualRect(combo->model()->index(combo->count() - 1, 0)) & imagen.rect();
+        combo->hidePopup();
+        QVERIFY(!fila.isEmpty());
+        const QColor fondo = imagen.pixelColor(fila.right() - 2, fila.center().y());
+        QVERIFY2(qGray(fondo.rgb()) < 80, qPrintable(fondo.name()));
+        const QColor menta(154, 252, 226);
+        int tinta = 0;
+        for (int y = fila.top(); y <= fila.bottom(); ++y)
+            for (int x = fila.left(); x <= fila.right(); ++x) {
+                const QColor p = imagen.pixelColor(x, y);
+                if (qAbs(p.red() - menta.red()) + qAbs(p.green() - menta.green()) + qAbs(p.blue() - menta.blue()) < 60)
+                    ++tinta;
+            }
+        QVERIFY2(tinta > 20, qPrintable(QStringLiteral("%1 mint pixels").arg(tinta)));
     }
 
     // The views' context menus: every entry's text fits the entry as shown.
@@ -573,8 +725,44 @@ private slots:
             d.OnDirectoryEntered(carpeta);
             QVERIFY(d.filas_vista_previa.size() >= 3);
             fallos << TextosQueNoCaben(d.panelVistaPrevia);
+            // The title's ink is whole: the rule below it does not cover its tails.
+            fallos << TintaRecortada(d.panelVistaPrevia, d.etiqueta_titulo);
         }
+        d.panelVistaPrevia->show();
+        GuardarCaptura(d.panelVistaPrevia->grab().toImage(), QStringLiteral("vista_previa_%1").arg(idioma));
+        d.panelVistaPrevia->hide();
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
+    }
+
+    // Qt's own dialogs speak the interface language: the DICOM folder chooser's buttons.
+    void dialogo_archivos_data()
+    {
+        QTest::addColumn<char>("idioma");
+        QTest::addColumn<QString>("elegir");  // the accept button
+        QTest::addColumn<QString>("cancelar");
+        QTest::newRow("castellano") << 'E' << "Abrir" << "Cancelar";
+        QTest::newRow("ingles") << 'I' << "Open" << "Cancel";
+    }
+    void dialogo_archivos()
+    {
+        QFETCH(char, idioma);
+        QFETCH(QString, elegir);
+        QFETCH(QString, cancelar);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        PreviewFileDialog d(w, w->textos[102], entorno.ruta(), QStringLiteral("Image Files (*.dcm);;"));
+        d.setOption(QFileDialog::DontUseNativeDialog, true);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QDialogButtonBox* botones = d.findChild<QDialogButtonBox*>();
+        QVERIFY(botones);
+        QStringList textos;
+        for (QAbstractButton* b : botones->buttons())
+            textos << b->text();
+        QVERIFY2(textos.contains(elegir) && textos.contains(cancelar), qPrintable(textos.join(QLatin1String(", "))));
+        GuardarCaptura(d.grab().toImage(), QStringLiteral("dialogo_archivos_%1").arg(idioma));
+        d.hide();
     }
 
     // The new-project sequence's windows with a series imported: the area-of-interest window
@@ -745,10 +933,15 @@ private slots:
             QSet<quint64> puntos;
             for (const QPoint& q : tinta)
                 puntos.insert(quint64(q.y()) << 32 | quint32(q.x()));
-            const QPair<int, int> x = Extension(tinta);
-            const int libre = AnchoTinta(l, texto, l->palette().color(QPalette::WindowText));
-            QVERIFY2(!tinta.isEmpty() && x.second - x.first + 1 >= libre - 2,
-                     qPrintable(QStringLiteral("\"%1\": ink %2 px of %3").arg(texto).arg(x.second - x.first + 1).arg(libre)));
+            const QRect caja = CajaTinta(tinta);
+            const QSize libre = TamanoTinta(l, texto, l->palette().color(QPalette::WindowText));
+            QVERIFY2(!tinta.isEmpty() && caja.width() >= libre.width() - 2 && caja.height() >= libre.height() - 1,
+                     qPrintable(QStringLiteral("\"%1\": ink %2 x %3 px of %4 x %5")
+                                    .arg(texto)
+                                    .arg(caja.width())
+                                    .arg(caja.height())
+                                    .arg(libre.width())
+                                    .arg(libre.height())));
             for (int i = 0; i < etiquetas.size(); ++i)
                 QVERIFY2(!tintas[i].intersects(puntos),
                          qPrintable(QStringLiteral("\"%1\" overlaps \"%2\"").arg(texto, etiquetas[i]->text())));

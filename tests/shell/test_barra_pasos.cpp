@@ -96,6 +96,81 @@ private slots:
         QToolTip::hideText();
     }
 
+    // A button that is off says in its tooltip which step comes first; on, its help alone. The
+    // step marks, never on, keep their help as it is.
+    void ayudaConRequisito_data()
+    {
+        QTest::addColumn<char>("idioma");
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<QString>("requisito");  // what follows the help while the button is off
+        QTest::newRow("implant") << 'I' << "boton_agregar_implante" << "<i>Available after step 3B: align the complement.</i>";
+        QTest::newRow("limites") << 'E' << "boton_limites_guia"
+                                 << "<i>Disponible después del paso 4, si el complemento del paso 3 es un modelo de yeso.</i>";
+        QTest::newRow("notas") << 'E' << "boton_notas" << "<i>Disponible después del paso 1: trace el arco panorámico.</i>";
+        // A help that does not end in a line break gets one.
+        QTest::newRow("step 1") << 'I' << "boton_paso1" << "<br><i>Available when a project is open.</i>";
+        QTest::newRow("step 4 mark") << 'I' << "boton_paso4" << "";
+    }
+    void ayudaConRequisito()
+    {
+        QFETCH(char, idioma);
+        QFETCH(QString, boton);
+        QFETCH(QString, requisito);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        QPushButton* b = Boton(ventana.espacio_trabajo, boton.toLatin1().constData());
+        QVERIFY(b);
+        const auto mostrada = [b]() {
+            const QPoint centro = b->rect().center();
+            QHelpEvent ayuda(QEvent::ToolTip, centro, b->mapToGlobal(centro));
+            QApplication::sendEvent(b, &ayuda);
+            const QString texto = QToolTip::isVisible() ? QToolTip::text() : QString();
+            QToolTip::hideText();
+            return texto;
+        };
+        QVERIFY(!b->isEnabled());
+        QCOMPARE(mostrada(), b->toolTip() + requisito);
+        if (requisito.isEmpty())
+            return;
+        b->setEnabled(true);
+        QCOMPARE(mostrada(), b->toolTip());
+    }
+
+    // An off button dims the toolbar images under it; on, they show as they are.
+    void botonApagadoAtenuado()
+    {
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        Window* w = ventana.espacio_trabajo;
+        const auto brillo = [w](QPushButton* b) {
+            const QImage imagen = w->grab(b->geometry()).toImage();
+            qint64 suma = 0;
+            for (int y = 0; y < imagen.height(); ++y)
+                for (int x = 0; x < imagen.width(); ++x)
+                    suma += qGray(imagen.pixel(x, y));
+            return double(suma) / (imagen.width() * imagen.height());
+        };
+        for (QPushButton* b : {w->boton_agregar_implante, w->boton_crear_guia, w->boton_reporte_rotulado}) {
+            QVERIFY(!b->isEnabled());
+            const double apagado = brillo(b);
+            b->setEnabled(true);
+            const double encendido = brillo(b);
+            QVERIFY2(apagado < encendido * 0.8, qPrintable(QStringLiteral("%1: %2 off, %3 on")
+                                                               .arg(b->objectName())
+                                                               .arg(apagado)
+                                                               .arg(encendido)));
+        }
+        // The step marks and the step-3 opener are never dimmed.
+        for (QPushButton* b : {w->boton_paso4, w->boton_paso3}) {
+            b->setEnabled(false);
+            const double apagado = brillo(b);
+            b->setEnabled(true);
+            QCOMPARE(apagado, brillo(b));
+        }
+    }
+
     void construccion()
     {
         EntornoPrueba entorno;

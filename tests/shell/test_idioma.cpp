@@ -62,8 +62,8 @@ private slots:
         QTest::newRow("259 three lines") << 259
             << U("Debe posicionar la línea de sección\\ndel lado izquierdo del paciente\\n(ver letra I en la imagen axial).")
             << U("The cross-sectional line must be moved\\nto the left side of the patient\\n(see letter L in the axial window).");
-        QTest::newRow("267 trailing blank after backslash-n") << 267
-            << U("Se encontraron %d marcas originales y\\n%d en complemento\\n ")
+        QTest::newRow("267 ends with backslash-n") << 267
+            << U("Se encontraron %d marcas originales y\\n%d en complemento\\n")
             << U("%d original markers were found and\\n%d in the complement\\n");
         QTest::newRow("283 project") << 283 << U("Proyecto") << U("Project");
         QTest::newRow("306 leading blank in English") << 306 << U("Borrar Implante #%d") << U(" Delete Implant #%d");

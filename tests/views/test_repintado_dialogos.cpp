@@ -1,0 +1,111 @@
+// The views draw again when a dialog over them closes, without a pointer move or any other
+// event: each shown view swaps a new frame, and the display shows the same picture as before.
+#include <QAction>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QtTest>
+#include <memory>
+
+#include "entorno_prueba.h"
+#include "proyecto_vistas.h"
+#include "shell/mainwindow.h"
+#include "shell/mensaje.h"
+#include "shell/preferencias.h"
+#include "shell/window.h"
+#include "views/glwidget.h"
+
+namespace {
+
+// What the display shows of `v`, read back from the screen.
+QImage EnPantalla(QWidget* v)
+{
+    const QPoint origen = v->mapToGlobal(QPoint(0, 0));
+    return QGuiApplication::primaryScreen()->grabWindow(0, origen.x(), origen.y(), v->width(), v->height()).toImage();
+}
+
+// Pixels that are not black.
+int Claros(const QImage& imagen)
+{
+    int claros = 0;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x)
+            if (qGray(imagen.pixel(x, y)) > 30)
+                ++claros;
+    return claros;
+}
+
+} // namespace
+
+class TestRepintadoDialogos : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // A modal message (as the coupling result shows), the implant dialog and the preferences.
+    void dialogos_data()
+    {
+        QTest::addColumn<int>("dialogo");
+        QTest::newRow("mensaje") << 0;
+        QTest::newRow("implantes") << 1;
+        QTest::newRow("preferencias") << 2;
+    }
+    void dialogos()
+    {
+        QFETCH(int, dialogo);
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        ProyectoVistas proyecto(entorno, w);
+        QVERIFY(proyecto.valido);
+        QVERIFY(w->ActualizarEstadoProyecto());
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        GLWidget* vistas[] = {w->glWidgetPrincipal, w->glWidgetPanoramica};
+        // The display once the project's load is over and the views have drawn.
+        QTRY_VERIFY(!w->barra_progreso->isVisible());
+        QTest::qWait(300);
+        QImage antes[2];
+        std::unique_ptr<QSignalSpy> cuadros[2];  // frames drawn from just before the dialog closes
+        for (int i = 0; i < 2; ++i)
+            QTRY_VERIFY((antes[i] = EnPantalla(vistas[i]), Claros(antes[i]) > 100));
+
+        if (dialogo == 0) {
+            QTimer::singleShot(100, w, [w, &cuadros, &vistas]() {
+                for (int i = 0; i < 2; ++i)
+                    cuadros[i].reset(new QSignalSpy(vistas[i], &QOpenGLWidget::frameSwapped));
+                w->mensaje->botones[0]->click();
+            });
+            w->PreguntarMensaje(w->textos[125], w->textos[126], 1);
+        } else {
+            QDialog* d = nullptr;
+            if (dialogo == 1) {
+                w->mostrarImplantes();
+                d = w->dialogo_implantes;
+            } else {
+                w->accion_fijar_preferencias->trigger();
+                d = w->preferencias;
+            }
+            QVERIFY(QTest::qWaitForWindowExposed(d));
+            QTest::qWait(50);
+            for (int i = 0; i < 2; ++i)
+                cuadros[i].reset(new QSignalSpy(vistas[i], &QOpenGLWidget::frameSwapped));
+            if (dialogo == 1)
+                w->cancelarInsertarImplante();
+            else
+                w->preferencias->Preferencias_Salir();
+            QVERIFY(!d->isVisible());
+        }
+        for (int i = 0; i < 2; ++i) {
+            QVERIFY(cuadros[i]);
+            QTRY_VERIFY2(cuadros[i]->count() > 0, qPrintable(vistas[i]->objectName()));
+            // The same picture as before the dialog, on the display.
+            QTRY_COMPARE(Claros(EnPantalla(vistas[i])), Claros(antes[i]));
+        }
+    }
+};
+
+DV_QTEST_MAIN_GL(TestRepintadoDialogos)
+#include "test_repintado_dialogos.moc"
