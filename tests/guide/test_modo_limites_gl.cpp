@@ -25,6 +25,7 @@
 #include "shell/idioma.h"
 #include "shell/metricas.h"
 #include "views/conversiones_vista.h"
+#include "capturas_prueba.h"
 
 namespace {
 
@@ -359,7 +360,7 @@ void TestLimitesGL::panel()
     p->show();
     QVERIFY(QTest::qWaitForWindowExposed(p));
     const QImage captura = p->grab().toImage();
-    const QString archivo = QDir::tempPath() + QStringLiteral("/panel_limites_%1_%2.png").arg(QLatin1Char(idioma)).arg(ancho);
+    const QString archivo = RutaCaptura(QStringLiteral("panel_limites_%1_%2.png").arg(QLatin1Char(idioma)).arg(ancho));
     QVERIFY(captura.save(archivo));
     qInfo() << "panel:" << archivo;
     // The picture is drawn: light text on the dark ground, not an empty box.
@@ -461,7 +462,7 @@ void TestLimitesGL::salidas()
     QVERIFY(!w->elemento_cambiado_por_guia);
 
     if (salida == ACEPTAR && !cambiado) {
-        const QString captura = QDir::tempPath() + QStringLiteral("/modo_limites_pantalla.png");
+        const QString captura = RutaCaptura(QStringLiteral("modo_limites_pantalla.png"));
         QVERIFY(QGuiApplication::primaryScreen()->grabWindow(0).save(captura));
         qInfo() << "screen in limits mode:" << captura;
     }

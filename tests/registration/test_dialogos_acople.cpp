@@ -19,6 +19,7 @@
 #include "fantoma_acople.h"
 #include "registration/dialogos_acople.h"
 #include "views/glwidget.h"
+#include "capturas_prueba.h"
 
 namespace {
 
@@ -701,15 +702,15 @@ private slots:
         ElegirModo(w, 1);
         QVERIFY(Marcando(w));
         w->glWidgetPaciente->grabFramebuffer();
-        QVERIFY(w->panel_izq_ac->grab().save(QStringLiteral("/tmp/acople_panel_izq.png")));
-        QVERIFY(w->panel_der_ac->grab().save(QStringLiteral("/tmp/acople_panel_der.png")));
-        QVERIFY(w->window()->grab().save(QStringLiteral("/tmp/acople_marcado.png")));
+        QVERIFY(w->panel_izq_ac->grab().save(RutaCaptura(QStringLiteral("acople_panel_izq.png"))));
+        QVERIFY(w->panel_der_ac->grab().save(RutaCaptura(QStringLiteral("acople_panel_der.png"))));
+        QVERIFY(w->window()->grab().save(RutaCaptura(QStringLiteral("acople_marcado.png"))));
         QTest::mouseClick(w->panel_izq_ac->boton_cancelar, Qt::LeftButton);
         Dialogo* d = w->dialogo_acople;
         bool visto = false;
         AlMostrar(d, [&]() {
             QTest::mouseClick(d->boton_usuario, Qt::LeftButton);
-            d->grab().save(QStringLiteral("/tmp/acople_dialogo.png"));
+            d->grab().save(RutaCaptura(QStringLiteral("acople_dialogo.png")));
             visto = true;
             QTest::mouseClick(d->boton_cancelar, Qt::LeftButton);
         });

@@ -16,6 +16,7 @@
 #include "views/glwidget.h"
 #include "views/matrices_vista.h"
 #include "views/trazo.h"
+#include "capturas_prueba.h"
 
 namespace {
 
@@ -187,10 +188,10 @@ private slots:
         SoloCaja(v);
         const QImage imagen = v->grabFramebuffer();
         if (qEnvironmentVariableIsSet("DV_VOLCAR")) {
-            imagen.save(QStringLiteral("/tmp/vista_%1.png").arg(tipo));
+            imagen.save(RutaCaptura(QStringLiteral("vista_%1.png").arg(tipo)));
             v->pos_ventana_paciente = 127;
             v->ancho_ventana_paciente = 255;
-            v->grabFramebuffer().save(QStringLiteral("/tmp/vista_%1_normal.png").arg(tipo));
+            v->grabFramebuffer().save(RutaCaptura(QStringLiteral("vista_%1_normal.png").arg(tipo)));
             SoloCaja(v);
         }
         const Mancha m = Brillantes(imagen);
