@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QtTest>
+#include <cmath>
 
 #include "espacio_proyecto.h"
 #include "proyecto_vistas.h"
@@ -22,11 +23,12 @@ namespace {
 
 using Espacio = EspacioProyecto;
 
-// Pixels brighter than `umbral` in the red channel: their count and centroid.
+// Pixels brighter than `umbral` in the red channel: their count, centroid and bounding box.
 struct Mancha
 {
     int cuenta = 0;
     double x = 0.0, y = 0.0;
+    QRect caja;
 };
 
 Mancha Brillantes(const QImage& imagen, int umbral = 128)
@@ -40,6 +42,7 @@ Mancha Brillantes(const QImage& imagen, int umbral = 128)
                 ++m.cuenta;
                 m.x += x;
                 m.y += y;
+                m.caja |= QRect(x, y, 1, 1);
             }
     }
     if (m.cuenta) {
@@ -67,6 +70,46 @@ QPointF Pixel(const QMatrix4x4& m, const QVector3D& p, const QSize& tamano)
     const QVector4D c = m * QVector4D(p, 1.0f);
     const float x = c.x() / c.w(), y = c.y() / c.w();
     return QPointF((x + 1.0) * 0.5 * tamano.width(), (1.0 - y) * 0.5 * tamano.height());
+}
+
+// Where a view of the workspace (main or axial, whose matrix takes view units) shows the bright
+// box: its pixels' bounding box against that of the box's eight corners under the view's matrix
+// (the voxel faces, half a voxel beyond the bright texel centres), each side within a third of
+// a voxel's pixels plus two. Empty when it matches, else what was seen.
+QString CajaFueraDeSitio(GLWidget* v, const VolumenPrueba& vol, const QImage& imagen)
+{
+    const Mancha m = Brillantes(imagen);
+    if (m.cuenta <= 20)
+        return QStringLiteral("%1 bright pixels").arg(m.cuenta);
+    QRectF esperada;
+    for (int i = 0; i < 8; ++i) {
+        const float voxel[3] = {(i & 1 ? vol.caja[1] : vol.caja[0]) - 0.5f,
+                                (i & 2 ? vol.caja[3] : vol.caja[2]) - 0.5f,
+                                (i & 4 ? vol.caja[5] : vol.caja[4]) - 0.5f};
+        float p[3];
+        PuntoVista(vol, voxel, p);
+        const QPointF q = Pixel(v->matriz, QVector3D(p[0], p[1], p[2]), imagen.size());
+        esperada = i == 0 ? QRectF(q, q) : esperada.united(QRectF(q, q));
+    }
+    // Pixels per voxel along the columns, the finest axis of the frame.
+    const float a[3] = {0.0f, 0.0f, 0.0f}, b[3] = {1.0f, 0.0f, 0.0f};
+    float pa[3], pb[3];
+    PuntoVista(vol, a, pa);
+    PuntoVista(vol, b, pb);
+    const QPointF ua = Pixel(v->matriz, QVector3D(pa[0], pa[1], pa[2]), imagen.size());
+    const QPointF ub = Pixel(v->matriz, QVector3D(pb[0], pb[1], pb[2]), imagen.size());
+    const double tolerancia = 2.0 + std::hypot(ub.x() - ua.x(), ub.y() - ua.y()) / 3.0;
+    const QRectF vista(m.caja.left(), m.caja.top(), m.caja.width(), m.caja.height());
+    const bool bien = std::fabs(vista.left() - esperada.left()) <= tolerancia &&
+                      std::fabs(vista.right() - esperada.right()) <= tolerancia &&
+                      std::fabs(vista.top() - esperada.top()) <= tolerancia &&
+                      std::fabs(vista.bottom() - esperada.bottom()) <= tolerancia;
+    if (bien)
+        return QString();
+    return QStringLiteral("box seen at x %1..%2, y %3..%4; expected x %5..%6, y %7..%8 (within %9)")
+        .arg(vista.left()).arg(vista.right()).arg(vista.top()).arg(vista.bottom())
+        .arg(esperada.left()).arg(esperada.right()).arg(esperada.top()).arg(esperada.bottom())
+        .arg(tolerancia);
 }
 
 // A sink that drops the overlays' vertices.
@@ -246,7 +289,8 @@ private slots:
         GLWidget* axial = w->glWidgetAxial;
         SoloCaja(axial);
         const QImage antes = axial->grabFramebuffer();
-        QVERIFY(Brillantes(antes).cuenta > 20);
+        const QString caja = CajaFueraDeSitio(axial, e.proyecto.volumen, antes);
+        QVERIFY2(caja.isEmpty(), qPrintable(caja));
         // Not ready, or the main view's drawing held: nothing is drawn, the picture stays.
         axial->pos_ventana_paciente = 127;
         axial->ancho_ventana_paciente = 255;
@@ -270,7 +314,8 @@ private slots:
         principal->transparencia_paciente = 9;
         QCOMPARE(Brillantes(principal->grabFramebuffer(), 20).cuenta, 0);
         principal->transparencia_paciente = 10;
-        QVERIFY(Brillantes(principal->grabFramebuffer()).cuenta > 20);
+        const QString caja = CajaFueraDeSitio(principal, e.proyecto.volumen, principal->grabFramebuffer());
+        QVERIFY2(caja.isEmpty(), qPrintable(caja));
     }
 
     void aritmeticaDelShader_data()
@@ -429,7 +474,8 @@ private slots:
             QCOMPARE(respondedor.mostrados, 0);
             GLWidget* axial = w->glWidgetAxial;
             SoloCaja(axial);
-            QVERIFY(Brillantes(axial->grabFramebuffer()).cuenta > 20);
+            const QString caja = CajaFueraDeSitio(axial, e.proyecto.volumen, axial->grabFramebuffer());
+            QVERIFY2(caja.isEmpty(), qPrintable(caja));
         }
     }
 
