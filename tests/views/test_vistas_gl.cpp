@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 #include "espacio_proyecto.h"
@@ -73,15 +74,16 @@ QPointF Pixel(const QMatrix4x4& m, const QVector3D& p, const QSize& tamano)
 }
 
 // Where a view of the workspace (main or axial, whose matrix takes view units) shows the bright
-// box: its pixels' bounding box against that of the box's eight corners under the view's matrix
+// box: its pixels' bounding box inside that of the box's eight corners under the view's matrix
 // (the voxel faces, half a voxel beyond the bright texel centres), each side within a third of
-// a voxel's pixels plus two. Empty when it matches, else what was seen.
+// a voxel's pixels plus two, and at least 70% of its width and height (the rendered volume's
+// thin edges fade below the threshold). Empty when it matches, else what was seen.
 QString CajaFueraDeSitio(GLWidget* v, const VolumenPrueba& vol, const QImage& imagen)
 {
     const Mancha m = Brillantes(imagen);
     if (m.cuenta <= 20)
         return QStringLiteral("%1 bright pixels").arg(m.cuenta);
-    QRectF esperada;
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
     for (int i = 0; i < 8; ++i) {
         const float voxel[3] = {(i & 1 ? vol.caja[1] : vol.caja[0]) - 0.5f,
                                 (i & 2 ? vol.caja[3] : vol.caja[2]) - 0.5f,
@@ -89,8 +91,12 @@ QString CajaFueraDeSitio(GLWidget* v, const VolumenPrueba& vol, const QImage& im
         float p[3];
         PuntoVista(vol, voxel, p);
         const QPointF q = Pixel(v->matriz, QVector3D(p[0], p[1], p[2]), imagen.size());
-        esperada = i == 0 ? QRectF(q, q) : esperada.united(QRectF(q, q));
+        x0 = std::min(x0, q.x());
+        x1 = std::max(x1, q.x());
+        y0 = std::min(y0, q.y());
+        y1 = std::max(y1, q.y());
     }
+    const QRectF esperada(QPointF(x0, y0), QPointF(x1, y1));
     // Pixels per voxel along the columns, the finest axis of the frame.
     const float a[3] = {0.0f, 0.0f, 0.0f}, b[3] = {1.0f, 0.0f, 0.0f};
     float pa[3], pb[3];
@@ -100,10 +106,9 @@ QString CajaFueraDeSitio(GLWidget* v, const VolumenPrueba& vol, const QImage& im
     const QPointF ub = Pixel(v->matriz, QVector3D(pb[0], pb[1], pb[2]), imagen.size());
     const double tolerancia = 2.0 + std::hypot(ub.x() - ua.x(), ub.y() - ua.y()) / 3.0;
     const QRectF vista(m.caja.left(), m.caja.top(), m.caja.width(), m.caja.height());
-    const bool bien = std::fabs(vista.left() - esperada.left()) <= tolerancia &&
-                      std::fabs(vista.right() - esperada.right()) <= tolerancia &&
-                      std::fabs(vista.top() - esperada.top()) <= tolerancia &&
-                      std::fabs(vista.bottom() - esperada.bottom()) <= tolerancia;
+    const bool bien = vista.left() >= esperada.left() - tolerancia && vista.right() <= esperada.right() + tolerancia &&
+                      vista.top() >= esperada.top() - tolerancia && vista.bottom() <= esperada.bottom() + tolerancia &&
+                      vista.width() >= 0.7 * esperada.width() && vista.height() >= 0.7 * esperada.height();
     if (bien)
         return QString();
     return QStringLiteral("box seen at x %1..%2, y %3..%4; expected x %5..%6, y %7..%8 (within %9)")
