@@ -90,7 +90,7 @@ bool Window::crear_Proyecto()
         return false;
     const QScopedValueRollback<bool> marca(en_curso, true);
 
-    // 1.
+    // 1. The installation record, for the data folder.
     if (!LeerInstalacion())
         MostrarMensaje(textos[55], textos[56]);
 
@@ -103,7 +103,7 @@ bool Window::crear_Proyecto()
         return false;
     }
 
-    // 2.
+    // 2. Remembers the series folder for the next project.
     if (campo_carpeta_dicom && !campo_carpeta_dicom->text().isEmpty())
         GrabarParametro("NOM_DIR_DICOM", campo_carpeta_dicom->text().toUtf8().constData());
 
@@ -118,7 +118,7 @@ bool Window::crear_Proyecto()
         carpeta_proyecto = staging;
     };
 
-    // 4.
+    // 4. The new folder becomes the project's; it records where the series came from.
     carpeta_proyecto = proyecto;
     if (campo_carpeta_dicom)
         GrabarTextoProyecto("ruta_tomografia.txt", campo_carpeta_dicom->text().toUtf8());

@@ -182,7 +182,7 @@ void Window::onAddCrearProyecto()
         return;
     }
 
-    // 9.
+    // 9. The form's title for a new project or for editing one.
     dialogo_proyecto->setWindowTitle(modo_formulario == 1 ? textos[26] : textos[27]);
     proyecto_empaquetado = true;
 
@@ -225,11 +225,11 @@ bool Window::CargarDatosPaciente(const char* id_paciente, const char* nombre_pac
     for (const auto& c : campos)
         if (c.campo)
             c.campo->setText(c.valor);
-    // 8.
+    // 8. The voxel size from the series.
     tamano_voxel[0] = tamano_pixel_x;
     tamano_voxel[1] = tamano_pixel_y;
     tamano_voxel[2] = espesor_corte;
-    // 9.
+    // 9. No arch polyline left over from an earlier series.
     if (glWidgetPrincipal)
         glWidgetPrincipal->ReiniciarPoligonal();
     if (!panel_imagenes)
@@ -242,18 +242,18 @@ bool Window::CargarDatosPaciente(const char* id_paciente, const char* nombre_pac
     glWidgetAreaXY->InicializarVista();
     glWidgetAreaXY->update();
     const bool listo = glWidgetAreaXY->listo_para_dibujar;
-    // 11.
+    // 11. The other two views.
     for (GLWidget* v : {glWidgetAreaYZ, glWidgetAreaXZ}) {
         v->show();
         v->InicializarVista();
         v->update();
     }
-    // 12.
+    // 12. The sliders show the first view's brightness and contrast.
     deslizadores_imagenes[0]->setValue(glWidgetAreaXY->brillo_paciente);
     deslizadores_imagenes[1]->setValue(glWidgetAreaXY->contraste_paciente);
     for (QSlider* s : deslizadores_imagenes)
         s->update();
-    // 13.
+    // 13. The reset button and the hint.
     boton_restablecer_imagenes->show();
     etiqueta_indicacion_imagenes->show();
     return listo;

@@ -96,7 +96,7 @@ void Window::onAddCargarProtesis()
         return;
     }
 
-    // 5.
+    // 5. The state before the import, restored if it brings nothing.
     const bool antes_es_protesis = es_protesis;
     const bool antes_ver_protesis = principal->ver_protesis;
     const bool antes_protesis_cargada = principal->protesis_cargada;
@@ -123,7 +123,7 @@ void Window::onAddCargarProtesis()
         ProyectoModificado(antes_modificado);
     }
 
-    // 8.
+    // 8. The coupling transforms saved with the project.
     LeerPrimeraLineaTransformacion(this, "trt_1.txt", &principal->transformacion_acople_1);
     LeerPrimeraLineaTransformacion(this, "trt.txt", &principal->transformacion_acople);
 

@@ -112,10 +112,10 @@ Window::Window(MainWindow* owner)
     }
     instalacion_leida = true;
 
-    // 9.
+    // 9. The main window tells when it is minimised.
     connect(owner, &MainWindow::MinimizarVentanas, this, &Window::EjeMinimizarVentanas);
 
-    // 10.
+    // 10. The screen's scale against the reference layout.
     rx = escala_x / escala_x_ref;
     ry = escala_y / escala_y_ref;
 
@@ -197,10 +197,10 @@ Window::Window(MainWindow* owner)
     estado_aplicacion = 0;
     ActualizarEstadoProyecto();
 
-    // 24.
+    // 24. No nerve point placed yet.
     marca_nervio_insertada = false;
 
-    // 25.
+    // 25. Shows the workspace.
     show();
 }
 

@@ -166,7 +166,8 @@ public slots:
     // to the user. True when both were written.
     bool GrabarValoresPreferencias();
 
-    // Toolbar buttons; bodies of later issues in shell/window_pendientes.cpp.
+    // Toolbar buttons (shell/window_vistas.cpp, shell/window_nervios.cpp, projects/window_notas.cpp,
+    // guide/window_limites.cpp, guide/window_reportes.cpp).
     void MarcarArcoPanoramico();
     void CambiobotNervio_Der();
     void CambiobotNervio_Izq();

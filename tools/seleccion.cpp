@@ -768,11 +768,12 @@ CandidatoVoxel BuscarCandidatoGuia(const RayoPicking& rayo, const VolumenBusqued
                                    int umbral)
 {
     CandidatoVoxel c;
+    const ConversorMundoVoxel conversor(marco, 1, 1, 1);   // the turns composed once per search
     // A sample in the complement's box: its box point, voxel and grey when bright.
     auto brillante = [&](float t, float q[3], int voxel[3], int* gris) {
         float p[3], u[3];
         PuntoRayo(rayo, t, p);
-        MundoACaja(marco, p, q);
+        conversor.MundoACaja(p, q);
         NormalizarEnCaja(marco.caja_volumen, q, u);
         return VoxelNormalizado(u, v, voxel, gris) && *gris >= umbral;
     };
@@ -813,10 +814,11 @@ CandidatoVoxel BuscarCursorSuperficie(const RayoPicking& rayo, const MarcoVoxelM
     CandidatoVoxel c;
     if (!es_vertice || columnas < 1 || filas < 1 || rodajas < 1)
         return c;
+    const ConversorMundoVoxel conversor(marco, columnas, filas, rodajas);   // composed once per search
     for (int k = 0; k <= 1000; ++k) {
         float p[3], q[3], u[3];
         PuntoRayo(rayo, 0.001f * float(k), p);
-        MundoACaja(marco, p, q);
+        conversor.MundoACaja(p, q);
         NormalizarEnCaja(marco.caja_volumen, q, u);
         if (!(u[0] >= 0.0f && u[0] <= 1.0f && u[1] >= 0.0f && u[1] <= 1.0f && u[2] >= 0.0f && u[2] <= 1.0f))
             continue;
@@ -826,7 +828,7 @@ CandidatoVoxel BuscarCursorSuperficie(const RayoPicking& rayo, const MarcoVoxelM
             continue;
         c.encontrado = true;
         std::copy(voxel, voxel + 3, c.voxel);
-        VoxelAMundo(marco, voxel, columnas, filas, rodajas, c.posicion);
+        conversor.VoxelAMundo(voxel, c.posicion);
         return c;
     }
     return c;

@@ -578,7 +578,8 @@ public slots:
     void P0Transp_curva();
     void VisualizarGQ();
     void P0Cambio();
-    // Bar buttons: the screenshot (later work) and the ruler (tools/glwidget_mediciones.cpp).
+    // Bar buttons: the screenshot (guide/glwidget_captura.cpp) and the ruler
+    // (tools/glwidget_mediciones.cpp).
     void SacarFoto();
     void PonerModoMedicion();
     void Poligonal();

@@ -11,7 +11,6 @@
 #include <QtTest>
 
 #include <memory>
-#include <unistd.h>
 
 #include "entorno_prueba.h"
 #include "escena_vistas.h"
@@ -270,46 +269,50 @@ private slots:
     }
 
     // A write that fails keeps the earlier file whole, leaves no temporary file, shows the
-    // message with the path and releases the button.
+    // message with the path and releases the button. The temporary file cannot be made (as in
+    // a read-only folder, but binding root too: its name is a link into a missing folder), or
+    // its name is taken by a folder.
     void escrituraFallida_data()
     {
-        QTest::addColumn<bool>("solo_lectura");
-        QTest::newRow("read-only folder") << true;
+        QTest::addColumn<bool>("sin_crear");
+        QTest::newRow("temporary file not created") << true;
         QTest::newRow("temporary file blocked") << false;
     }
 
     void escrituraFallida()
     {
-        QFETCH(bool, solo_lectura);
+        QFETCH(bool, sin_crear);
         GLWidget* v = w->glWidgetAxial;
         QVERIFY(QDir().mkpath(imagenes));
         const QString ruta = imagenes + QStringLiteral("Vista-Axial.jpg");
+        const QString temporal = ruta + QStringLiteral(".tmp");
+        const QString destino = imagenes + QStringLiteral("falta/Vista-Axial.jpg.tmp");
         const QByteArray anterior("\xFF\xD8\xFF earlier capture");
         QFile f(ruta);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(anterior);
         f.close();
-        if (solo_lectura) {
-            QVERIFY(QFile::setPermissions(imagenes, QFile::ReadOwner | QFile::ExeOwner));
-            if (::access(QFile::encodeName(imagenes).constData(), W_OK) == 0) {
-                QFile::setPermissions(imagenes, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-                QSKIP("permissions do not bind this user");
-            }
-        } else {
-            QVERIFY(QDir().mkdir(ruta + QStringLiteral(".tmp")));
-        }
+        if (sin_crear)
+            QVERIFY(QFile::link(destino, temporal));
+        else
+            QVERIFY(QDir().mkdir(temporal));
         RespondedorMensajes mensajes;
         mensajes.responder(1);
         v->SacarFoto();
-        QFile::setPermissions(imagenes, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (sin_crear) {
+            // Nothing was made through the link.
+            QVERIFY(QFileInfo(temporal).isSymLink());
+            QVERIFY(!QFileInfo::exists(imagenes + QStringLiteral("falta")));
+            QVERIFY(QFile::remove(temporal));
+        }
         QCOMPARE(mensajes.mostrados, 1);
         QCOMPARE(mensajes.titulos.value(0), w->textos[60]);
         QVERIFY2(mensajes.textos.value(0).contains(QStringLiteral("Vista-Axial.jpg")), qPrintable(mensajes.textos.value(0)));
         QCOMPARE(LeerBytes(ruta), anterior);
-        QCOMPARE(Archivos(), solo_lectura ? QStringList{"Vista-Axial.jpg"}
-                                          : QStringList({"Vista-Axial.jpg", "Vista-Axial.jpg.tmp"}));
-        if (!solo_lectura)
-            QVERIFY(QDir(ruta + QStringLiteral(".tmp")).isEmpty());
+        QCOMPARE(Archivos(), sin_crear ? QStringList{"Vista-Axial.jpg"}
+                                       : QStringList({"Vista-Axial.jpg", "Vista-Axial.jpg.tmp"}));
+        if (!sin_crear)
+            QVERIFY(QDir(temporal).isEmpty());
         QCOMPARE(Icono(v->boton_foto),
                  v->imagenes_barra[int(ElementoBarra::Foto)][0].toImage().convertToFormat(QImage::Format_RGB32));
         QVERIFY(v->barra_axial_desplegada);

@@ -14,6 +14,7 @@
 #include "projects/formatos_marcas.h"
 #include "registration/acople.h"
 #include "views/glwidget.h"
+#include "capturas_prueba.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ public:
                 if (!d || !d->isVisible() || d->value() < 10 || vistas_.contains(d->labelText()))
                     continue;
                 vistas_ << d->labelText();
-                const QString ruta = QDir::tempPath() + QString("/acople_progreso_%1.png").arg(vistas_.size());
+                const QString ruta = RutaCaptura(QStringLiteral("acople_progreso_%1.png")).arg(vistas_.size());
                 if (d->grab().save(ruta))
                     guardadas << ruta;
             }

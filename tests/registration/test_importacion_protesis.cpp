@@ -22,6 +22,7 @@
 #include "registration/importar_protesis.h"
 #include "views/ajustes_vista.h"
 #include "views/glwidget.h"
+#include "capturas_prueba.h"
 
 using namespace prueba_dicom;
 
@@ -335,7 +336,7 @@ private slots:
             QVERIFY(w->es_protesis && w->protesis_importada && principal->ver_protesis);
             QCOMPARE(w->carpeta_dicom_protesis, c);
             const QImage captura = w->panel_imagenes->grab().toImage();
-            captura.save(QDir::tempPath() + "/importacion_protesis_encuadre.png");
+            captura.save(RutaCaptura(QStringLiteral("importacion_protesis_encuadre.png")));
             QVERIFY(!captura.isNull());
             w->boton_cancelar_imagenes->click();
             QVERIFY(!w->panel_imagenes->isVisible());

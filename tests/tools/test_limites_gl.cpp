@@ -12,6 +12,7 @@
 #include "escena_vistas.h"
 #include "tools/limites.h"
 #include "views/glwidget.h"
+#include "capturas_prueba.h"
 
 namespace {
 
@@ -95,8 +96,7 @@ struct Marco : EscenaVistas
 
 QString Captura(const QString& nombre)
 {
-    QDir().mkpath(QStringLiteral("/tmp"));
-    return QStringLiteral("/tmp/limites_%1.png").arg(nombre);
+    return RutaCaptura(QStringLiteral("limites_%1.png").arg(nombre));
 }
 
 } // namespace

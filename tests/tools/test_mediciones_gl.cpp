@@ -13,6 +13,7 @@
 #include "escena_vistas.h"
 #include "tools/mediciones.h"
 #include "views/glwidget.h"
+#include "capturas_prueba.h"
 
 namespace {
 
@@ -249,7 +250,7 @@ private slots:
         // Whole, even where the measurement ends at the view's edge.
         QVERIFY(v->rect().contains(m.etiqueta->geometry()));
         QVERIFY2(std::fabs(MmDeEtiqueta(m.etiqueta) - c.mm) <= kVoxelMm, qPrintable(m.etiqueta->text()));
-        cuadro.save(QStringLiteral("/tmp/medicion_%1.png").arg(c.tipo));
+        cuadro.save(RutaCaptura(QStringLiteral("medicion_%1.png").arg(c.tipo)));
 
         // A right click beside the segment while measuring: the menu's first entry deletes it.
         QTest::mouseClick(Regla(v), Qt::LeftButton);

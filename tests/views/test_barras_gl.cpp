@@ -12,6 +12,7 @@
 
 #include "escena_vistas.h"
 #include "views/glwidget.h"
+#include "capturas_prueba.h"
 
 namespace {
 
@@ -425,8 +426,7 @@ private slots:
         Window* w = e.w;
         QVERIFY(e.Mostrar());
         w->glWidgetSeccion->P4MaxMin();  // one collapsed bar
-        const QString carpeta = QDir::tempPath() + QStringLiteral("/dv_barras/");
-        QDir().mkpath(carpeta);
+        const QString carpeta = RutaCaptura(QStringLiteral("barras/"));
         for (int i = 0; i < 5; ++i) {
             GLWidget* v = w->vistas[i];
             QApplication::processEvents();
@@ -480,7 +480,7 @@ private slots:
             QCOMPARE(w->glWidgetPaciente->modo_semi_texturas, i);
             // One frame: the new mode reaches every pass of the first frame drawn.
             imagenes << m->grabFramebuffer();
-            imagenes.last().save(QDir::tempPath() + QStringLiteral("/dv_barras/maxilares_%1.png").arg(i));
+            imagenes.last().save(RutaCaptura(QStringLiteral("barras/maxilares_%1.png")).arg(i));
             m->boton3d_maxilares->click();
         }
         QCOMPARE(m->modo_semi_texturas, 0);

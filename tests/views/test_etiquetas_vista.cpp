@@ -10,6 +10,7 @@
 #include "sumidero_prueba.h"
 #include "views/etiquetas_calculo.h"
 #include "views/glwidget.h"
+#include "capturas_prueba.h"
 
 namespace {
 
@@ -382,8 +383,7 @@ private slots:
         QVERIFY(w->mediciones[0].etiqueta && w->mediciones[0].etiqueta->isVisible());
         QVERIFY(w->etiquetas_implantes[0] && w->etiquetas_implantes[0]->isVisible());
         QVERIFY(w->etiquetas_orientacion[2] && w->etiquetas_orientacion[2]->isVisible());
-        QDir().mkpath(QStringLiteral("/tmp/etiquetas"));
-        QVERIFY(axial->grab().save(QStringLiteral("/tmp/etiquetas/axial.png")));
+        QVERIFY(axial->grab().save(RutaCaptura(QStringLiteral("etiquetas/axial.png"))));
     }
 
     // Made when missing, its path logged; an existing folder keeps what it holds; nothing

@@ -13,6 +13,7 @@
 #include "sumidero_prueba.h"
 #include "views/glwidget.h"
 #include "views/nervio_vista.h"
+#include "capturas_prueba.h"
 
 namespace {
 
@@ -83,8 +84,7 @@ private slots:
 
         PonerMarcas(principal, 0, {a, b});
         const QImage imagen = principal->grabFramebuffer();
-        QDir().mkpath(QStringLiteral("/tmp/nervios"));
-        imagen.save(QStringLiteral("/tmp/nervios/principal_nervio.png"));
+        imagen.save(RutaCaptura(QStringLiteral("nervios/principal_nervio.png")));
         const Rojos r = ContarRojos(imagen);
         QVERIFY2(r.cuenta > 50, qPrintable(QString::number(r.cuenta)));
         const float* ce = principal->centro_escena;
@@ -265,7 +265,7 @@ private slots:
         w->ver_guia = false;
         w->modo_acople = 2;
         const QImage imagen = seccion->grabFramebuffer();
-        imagen.save(QStringLiteral("/tmp/nervios/seccion_mascara.png"));
+        imagen.save(RutaCaptura(QStringLiteral("nervios/seccion_mascara.png")));
         const int rojos = ContarRojos(imagen).cuenta;
         std::free(principal->e1);
         principal->e1 = nullptr;

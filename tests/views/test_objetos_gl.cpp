@@ -15,6 +15,7 @@
 #include "sumidero_prueba.h"
 #include "views/glwidget.h"
 #include "views/objetos_vista.h"
+#include "capturas_prueba.h"
 
 namespace {
 
@@ -23,8 +24,7 @@ constexpr int kFila = 6;             // catalogue row 3.75 x 10
 
 QString CarpetaImagenes()
 {
-    QDir().mkpath(QStringLiteral("/tmp/objetos"));
-    return QStringLiteral("/tmp/objetos/");
+    return RutaCaptura(QStringLiteral("objetos/"));
 }
 
 // The project loaded, its model table rebuilt at the test's scale, the implant and pin

@@ -14,6 +14,7 @@
 #include "shell/window.h"
 #include "sumidero_prueba.h"
 #include "views/glwidget.h"
+#include "capturas_prueba.h"
 
 namespace {
 
@@ -111,9 +112,7 @@ void FijarLimites(GLWidget* v)
 
 QString CarpetaImagenes()
 {
-    const QString c = QStringLiteral("/tmp/overlays/");
-    QDir().mkpath(c);
-    return c;
+    return RutaCaptura(QStringLiteral("overlays/"));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "espacio_proyecto.h"
 #include "views/controles_ajuste.h"
 #include "views/glwidget.h"
+#include "capturas_prueba.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ private slots:
         if (tipo == VISTA_PRINCIPAL) {
             p->show();
             QTest::qWait(50);
-            QVERIFY(p->grab().save(QDir::tempPath() + QStringLiteral("/panel_3d.png")));
+            QVERIFY(p->grab().save(RutaCaptura(QStringLiteral("panel_3d.png"))));
             p->hide();
         }
     }

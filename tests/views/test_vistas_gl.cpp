@@ -8,6 +8,8 @@
 #include <QMenuBar>
 #include <QProgressDialog>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 
 #include "espacio_proyecto.h"
 #include "proyecto_vistas.h"
@@ -16,16 +18,18 @@
 #include "views/glwidget.h"
 #include "views/matrices_vista.h"
 #include "views/trazo.h"
+#include "capturas_prueba.h"
 
 namespace {
 
 using Espacio = EspacioProyecto;
 
-// Pixels brighter than `umbral` in the red channel: their count and centroid.
+// Pixels brighter than `umbral` in the red channel: their count, centroid and bounding box.
 struct Mancha
 {
     int cuenta = 0;
     double x = 0.0, y = 0.0;
+    QRect caja;
 };
 
 Mancha Brillantes(const QImage& imagen, int umbral = 128)
@@ -39,6 +43,7 @@ Mancha Brillantes(const QImage& imagen, int umbral = 128)
                 ++m.cuenta;
                 m.x += x;
                 m.y += y;
+                m.caja |= QRect(x, y, 1, 1);
             }
     }
     if (m.cuenta) {
@@ -66,6 +71,50 @@ QPointF Pixel(const QMatrix4x4& m, const QVector3D& p, const QSize& tamano)
     const QVector4D c = m * QVector4D(p, 1.0f);
     const float x = c.x() / c.w(), y = c.y() / c.w();
     return QPointF((x + 1.0) * 0.5 * tamano.width(), (1.0 - y) * 0.5 * tamano.height());
+}
+
+// Where a view of the workspace (main or axial, whose matrix takes view units) shows the bright
+// box: its pixels' bounding box inside that of the box's eight corners under the view's matrix
+// (the voxel faces, half a voxel beyond the bright texel centres), each side within a third of
+// a voxel's pixels plus two, and at least 70% of its width and height (the rendered volume's
+// thin edges fade below the threshold). Empty when it matches, else what was seen.
+QString CajaFueraDeSitio(GLWidget* v, const VolumenPrueba& vol, const QImage& imagen)
+{
+    const Mancha m = Brillantes(imagen);
+    if (m.cuenta <= 20)
+        return QStringLiteral("%1 bright pixels").arg(m.cuenta);
+    double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+    for (int i = 0; i < 8; ++i) {
+        const float voxel[3] = {(i & 1 ? vol.caja[1] : vol.caja[0]) - 0.5f,
+                                (i & 2 ? vol.caja[3] : vol.caja[2]) - 0.5f,
+                                (i & 4 ? vol.caja[5] : vol.caja[4]) - 0.5f};
+        float p[3];
+        PuntoVista(vol, voxel, p);
+        const QPointF q = Pixel(v->matriz, QVector3D(p[0], p[1], p[2]), imagen.size());
+        x0 = std::min(x0, q.x());
+        x1 = std::max(x1, q.x());
+        y0 = std::min(y0, q.y());
+        y1 = std::max(y1, q.y());
+    }
+    const QRectF esperada(QPointF(x0, y0), QPointF(x1, y1));
+    // Pixels per voxel along the columns, the finest axis of the frame.
+    const float a[3] = {0.0f, 0.0f, 0.0f}, b[3] = {1.0f, 0.0f, 0.0f};
+    float pa[3], pb[3];
+    PuntoVista(vol, a, pa);
+    PuntoVista(vol, b, pb);
+    const QPointF ua = Pixel(v->matriz, QVector3D(pa[0], pa[1], pa[2]), imagen.size());
+    const QPointF ub = Pixel(v->matriz, QVector3D(pb[0], pb[1], pb[2]), imagen.size());
+    const double tolerancia = 2.0 + std::hypot(ub.x() - ua.x(), ub.y() - ua.y()) / 3.0;
+    const QRectF vista(m.caja.left(), m.caja.top(), m.caja.width(), m.caja.height());
+    const bool bien = vista.left() >= esperada.left() - tolerancia && vista.right() <= esperada.right() + tolerancia &&
+                      vista.top() >= esperada.top() - tolerancia && vista.bottom() <= esperada.bottom() + tolerancia &&
+                      vista.width() >= 0.7 * esperada.width() && vista.height() >= 0.7 * esperada.height();
+    if (bien)
+        return QString();
+    return QStringLiteral("box seen at x %1..%2, y %3..%4; expected x %5..%6, y %7..%8 (within %9)")
+        .arg(vista.left()).arg(vista.right()).arg(vista.top()).arg(vista.bottom())
+        .arg(esperada.left()).arg(esperada.right()).arg(esperada.top()).arg(esperada.bottom())
+        .arg(tolerancia);
 }
 
 // A sink that drops the overlays' vertices.
@@ -187,10 +236,10 @@ private slots:
         SoloCaja(v);
         const QImage imagen = v->grabFramebuffer();
         if (qEnvironmentVariableIsSet("DV_VOLCAR")) {
-            imagen.save(QStringLiteral("/tmp/vista_%1.png").arg(tipo));
+            imagen.save(RutaCaptura(QStringLiteral("vista_%1.png").arg(tipo)));
             v->pos_ventana_paciente = 127;
             v->ancho_ventana_paciente = 255;
-            v->grabFramebuffer().save(QStringLiteral("/tmp/vista_%1_normal.png").arg(tipo));
+            v->grabFramebuffer().save(RutaCaptura(QStringLiteral("vista_%1_normal.png").arg(tipo)));
             SoloCaja(v);
         }
         const Mancha m = Brillantes(imagen);
@@ -245,7 +294,8 @@ private slots:
         GLWidget* axial = w->glWidgetAxial;
         SoloCaja(axial);
         const QImage antes = axial->grabFramebuffer();
-        QVERIFY(Brillantes(antes).cuenta > 20);
+        const QString caja = CajaFueraDeSitio(axial, e.proyecto.volumen, antes);
+        QVERIFY2(caja.isEmpty(), qPrintable(caja));
         // Not ready, or the main view's drawing held: nothing is drawn, the picture stays.
         axial->pos_ventana_paciente = 127;
         axial->ancho_ventana_paciente = 255;
@@ -269,7 +319,8 @@ private slots:
         principal->transparencia_paciente = 9;
         QCOMPARE(Brillantes(principal->grabFramebuffer(), 20).cuenta, 0);
         principal->transparencia_paciente = 10;
-        QVERIFY(Brillantes(principal->grabFramebuffer()).cuenta > 20);
+        const QString caja = CajaFueraDeSitio(principal, e.proyecto.volumen, principal->grabFramebuffer());
+        QVERIFY2(caja.isEmpty(), qPrintable(caja));
     }
 
     void aritmeticaDelShader_data()
@@ -428,7 +479,8 @@ private slots:
             QCOMPARE(respondedor.mostrados, 0);
             GLWidget* axial = w->glWidgetAxial;
             SoloCaja(axial);
-            QVERIFY(Brillantes(axial->grabFramebuffer()).cuenta > 20);
+            const QString caja = CajaFueraDeSitio(axial, e.proyecto.volumen, axial->grabFramebuffer());
+            QVERIFY2(caja.isEmpty(), qPrintable(caja));
         }
     }
 

@@ -1,0 +1,221 @@
+#pragma once
+// The limits-mode tests: a mode-2 project ready for limits mode, a mode-1 prosthesis slab, the
+// display the mode changes and the probes of the axial cut.
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "escena_vistas.h"
+#include "guide/modo_limites.h"
+#include "guide/panel_limites.h"
+#include "guide/suavizado.h"
+#include "projects/formatos_marcas.h"
+#include "projects/formatos_planificacion.h"
+#include "shell/idioma.h"
+#include "shell/metricas.h"
+#include "views/conversiones_vista.h"
+#include "capturas_prueba.h"
+
+namespace {
+
+// Records the axial cut of the five planning views each time the panoramic view is shown.
+class SondaCorte : public QObject
+{
+public:
+    explicit SondaCorte(Window* w) : w_(w) { w->glWidgetPanoramica->installEventFilter(this); }
+    ~SondaCorte() override { w_->glWidgetPanoramica->removeEventFilter(this); }
+    QList<QVector<float>> cortes;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::ShowToParent) {
+            QVector<float> c;
+            for (GLWidget* v : w_->vistas)
+                c << v->limites[4];
+            cortes << c;
+        }
+        return false;
+    }
+
+private:
+    Window* w_;
+};
+
+inline bool CargarIngles(Window* w)
+{
+    w->idioma = 'I';
+    w->carpeta_imagenes = QStringLiteral("images ingles");
+    return CargarTablaIdioma(QStringLiteral(":/recursos/idiomas/english.txt"), w->textos, CTD_TEXTOS) > 342;
+}
+
+// The display limits mode changes, away from what it sets: transparencies 30 / 70 / 40 (the
+// cross-section view's model 20), accessories off, two implants of which the first is hidden.
+struct Pantalla {
+    int paciente, modelo, nervios, modelo_seccion;
+    bool accesorios;
+    bool visible[2];
+};
+
+const Pantalla kAntes = {30, 70, 40, 20, false, {false, true}};
+
+inline Pantalla Leer(Window* w)
+{
+    GLWidget* p = w->glWidgetPrincipal;
+    return {p->transparencia_paciente, p->transparencia_modelo, p->transparencia_nervios,
+            w->glWidgetSeccion->transparencia_modelo, w->ver_accesorios,
+            {w->implante_visible[0], w->implante_visible[1]}};
+}
+
+inline void CompararPantalla(const Pantalla& a, const Pantalla& b)
+{
+    QCOMPARE(a.paciente, b.paciente);
+    QCOMPARE(a.modelo, b.modelo);
+    QCOMPARE(a.nervios, b.nervios);
+    QCOMPARE(a.modelo_seccion, b.modelo_seccion);
+    QCOMPARE(a.accesorios, b.accesorios);
+    QCOMPARE(a.visible[0], b.visible[0]);
+    QCOMPARE(a.visible[1], b.visible[1]);
+}
+
+// A mode-2 project ready for limits mode: the element loaded in the views, planning steps done,
+// two implants, the display of kAntes, three boundary marks in "marcas_gq.txt".
+inline void PrepararLimites(EscenaVistas& e)
+{
+    Window* w = e.w;
+    GLWidget* principal = w->glWidgetPrincipal;
+    w->es_protesis = true;
+    QCOMPARE(principal->CargarTexturaComplemento(), 1);
+    principal->protesis_cargada = true;
+    principal->umbral = 123;
+    w->modo_acople = 2;
+    for (int i = 0; i <= 8; ++i)
+        w->pasos[i] = true;
+    w->ActualizarPasos(true);
+
+    w->LeerTablaImplantes();
+    principal->CargarSTLBujes();
+    principal->CargarSTLPilares();
+    const float eje[3] = {0.0f, 0.0f, 1.0f};
+    const float a[3] = {-0.2f, 0.0f, 0.0f}, b[3] = {0.2f, 0.0f, 0.0f};
+    e.ColocarImplante(0, 6, a, eje);
+    e.ColocarImplante(1, 6, b, eje);
+    QCOMPARE(w->ctd_implantes, 2);
+
+    principal->transparencia_paciente = kAntes.paciente;
+    principal->transparencia_modelo = kAntes.modelo;
+    principal->transparencia_nervios = kAntes.nervios;
+    w->glWidgetSeccion->transparencia_modelo = kAntes.modelo_seccion;
+    w->ver_accesorios = kAntes.accesorios;
+    w->implante_visible[0] = kAntes.visible[0];
+    w->implante_visible[1] = kAntes.visible[1];
+
+    ArchivoMarcasGuia m;
+    m.estado = 1;
+    m.ctd = 3;
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k) {
+            m.voxeles[i][k] = 5 + i + k;
+            m.posiciones[i][k] = 0.1f * float(i + k);
+        }
+    e.Escribir(QStringLiteral("marcas_gq.txt"), EscribirMarcasGuia(m));
+    QVERIFY(e.Mostrar());
+}
+
+inline ArchivoBH LeerPasos(const EscenaVistas& e)
+{
+    ArchivoBH bh;
+    QByteArray aviso;
+    LeerBH(e.Leer(QStringLiteral("BH.txt")), &bh, &aviso);
+    return bh;
+}
+
+// What limits mode shows once started.
+inline void VerificarIniciado(Window* w)
+{
+    GLWidget* principal = w->glWidgetPrincipal;
+    QVERIFY(w->modo_limites);
+    QVERIFY(w->Im);
+    QCOMPARE(w->usos_Im, 1);
+    QCOMPARE(w->ctd_marcas_guia, 3);
+    QCOMPARE(w->umbral_vistas_acople[0], 123);
+    QCOMPARE(principal->transparencia_paciente, 0);
+    QCOMPARE(principal->transparencia_modelo, 50);
+    QCOMPARE(principal->transparencia_nervios, 0);
+    QVERIFY(w->ver_accesorios);
+    QVERIFY(w->implante_visible[0] && w->implante_visible[1]);
+    // The main view in the main area; the panoramic and axial views out of the way.
+    QVERIFY(principal->en_area_principal);
+    for (int rol = 1; rol <= 4; ++rol)
+        QCOMPARE(w->posicion_vista[rol], rol);
+    QVERIFY(!w->glWidgetPanoramica->isVisible());
+    QVERIFY(!w->glWidgetAxial->isVisible());
+    QVERIFY(w->panel_limites->isVisible());
+    QCOMPARE(w->panel_limites->geometry(), QRect(17, 184, 328, 548));
+}
+
+// A guide that looks built, so that the driver has something to clear.
+inline void SimularGuiaPrevia(Window* w)
+{
+    GLWidget* principal = w->glWidgetPrincipal;
+    w->guia_creada = true;
+    w->ctd_triangulos = 1;
+    principal->LiberarTablaSuavizado();
+    principal->tabla_suavizado = static_cast<NodoSuavizado*>(std::calloc(1, sizeof(NodoSuavizado)));
+    principal->ctd_ptos_suavizado = 1;
+}
+
+// --- The mode-1 build: a prosthesis slab with one implant's channel ---
+
+constexpr int kLado = 40;
+
+inline void EscribirProtesisBloque(const QString& carpeta)
+{
+    VolumenPrueba v;
+    v.filas = v.columnas = v.rodajas = kLado;
+    v.generador = [](uint8_t* vox) {
+        for (int s = 8; s <= 20; ++s)
+            for (int f = 4; f <= 35; ++f)
+                for (int c = 4; c <= 35; ++c)
+                    vox[(size_t(s) * kLado + f) * kLado + c] = 180;
+    };
+    QVERIFY(EscribirVolumenPrueba(carpeta + QStringLiteral("protesis"), v));
+}
+
+inline void PrepararModo1(EscenaVistas& e)
+{
+    Window* w = e.w;
+    GLWidget* principal = w->glWidgetPrincipal;
+    EscribirProtesisBloque(e.proyecto.carpeta);
+    const float rotacion[3] = {0, 0, 0};
+    TransformacionAcople vista;
+    for (int k = 0; k < 3; ++k)
+        vista.punto_a[k] = vista.punto_b[k] = 0.1f * (k + 1);
+    e.Escribir(QStringLiteral("trt.txt"), EscribirTransformacion(vista, rotacion));
+    TransformacionAcople voxeles;
+    const float semilla[3] = {10.0f, 10.0f, 8.0f};
+    std::copy(semilla, semilla + 3, voxeles.punto_a);
+    std::copy(semilla, semilla + 3, voxeles.punto_b);
+    e.Escribir(QStringLiteral("trt_1.txt"), EscribirTransformacion(voxeles, rotacion));
+    principal->umbral = 120;
+    principal->ver_protesis = true;
+    w->modo_acople = 1;
+    w->ctd_implantes = 0;
+    w->escala_mm = (2.0f / (kLado - 1)) / 0.3f;
+    for (int i = 0; i <= 8; ++i)
+        w->pasos[i] = true;
+}
+
+enum Salida { ACEPTAR, BARRA, CIERRE, CREAR };
+enum Inicio { SIN_ELEMENTO, ELEMENTO_ILEGIBLE, ELEMENTO_CAMBIADO };
+enum Creacion { MODO_0, OCUPADO, MODO_1_FALLA };
+
+} // namespace

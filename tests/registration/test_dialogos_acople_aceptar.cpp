@@ -1,0 +1,156 @@
+// Accepting the coupling marks on a loaded loose project: the count messages, and the refusals
+// when a file or a volume is missing.
+#include <QtTest>
+
+#include "dialogos_acople_prueba.h"
+
+class TestDialogosAcople : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The marks accept: wrong counts are told and marking goes on; valid ones end it with both
+    // files written and flag 6 set, then the registration runs, reports, writes both transform
+    // files and sets flag 7.
+    void aceptar_marcas_data()
+    {
+        QTest::addColumn<int>("np");
+        QTest::addColumn<int>("ne");
+        QTest::addColumn<QString>("texto");
+        const QString distinta = QStringLiteral(
+            "Debe señalar igual cantidad de marcas en la tomografía del paciente y de la prótesis.");
+        QTest::newRow("3 contra 4") << 3 << 4 << distinta;
+        QTest::newRow("2 y 2") << 2 << 2 << QStringLiteral("Debe señalar, al menos, 3 marcas en la tomografía del paciente.");
+        QTest::newRow("7 y 7") << 7 << 7 << QStringLiteral("Debe señalar, a lo sumo, 6 marcas en la tomografía del paciente.");
+        QTest::newRow("3 y 3") << 3 << 3 << QString();
+        QTest::newRow("6 y 6") << 6 << 6 << QString();
+    }
+    void aceptar_marcas()
+    {
+        QFETCH(int, np);
+        QFETCH(int, ne);
+        QFETCH(QString, texto);
+        Escena e;
+        QVERIFY(e.cargado && e.mostrado);
+        Window* w = e.w;
+        ElegirModo(w, 2);
+        QVERIFY(Marcando(w));
+        const bool valida = texto.isEmpty();
+        const MarcasAcople mp = valida ? Repartidas(np, 0) : Marcas(np, 2);
+        const MarcasAcople me = valida ? Repartidas(ne, 1) : Marcas(ne, 4);
+        w->marcas_paciente = mp;
+        w->marcas_elemento = me;
+        RespondedorMensajes mensajes;
+        mensajes.responder(1);
+        QTest::mouseClick(w->panel_izq_ac->boton_aceptar, Qt::LeftButton);
+        if (!valida) {
+            QCOMPARE(mensajes.mostrados, 1);
+            QCOMPARE(mensajes.titulos.value(0),
+                     QStringLiteral("Acoplamiento entre tomografía del paciente y el elemento."));
+            QCOMPARE(mensajes.textos.value(0), texto);
+            QVERIFY(Marcando(w));
+            QVERIFY(!w->pasos[6]);
+            return;
+        }
+        QVERIFY(VistasNormalesVisibles(w));
+        QVERIFY(!w->marcando_paciente && !w->marcando_elemento);
+        QCOMPARE(e.Leer(QStringLiteral("marcas_acople_tp.txt")), EscribirMarcasAcople(mp));
+        QCOMPARE(e.Leer(QStringLiteral("marcas_acople_tm.txt")), EscribirMarcasAcople(me));
+        // The registration's report, then its files; the marks are a pure shift, so no turn.
+        QCOMPARE(mensajes.mostrados, 1);
+        QCOMPARE(mensajes.titulos.value(0), Mostrado(w->textos[227]));
+        QVERIFY2(mensajes.textos.value(0).startsWith(QStringLiteral("Se encontraron %1 marcas").arg(np)),
+                 qPrintable(mensajes.textos.value(0)));
+        GLWidget* principal = w->glWidgetPrincipal;
+        QCOMPARE(e.Leer(QStringLiteral("trt.txt")),
+                 EscribirTransformacion(principal->transformacion_acople, w->rotacion_volumen));
+        QCOMPARE(e.Leer(QStringLiteral("trt_1.txt")),
+                 EscribirTransformacion(principal->transformacion_acople_1, w->rotacion_volumen));
+        const float* a = principal->transformacion_acople_1.angulos;
+        QVERIFY(fantoma::AnguloEntre(fantoma::MatrizAngulos(a[0], a[1], a[2]), fantoma::MatrizAngulos(0, 0, 0)) < 1.0);
+        QVERIFY(w->pasos[5] && w->pasos[6] && w->pasos[7] && !w->pasos[8]);
+        QCOMPARE(e.Leer(QStringLiteral("BH.txt")), BH("1001111100000", 2));
+        QVERIFY(principal->ver_protesis && principal->protesis_cargada);
+        QVERIFY(w->proyecto_modificado);
+        QVERIFY(!w->acoplando && !w->ocupado);
+        QCOMPARE(w->usos_It, 0);
+        QCOMPARE(w->usos_Im, 0);
+    }
+
+    // Refusals: a prosthesis not loaded leaves the complement unmarked with its message (the
+    // patient is marked, and the cancel leaves only that marking); a patient volume that cannot
+    // be had starts nothing; a marks file that cannot be written is named in a message.
+    void rechazos()
+    {
+        {
+            Escena e;
+            QVERIFY(e.cargado && e.mostrado);
+            Window* w = e.w;
+            w->glWidgetPrincipal->protesis_cargada = false;
+            w->modo_acople = 2;
+            w->pasos[5] = true;
+            w->ActualizarPasos(true);
+            RespondedorMensajes mensajes;
+            mensajes.responder(1);
+            QTest::mouseClick(w->boton_paso3_2, Qt::LeftButton);
+            QCOMPARE(mensajes.mostrados, 1);
+            QCOMPARE(mensajes.titulos.value(0), w->textos[417]);
+            QCOMPARE(mensajes.textos.value(0), w->textos[477]);
+            QVERIFY(Marcando(w));
+            QVERIFY(w->marcando_paciente && !w->marcando_elemento);
+            QCOMPARE(w->usos_It, 1);
+            QCOMPARE(w->usos_Im, 0);
+            QVERIFY(!w->Im);
+            QTest::mouseClick(w->panel_izq_ac->boton_cancelar, Qt::LeftButton);
+            QCOMPARE(mensajes.mostrados, 1);
+            QVERIFY(!w->marcando_paciente && !w->marcando_elemento);
+            QCOMPARE(w->usos_It, 0);
+            QCOMPARE(w->usos_Im, 0);
+        }
+        {
+            // The patient's pair without its counts: the loader tells why, once.
+            Escena e;
+            QVERIFY(e.cargado && e.mostrado);
+            Window* w = e.w;
+            QVERIFY(QFile::remove(e.proyecto.carpeta + QStringLiteral("sisodo.dim")));
+            w->modo_acople = 1;
+            w->pasos[5] = true;
+            w->ActualizarPasos(true);
+            const TransformacionAcople t = Transformacion(2.0f);
+            w->glWidgetPrincipal->transformacion_acople = t;
+            RespondedorMensajes mensajes;
+            mensajes.responder(1, 2);
+            QTest::mouseClick(w->boton_paso3_2, Qt::LeftButton);
+            QCOMPARE(mensajes.mostrados, 1);
+            QCOMPARE(mensajes.titulos.value(0), Mostrado(w->textos[53]));
+            QCOMPARE(mensajes.textos.value(0), Mostrado(w->textos[223]));
+            QVERIFY(VistasNormalesVisibles(w));
+            QVERIFY(!w->marcando_paciente && !w->marcando_elemento);
+            QVERIFY(!w->It && !w->Im);
+            QCOMPARE(w->usos_It, 0);
+            QCOMPARE(w->usos_Im, 0);
+            QVERIFY(Iguales(w->glWidgetPrincipal->transformacion_acople, t));
+            QVERIFY(w->boton_paso3_2->isVisible());
+        }
+        {
+            Escena e;
+            QVERIFY(e.cargado && e.mostrado);
+            Window* w = e.w;
+            // A folder where the file should go: nothing can be written in its place.
+            QVERIFY(QDir().mkpath(e.proyecto.carpeta + QStringLiteral("marcas_tp.txt")));
+            w->CambioMarcasPaciente(1);
+            QVERIFY(w->marcando_paciente);
+            RespondedorMensajes mensajes;
+            mensajes.responder(1);
+            w->CambioMarcasPaciente(1);
+            QCOMPARE(mensajes.mostrados, 1);
+            QCOMPARE(mensajes.titulos.value(0), w->textos[53]);
+            QVERIFY(mensajes.textos.value(0).contains(QStringLiteral("marcas_tp.txt")));
+            QVERIFY(!w->marcando_paciente);
+            QCOMPARE(w->usos_It, 0);
+        }
+    }
+};
+
+DV_QTEST_MAIN_GL(TestDialogosAcople)
+#include "test_dialogos_acople_aceptar.moc"
