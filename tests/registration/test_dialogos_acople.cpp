@@ -39,8 +39,15 @@ private slots:
         QCOMPARE(izq.boton_cancelar->geometry(), r(142, 507, 93, 24));
         QCOMPARE(izq.boton_aceptar->font().pointSize(), int(12 * fy));
         izq.ActualizarCantidadMarcas(0, 0);
-        QCOMPARE(izq.etiqueta_marcas_paciente->geometry(), r(206, 147, 20, 20));
-        QCOMPARE(izq.etiqueta_marcas_elemento->geometry(), r(206, 230, 20, 20));
+        // The counters stand on their rectangles' centres, tall enough for their font.
+        for (auto [etiqueta, caja] : {std::pair{izq.etiqueta_marcas_paciente, r(206, 147, 20, 20)},
+                                      std::pair{izq.etiqueta_marcas_elemento, r(206, 230, 20, 20)}}) {
+            const QRect g = etiqueta->geometry();
+            QCOMPARE(g.left(), caja.left());
+            QCOMPARE(g.width(), caja.width());
+            QVERIFY(qAbs(g.center().y() - caja.center().y()) <= 1);
+            QVERIFY(g.height() >= qMax(caja.height(), etiqueta->fontMetrics().height()));
+        }
         QCOMPARE(izq.etiqueta_marcas_paciente->font().pointSize(), int(16 * fy));
         QLabel* fondo = izq.findChildren<QLabel*>().first();
         QCOMPARE(fondo->pixmap(Qt::ReturnByValue).size(), QSize(int(269 * fx), int(571 * fy)));

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QProgressDialog>
 #include <QPushButton>
+#include <QSet>
 #include <QtTest>
 
 #include "entorno_prueba.h"
@@ -159,12 +160,24 @@ private slots:
         for (QPushButton* b : botones) {
             const QRect r = b->geometry() & imagen.rect();
             int distintos = 0;
+            int mas_claros = 0;
+            QSet<QRgb> colores;
             for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x)
+                for (int x = r.left(); x <= r.right(); ++x) {
                     distintos += imagen.pixel(x, y) != fondo.pixel(x, y);
-            // A button may draw its focus or icon, never an opaque face over the toolbar.
-            QVERIFY2(distintos * 4 < r.width() * r.height(),
-                     qPrintable(b->objectName() + QStringLiteral(": %1 of %2").arg(distintos).arg(r.width() * r.height())));
+                    mas_claros += qGray(imagen.pixel(x, y)) > qGray(fondo.pixel(x, y)) + 2;
+                    colores.insert(imagen.pixel(x, y));
+                }
+            const QString detalle =
+                b->objectName() + QStringLiteral(": %1 of %2").arg(distintos).arg(r.width() * r.height());
+            if (b->isEnabled()) {
+                // A button may draw its focus or icon, never an opaque face over the toolbar.
+                QVERIFY2(distintos * 4 < r.width() * r.height(), qPrintable(detalle));
+            } else {
+                // An off button dims what lies under it: darker, never a flat face.
+                QVERIFY2(mas_claros * 20 < r.width() * r.height(), qPrintable(detalle));
+                QVERIFY2(colores.size() > 8, qPrintable(detalle));
+            }
         }
     }
 };
