@@ -279,25 +279,22 @@ int HilosDisponibles()
     return std::max(1u, std::thread::hardware_concurrency());
 }
 
-namespace {
-
-float TamanoEfectivo(float t)
+float TamanoVoxelEfectivo(float tamano)
 {
-    return std::isfinite(t) && t > 0.0f ? t : VOXEL_SUPUESTO_MM;
+    return std::isfinite(tamano) && tamano > 0.0f ? tamano : VOXEL_SUPUESTO_MM;
 }
-
-} // namespace
 
 float TamanoVoxelCubico(const float tamano_voxel[3])
 {
-    return std::min({TamanoEfectivo(tamano_voxel[0]), TamanoEfectivo(tamano_voxel[1]), TamanoEfectivo(tamano_voxel[2])});
+    return std::min({TamanoVoxelEfectivo(tamano_voxel[0]), TamanoVoxelEfectivo(tamano_voxel[1]),
+                     TamanoVoxelEfectivo(tamano_voxel[2])});
 }
 
 bool VoxelesCubicos(const float tamano_voxel[3])
 {
     const float menor = TamanoVoxelCubico(tamano_voxel);
     for (int e = 0; e < 3; ++e)
-        if (TamanoEfectivo(tamano_voxel[e]) - menor > 1e-4f * menor)
+        if (TamanoVoxelEfectivo(tamano_voxel[e]) - menor > 1e-4f * menor)
             return false;
     return true;
 }
@@ -317,7 +314,7 @@ bool LadoMallaCubica(const float serie[3], const float* proyecto, float* lado)
 void FactoresMallaCubica(const float serie[3], float lado, double factores[3])
 {
     for (int e = 0; e < 3; ++e) {
-        const float t = TamanoEfectivo(serie[e]);
+        const float t = TamanoVoxelEfectivo(serie[e]);
         factores[e] = t == lado ? 1.0 : double(t) / double(lado);
     }
 }
@@ -370,7 +367,7 @@ ResultadoRemuestreo CalcularRangosMarco(int R, int N, int S, const ArchivoLimite
     const int hi[3] = {m.x1, m.y1, m.z1};
     int n[3];
     for (int e = 0; e < 3; ++e) {
-        const float s = TamanoEfectivo(tamano_voxel[eje_serie[e]]);
+        const float s = TamanoVoxelEfectivo(tamano_voxel[eje_serie[e]]);
         m.paso[e] = s == m.tamano_mm ? 1.0 : double(m.tamano_mm) / double(s);
         if (!Malla(lo[e], hi[e], m.paso[e], &n[e], &m.bajo[e]))
             return ResultadoRemuestreo::marco_degenerado;

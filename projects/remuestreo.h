@@ -108,9 +108,12 @@ struct VolumenRemuestreado {
     float limite_separacion = 0.0f; // limit 6 of the project's "limites.txt"
 };
 
-// The side of the project's cubic voxels for a series of voxel sizes `tamano_voxel` (rows,
-// columns, slices, mm): the smallest of the three; a size that is not finite and > 0 (a
+// A voxel size in mm as every rule here counts it: a size that is not finite and > 0 (a
 // series without slice thickness stores 0) counts as VOXEL_SUPUESTO_MM.
+float TamanoVoxelEfectivo(float tamano);
+
+// The side of the project's cubic voxels for a series of voxel sizes `tamano_voxel` (rows,
+// columns, slices, mm): the smallest of the three, each counted as TamanoVoxelEfectivo.
 float TamanoVoxelCubico(const float tamano_voxel[3]);
 
 // True when the three sizes (as TamanoVoxelCubico counts them) are equal within 1e-4 of each

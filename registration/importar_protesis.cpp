@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "projects/remuestreo.h"
 #include "projects/texto_formato.h"
 #include "views/volumen_textura.h"
 
@@ -73,18 +74,13 @@ int TextoFalloCargaProtesis(int resultado, bool dim_legible)
 
 namespace {
 
-float TamanoEfectivo(float t)
-{
-    return std::isfinite(t) && t > 0.0f ? t : VOXEL_SUPUESTO_MM;
-}
-
 QString Tamanos(const float t[3])
 {
     QString s;
     for (int k = 0; k < 3; ++k) {
         if (k)
             s += QStringLiteral(" x ");
-        s += QString::number(double(TamanoEfectivo(t[k])), 'f', 3);
+        s += QString::number(double(TamanoVoxelEfectivo(t[k])), 'f', 3);
     }
     return s + QStringLiteral(" mm");
 }
@@ -94,7 +90,7 @@ QString Tamanos(const float t[3])
 int EjeEspaciadoDistinto(const float serie[3], const float proyecto[3], float tolerancia)
 {
     for (int k = 0; k < 3; ++k) {
-        const double s = TamanoEfectivo(serie[k]), p = TamanoEfectivo(proyecto[k]);
+        const double s = TamanoVoxelEfectivo(serie[k]), p = TamanoVoxelEfectivo(proyecto[k]);
         if (std::fabs(s - p) > double(tolerancia) * p)
             return k;
     }

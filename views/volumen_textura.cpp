@@ -231,7 +231,7 @@ ResultadoVolumen LeerDimensionesVolumen(const QByteArray& ruta, DimensionesVolum
     return InterpretarDimensionesVolumen(texto, ruta.constData(), d);
 }
 
-DiagnosticoVolumen DiagnosticarVolumen(const QByteArray& base)
+DiagnosticoVolumen DiagnosticarVolumen(const QByteArray& base, long long max_voxeles)
 {
     DiagnosticoVolumen r;
     QByteArray texto;
@@ -249,7 +249,7 @@ DiagnosticoVolumen DiagnosticarVolumen(const QByteArray& base)
         r.falla = DiagnosticoVolumen::dim_sin_cantidades;
         return r;
     }
-    if (!DimensionesValidas(d)) {
+    if (!DimensionesValidas(d) || d.Voxeles() > max_voxeles) {
         r.falla = DiagnosticoVolumen::dim_imposible;
         return r;
     }
@@ -266,9 +266,9 @@ DiagnosticoVolumen DiagnosticarVolumen(const QByteArray& base)
     return r;
 }
 
-QString TextoVolumenIlegible(const QByteArray& base, const QString* textos, int texto_sin_falla)
+QString TextoFallaVolumen(const QByteArray& base, const QString* textos, long long max_voxeles)
 {
-    const DiagnosticoVolumen d = DiagnosticarVolumen(base);
+    const DiagnosticoVolumen d = DiagnosticarVolumen(base, max_voxeles);
     const QString nombre = QString::fromLatin1(base.mid(base.lastIndexOf('/') + 1));
     const QString dim = nombre + QStringLiteral(".dim");
     switch (d.falla) {
@@ -281,7 +281,14 @@ QString TextoVolumenIlegible(const QByteArray& base, const QString* textos, int 
         return textos[504].arg(nombre + QStringLiteral(".sf")).arg(d.bytes_sf).arg(qlonglong(d.filas) * d.columnas * d.rodajas);
     case DiagnosticoVolumen::ninguna: break;
     }
-    return textos[texto_sin_falla];
+    return QString();
+}
+
+QString TextoVolumenIlegible(const QByteArray& base, const QString* textos, int texto_sin_falla,
+                             long long max_voxeles)
+{
+    const QString t = TextoFallaVolumen(base, textos, max_voxeles);
+    return t.isEmpty() ? textos[texto_sin_falla] : t;
 }
 
 TamanoTextura TamanoTexturaVolumen(const DimensionesVolumen& d, FormaTextura forma)
@@ -421,8 +428,8 @@ bool CajaVolumen(int filas, int columnas, int rodajas, const float tamano_voxel[
     if (rodajas >= filas && rodajas >= columnas)
         poner(c / s, f / s, 1.0f, 2, s);
     std::copy(caja, caja + 6, caja_volumen);
-    const bool valido = std::isfinite(tamano_voxel[eje]) && tamano_voxel[eje] > 0.0f;
-    const float tamano = valido ? tamano_voxel[eje] : VOXEL_SUPUESTO_MM;
+    const float tamano = TamanoVoxelEfectivo(tamano_voxel[eje]);
+    const bool valido = tamano == tamano_voxel[eje];
     if (supuesto)
         *supuesto = !valido;
     if (!es_protesis) {
@@ -438,7 +445,7 @@ bool CajaSerie(int filas, int columnas, int rodajas, const float tamano_voxel[3]
         return false;
     double t[3];
     for (int e = 0; e < 3; ++e)
-        t[e] = std::isfinite(tamano_voxel[e]) && tamano_voxel[e] > 0.0f ? tamano_voxel[e] : VOXEL_SUPUESTO_MM;
+        t[e] = TamanoVoxelEfectivo(tamano_voxel[e]);
     if (t[0] == t[1] && t[1] == t[2]) {
         float escala = 0.0f, voxel = 0.0f;
         return CajaVolumen(filas, columnas, rodajas, tamano_voxel, true, caja_volumen, &escala, &voxel);

@@ -44,12 +44,16 @@ struct DiagnosticoVolumen {
     int filas = 0, columnas = 0, rodajas = 0; // the counts read (dim_imposible, sf_corto)
     long long bytes_sf = 0;                   // sf_corto: the bytes the ".sf" holds
 };
-// Reads the ".dim" and measures the ".sf" (8-bit paths base + ".dim", base + ".sf").
-DiagnosticoVolumen DiagnosticarVolumen(const QByteArray& base);
+// Reads the ".dim" and measures the ".sf" (8-bit paths base + ".dim", base + ".sf"). Counts
+// over `max_voxeles` (the reader's own bound, lower for the marking volumes) are dim_imposible.
+DiagnosticoVolumen DiagnosticarVolumen(const QByteArray& base, long long max_voxeles = MAX_VOXELES_VOLUMEN);
 // The message for the pair at `base` from the language table `textos`: entry 223 or 278 for
 // a missing ".dim" or ".sf", a text naming the damaged file and why (entries 502-504), or
-// entry `texto_sin_falla` when the pair reads well.
-QString TextoVolumenIlegible(const QByteArray& base, const QString* textos, int texto_sin_falla);
+// empty when the pair reads well.
+QString TextoFallaVolumen(const QByteArray& base, const QString* textos, long long max_voxeles = MAX_VOXELES_VOLUMEN);
+// TextoFallaVolumen, or entry `texto_sin_falla` when the pair reads well.
+QString TextoVolumenIlegible(const QByteArray& base, const QString* textos, int texto_sin_falla,
+                             long long max_voxeles = MAX_VOXELES_VOLUMEN);
 
 // Parses a ".dim" text; `nombre` names the file in the log lines. ok or invalido.
 ResultadoVolumen InterpretarDimensionesVolumen(const QByteArray& texto, const char* nombre,
