@@ -92,7 +92,7 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
         return terminar(233, 439);
     DimensionesVolumen d;
     if (LeerDimensionesVolumen(w->carpeta_proyecto + "protesis.dim", &d) != ResultadoVolumen::ok)
-        return terminar(53, 223);
+        return terminar_sin_guia(w->textos[53], TextoVolumenIlegible(w->carpeta_proyecto + "protesis", w->textos, 223));
     if (LadoExcesivo(d.filas, d.columnas, d.rodajas)) {
         EscribirLog("guide volume: a side over the surface file's limit of 2147 voxels\n");
         return terminar(214, 217);

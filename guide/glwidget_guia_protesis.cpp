@@ -78,12 +78,16 @@ void GLWidget::CrearGuiaDesdeProtesis()
         case ResultadoCargaProtesis::ok:
             break;
         case ResultadoCargaProtesis::falta_dim:
-        case ResultadoCargaProtesis::dim_invalido:
             Avisar(w, w->textos[233], w->textos[232]);
             return 0;
         case ResultadoCargaProtesis::falta_sf:
-        case ResultadoCargaProtesis::sf_corto:
             Avisar(w, w->textos[233], w->textos[231]);
+            return 0;
+        case ResultadoCargaProtesis::dim_invalido:
+        case ResultadoCargaProtesis::sf_corto:
+            // A damaged pair is named with why.
+            Avisar(w, w->textos[233],
+                   TextoVolumenIlegible(w->carpeta_proyecto + "protesis", w->textos, 232, LIMITE_VOXELES_AREA));
             return 0;
         case ResultadoCargaProtesis::sin_memoria: // the reader wrote the log line
             Avisar(w, w->textos[233], w->textos[215]);

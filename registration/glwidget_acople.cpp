@@ -13,6 +13,7 @@
 #include "shell/window.h"
 #include "views/glwidget.h"
 #include "views/objetos_vista.h"
+#include "views/volumen_textura.h"
 
 namespace {
 
@@ -134,18 +135,16 @@ int GLWidget::AcoplarProtesis(int modo)
         return 0;
     };
     const QString no_acopla = w->textos[225] + w->textos[226];
-    auto rechazo_lectura = [&](LecturaAcople r, const char* nombre) {
-        switch (r) {
-        case LecturaAcople::falta_dim:
-            return rechazar(w->textos[53], w->textos[223]);
-        case LecturaAcople::falta_sf:
-            return rechazar(w->textos[53], w->textos[278]);
-        case LecturaAcople::sin_memoria:
+    // A pair that cannot be read: a missing file keeps its message, a damaged one is named
+    // with why (the file named alone when it reads well by now).
+    auto rechazo_lectura = [&](LecturaAcople r, const QByteArray& base, const char* nombre) {
+        if (r == LecturaAcople::sin_memoria) {
             EscribirLog(nombre);
             return rechazar(w->textos[227], w->textos[215]);
-        default: // a bad ".dim" or a short ".sf": name the file
-            return rechazar(w->textos[53], QString::fromLatin1(nombre) + QStringLiteral("\\n") + no_acopla);
         }
+        const QString texto = TextoFallaVolumen(base, w->textos, MAX_VOXELES_ACOPLE);
+        return rechazar(w->textos[53], !texto.isEmpty() ? texto
+                                                        : QString::fromLatin1(nombre) + QStringLiteral("\\n") + no_acopla);
     };
 
     // Reading the two volumes: both ".dim" first, for the progress total.
@@ -154,18 +153,18 @@ int GLWidget::AcoplarProtesis(int modo)
     VolumenAcople vt, vp;
     LecturaAcople r = LeerDimensionesAcople(base_t, &vt);
     if (r != LecturaAcople::ok)
-        return rechazo_lectura(r, r == LecturaAcople::sin_memoria
-                                      ? "It = (unsigned char *) malloc(tamano_imagen_t * ctd_rodajas_It);"
-                                      : "sisodo.dim");
+        return rechazo_lectura(r, base_t, r == LecturaAcople::sin_memoria
+                                              ? "It = (unsigned char *) malloc(tamano_imagen_t * ctd_rodajas_It);"
+                                              : "sisodo.dim");
     r = LeerDimensionesAcople(base_p, &vp);
     if (r != LecturaAcople::ok)
-        return rechazo_lectura(r, r == LecturaAcople::sin_memoria
-                                      ? "Ip = (unsigned char *) malloc(tamano_imagen_p * ctd_rodajas_Ip);"
-                                      : "protesis.dim");
+        return rechazo_lectura(r, base_p, r == LecturaAcople::sin_memoria
+                                              ? "Ip = (unsigned char *) malloc(tamano_imagen_p * ctd_rodajas_Ip);"
+                                              : "protesis.dim");
     const long long total = (long long)vt.rodajas + vp.rodajas;
     r = LeerRodajasAcople(base_t, &vt, [&](int k) { dialogo->setValue(ValorProgresoLectura(k, total)); });
     if (r != LecturaAcople::ok)
-        return rechazo_lectura(r, "sisodo.sf");
+        return rechazo_lectura(r, base_t, "sisodo.sf");
 
     int T[LIMITE_MARCAS_ACOPLE][3] = {}, P[LIMITE_MARCAS_ACOPLE][3] = {};
     const MarcasAcople& mt = w->marcas_paciente;
@@ -185,7 +184,7 @@ int GLWidget::AcoplarProtesis(int modo)
 
     r = LeerRodajasAcople(base_p, &vp, [&](int k) { dialogo->setValue(ValorProgresoLectura(vt.rodajas + k, total)); });
     if (r != LecturaAcople::ok)
-        return rechazo_lectura(r, "protesis.sf");
+        return rechazo_lectura(r, base_p, "protesis.sf");
     if (modo == 1) {
         // Refinement zeroes the accepted voxels: the texture is made from an untouched copy.
         std::vector<uint8_t> copia;

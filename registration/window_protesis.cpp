@@ -185,7 +185,8 @@ int Window::ImportarProtesis()
                 LeerDimensionesVolumen(carpeta_proyecto + "protesis.dim", &d) == ResultadoVolumen::ok;
             const int texto = TextoFalloCargaProtesis(cargada, dim_legible);
             if (texto >= 0)
-                MostrarMensaje(textos[53], textos[texto]);
+                MostrarMensaje(textos[53], texto == 223 ? TextoVolumenIlegible(carpeta_proyecto + "protesis", textos, 223)
+                                                        : textos[texto]);
             return 0;
         }
         principal->ver_protesis = true;

@@ -96,7 +96,9 @@ void CargarVolumenMarcado(Window* w, bool paciente, const QString& titulo)
         texto = r == ResultadoVolumen::sin_memoria ? 215 : 278;
     }
     m.usos = 0;
-    w->MostrarMensaje(w->textos[53], w->textos[texto]);
+    // A damaged pair is named with why; a missing file keeps its message.
+    w->MostrarMensaje(w->textos[53], texto == 215 ? w->textos[texto]
+                                                  : TextoVolumenIlegible(base, w->textos, texto, LIMITE_VOXELES_AREA));
 }
 
 // Output of the crop: a whole file through the temporary file and rename.

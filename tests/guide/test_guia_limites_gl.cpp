@@ -191,7 +191,7 @@ public slots:
 
 bool (*const reservar_original)(std::vector<uint8_t>&, std::size_t) = reservar_volumen_guia;
 
-enum Caso { ABIERTO, SIN_DIM, LADO_EXCESIVO, SF_CORTO, SIN_REGION, TRT_ILEGIBLE, SIN_MEMORIA };
+enum Caso { ABIERTO, SIN_DIM, DIM_TEXTO, LADO_EXCESIVO, SF_CORTO, SIN_REGION, TRT_ILEGIBLE, SIN_MEMORIA };
 
 } // namespace
 
@@ -287,19 +287,24 @@ private slots:
         QTest::addColumn<int>("caso");
         QTest::addColumn<int>("titulo");
         QTest::addColumn<int>("texto");   // -1: the file named
-        QTest::newRow("open boundary") << int(ABIERTO) << 233 << 439;
-        QTest::newRow("no protesis.dim") << int(SIN_DIM) << 53 << 223;
-        QTest::newRow("a side over 2147 voxels") << int(LADO_EXCESIVO) << 214 << 217;
-        QTest::newRow("protesis.sf short") << int(SF_CORTO) << 53 << 278;
-        QTest::newRow("boundary away from the element") << int(SIN_REGION) << 214 << 217;
-        QTest::newRow("trt.txt unreadable") << int(TRT_ILEGIBLE) << 53 << -1;
-        QTest::newRow("guide volume not allocated") << int(SIN_MEMORIA) << 219 << 215;
+        QTest::addColumn<QStringList>("argumentos"); // of the text; "<voxeles>": the element's count
+        const QStringList no = {};
+        QTest::newRow("open boundary") << int(ABIERTO) << 233 << 439 << no;
+        QTest::newRow("no protesis.dim") << int(SIN_DIM) << 53 << 223 << no;
+        QTest::newRow("protesis.dim of text") << int(DIM_TEXTO) << 53 << 502 << QStringList{"protesis.dim"};
+        QTest::newRow("a side over 2147 voxels") << int(LADO_EXCESIVO) << 214 << 217 << no;
+        QTest::newRow("protesis.sf short") << int(SF_CORTO) << 53 << 504
+                                           << QStringList{"protesis.sf", "100", "<voxeles>"};
+        QTest::newRow("boundary away from the element") << int(SIN_REGION) << 214 << 217 << no;
+        QTest::newRow("trt.txt unreadable") << int(TRT_ILEGIBLE) << 53 << -1 << no;
+        QTest::newRow("guide volume not allocated") << int(SIN_MEMORIA) << 219 << 215 << no;
     }
     void fallos()
     {
         QFETCH(int, caso);
         QFETCH(int, titulo);
         QFETCH(int, texto);
+        QFETCH(QStringList, argumentos);
         // Without implants: a sleeve seat is guide material wherever it stands.
         const bool sin_implantes = caso == SIN_REGION;
         ProyectoModo2 p('E', false, !sin_implantes);
@@ -309,6 +314,7 @@ private slots:
         switch (caso) {
         case ABIERTO: p.Contorno({{3, 6, 8}, {76, 6, 8}, {76, 25, 8}}, 0); break;
         case SIN_DIM: QVERIFY(QFile::remove(p.proyecto.carpeta + "protesis.dim")); break;
+        case DIM_TEXTO: Escribir(p.proyecto.carpeta + "protesis.dim", "filas 40 24\n"); break;
         case LADO_EXCESIVO: Escribir(p.proyecto.carpeta + "protesis.dim", "32 2148 24\n"); break;
         case SF_CORTO: Escribir(p.proyecto.carpeta + "protesis.sf", QByteArray(100, char(200))); break;
         // Past the arch's end: no section meets it and no voxel lies inside.
@@ -329,8 +335,12 @@ private slots:
 
         QCOMPARE(mensajes.mostrados, 1);
         QCOMPARE(mensajes.titulos.value(0), w->textos[titulo].simplified());
+        const QString voxeles = QString::number(qlonglong(F) * C * S);
+        QString esperado = texto >= 0 ? w->textos[texto] : QString();
+        for (const QString& a : argumentos)
+            esperado = esperado.arg(a == QLatin1String("<voxeles>") ? voxeles : a);
         if (texto >= 0)
-            QCOMPARE(mensajes.textos.value(0), QString(w->textos[texto]).replace("\\n", " ").simplified());
+            QCOMPARE(mensajes.textos.value(0), esperado.replace("\\n", " ").simplified());
         else
             QVERIFY2(mensajes.textos.value(0).contains("trt.txt"), qPrintable(mensajes.textos.value(0)));
         if (caso == LADO_EXCESIVO)

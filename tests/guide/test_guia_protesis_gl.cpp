@@ -316,13 +316,18 @@ void TestGuiaProtesisGL::fallos_data()
     QTest::addColumn<int>("titulo");
     QTest::addColumn<int>("texto");       // -1: the text names `archivo`
     QTest::addColumn<QString>("archivo");
-    QTest::newRow("prosthesis not shown") << int(NO_MOSTRADA) << 233 << 234 << QString();
-    QTest::newRow("no protesis.dim") << int(SIN_DIM) << 233 << 232 << QString();
-    QTest::newRow("bad protesis.dim") << int(DIM_MALO) << 233 << 232 << QString();
-    QTest::newRow("no protesis.sf") << int(SIN_SF) << 233 << 231 << QString();
-    QTest::newRow("short protesis.sf") << int(SF_CORTO) << 233 << 231 << QString();
-    QTest::newRow("unreadable trt.txt") << int(TRT_ILEGIBLE) << 233 << -1 << QStringLiteral("trt.txt");
-    QTest::newRow("prosthesis below the threshold") << int(BAJO_UMBRAL) << 214 << 217 << QString();
+    QTest::addColumn<QStringList>("argumentos"); // of the text
+    const QStringList no;
+    const QString voxeles = QString::number(kLado * kLado * kLado);
+    QTest::newRow("prosthesis not shown") << int(NO_MOSTRADA) << 233 << 234 << QString() << no;
+    QTest::newRow("no protesis.dim") << int(SIN_DIM) << 233 << 232 << QString() << no;
+    // A damaged pair is named with why.
+    QTest::newRow("bad protesis.dim") << int(DIM_MALO) << 233 << 502 << QString() << QStringList{"protesis.dim"};
+    QTest::newRow("no protesis.sf") << int(SIN_SF) << 233 << 231 << QString() << no;
+    QTest::newRow("short protesis.sf") << int(SF_CORTO) << 233 << 504 << QString()
+                                       << QStringList{"protesis.sf", QString::number(kLado * kLado * kLado - 1), voxeles};
+    QTest::newRow("unreadable trt.txt") << int(TRT_ILEGIBLE) << 233 << -1 << QStringLiteral("trt.txt") << no;
+    QTest::newRow("prosthesis below the threshold") << int(BAJO_UMBRAL) << 214 << 217 << QString() << no;
 }
 
 void TestGuiaProtesisGL::fallos()
@@ -331,6 +336,7 @@ void TestGuiaProtesisGL::fallos()
     QFETCH(int, titulo);
     QFETCH(int, texto);
     QFETCH(QString, archivo);
+    QFETCH(QStringList, argumentos);
     EscenaVistas e;
     QVERIFY(e.cargado);
     Window* w = e.w;
@@ -362,8 +368,11 @@ void TestGuiaProtesisGL::fallos()
     principal->CrearGuiaDesdeProtesis();
     QCOMPARE(mensajes.mostrados, 1);
     QCOMPARE(mensajes.titulos.value(0), w->textos[titulo]);
+    QString esperado = texto >= 0 ? w->textos[texto] : QString();
+    for (const QString& a : argumentos)
+        esperado = esperado.arg(a);
     if (texto >= 0)
-        QCOMPARE(mensajes.textos.value(0), w->textos[texto]);
+        QCOMPARE(mensajes.textos.value(0), esperado);
     else
         QVERIFY2(mensajes.textos.value(0).endsWith(QLatin1Char(' ') + archivo), qPrintable(mensajes.textos.value(0)));
 

@@ -141,11 +141,14 @@ void TestAcopleGL::rechazos_data()
     QTest::addColumn<int>("caso");
     QTest::addColumn<int>("titulo");
     QTest::addColumn<int>("texto");
-    QTest::newRow("marca fuera del volumen") << 0 << 227 << 225;
-    QTest::newRow("pareja repetida") << 1 << 227 << 225;
-    QTest::newRow("sin protesis.dim") << 2 << 53 << 223;
-    QTest::newRow("sisodo.sf corto") << 3 << 53 << 225;
-    QTest::newRow("trt.txt no grabable") << 4 << 53 << -1;
+    QTest::addColumn<QStringList>("argumentos"); // of a damaged file's text, matched whole
+    const QStringList no;
+    QTest::newRow("marca fuera del volumen") << 0 << 227 << 225 << no;
+    QTest::newRow("pareja repetida") << 1 << 227 << 225 << no;
+    QTest::newRow("sin protesis.dim") << 2 << 53 << 223 << no;
+    QTest::newRow("sisodo.sf corto") << 3 << 53 << 504 << QStringList{"sisodo.sf", "100", "30720"};
+    QTest::newRow("trt.txt no grabable") << 4 << 53 << -1 << no;
+    QTest::newRow("protesis.dim imposible") << 5 << 53 << 503 << QStringList{"protesis.dim", "0", "40", "24"};
 }
 
 void TestAcopleGL::rechazos()
@@ -153,6 +156,7 @@ void TestAcopleGL::rechazos()
     QFETCH(int, caso);
     QFETCH(int, titulo);
     QFETCH(int, texto);
+    QFETCH(QStringList, argumentos);
     EscenaVistas e;
     QVERIFY(e.cargado);
     Window* w = e.w;
@@ -172,14 +176,22 @@ void TestAcopleGL::rechazos()
         e.Escribir("sisodo.sf", QByteArray(100, '\0'));
     if (caso == 4)
         QVERIFY(QDir().mkpath(e.proyecto.carpeta + "trt.txt/ocupado"));
+    if (caso == 5)
+        e.Escribir("protesis.dim", "0 40 24\n");
     const QByteArray trt_1 = e.Leer("trt_1.txt");
     RespondedorMensajes mensajes;
     mensajes.responder(1, caso == 4 ? 2 : 1);
     const int resultado = caso == 0 ? principal->AcoplarProtesisMarcasAjustadas() : principal->AcoplarProtesisMarcasUsuario();
     QCOMPARE(resultado, 0);
     QCOMPARE(mensajes.titulos.value(mensajes.mostrados - 1), w->textos[titulo]);
-    if (texto >= 0)
+    if (!argumentos.isEmpty()) {
+        QString esperado = w->textos[texto];
+        for (const QString& a : argumentos)
+            esperado = esperado.arg(a);
+        QCOMPARE(mensajes.textos.value(0), esperado);
+    } else if (texto >= 0) {
         QVERIFY2(mensajes.textos.value(0).contains(w->textos[texto].left(20)), qPrintable(mensajes.textos.value(0)));
+    }
     QVERIFY(!w->ocupado);
     QVERIFY(principal->dibujo_habilitado);
     if (caso == 4) {

@@ -129,12 +129,20 @@ private slots:
         QTest::addColumn<QByteArray>("dim");   // replaces the ".dim" when set; "-" removes it
         QTest::addColumn<int>("bytes_sf");     // cuts the ".sf" to that size when not -1
         QTest::addColumn<int>("texto");        // the message's text entry, 0 for a load
-        QTest::newRow("patient") << true << QByteArray() << -1 << 0;
-        QTest::newRow("complement") << false << QByteArray() << -1 << 0;
-        QTest::newRow("patient without .dim") << true << QByteArray("-") << -1 << 223;
-        QTest::newRow("patient with no rows") << true << QByteArray("0 40 24\n") << -1 << 223;
-        QTest::newRow("complement over 45,000,000 voxels") << false << QByteArray("41 347 3163\n") << -1 << 223;
-        QTest::newRow("complement .sf one slice short") << false << QByteArray() << 32 * 40 * 23 << 278;
+        QTest::addColumn<QStringList>("argumentos"); // of the text
+        QTest::newRow("patient") << true << QByteArray() << -1 << 0 << QStringList();
+        QTest::newRow("complement") << false << QByteArray() << -1 << 0 << QStringList();
+        QTest::newRow("patient without .dim") << true << QByteArray("-") << -1 << 223 << QStringList();
+        QTest::newRow("complement without .sf") << false << QByteArray() << -2 << 278 << QStringList();
+        // A damaged pair is named with why, never as missing.
+        QTest::newRow("patient .dim of text") << true << QByteArray("filas 40 24\n") << -1 << 502
+                                              << QStringList{"sisodo.dim"};
+        QTest::newRow("patient with no rows") << true << QByteArray("0 40 24\n") << -1 << 503
+                                              << QStringList{"sisodo.dim", "0", "40", "24"};
+        QTest::newRow("complement over 45,000,000 voxels") << false << QByteArray("41 347 3163\n") << -1 << 503
+                                                           << QStringList{"protesis.dim", "41", "347", "3163"};
+        QTest::newRow("complement .sf one slice short") << false << QByteArray() << 32 * 40 * 23 << 504
+                                                        << QStringList{"protesis.sf", "29440", "30720"};
     }
 
     // Two uses load once and share the buffer; the last release frees it. A pair that cannot be
@@ -145,6 +153,7 @@ private slots:
         QFETCH(QByteArray, dim);
         QFETCH(int, bytes_sf);
         QFETCH(int, texto);
+        QFETCH(QStringList, argumentos);
         EspacioProyecto e;
         QVERIFY(e.proyecto.valido);
         Window* w = e.w;
@@ -156,6 +165,8 @@ private slots:
             e.Escribir(base + ".dim", dim);
         if (bytes_sf >= 0)
             e.Escribir(base + ".sf", voxeles.left(bytes_sf));
+        if (bytes_sf == -2)
+            QVERIFY(QFile::remove(e.proyecto.carpeta + base + ".sf"));
         const auto volumen = paciente ? Window::VolumenMarcado::paciente : Window::VolumenMarcado::elemento;
         unsigned char*& buffer = paciente ? w->It : w->Im;
         int& usos = paciente ? w->usos_It : w->usos_Im;
@@ -176,7 +187,10 @@ private slots:
                 w->LeerVolumenElemento(QStringLiteral("carga"));
             QCOMPARE(mensajes.mostrados, 1);
             QCOMPARE(mensajes.titulos.value(0), Mostrado(w->textos[53]));
-            QCOMPARE(mensajes.textos.value(0), Mostrado(w->textos[texto]));
+            QString esperado = w->textos[texto];
+            for (const QString& a : argumentos)
+                esperado = esperado.arg(a);
+            QCOMPARE(mensajes.textos.value(0), Mostrado(esperado));
             QVERIFY(!buffer);
             QCOMPARE(usos, 0);
             for (int* n : cuentas)
