@@ -26,8 +26,8 @@
 
 constexpr int LIMITE_CRUCES_CONTORNO = 64;
 
-// The view state the guide geometry reads: the conversion frame (box, centre, coupling,
-// `rotacion_volumen`) and the main view's volume units per millimetre.
+// The view state the guide geometry reads: the conversion frame (GLWidget::MarcoMundo) and
+// the main view's volume units per millimetre.
 struct MarcoGuia : MarcoVoxelMundo
 {
     float escala_mm = 1.0f;

@@ -175,8 +175,8 @@ void GLWidget::DibujarMarcasGuia()
     const int n = qBound(0, w->ctd_marcas_guia, LIMITE_MARCAS_GUIA);
     if (!candidato && n == 0)
         return;
-    GLWidget* principal = w->glWidgetPrincipal ? w->glWidgetPrincipal : this;
-    FijarMatriz(matriz * MatrizAcople(principal->transformacion_acople, centro_escena, w->rotacion_volumen));
+    const MarcoVoxelMundo marco = MarcoMundo();
+    FijarMatriz(matriz * MatrizAcople(marco.transformacion_acople, marco.centro_escena, marco.rotacion_volumen));
     SumideroVertices& s = Trazo();
     if (n > 0) {
         float color[4];
@@ -307,7 +307,9 @@ void GLWidget::paintGL()
     const bool area = tipo_vista >= VISTA_AREA_XY && tipo_vista <= VISTA_AREA_XZ;
     const unsigned textura = area && w->es_protesis ? w->textura_complemento : w->textura_paciente;
     glBindTexture(GL_TEXTURE_3D, textura);
-    const QMatrix4x4 t = MatrizAcople(principal->transformacion_acople, centro_escena, w->rotacion_volumen);
+    // The coupling as the conversions take it (MarcoMundo).
+    const MarcoVoxelMundo marco = MarcoMundo();
+    const QMatrix4x4 t = MatrizAcople(marco.transformacion_acople, marco.centro_escena, marco.rotacion_volumen);
 
     switch (tipo_vista) {
     case VISTA_ACOPLE_PACIENTE:
@@ -339,14 +341,14 @@ void GLWidget::paintGL()
     case VISTA_PRINCIPAL: {
         if (w->modo_limites)
             DibujarMarcasGuia();
+        // The complement's texture and the guide's mesh span this box: scaled about the pinned
+        // point to the complement's own size, then placed by the coupling.
+        float escala_complemento[3], pivote[3];
+        EscalaComplementoVista(escala_complemento);
+        for (int e = 0; e < 3; ++e)
+            pivote[e] = transformacion_acople.punto_b[e] - centro_escena[e];
+        const QMatrix4x4 tc = t * MatrizEscalaComplemento(escala_complemento, pivote);
         if (ver_protesis) {
-            // The complement's texture spans this box: scaled about the pinned point to its own
-            // size, then placed by the coupling.
-            float escala_complemento[3], pivote[3];
-            EscalaComplementoVista(escala_complemento);
-            for (int e = 0; e < 3; ++e)
-                pivote[e] = transformacion_acople.punto_b[e] - centro_escena[e];
-            const QMatrix4x4 tc = t * MatrizEscalaComplemento(escala_complemento, pivote);
             if (transparencia_modelo > 10)
                 PasadaVolumen(true, 2, w->textura_complemento, matriz * tc, false, false, true);
             if (shift_presionado && control_presionado) {
@@ -364,7 +366,7 @@ void GLWidget::paintGL()
             FijarMatriz(matriz);
         }
         if (w->guia_creada && w->ver_guia) {
-            FijarMatriz(matriz * t);
+            FijarMatriz(matriz * tc);
             glPolygonMode(GL_FRONT_AND_BACK, malla_alambre ? GL_LINE : GL_FILL);
             FijarModo(4);
             glBindTexture(GL_TEXTURE_3D, w->textura_paciente);

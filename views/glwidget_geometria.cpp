@@ -165,12 +165,17 @@ void GLWidget::ArmarMallaSuperficie(bool invalidar)
 
 MarcoVoxelMundo GLWidget::MarcoMundo() const
 {
+    // The frame of the complement's voxels (and the guide's) as the main view draws them: its
+    // own box at its own size, placed by the coupling alone. The volume turn of the transform
+    // files stays out: the patient is never drawn turned, so it would turn the complement away
+    // from where the coupling put it.
     MarcoVoxelMundo m;
-    std::memcpy(m.caja_volumen, caja_volumen, sizeof m.caja_volumen);
     std::memcpy(m.centro_escena, centro_escena, sizeof m.centro_escena);
     const GLWidget* principal = depende_de->glWidgetPrincipal ? depende_de->glWidgetPrincipal : this;
     m.transformacion_acople = principal->transformacion_acople;
-    std::memcpy(m.rotacion_volumen, depende_de->rotacion_volumen, sizeof m.rotacion_volumen);
+    float escala[3];
+    principal->EscalaComplementoVista(escala);
+    CajaComplemento(caja_volumen, escala, m.transformacion_acople.punto_b, m.caja_volumen);
     return m;
 }
 

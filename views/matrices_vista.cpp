@@ -121,6 +121,16 @@ QMatrix4x4 MatrizEscalaComplemento(const float escala[3], const float pivote[3])
     return m;
 }
 
+void CajaComplemento(const float caja[6], const float escala[3], const float punto_b[3], float out[6])
+{
+    for (int e = 0; e < 3; ++e) {
+        const double b = punto_b[e], s = escala[e];
+        const double lo = caja[e], hi = caja[e + 3];
+        out[e] = static_cast<float>(b + s * (lo - b));
+        out[e + 3] = static_cast<float>(b + s * (hi - b));
+    }
+}
+
 bool MarcoRotulo(const float plano_rotulo[3][3], float marco_rotulo[3][3])
 {
     double u[3], v[3];

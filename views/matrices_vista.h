@@ -53,6 +53,11 @@ void EscalaComplemento(const int cuenta_paciente[3], const int cuenta_complement
 // the point the coupling transform pins (punto_b - centro_escena), drawn as matriz · T · this.
 QMatrix4x4 MatrizEscalaComplemento(const float escala[3], const float pivote[3]);
 
+// The complement's own box, the one its voxels (and the guide's) lie in: the patient's box
+// `caja` scaled by `escala` about the pinned box point punto_b, as MatrizEscalaComplemento
+// scales the drawn texture. `out` may be `caja`.
+void CajaComplemento(const float caja[6], const float escala[3], const float punto_b[3], float out[6]);
+
 // Frame of the guide label from the three points P0, P1, P2 of `plano_rotulo`: origin P2, axes
 // (P1 - P0)/|P1 - P0| and (P2 - P0)/|P2 - P0|, written to marco_rotulo[0..2]. False, with
 // marco_rotulo untouched, when a point coincides with P0 or the three are collinear: such

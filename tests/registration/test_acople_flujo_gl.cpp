@@ -108,6 +108,55 @@ bool CentroBrillante(const QImage& imagen, QPoint c, int radio, QPointF* centro)
     return true;
 }
 
+// The centroid of the pixels within `radio` of c that differ between two grabs; false when
+// none do.
+bool CentroDistinto(const QImage& antes, const QImage& despues, QPoint c, int radio, QPointF* centro)
+{
+    const QImage a = antes.convertToFormat(QImage::Format_RGB32), b = despues.convertToFormat(QImage::Format_RGB32);
+    const QRect zona = QRect(c.x() - radio, c.y() - radio, 2 * radio + 1, 2 * radio + 1) & a.rect();
+    double sx = 0.0, sy = 0.0;
+    int n = 0;
+    for (int y = zona.top(); y <= zona.bottom(); ++y)
+        for (int x = zona.left(); x <= zona.right(); ++x)
+            if (qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 24) {
+                sx += x;
+                sy += y;
+                ++n;
+            }
+    if (n == 0)
+        return false;
+    *centro = QPointF(sx / n, sy / n);
+    return true;
+}
+
+// A guide surface of one octahedron (2 voxels from centre to tip) around each point, in the
+// prosthesis volume's voxels, shown in the main view as a built guide is.
+void ColocarOctaedros(Window* w, const double centros[6][3])
+{
+    SuperficieGuia s;
+    for (int k = 0; k < 6; ++k) {
+        const int32_t base = int32_t(s.vertices.size());
+        for (int e = 0; e < 3; ++e)
+            for (int signo : {-1, 1}) {
+                std::array<float, 3> v = {float(centros[k][0]), float(centros[k][1]), float(centros[k][2])};
+                v[std::size_t(e)] += 2.0f * float(signo);
+                s.vertices.push_back(v);
+            }
+        // Vertices: 0 -x, 1 +x, 2 -y, 3 +y, 4 -z, 5 +z.
+        const int32_t caras[8][3] = {{1, 3, 5}, {3, 0, 5}, {0, 2, 5}, {2, 1, 5},
+                                     {3, 1, 4}, {0, 3, 4}, {2, 0, 4}, {1, 2, 4}};
+        for (const auto& c : caras)
+            s.triangulos.push_back({base + c[0], base + c[1], base + c[2]});
+    }
+    w->ctd_columnas_p = fantoma::kColumnasP;
+    w->ctd_filas_p = fantoma::kFilasP;
+    w->ctd_rodajas_p = fantoma::kRodajasP;
+    w->ColocarSuperficieGuia(std::move(s));
+    w->guia_creada = true;
+    w->ver_guia = true;
+    w->glWidgetPrincipal->ArmarMallaSuperficie(true);
+}
+
 } // namespace
 
 class TestAcopleFlujoGL : public QObject
@@ -218,11 +267,12 @@ void TestAcopleFlujoGL::pasoCompleto()
     qInfo("mode %d: rotation off by %.3f deg", modo, angulo);
     QVERIFY(angulo < 1.0);
 
-    // The main view draws the coupled prosthesis at its own scale where the transform puts it:
-    // each bead of the drawn complement falls on the patient's bead. (The volume's own turn,
-    // which the drawn coupling applies on top, is left out here.)
+    // The main view draws the coupled prosthesis at its own scale where the transform puts it,
+    // whatever volume turn the transform files carry: each bead of the drawn complement falls
+    // on the patient's bead. A guide surface around the prosthesis beads (its voxels are the
+    // complement's) falls on the drawn complement's beads.
     QVERIFY(principal->ver_protesis && principal->protesis_cargada);
-    std::fill(w->rotacion_volumen, w->rotacion_volumen + 3, 0.0f);
+    QCOMPARE(w->rotacion_volumen[1], -0.25f);
     for (int i = 0; i < w->ctd_implantes; ++i)
         w->implante_visible[i] = false;
     const int transparencia = principal->transparencia_paciente;
@@ -231,9 +281,14 @@ void TestAcopleFlujoGL::pasoCompleto()
     principal->ver_protesis = true;
     principal->transparencia_paciente = 9;
     const QImage complemento = principal->grabFramebuffer();
+    principal->ver_protesis = false;
+    const QImage vacia = principal->grabFramebuffer();
+    ColocarOctaedros(w, par.centros_protesis);
+    const QImage guia = principal->grabFramebuffer();
     principal->transparencia_paciente = transparencia;
     GuardarCaptura(paciente, QStringLiteral("acople_flujo_paciente_%1").arg(modo));
     GuardarCaptura(complemento, QStringLiteral("acople_flujo_complemento_%1").arg(modo));
+    GuardarCaptura(guia, QStringLiteral("acople_flujo_guia_%1").arg(modo));
     for (int k = 0; k < 6; ++k) {
         float q[3];
         VoxelACaja(principal->caja_volumen, fantoma::kCuentas[k], fantoma::kColumnasT, fantoma::kFilasT,
@@ -242,14 +297,19 @@ void TestAcopleFlujoGL::pasoCompleto()
                                          QVector3D(q[0] - principal->centro_escena[0], q[1] - principal->centro_escena[1],
                                                    q[2] - principal->centro_escena[2]),
                                          paciente.size());
-        QPointF en_paciente, en_complemento;
+        QPointF en_paciente, en_complemento, en_guia;
         QVERIFY2(CentroBrillante(paciente, cerca, 12, &en_paciente), qPrintable(QString::number(k)));
         QVERIFY2(CentroBrillante(complemento, cerca, 12, &en_complemento), qPrintable(QString::number(k)));
+        QVERIFY2(CentroDistinto(vacia, guia, cerca, 12, &en_guia), qPrintable(QString::number(k)));
         const double d = QLineF(en_paciente, en_complemento).length();
-        qInfo("mode %d, bead %d: %.2f px apart", modo, k, d);
+        const double dg = QLineF(en_complemento, en_guia).length();
+        qInfo("mode %d, bead %d: complement %.2f px, guide %.2f px apart", modo, k, d, dg);
         QVERIFY2(d <= 2.0, qPrintable(QStringLiteral("bead %1: patient (%2, %3), complement (%4, %5)")
                                           .arg(k).arg(en_paciente.x()).arg(en_paciente.y())
                                           .arg(en_complemento.x()).arg(en_complemento.y())));
+        QVERIFY2(dg <= 2.0, qPrintable(QStringLiteral("bead %1: complement (%2, %3), guide (%4, %5)")
+                                           .arg(k).arg(en_complemento.x()).arg(en_complemento.y())
+                                           .arg(en_guia.x()).arg(en_guia.y())));
     }
 }
 
