@@ -31,11 +31,10 @@ const char* const kEstiloMenuArchivo =
 const char* const kEstiloMenu =
     "background-color: black;color: white;selection-color: white;selection-background-color: grey;";
 
-// Step buttons: transparent and borderless, so the toolbar and its lit icons show through;
-// while off, a dark veil dims the images under them. The sheet names the buttons alone: their
-// tooltips keep the platform's look.
-const char* const kEstiloBotonPaso = "QPushButton{background:transparent;border: 0px}";
-const char* const kEstiloBotonPasoAtenuable =
+// Step buttons and marks: transparent and borderless, so the toolbar and its lit icons show
+// through; while off, a dark veil dims the images under them. The sheet names the buttons
+// alone: their tooltips keep the platform's look.
+const char* const kEstiloBotonPaso =
     "QPushButton{background:transparent;border: 0px}QPushButton:disabled{background:rgba(0, 0, 0, 100);border-radius: 6px}";
 
 // Shows the tooltip of a step button that is off with the step that must come first, kept in
@@ -55,6 +54,39 @@ public:
         QToolTip::showText(static_cast<QHelpEvent*>(evento)->globalPos(), AyudaConRequisito(b->toolTip(), requisito), b);
         return true;
     }
+};
+
+// Keeps each step mark (the numbered circles) on while its step can be worked on: while one
+// of the buttons of that step is on. Watches those buttons' enabled changes.
+class MarcasPasos : public QObject
+{
+public:
+    MarcasPasos(QObject* padre, QVector<QPair<QPushButton*, QVector<QPushButton*>>> marcas)
+        : QObject(padre), marcas_(std::move(marcas))
+    {
+        for (const auto& m : marcas_)
+            for (QPushButton* b : m.second)
+                b->installEventFilter(this);
+        Actualizar();
+    }
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        if (evento->type() == QEvent::EnabledChange)
+            Actualizar();
+        return false;
+    }
+
+private:
+    void Actualizar()
+    {
+        for (const auto& m : marcas_) {
+            bool encendida = false;
+            for (QPushButton* b : m.second)
+                encendida = encendida || b->isEnabled();
+            m.first->setEnabled(encendida);
+        }
+    }
+    QVector<QPair<QPushButton*, QVector<QPushButton*>>> marcas_;
 };
 
 } // namespace
@@ -143,7 +175,8 @@ void Window::ConstruirBarraPasos()
 
     // Buttons, in stacking order. A tooltip of -1 means none; a null slot connects nothing.
     // `requisito` is the text entry saying which step must come first while the button is
-    // off (-1: the step marks, never on, and the step-3 opener under the load button).
+    // off. The step marks (the numbered circles) are on while their step can be worked on
+    // (MarcasPasos, below).
     struct FilaBoton {
         const char* nombre;
         QPushButton** boton;
@@ -156,15 +189,15 @@ void Window::ConstruirBarraPasos()
     };
     const FilaBoton botones[] = {
         {"boton_paso1", &boton_paso1, 0, 23, 143, 108, 425, &Window::MarcarArcoPanoramico, false, nullptr, 521},
-        {"boton_paso2", &boton_paso2, 246, 120, 25, 25, 426, nullptr, false, nullptr, -1},
+        {"boton_paso2", &boton_paso2, 246, 120, 25, 25, 426, nullptr, false, nullptr, 522},
         {"boton_nervio_der", &boton_nervio_der, 155, 50, 65, 50, 423, &Window::CambiobotNervio_Der, false, nullptr, 522},
         {"boton_nervio_izq", &boton_nervio_izq, 240, 50, 65, 50, 424, &Window::CambiobotNervio_Izq, false, nullptr, 522},
-        {"boton_paso3", &boton_paso3, 334, 50, 60, 50, -1, &Window::BotonPaso3, true, nullptr, -1},
+        {"boton_paso3", &boton_paso3, 334, 50, 60, 50, -1, &Window::BotonPaso3, true, nullptr, 521},
         {"boton_paso3_1", &boton_paso3_1, 332, 46, 60, 50, 418, &Window::onAddCargarProtesis, false, nullptr, 522},
         {"boton_paso3_2", &boton_paso3_2, 420, 46, 80, 50, 420, &Window::BotonPaso3_2, false, nullptr, 523},
-        {"boton_paso4", &boton_paso4, 689, 120, 25, 25, 427, nullptr, false, nullptr, -1},
-        {"boton_paso5", &boton_paso5, 934, 120, 25, 25, 428, nullptr, false, nullptr, -1},
-        {"boton_paso6", &boton_paso6, 1133, 120, 25, 25, 429, nullptr, false, nullptr, -1},
+        {"boton_paso4", &boton_paso4, 689, 120, 25, 25, 427, nullptr, false, nullptr, 524},
+        {"boton_paso5", &boton_paso5, 934, 120, 25, 25, 428, nullptr, false, nullptr, 525},
+        {"boton_paso6", &boton_paso6, 1133, 120, 25, 25, 429, nullptr, false, nullptr, 521},
         {"boton_notas", &boton_notas, 1238, 23, 72, 110, 422, &Window::pantallaNotas, false, nullptr, 522},
         {"boton_agregar_implante", &boton_agregar_implante, 552, 47, 30, 57, 430, &Window::AgregarImplante, false, &Window::LeerTablaImplantes, 524},
         {"boton_clonar_implante", &boton_clonar_implante, 631, 47, 35, 60, 431, &Window::ClonarImplante, false, nullptr, 524},
@@ -184,13 +217,11 @@ void Window::ConstruirBarraPasos()
         // The notes button is placed from the workspace's left edge, without the margin.
         const int x = es_notas ? int(f.x * rx) : metricas.DisenoX(f.x);
         b->setGeometry(x, metricas.DisenoY(f.y), metricas.DisenoAncho(f.ancho), metricas.DisenoAlto(f.alto));
-        b->setStyleSheet(QString::fromLatin1(f.requisito >= 0 ? kEstiloBotonPasoAtenuable : kEstiloBotonPaso));
+        b->setStyleSheet(QString::fromLatin1(kEstiloBotonPaso));
         if (f.ayuda >= 0)
             b->setToolTip(textos[f.ayuda]);
-        if (f.requisito >= 0) {
-            b->setProperty("requisito", textos[f.requisito]);
-            b->installEventFilter(ayuda_apagado);
-        }
+        b->setProperty("requisito", textos[f.requisito]);
+        b->installEventFilter(ayuda_apagado);
         if (es_notas && !imagen_notas.isNull()) {
             const QPixmap icono = ImagenDiseno(imagen_notas);
             b->setIcon(QIcon(icono));
@@ -204,6 +235,10 @@ void Window::ConstruirBarraPasos()
         if (f.despues)
             (this->*f.despues)();
     }
+    new MarcasPasos(this, {{boton_paso2, {boton_nervio_der, boton_nervio_izq}},
+                           {boton_paso4, {boton_agregar_implante}},
+                           {boton_paso5, {boton_limites_guia, boton_crear_guia}},
+                           {boton_paso6, {boton_reporte_rotulado}}});
 }
 
 void Window::ConstruirMenus()

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QtTest>
 
+#include "capturas_prueba.h"
 #include "entorno_prueba.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
@@ -96,8 +97,8 @@ private slots:
         QToolTip::hideText();
     }
 
-    // A button that is off says in its tooltip which step comes first; on, its help alone. The
-    // step marks, never on, keep their help as it is.
+    // A button or a step mark that is off says in its tooltip which step comes first; on, its
+    // help alone.
     void ayudaConRequisito_data()
     {
         QTest::addColumn<char>("idioma");
@@ -109,7 +110,8 @@ private slots:
         QTest::newRow("notas") << 'E' << "boton_notas" << "<i>Disponible después del paso 1: trace el arco panorámico.</i>";
         // A help that does not end in a line break gets one.
         QTest::newRow("step 1") << 'I' << "boton_paso1" << "<br><i>Available when a project is open.</i>";
-        QTest::newRow("step 4 mark") << 'I' << "boton_paso4" << "";
+        QTest::newRow("step 4 mark") << 'E' << "boton_paso4" << "<i>Disponible después del paso 3.2: realice el acoplamiento.</i>";
+        QTest::newRow("step 2 mark") << 'I' << "boton_paso2" << "<i>Available after step 1: define the panoramic arch.</i>";
     }
     void ayudaConRequisito()
     {
@@ -131,13 +133,12 @@ private slots:
         };
         QVERIFY(!b->isEnabled());
         QCOMPARE(mostrada(), b->toolTip() + requisito);
-        if (requisito.isEmpty())
-            return;
         b->setEnabled(true);
         QCOMPARE(mostrada(), b->toolTip());
     }
 
-    // An off button dims the toolbar images under it; on, they show as they are.
+    // An off button, step mark or step-3 opener dims the toolbar images under it; on, they
+    // show as they are. A step mark is on while a button of its step is.
     void botonApagadoAtenuado()
     {
         EntornoPrueba entorno;
@@ -152,8 +153,9 @@ private slots:
                     suma += qGray(imagen.pixel(x, y));
             return double(suma) / (imagen.width() * imagen.height());
         };
-        for (QPushButton* b : {w->boton_agregar_implante, w->boton_crear_guia, w->boton_reporte_rotulado}) {
-            QVERIFY(!b->isEnabled());
+        for (QPushButton* b : {w->boton_agregar_implante, w->boton_crear_guia, w->boton_reporte_rotulado,
+                               w->boton_paso2, w->boton_paso5, w->boton_paso3}) {
+            b->setEnabled(false);
             const double apagado = brillo(b);
             b->setEnabled(true);
             const double encendido = brillo(b);
@@ -162,12 +164,27 @@ private slots:
                                                                .arg(apagado)
                                                                .arg(encendido)));
         }
-        // The step marks and the step-3 opener are never dimmed.
-        for (QPushButton* b : {w->boton_paso4, w->boton_paso3}) {
-            b->setEnabled(false);
-            const double apagado = brillo(b);
-            b->setEnabled(true);
-            QCOMPARE(apagado, brillo(b));
+        // The whole toolbar on, then off, for viewing.
+        const QList<QPushButton*> botones = w->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^boton_")));
+        for (bool encendida : {true, false}) {
+            for (QPushButton* b : botones)
+                b->setEnabled(encendida);
+            GuardarCaptura(w->grab(QRect(0, 0, w->width(), 160)).toImage(),
+                           QStringLiteral("barra_pasos_%1").arg(encendida ? "encendida" : "apagada"));
+        }
+
+        // The marks follow the buttons of their steps.
+        const QVector<QPair<QPushButton*, QPushButton*>> marcas = {{w->boton_paso2, w->boton_nervio_izq},
+                                                                   {w->boton_paso4, w->boton_agregar_implante},
+                                                                   {w->boton_paso5, w->boton_limites_guia},
+                                                                   {w->boton_paso5, w->boton_crear_guia},
+                                                                   {w->boton_paso6, w->boton_reporte_rotulado}};
+        for (const auto& m : marcas) {
+            QVERIFY2(!m.first->isEnabled(), qPrintable(m.first->objectName()));
+            m.second->setEnabled(true);
+            QVERIFY2(m.first->isEnabled(), qPrintable(m.second->objectName()));
+            m.second->setEnabled(false);
+            QVERIFY2(!m.first->isEnabled(), qPrintable(m.second->objectName()));
         }
     }
 
