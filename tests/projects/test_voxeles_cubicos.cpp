@@ -2,12 +2,17 @@
 // by the clinician's sequence (New project, OK on the area of interest, Create), for several
 // series spacings and a frame turned about x. The project volume has cubic voxels of the
 // smallest spacing; the sphere is round in it, the rod measures its length in the measuring
-// views, and an implant of 10 mm spans 10 mm of it.
+// views, an implant of 10 mm spans 10 mm of it, and a guide built over it spans its length
+// in the STL file.
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <cmath>
+#include <vector>
 
 #include "creacion_prueba.h"
+#include "guide/guia_protesis.h"
+#include "tools/modelos_stl.h"
 #include "projects/remuestreo.h"
 #include "tools/seleccion.h"
 #include "views/conversiones_vista.h"
@@ -172,6 +177,40 @@ private slots:
         ExtremosObjeto(centro, eje, 10.0f, w->escala_mm, ea, eb);
         const double voxeles_implante = std::fabs(ea[2] - eb[2]) / ((b[2] - a[2]) / (varilla.hi[2] - varilla.lo[2]));
         QVERIFY2(std::fabs(voxeles_implante * lado - 10.0) <= lado, qPrintable(QString::number(voxeles_implante * lado)));
+
+        // A guide over the rod alone, by the prosthesis builder on the project volume, written
+        // by the program's STL writer and read back: its extent along z is the rod's length.
+        std::vector<uint8_t> rod(v.begin(), v.end());
+        for (int k = 0; k < d.rodajas; ++k)
+            for (int j = 0; j < d.filas; ++j)
+                std::fill_n(rod.begin() + (std::ptrdiff_t(k) * d.filas + j) * d.columnas, corte_columna, uint8_t(0));
+        const VolumenGuia volumen_guia{rod.data(), d.rodajas, d.filas, d.columnas};
+        MarcoCanales marco;
+        marco.marco = w->glWidgetPrincipal->MarcoMundo();
+        marco.escala_mm = w->escala_mm;
+        ListaBordesCanal lista;
+        QVERIFY(CrearVolumenGuiaProtesis(volumen_guia, kUmbral, marco, lista));
+        MallaGuia malla;
+        QCOMPARE(ConstruirMallaGuia(rod.data(), d.rodajas, d.filas, d.columnas, AcotarUmbralGuia(kUmbral), lista.canales,
+                                    malla),
+                 ResultadoMallaGuia::Construida);
+        w->ctd_rodajas_p = d.rodajas;
+        w->ctd_filas_p = d.filas;
+        w->ctd_columnas_p = d.columnas;
+        w->ColocarSuperficieGuia(std::move(malla.superficie));
+        w->guia_creada = true;
+        QTemporaryDir salida;
+        const QByteArray ruta = QFile::encodeName(salida.path()) + "/guia_quirurgica.stl";
+        QVERIFY(w->glWidgetPrincipal->GuardarSTL(ruta, {}));
+        const QByteArray stl = LeerTodo(QFile::decodeName(ruta));
+        CajaSTL caja_stl;
+        PasadaSTL pasada;
+        pasada.caja = &caja_stl;
+        QVERIFY(RecorrerSTL(stl.constData(), stl.size(), &pasada));
+        const double alto_stl = double(caja_stl.maximo[2]) - double(caja_stl.minimo[2]);
+        qInfo("guide STL %.2f mm along z, rod %.2f mm in the volume (%.1f mm)", alto_stl, varilla.Voxeles(2) * lado, largo);
+        QVERIFY2(std::fabs(alto_stl - varilla.Voxeles(2) * lado) <= lado,
+                 qPrintable(QString("STL %1 mm, rod %2 voxels of %3 mm").arg(alto_stl).arg(varilla.Voxeles(2)).arg(lado)));
     }
 };
 

@@ -688,6 +688,8 @@ private slots:
                 GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_guia_%1").arg(idioma));
             if (titulo == 484)
                 GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_voxeles_%1").arg(idioma));
+            if (titulo == 444)
+                GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_area_cubica_%1").arg(idioma));
             if (titulo == 227)
                 GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_pareja_%1").arg(idioma));
             if (texto.contains(QLatin1Char('|')))
