@@ -34,7 +34,8 @@ const char* const kEstiloMenu =
 // Step buttons and marks: transparent and borderless, so the toolbar and its lit icons show
 // through; while off, a dark veil dims the images under them. The sheet names the buttons
 // alone: their tooltips keep the platform's look.
-const char* const kEstiloBotonPaso =
+const char* const kEstiloBotonPaso = "QPushButton{background:transparent;border: 0px}";
+const char* const kEstiloBotonPasoAtenuable =
     "QPushButton{background:transparent;border: 0px}QPushButton:disabled{background:rgba(0, 0, 0, 100);border-radius: 6px}";
 
 // Shows the tooltip of a step button that is off with the step that must come first, kept in
@@ -176,7 +177,9 @@ void Window::ConstruirBarraPasos()
     // Buttons, in stacking order. A tooltip of -1 means none; a null slot connects nothing.
     // `requisito` is the text entry saying which step must come first while the button is
     // off. The step marks (the numbered circles) are on while their step can be worked on
-    // (MarcasPasos, below).
+    // (MarcasPasos, below). The step-3 opener (-1) lies under the load button, which is off
+    // whenever the opener shows: that button's veil and tooltip stand for both, a second veil
+    // would darken the place twice.
     struct FilaBoton {
         const char* nombre;
         QPushButton** boton;
@@ -192,7 +195,7 @@ void Window::ConstruirBarraPasos()
         {"boton_paso2", &boton_paso2, 246, 120, 25, 25, 426, nullptr, false, nullptr, 522},
         {"boton_nervio_der", &boton_nervio_der, 155, 50, 65, 50, 423, &Window::CambiobotNervio_Der, false, nullptr, 522},
         {"boton_nervio_izq", &boton_nervio_izq, 240, 50, 65, 50, 424, &Window::CambiobotNervio_Izq, false, nullptr, 522},
-        {"boton_paso3", &boton_paso3, 334, 50, 60, 50, -1, &Window::BotonPaso3, true, nullptr, 521},
+        {"boton_paso3", &boton_paso3, 334, 50, 60, 50, -1, &Window::BotonPaso3, true, nullptr, -1},
         {"boton_paso3_1", &boton_paso3_1, 332, 46, 60, 50, 418, &Window::onAddCargarProtesis, false, nullptr, 522},
         {"boton_paso3_2", &boton_paso3_2, 420, 46, 80, 50, 420, &Window::BotonPaso3_2, false, nullptr, 523},
         {"boton_paso4", &boton_paso4, 689, 120, 25, 25, 427, nullptr, false, nullptr, 524},
@@ -217,11 +220,13 @@ void Window::ConstruirBarraPasos()
         // The notes button is placed from the workspace's left edge, without the margin.
         const int x = es_notas ? int(f.x * rx) : metricas.DisenoX(f.x);
         b->setGeometry(x, metricas.DisenoY(f.y), metricas.DisenoAncho(f.ancho), metricas.DisenoAlto(f.alto));
-        b->setStyleSheet(QString::fromLatin1(kEstiloBotonPaso));
+        b->setStyleSheet(QString::fromLatin1(f.requisito >= 0 ? kEstiloBotonPasoAtenuable : kEstiloBotonPaso));
         if (f.ayuda >= 0)
             b->setToolTip(textos[f.ayuda]);
-        b->setProperty("requisito", textos[f.requisito]);
-        b->installEventFilter(ayuda_apagado);
+        if (f.requisito >= 0) {
+            b->setProperty("requisito", textos[f.requisito]);
+            b->installEventFilter(ayuda_apagado);
+        }
         if (es_notas && !imagen_notas.isNull()) {
             const QPixmap icono = ImagenDiseno(imagen_notas);
             b->setIcon(QIcon(icono));

@@ -137,8 +137,8 @@ private slots:
         QCOMPARE(mostrada(), b->toolTip());
     }
 
-    // An off button, step mark or step-3 opener dims the toolbar images under it; on, they
-    // show as they are. A step mark is on while a button of its step is.
+    // An off button or step mark dims the toolbar images under it; on, they show as they are.
+    // A step mark is on while a button of its step is.
     void botonApagadoAtenuado()
     {
         EntornoPrueba entorno;
@@ -154,7 +154,7 @@ private slots:
             return double(suma) / (imagen.width() * imagen.height());
         };
         for (QPushButton* b : {w->boton_agregar_implante, w->boton_crear_guia, w->boton_reporte_rotulado,
-                               w->boton_paso2, w->boton_paso5, w->boton_paso3}) {
+                               w->boton_paso2, w->boton_paso5}) {
             b->setEnabled(false);
             const double apagado = brillo(b);
             b->setEnabled(true);
@@ -164,6 +164,16 @@ private slots:
                                                                .arg(apagado)
                                                                .arg(encendido)));
         }
+        // The step-3 opener lies under the load button, off whenever the opener shows: the
+        // opener's place is dimmed once, by that button, whether the opener is on or off.
+        w->boton_paso3_1->setEnabled(false);
+        w->boton_paso3->setEnabled(false);
+        const double abridor_apagado = brillo(w->boton_paso3);
+        w->boton_paso3->setEnabled(true);
+        QCOMPARE(brillo(w->boton_paso3), abridor_apagado);
+        w->boton_paso3_1->setEnabled(true);
+        QVERIFY2(abridor_apagado < brillo(w->boton_paso3) * 0.8, qPrintable(QString::number(abridor_apagado)));
+
         // The whole toolbar on, then off, for viewing.
         const QList<QPushButton*> botones = w->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^boton_")));
         for (bool encendida : {true, false}) {
