@@ -257,9 +257,8 @@ void Window::LiberarProyecto()
 
 bool Window::CerrarProyectoAceptar()
 {
-    if (ocupado) {
+    if (ocupado)
         return false;
-    }
     const bool grabado = GrabarProyecto();
     LiberarProyecto();
     return grabado;
