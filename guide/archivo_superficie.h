@@ -31,7 +31,6 @@
 
 #include "guide/malla_superficie.h"
 #include "guide/suavizado.h"
-#include "guide/triangulador.h"
 
 // Bytes of a file of T triangles and N nodes.
 long long LargoArchivoSuperficie(long long ctd_triangulos, long long ctd_nodos);

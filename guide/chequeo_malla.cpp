@@ -4,12 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
-#include <new>
 #include <numeric>
 #include <set>
 #include <vector>
 
 #include <QStringList>
+
+#include <tbb/parallel_sort.h>
 
 namespace {
 
@@ -143,50 +144,6 @@ ChequeoMalla ChequearMalla(const TrianguloRed* t, int ctd, const float (*pos)[3]
     return r;
 }
 
-bool InvertirSiVolumenNegativo(TrianguloRed* t, std::array<float, 3>* normales, int ctd, float (*pos)[3][3])
-{
-    if (VolumenConSigno(t, ctd, pos) >= 0)
-        return false;
-    for (int i = 0; i < ctd; ++i) {
-        std::swap(t[i][0], t[i][1]);
-        if (pos)
-            for (int k = 0; k < 3; ++k)
-                std::swap(pos[i][0][k], pos[i][1][k]);
-        if (normales)
-            for (float& x : normales[i])
-                x = -x;
-    }
-    return true;
-}
-
-ChequeoMalla ChequearMallaEscrita(const TrianguloRed* triangulos, int ctd, const NodoSuavizado* tabla,
-                                  int ctd_nodos, bool* ok)
-{
-    if (ok)
-        *ok = true;
-    std::vector<float> pos;
-    try {
-        pos.resize(std::size_t(std::max(ctd, 0)) * 9);
-    } catch (const std::bad_alloc&) {
-        if (ok)
-            *ok = false;
-        return ChequeoMalla{};
-    }
-    auto* posiciones = reinterpret_cast<float(*)[3][3]>(pos.data());
-    for (int k = 0; k < ctd; ++k)
-        for (int v = 0; v < 3; ++v) {
-            const PuntoRed& p = triangulos[k][std::size_t(v)];
-            float xyz[3] = {float(p[2]), float(p[1]), float(p[0])};
-            if (tabla)
-                PuntoVerticeSuavizado(tabla, ctd_nodos, p[0], p[1], p[2], xyz);
-            // Back to (slice, row, column), the lattice order.
-            posiciones[k][v][0] = xyz[2];
-            posiciones[k][v][1] = xyz[1];
-            posiciones[k][v][2] = xyz[0];
-        }
-    return ChequearMalla(triangulos, ctd, posiciones);
-}
-
 QString TextoAvisoMallaAbierta(char idioma, const ChequeoMalla& c)
 {
     const bool en = idioma == 'I';
@@ -285,12 +242,12 @@ ChequeoMalla ChequearMalla(const SuperficieGuia& s, const ReferenciaChequeo& ref
         if (std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) < 1e-9 && c[0] != c[1] && c[1] != c[2])
             ++r.degenerados;
     }
-    std::sort(claves.begin(), claves.end());
+    // Whole keys: equal ones are alike, so the parallel sort gives the one order.
+    tbb::parallel_sort(claves.begin(), claves.end());
     for (std::size_t i = 1; i < claves.size(); ++i)
         if (claves[i] == claves[i - 1])
             ++r.triangulos_repetidos;
-    std::sort(aristas.begin(), aristas.end());
-    std::vector<int> padre_borde;
+    tbb::parallel_sort(aristas.begin(), aristas.end());
     std::vector<int32_t> en_borde;
     for (std::size_t i = 0; i < aristas.size();) {
         std::size_t j = i;

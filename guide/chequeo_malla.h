@@ -7,14 +7,18 @@
 // triangles running opposite ways along it, Euler characteristic 2 - 2 x genus per shell
 // and, wound outward, a positive signed volume.
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include <QString>
 
 #include "guide/malla_superficie.h"
-#include "guide/suavizado.h"
-#include "guide/triangulador.h"
+
+// A lattice point (slice, row, column) and a triangle of three, as plain meshes over a voxel
+// lattice have them (the benchmarks' reference surface).
+using PuntoRed = std::array<int16_t, 3>;
+using TrianguloRed = std::array<PuntoRed, 3>;
 
 struct ChequeoMalla {
     int triangulos = 0;
@@ -61,17 +65,6 @@ ChequeoMalla ChequearMalla(const TrianguloRed* triangulos, int ctd, const float 
 
 // Signed volume of the triangles over their lattice points (or positions when given).
 double VolumenConSigno(const TrianguloRed* triangulos, int ctd, const float (*posiciones)[3][3] = nullptr);
-
-// When the signed volume is negative, reverses every triangle (its first two vertices, and its
-// positions when given) and negates its normal (when given); true when it did.
-bool InvertirSiVolumenNegativo(TrianguloRed* triangulos, std::array<float, 3>* normales, int ctd,
-                               float (*posiciones)[3][3] = nullptr);
-
-// The check over the written positions: each vertex at its smoothing node's point when the
-// table (may be null) has one, else at its lattice point. `ok` is false when there was no room
-// for the positions.
-ChequeoMalla ChequearMallaEscrita(const TrianguloRed* triangulos, int ctd, const NodoSuavizado* tabla,
-                                  int ctd_nodos, bool* ok = nullptr);
 
 // What the strict check compares the surface with.
 struct ReferenciaChequeo

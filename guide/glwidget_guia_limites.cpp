@@ -10,6 +10,7 @@
 
 #include "guide/dialogo_guia.h"
 #include "guide/guia_limites.h"
+#include "guide/suavizado.h"
 #include "projects/formatos_marcas.h"
 #include "projects/texto_formato.h"
 #include "shell/log.h"
@@ -79,7 +80,6 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
         }
         w->guia_creada = false;
         w->ColocarSuperficieGuia(SuperficieGuia());
-        LiberarTablaSuavizado();
         dibujo_habilitado = true;
         if (!titulo.isEmpty())
             w->MostrarMensaje(titulo, texto);
@@ -134,6 +134,7 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
     FijarContornoGuia(en.limites, w->voxeles_marcas_guia, w->ctd_marcas_guia, C, F, S);
     en.seccion = *static_cast<const DatosLineaSeccion*>(w);
     en.corte_axial = limites[4];
+    en.suavizar = w->suavizar_guia;
 
     // The channels: the coupling transform as the file has it, then the carving with the
     // guide volume's counts.
@@ -182,7 +183,6 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
     e1 = CopiaLibre(r.e1, n, LOG_E1);
     if (!w->Ig || !e || !e1)
         return terminar(219, 215);
-    LiberarTablaSuavizado();
     w->ColocarSuperficieGuia(std::move(r.superficie));
     w->ctd_rodajas_p = S;
     w->ctd_filas_p = F;
@@ -196,6 +196,6 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
     if (!r.chequeo.Valida())
         w->MostrarMensaje(w->textos[219], TextoAvisoMallaAbierta(w->idioma, r.chequeo));
     if (r.piezas > 1)
-        w->MostrarMensaje(w->textos[219], TextoAvisoPiezas(w->idioma, r.piezas));
+        w->MostrarMensaje(w->textos[219], w->textos[543].arg(r.piezas));
     w->ocupado = false;
 }

@@ -51,7 +51,6 @@ void QuitarGuia(Window* w, GLWidget* principal)
 {
     w->guia_creada = false;
     w->ColocarSuperficieGuia(SuperficieGuia());
-    principal->LiberarTablaSuavizado();
 }
 
 } // namespace
@@ -150,7 +149,8 @@ int GLWidget::ConstruirMallaGuia()
 
     MallaGuia malla;
     const ResultadoMallaGuia r = ::ConstruirMallaGuia(w->img_p, w->ctd_rodajas_p, w->ctd_filas_p, w->ctd_columnas_p,
-                                                      umbral, voxeles_borde.canales, malla, progreso_guia);
+                                                      umbral, voxeles_borde.canales, malla, progreso_guia,
+                                                      w->suavizar_guia);
     RegistrarAviso(malla.aviso);
     if (r != ResultadoMallaGuia::Construida) {
         QuitarGuia(w, this);
@@ -163,11 +163,10 @@ int GLWidget::ConstruirMallaGuia()
         }
         return 0;
     }
-    LiberarTablaSuavizado();
     w->ColocarSuperficieGuia(std::move(malla.superficie));
     if (!malla.chequeo.Valida())
         Avisar(w, w->textos[219], TextoAvisoMallaAbierta(w->idioma, malla.chequeo));
     if (malla.piezas > 1)
-        Avisar(w, w->textos[219], TextoAvisoPiezas(w->idioma, malla.piezas));
+        Avisar(w, w->textos[219], w->textos[543].arg(malla.piezas));
     return 1;
 }

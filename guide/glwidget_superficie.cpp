@@ -92,17 +92,9 @@ void GLWidget::LeerSuavizado()
         leida = SuperficieDesdeRed(reinterpret_cast<const int16_t(*)[3][3]>(triangulos.data()), leidos_t,
                                    leidos_n > 0 ? nodos.data() : nullptr, leidos_n);
     }
-    p->LiberarTablaSuavizado();
     w->ColocarSuperficieGuia(std::move(leida));
     if (!w->superficie_guia.Vacia()) {
         w->guia_creada = true;
         w->ver_guia = true;
     }
-}
-
-void GLWidget::LiberarTablaSuavizado()
-{
-    std::free(tabla_suavizado);
-    tabla_suavizado = nullptr;
-    ctd_ptos_suavizado = 0;
 }

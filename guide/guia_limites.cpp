@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -15,6 +17,43 @@ bool ReservarVolumenPorDefecto(std::vector<uint8_t>& v, std::size_t bytes)
         std::vector<uint8_t>().swap(v);
         return false;
     }
+}
+
+// One scan along `eje` (0 slices, 1 rows, 2 columns), increasing or decreasing.
+void Escanear(uint8_t* codigos, const uint8_t* v, int minimo, int maximo, int umbral, const int n[3], int eje,
+              bool creciente, uint8_t entrada, uint8_t salida)
+{
+    const long paso[3] = {long(n[1]) * n[2], n[2], 1};
+    const int a = eje == 0 ? 1 : 0;
+    const int b = eje == 2 ? 1 : 2;
+    for (int i = 0; i < n[a]; ++i)
+        for (int j = 0; j < n[b]; ++j) {
+            const long base = i * paso[a] + j * paso[b];
+            bool dentro = false;
+            long previo = -1;
+            for (int k = 0; k < n[eje]; ++k) {
+                const int kk = creciente ? k : n[eje] - 1 - k;
+                const long idx = base + kk * paso[eje];
+                const int g = v[idx];
+                if (dentro && g < umbral) {
+                    codigos[previo] = salida;
+                    dentro = false;
+                } else if (!dentro && g >= minimo && g <= maximo) {
+                    codigos[idx] = entrada;
+                    dentro = true;
+                }
+                previo = idx;
+            }
+        }
+}
+
+int Contar(const uint8_t* codigos, long total)
+{
+    int c = 0;
+    for (long i = 0; i < total; ++i)
+        c += codigos[i] != 0;
+    std::printf("Cantidad de voxeles en la superficie a crear %d\n", c);
+    return c;
 }
 
 int Acotar(int x, int n)
@@ -38,6 +77,21 @@ bool Fallar(ResultadoGuiaLimites& r, FalloGuia fallo, const char* linea)
 }  // namespace
 
 bool (*reservar_volumen_guia)(std::vector<uint8_t>& v, std::size_t bytes) = ReservarVolumenPorDefecto;
+
+int MarcarVoxelesSuperficie(uint8_t* codigos, const uint8_t* v, int minimo, int maximo, int umbral, int rodajas,
+                            int filas, int columnas)
+{
+    const long total = long(rodajas) * filas * columnas;
+    std::memset(codigos, 0, size_t(total));
+    const int n[3] = {rodajas, filas, columnas};
+    Escanear(codigos, v, minimo, maximo, umbral, n, 0, true, 1, 2);
+    Escanear(codigos, v, minimo, maximo, umbral, n, 0, false, 1, 2);
+    Escanear(codigos, v, minimo, maximo, umbral, n, 2, true, 3, 4);
+    Escanear(codigos, v, minimo, maximo, umbral, n, 2, false, 3, 4);
+    Escanear(codigos, v, minimo, maximo, umbral, n, 1, true, 5, 6);
+    Escanear(codigos, v, minimo, maximo, umbral, n, 1, false, 5, 6);
+    return Contar(codigos, total);
+}
 
 int VecinosBajoUmbral(const int voxel[3], const uint8_t* volumen, int rodajas, int filas,
                       int columnas, int umbral, int vecinos[26][3], int* ctd)
@@ -87,15 +141,44 @@ int64_t ConstruirCascaron(const LimitesGuia& limites, const uint8_t* e, const ui
     int64_t marcados = 0;
     int ultimo = -1;
 
-    const ConversorMundoVoxel conversor(limites.marco, columnas, filas, rodajas);
-    // Whether world point of voxel (slice, row, column) is inside, against P's crossings.
-    auto dentro = [&](int s, int f, int c, int D, int ctd, const float r[3]) {
-        const int v[3] = {c, f, s};
-        float p[3], altura = 0;
-        conversor.VoxelAMundo(v, p);
-        return DentroDeLimites(p, D, ctd, t, &altura, cruces, r, limites.maxilar_inferior);
+    // The 26 neighbour directions, in VecinosBajoUmbral's order.
+    int direcciones[26][3];
+    {
+        int n = 0;
+        for (int l = -1; l <= 1; ++l)
+            for (int m = -1; m <= 1; ++m)
+                for (int k = -1; k <= 1; ++k)
+                    if (l != 0 || m != 0 || k != 0) {
+                        direcciones[n][0] = l;
+                        direcciones[n][1] = m;
+                        direcciones[n][2] = k;
+                        ++n;
+                    }
+    }
+    // The balls around the air neighbours of a voxel overlap: every offset from the voxel that
+    // some neighbour's ball reaches, once, with the neighbours whose ball reaches it as bits.
+    // A voxel visits each offset whose bits meet those of its air neighbours, so each voxel of
+    // the union is tried once rather than once per ball.
+    struct Alcance {
+        int d[3];
+        uint32_t vecinos;
     };
+    const int lado = 2 * t + 3;
+    std::vector<uint32_t> bits(std::size_t(lado) * lado * lado, 0);
+    for (int q = 0; q < 26; ++q)
+        for (const auto& d : bola) {
+            const int l = direcciones[q][0] + d[0] + t + 1, m = direcciones[q][1] + d[1] + t + 1,
+                      k = direcciones[q][2] + d[2] + t + 1;
+            bits[(std::size_t(l) * lado + m) * lado + k] |= uint32_t(1) << q;
+        }
+    std::vector<Alcance> alcances;
+    for (int l = 0; l < lado; ++l)
+        for (int m = 0; m < lado; ++m)
+            for (int k = 0; k < lado; ++k)
+                if (const uint32_t b = bits[(std::size_t(l) * lado + m) * lado + k])
+                    alcances.push_back({{l - t - 1, m - t - 1, k - t - 1}, b});
 
+    const ConversorMundoVoxel conversor(limites.marco, columnas, filas, rodajas);
     for (int s = 0; s < rodajas; ++s) {
         const int valor = int(int64_t(s) * 100 / rodajas);
         if (progreso && valor != ultimo)
@@ -111,25 +194,32 @@ int64_t ConstruirCascaron(const LimitesGuia& limites, const uint8_t* e, const ui
                 if (!VoxelDentroDeLimites(limites, P, columnas, filas, rodajas, t, &altura,
                                           cruces, &ctd, &D))
                     continue;
+                // The air neighbours as bits of their directions.
+                uint32_t aire = 0;
+                const int n = VecinosBajoUmbral(P, im, rodajas, filas, columnas, u, vecinos);
+                for (int q = 0; q < n; ++q) {
+                    const int codigo = (vecinos[q][0] - s + 1) * 9 + (vecinos[q][1] - f + 1) * 3 + (vecinos[q][2] - c + 1);
+                    aire |= uint32_t(1) << (codigo < 13 ? codigo : codigo - 1);
+                }
+                if (!aire)
+                    continue;
                 const int vP[3] = {c, f, s};
                 float r[3];
                 conversor.VoxelAMundo(vP, r);
-                const int n = VecinosBajoUmbral(P, im, rodajas, filas, columnas, u, vecinos);
-                for (int q = 0; q < n; ++q) {
-                    const int qs = vecinos[q][0], qf = vecinos[q][1], qc = vecinos[q][2];
-                    const std::size_t xq = qs * plano + std::size_t(qf) * columnas + qc;
-                    if (ig[xq] != MATERIAL_GUIA && dentro(qs, qf, qc, D, ctd, r)) {
-                        ig[xq] = MATERIAL_GUIA;
+                for (const Alcance& a : alcances) {
+                    if (!(a.vecinos & aire))
+                        continue;
+                    const int ws = Acotar(s + a.d[0], rodajas), wf = Acotar(f + a.d[1], filas),
+                              wc = Acotar(c + a.d[2], columnas);
+                    const std::size_t xw = ws * plano + std::size_t(wf) * columnas + wc;
+                    if (ig[xw] == MATERIAL_GUIA || im[xw] >= u)
+                        continue;
+                    const int v[3] = {wc, wf, ws};
+                    float p[3], altura_w = 0;
+                    conversor.VoxelAMundo(v, p);
+                    if (DentroDeLimites(p, D, ctd, t, &altura_w, cruces, r, limites.maxilar_inferior)) {
+                        ig[xw] = MATERIAL_GUIA;
                         ++marcados;
-                    }
-                    for (const auto& d : bola) {
-                        const int ws = Acotar(qs + d[0], rodajas), wf = Acotar(qf + d[1], filas),
-                                  wc = Acotar(qc + d[2], columnas);
-                        const std::size_t xw = ws * plano + std::size_t(wf) * columnas + wc;
-                        if (ig[xw] != MATERIAL_GUIA && im[xw] < u && dentro(ws, wf, wc, D, ctd, r)) {
-                            ig[xw] = MATERIAL_GUIA;
-                            ++marcados;
-                        }
                     }
                 }
             }
@@ -197,6 +287,7 @@ bool GenerarGuiaDesdeLimites(const EntradaGuiaLimites& en, ResultadoGuiaLimites&
     es.columnas = C;
     es.umbral = MATERIAL_GUIA;
     es.canales = std::move(canales);
+    es.suavizar = en.suavizar;
     ResultadoSuperficieGuia rs;
     const FalloSuperficieGuia fs = ConstruirSuperficieGuia(es, rs, progreso);
     r.log += rs.log;

@@ -22,11 +22,16 @@
 #include "guide/chequeo_malla.h"
 #include "guide/progreso_guia.h"
 #include "guide/superficie_guia.h"
-#include "guide/triangulador.h"
 #include "tools/registros.h"
 
 constexpr uint8_t MATERIAL_GUIA = 127;
 
+
+// Code volume of the voxels where a scan line enters (minimo <= g <= maximo) or leaves
+// (g < umbral_salida, code on the previous voxel) the object: 1/2 along slices, 3/4 along
+// columns, 5/6 along rows; six scans, later ones overwriting. Returns the non-zero count.
+int MarcarVoxelesSuperficie(uint8_t* codigos, const uint8_t* volumen, int minimo, int maximo, int umbral_salida,
+                            int rodajas, int filas, int columnas);
 
 // Air neighbours (grey below `umbral`) of voxel (slice, row, column), in the order slice offset
 // -1..1, row offset -1..1, column offset -1..1, the voxel itself left out, only voxels inside
@@ -59,6 +64,7 @@ struct EntradaGuiaLimites {
     DatosLineaSeccion seccion; // the section whose half-lengths the walk uses
     float corte_axial = 0.5f;  // the walk's axial cut
     PerforarCanales perforar;  // empty: no channels
+    bool suavizar = true;      // the surface's smoothing passes
 };
 
 // Codes of the failure ends (the text-table entries of the message).

@@ -399,7 +399,8 @@ bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoCanales& m
 }
 
 ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int filas, int columnas, int u,
-                                      const std::vector<CanalGuia>& canales, MallaGuia& malla, ProgresoGuia* progreso)
+                                      const std::vector<CanalGuia>& canales, MallaGuia& malla, ProgresoGuia* progreso,
+                                      bool suavizar)
 {
     malla = MallaGuia();
     if (!volumen || rodajas <= 0 || filas <= 0 || columnas <= 0)
@@ -413,6 +414,7 @@ ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int f
     e.columnas = columnas;
     e.umbral = AcotarUmbralGuia(u);
     e.canales = canales;
+    e.suavizar = suavizar;
     ResultadoSuperficieGuia r;
     const FalloSuperficieGuia f = ConstruirSuperficieGuia(e, r, progreso);
     malla.aviso = r.log;

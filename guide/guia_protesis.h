@@ -123,11 +123,11 @@ struct MallaGuia
 };
 
 // The surface of a two-valued guide volume (material u) with the drill channels carved into
-// it (guide/superficie_guia.h). Progress 35 before, then the surface's own. On any failure the
-// surface is empty.
+// it (guide/superficie_guia.h), smoothed when `suavizar`. Progress 35 before, then the
+// surface's own. On any failure the surface is empty.
 ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int filas, int columnas, int u,
                                       const std::vector<CanalGuia>& canales, MallaGuia& malla,
-                                      ProgresoGuia* progreso = nullptr);
+                                      ProgresoGuia* progreso = nullptr, bool suavizar = true);
 
 // Log line of a failed allocation of the prosthesis guide volume.
 extern const char* const LOG_RESERVA_GUIA_PROTESIS;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <new>
+
+#include <tbb/blocked_range.h>
+#include <tbb/parallel_for.h>
 
 #include "guide/guia_limites.h"
 #include "guide/malla_openvdb.h"
@@ -68,42 +72,102 @@ namespace {
 
 using Vec = std::array<float, 3>;
 
+// The material's bounding box grown by one voxel (within the volume), copied with one more
+// layer around it set to `borde`: walks over it need no bounds checks.
+struct CajaMascara
+{
+    int lo[3] = {0, 0, 0};
+    std::size_t a[3] = {0, 0, 0};   // sides with the extra layer
+    std::size_t paso_f = 0, paso_k = 0;
+    std::vector<uint8_t> v;
+
+    // Index in the volume of an index of the box (not of its extra layer).
+    std::size_t EnVolumen(std::size_t x, int F, int C) const
+    {
+        const std::size_t k = x / paso_k, j = (x / paso_f) % a[1], i = x % paso_f;
+        return (std::size_t(lo[0]) + k - 1) * std::size_t(F) * std::size_t(C) + (std::size_t(lo[1]) + j - 1) * std::size_t(C) +
+               std::size_t(lo[2]) + i - 1;
+    }
+};
+
+// False when there is no material.
+bool RecortarMascara(const std::vector<uint8_t>& m, int S, int F, int C, uint8_t borde, CajaMascara& caja)
+{
+    int lo[3] = {S, F, C}, hi[3] = {-1, -1, -1};
+    const std::size_t plano = std::size_t(F) * std::size_t(C);
+    for (int k = 0; k < S; ++k)
+        for (int j = 0; j < F; ++j) {
+            const uint8_t* fila = m.data() + std::size_t(k) * plano + std::size_t(j) * std::size_t(C);
+            const uint8_t* primero = std::find(fila, fila + C, uint8_t(1));
+            if (primero == fila + C)
+                continue;
+            int ultimo = C - 1;
+            while (!fila[ultimo])
+                --ultimo;
+            lo[0] = std::min(lo[0], k), hi[0] = std::max(hi[0], k);
+            lo[1] = std::min(lo[1], j), hi[1] = std::max(hi[1], j);
+            lo[2] = std::min(lo[2], int(primero - fila)), hi[2] = std::max(hi[2], ultimo);
+        }
+    if (hi[0] < 0)
+        return false;
+    const int n[3] = {S, F, C};
+    for (int e = 0; e < 3; ++e) {
+        caja.lo[e] = std::max(lo[e] - 1, 0);
+        hi[e] = std::min(hi[e] + 1, n[e] - 1);
+        caja.a[e] = std::size_t(hi[e] - caja.lo[e] + 3);
+    }
+    caja.paso_f = caja.a[2];
+    caja.paso_k = caja.a[1] * caja.a[2];
+    caja.v.assign(caja.a[0] * caja.paso_k, borde);
+    for (int k = caja.lo[0]; k <= hi[0]; ++k)
+        for (int j = caja.lo[1]; j <= hi[1]; ++j) {
+            const uint8_t* fila = m.data() + std::size_t(k) * plano + std::size_t(j) * std::size_t(C) + caja.lo[2];
+            std::copy(fila, fila + (hi[2] - caja.lo[2] + 1),
+                      caja.v.begin() + std::ptrdiff_t(std::size_t(k - caja.lo[0] + 1) * caja.paso_k +
+                                                      std::size_t(j - caja.lo[1] + 1) * caja.paso_f + 1));
+        }
+    return true;
+}
+
 // Pieces of material (26-connected): those under PIEZA_MINIMA_GUIA voxels are cleared from the
-// 0/1 mask. Marks visited material as 2 while walking and leaves the mask 0/1.
+// 0/1 mask.
 void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGuia& r)
 {
-    const int64_t plano = int64_t(F) * C;
-    std::vector<int64_t> pila, pieza;
-    for (int64_t inicio = 0; inicio < int64_t(m.size()); ++inicio) {
-        if (m[std::size_t(inicio)] != 1)
+    CajaMascara caja;
+    if (!RecortarMascara(m, S, F, C, 0, caja))
+        return;
+    std::vector<std::ptrdiff_t> vecinos;
+    for (int dk = -1; dk <= 1; ++dk)
+        for (int dj = -1; dj <= 1; ++dj)
+            for (int di = -1; di <= 1; ++di)
+                if (dk || dj || di)
+                    vecinos.push_back(dk * std::ptrdiff_t(caja.paso_k) + dj * std::ptrdiff_t(caja.paso_f) + di);
+    std::vector<std::size_t> pila, pieza;
+    std::vector<uint8_t>& b = caja.v;
+    for (std::size_t inicio = 0; inicio < b.size(); ++inicio) {
+        if (b[inicio] != 1)
             continue;
         pila.assign(1, inicio);
         pieza.clear();
-        m[std::size_t(inicio)] = 2;
+        b[inicio] = 2;
         long long cuenta = 0;
         while (!pila.empty()) {
-            const int64_t v = pila.back();
+            const std::size_t v = pila.back();
             pila.pop_back();
             ++cuenta;
             if (pieza.size() < std::size_t(PIEZA_MINIMA_GUIA))
                 pieza.push_back(v);
-            const int k = int(v / plano), j = int((v / C) % F), i = int(v % C);
-            for (int dk = -1; dk <= 1; ++dk)
-                for (int dj = -1; dj <= 1; ++dj)
-                    for (int di = -1; di <= 1; ++di) {
-                        const int kk = k + dk, jj = j + dj, ii = i + di;
-                        if (kk < 0 || jj < 0 || ii < 0 || kk >= S || jj >= F || ii >= C)
-                            continue;
-                        const int64_t w = kk * plano + int64_t(jj) * C + ii;
-                        if (m[std::size_t(w)] == 1) {
-                            m[std::size_t(w)] = 2;
-                            pila.push_back(w);
-                        }
-                    }
+            for (std::ptrdiff_t d : vecinos) {
+                const std::size_t w = std::size_t(std::ptrdiff_t(v) + d);
+                if (b[w] == 1) {
+                    b[w] = 2;
+                    pila.push_back(w);
+                }
+            }
         }
         if (cuenta < PIEZA_MINIMA_GUIA) {
-            for (int64_t v : pieza)
-                m[std::size_t(v)] = 3;   // dropped
+            for (std::size_t v : pieza)
+                m[caja.EnVolumen(v, F, C)] = 0;   // dropped
             ++r.motas;
             r.voxeles_motas += cuenta;
         } else {
@@ -111,54 +175,57 @@ void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGui
             r.voxeles += cuenta;
         }
     }
-    for (uint8_t& b : m)
-        b = b == 2 ? 1 : 0;
 }
 
-// Enclosed air regions (6-connected air that does not reach the volume's faces). The mask
-// comes back as it was.
-int Cavidades(std::vector<uint8_t>& m, int S, int F, int C)
+// Enclosed air regions (6-connected air that does not reach the volume's faces). Only the
+// material's bounding box grown by one voxel is walked: the air on its faces reaches the
+// volume's faces, either there or through the air around the box.
+int Cavidades(const std::vector<uint8_t>& m, int S, int F, int C)
 {
-    const int64_t plano = int64_t(F) * C;
-    std::vector<int64_t> pila;
-    auto llenar = [&](int64_t inicio) {
+    // The extra layer counts as outside air already walked (2).
+    CajaMascara caja;
+    if (!RecortarMascara(m, S, F, C, 2, caja))
+        return 0;
+    const std::size_t* a = caja.a;
+    const std::size_t paso_f = caja.paso_f, paso_k = caja.paso_k;
+    std::vector<uint8_t>& v_caja = caja.v;
+    const std::ptrdiff_t vecinos[6] = {-std::ptrdiff_t(paso_k), std::ptrdiff_t(paso_k), -std::ptrdiff_t(paso_f),
+                                       std::ptrdiff_t(paso_f), -1, 1};
+    std::vector<std::size_t> pila;
+    auto llenar = [&](std::size_t inicio) {
+        v_caja[inicio] = 2;
         pila.assign(1, inicio);
-        m[std::size_t(inicio)] = 4;
         while (!pila.empty()) {
-            const int64_t v = pila.back();
+            const std::size_t v = pila.back();
             pila.pop_back();
-            const int k = int(v / plano), j = int((v / C) % F), i = int(v % C);
-            const int vecinos[6][3] = {{k - 1, j, i}, {k + 1, j, i}, {k, j - 1, i},
-                                       {k, j + 1, i}, {k, j, i - 1}, {k, j, i + 1}};
-            for (const auto& n : vecinos) {
-                if (n[0] < 0 || n[1] < 0 || n[2] < 0 || n[0] >= S || n[1] >= F || n[2] >= C)
-                    continue;
-                const int64_t w = n[0] * plano + int64_t(n[1]) * C + n[2];
-                if (m[std::size_t(w)] == 0) {
-                    m[std::size_t(w)] = 4;
+            for (std::ptrdiff_t d : vecinos) {
+                const std::size_t w = std::size_t(std::ptrdiff_t(v) + d);
+                if (v_caja[w] == 0) {
+                    v_caja[w] = 2;
                     pila.push_back(w);
                 }
             }
         }
     };
-    for (int k = 0; k < S; ++k)
-        for (int j = 0; j < F; ++j)
-            for (int i = 0; i < C; ++i) {
-                const bool cara = k == 0 || j == 0 || i == 0 || k == S - 1 || j == F - 1 || i == C - 1;
-                if (!cara)
+    // Outside air: from every air voxel on the box's faces.
+    for (std::size_t k = 1; k + 1 < a[0]; ++k)
+        for (std::size_t j = 1; j + 1 < a[1]; ++j)
+            for (std::size_t i = 1; i + 1 < a[2]; ++i) {
+                const bool cara = k == 1 || j == 1 || i == 1 || k + 2 == a[0] || j + 2 == a[1] || i + 2 == a[2];
+                if (!cara) {
+                    i = a[2] - 3;   // on to the row's last voxel
                     continue;
-                const int64_t v = k * plano + int64_t(j) * C + i;
-                if (m[std::size_t(v)] == 0)
+                }
+                const std::size_t v = k * paso_k + j * paso_f + i;
+                if (v_caja[v] == 0)
                     llenar(v);
             }
     int cavidades = 0;
-    for (int64_t v = 0; v < int64_t(m.size()); ++v)
-        if (m[std::size_t(v)] == 0) {
+    for (std::size_t v = 0; v < v_caja.size(); ++v)
+        if (v_caja[v] == 0) {
             ++cavidades;
             llenar(v);
         }
-    for (uint8_t& b : m)
-        b = b == 4 ? 0 : b;
     return cavidades;
 }
 
@@ -198,27 +265,41 @@ void Triangular(const std::vector<Vec>& puntos, const std::vector<std::array<int
         }
 }
 
-// Neighbours of each vertex along the edges, as offsets into one list.
+// Neighbours of each vertex along the edges, ascending, as offsets into one list.
 void Vecinos(const SuperficieGuia& s, std::vector<int32_t>& inicio, std::vector<int32_t>& lista)
 {
     const std::size_t n = s.vertices.size();
-    std::vector<std::pair<int32_t, int32_t>> pares;
-    pares.reserve(s.triangulos.size() * 6);
+    // Each corner gives its vertex the two others; a shared edge repeats them.
+    std::vector<int32_t> cuenta(n + 1, 0);
     for (const auto& t : s.triangulos)
-        for (int k = 0; k < 3; ++k) {
-            pares.emplace_back(t[std::size_t(k)], t[std::size_t((k + 1) % 3)]);
-            pares.emplace_back(t[std::size_t((k + 1) % 3)], t[std::size_t(k)]);
-        }
-    std::sort(pares.begin(), pares.end());
-    pares.erase(std::unique(pares.begin(), pares.end()), pares.end());
-    inicio.assign(n + 1, 0);
-    for (const auto& p : pares)
-        ++inicio[std::size_t(p.first) + 1];
+        for (int32_t v : t)
+            cuenta[std::size_t(v) + 1] += 2;
     for (std::size_t i = 0; i < n; ++i)
-        inicio[i + 1] += inicio[i];
-    lista.resize(pares.size());
-    for (std::size_t i = 0; i < pares.size(); ++i)
-        lista[i] = pares[i].second;
+        cuenta[i + 1] += cuenta[i];
+    std::vector<int32_t> todos(static_cast<std::size_t>(cuenta[n]));
+    {
+        std::vector<int32_t> cursor(cuenta.begin(), cuenta.end() - 1);
+        for (const auto& t : s.triangulos)
+            for (int k = 0; k < 3; ++k) {
+                const std::size_t v = std::size_t(t[std::size_t(k)]);
+                todos[std::size_t(cursor[v]++)] = t[std::size_t((k + 1) % 3)];
+                todos[std::size_t(cursor[v]++)] = t[std::size_t((k + 2) % 3)];
+            }
+    }
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t v = r.begin(); v != r.end(); ++v)
+            std::sort(todos.begin() + cuenta[v], todos.begin() + cuenta[v + 1]);
+    });
+    inicio.assign(n + 1, 0);
+    lista.clear();
+    lista.reserve(todos.size() / 2 + n);
+    for (std::size_t v = 0; v < n; ++v) {
+        const auto a = todos.begin() + cuenta[v], b = todos.begin() + cuenta[v + 1];
+        for (auto it = a; it != b; ++it)
+            if (it == a || *it != *(it - 1))
+                lista.push_back(*it);
+        inicio[v + 1] = int32_t(lista.size());
+    }
 }
 
 void Taubin(SuperficieGuia& s)
@@ -226,22 +307,26 @@ void Taubin(SuperficieGuia& s)
     std::vector<int32_t> inicio, lista;
     Vecinos(s, inicio, lista);
     std::vector<Vec> siguiente(s.vertices.size());
+    // Each vertex from the previous positions only: the blocks may run in any order.
     auto paso = [&](float factor) {
-        for (std::size_t v = 0; v < s.vertices.size(); ++v) {
-            const int32_t a = inicio[v], b = inicio[v + 1];
-            if (a == b) {
-                siguiente[v] = s.vertices[v];
-                continue;
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, s.vertices.size(), 4096),
+                          [&](const tbb::blocked_range<std::size_t>& r) {
+            for (std::size_t v = r.begin(); v != r.end(); ++v) {
+                const int32_t a = inicio[v], b = inicio[v + 1];
+                if (a == b) {
+                    siguiente[v] = s.vertices[v];
+                    continue;
+                }
+                double m[3] = {0, 0, 0};
+                for (int32_t k = a; k < b; ++k)
+                    for (int e = 0; e < 3; ++e)
+                        m[e] += s.vertices[std::size_t(lista[std::size_t(k)])][std::size_t(e)];
+                for (int e = 0; e < 3; ++e) {
+                    const double p = s.vertices[v][std::size_t(e)];
+                    siguiente[v][std::size_t(e)] = float(p + factor * (m[e] / (b - a) - p));
+                }
             }
-            double m[3] = {0, 0, 0};
-            for (int32_t k = a; k < b; ++k)
-                for (int e = 0; e < 3; ++e)
-                    m[e] += s.vertices[std::size_t(lista[std::size_t(k)])][std::size_t(e)];
-            for (int e = 0; e < 3; ++e) {
-                const double p = s.vertices[v][std::size_t(e)];
-                siguiente[v][std::size_t(e)] = float(p + factor * (m[e] / (b - a) - p));
-            }
-        }
+        });
         s.vertices.swap(siguiente);
     };
     for (int i = 0; i < PASADAS_TAUBIN; ++i) {
@@ -353,7 +438,10 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
                      QByteArray::number(r.voxeles_motas) + " voxeles)\n";
         if (r.piezas == 0)
             return FalloSuperficieGuia::SinMaterial;
-        r.cavidades = Cavidades(m, S, F, C);
+        // The cavities are counted beside the meshing, which only reads the mask (here, when no
+        // thread can be had).
+        std::future<int> cavidades = std::async(std::launch::async | std::launch::deferred,
+                                                [&m, S, F, C] { return Cavidades(m, S, F, C); });
         valor(50);
 
         std::vector<Vec> puntos;
@@ -366,6 +454,7 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
             if (tris.size() + 2 * cuadros.size() <= std::size_t(std::max(0, e.max_triangulos)) || paso == 10)
                 break;
         }
+        r.cavidades = cavidades.get();
         valor(75);
         Triangular(puntos, tris, cuadros, r.malla);
         if (r.malla.CtdTriangulos() > e.max_triangulos) {
@@ -376,7 +465,8 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
         if (r.adaptividad > 0)
             r.log += "Guia: adaptividad " + QByteArray::number(r.adaptividad, 'f', 1) + " para caber en " +
                      QByteArray::number(e.max_triangulos) + " triangulos\n";
-        Taubin(r.malla);
+        if (e.suavizar)
+            Taubin(r.malla);
         const int volteados = AjustarCanales(r.malla, e.canales);
         valor(90);
         ReferenciaChequeo ref;
@@ -392,14 +482,4 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
         return FalloSuperficieGuia::SinMemoria;
     }
     return FalloSuperficieGuia::Ninguno;
-}
-
-QString TextoAvisoPiezas(char idioma, int piezas)
-{
-    const QString n = QString::number(piezas);
-    if (idioma == 'I')
-        return QStringLiteral("The surgical guide is made of ") + n +
-               QStringLiteral(" separate pieces.\\nA guide printed in several pieces must be checked before use.");
-    return QStringLiteral("La guía quirúrgica consta de ") + n +
-           QStringLiteral(" piezas separadas.\\nUna guía impresa en varias piezas debe revisarse antes de usarla.");
 }

@@ -9,7 +9,7 @@
 //      smoothing) meshed at isovalue 0 by OpenVDB (guide/malla_openvdb.h);
 //   3. each quad splits along its shorter diagonal; every polygon is turned over, so that an
 //      outer shell faces out and a cavity's shell faces the cavity;
-//   4. Taubin smoothing, PASADAS_TAUBIN passes of lambda 0.5 then mu -0.53;
+//   4. Taubin smoothing, PASADAS_TAUBIN passes of lambda 0.5 then mu -0.53 (when `suavizar`);
 //   5. each drill channel: a vertex beside its axis (foot within the ends), R - 1 to R + 1
 //      voxels from it, whose normal faces the axis (cosine over 0.7) goes onto the cylinder of
 //      radius R;
@@ -18,7 +18,6 @@
 // raised by 0.1 until it fits; the mesh is never cut.
 
 #include <QByteArray>
-#include <QString>
 
 #include <array>
 #include <cstdint>
@@ -39,6 +38,7 @@ struct EntradaSuperficieGuia
     int rodajas = 0, filas = 0, columnas = 0;
     int umbral = 127;                   // material where the byte is at or above it (1..255)
     std::vector<CanalGuia> canales;
+    bool suavizar = true;               // the Taubin passes (off: OpenVDB's vertices)
     int max_triangulos = CTD_MAX_TRIANGULOS_GUIA;
 };
 
@@ -60,7 +60,3 @@ enum class FalloSuperficieGuia { Ninguno, SinMaterial, SinMemoria };
 // The whole pipeline. Progress values 40..99 when `progreso` is given.
 FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, ResultadoSuperficieGuia& r,
                                             ProgresoGuia* progreso = nullptr);
-
-// Two-language notice after a build that left several pieces ('I' English, else Spanish);
-// lines broken by a literal backslash-n as in the text table.
-QString TextoAvisoPiezas(char idioma, int piezas);

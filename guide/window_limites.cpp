@@ -71,12 +71,11 @@ void FijarCorteAxial(Window* w, float valor)
             v->limites[4] = valor;
 }
 
-// Nothing of an earlier guide survives a build that fails: no smoothing table, no triangles,
-// no guide; the builder marks the guide created only when it succeeds.
+// Nothing of an earlier guide survives a build that fails: no surface, no guide; the builder
+// marks the guide created only when it succeeds.
 void QuitarGuiaAnterior(Window* w)
 {
-    w->glWidgetPrincipal->LiberarTablaSuavizado();
-    w->ctd_triangulos = 0;
+    w->ColocarSuperficieGuia(SuperficieGuia());
     w->guia_creada = false;
 }
 

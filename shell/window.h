@@ -273,7 +273,7 @@ public:
     QAction* accion_web = nullptr;
 
     // --- preferences ---
-    bool suavizar_guia = true;
+    bool suavizar_guia = true;   // the next guide build smooths its surface (key 'S')
     float distancia_critica = 10.0f;
     float espesor_pared_buje = 2.2f;
     float espesor_guia = 3.0f;

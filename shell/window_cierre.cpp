@@ -161,7 +161,6 @@ bool Window::CerrarProyectoConDialogo()
             std::free(img_p);
             img_p = nullptr;
             pasos[9] = false;
-            glWidgetPrincipal->LiberarTablaSuavizado();
             ActualizarPasos(grabar_pasos);
         } else if (modo_acople == 2) {
             // The complement volume stays while another use of it remains.
@@ -170,7 +169,6 @@ bool Window::CerrarProyectoConDialogo()
                 std::free(Im);
                 Im = nullptr;
             }
-            glWidgetPrincipal->LiberarTablaSuavizado();
             if (ctd_marcas_guia == 0)
                 pasos[9] = false;
             ActualizarPasos(grabar_pasos);
@@ -207,7 +205,6 @@ void Window::LiberarProyecto()
     if (dialogo_rotulo)
         dialogo_rotulo->close();  // its entries belong to this project
 
-    glWidgetPrincipal->LiberarTablaSuavizado();
     glWidgetPrincipal->LiberarBuffersVolumen();
     std::free(Ig);
     Ig = nullptr;
@@ -260,12 +257,9 @@ void Window::LiberarProyecto()
 
 bool Window::CerrarProyectoAceptar()
 {
-    if (ocupado) {
-        glWidgetPrincipal->LiberarTablaSuavizado();
+    if (ocupado)
         return false;
-    }
     const bool grabado = GrabarProyecto();
-    glWidgetPrincipal->LiberarTablaSuavizado();
     LiberarProyecto();
     return grabado;
 }

@@ -17,7 +17,6 @@ GLWidget::GLWidget(int tipo, Window* padre)
 GLWidget::~GLWidget()
 {
     cleanup();
-    LiberarTablaSuavizado();
     LiberarBuffersVolumen();
 }
 

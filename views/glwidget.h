@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "guide/guia_protesis.h"
-#include "guide/suavizado.h"
 #include "tools/arco_seccion.h"
 #include "tools/seleccion.h"
 #include "projects/formatos_marcas.h"
@@ -375,12 +374,6 @@ public:
     // Writes the surface to "sisodo.def" (main view) in the surface format, a loose binary file
     // of the project folder, through a temporary file; false when it could not be written.
     bool GuardarSuavizado();
-    // Frees the smoothing table (main view) and empties it.
-    void LiberarTablaSuavizado();
-    // A lattice mesh's smoothing table (main view), owned, released with std::free; the surface
-    // needs none, so nothing fills it any more and every end without a guide frees it.
-    NodoSuavizado* tabla_suavizado = nullptr;
-    int ctd_ptos_suavizado = 0;
 
     // --- guide: builders (guide/glwidget_canales.cpp, guide/glwidget_guia_protesis.cpp,
     //     guide/glwidget_guia_limites.cpp); main view ---

@@ -16,7 +16,6 @@
 #include "escena_vistas.h"
 #include "guide/modo_limites.h"
 #include "guide/panel_limites.h"
-#include "guide/suavizado.h"
 #include "projects/formatos_marcas.h"
 #include "projects/formatos_planificacion.h"
 #include "shell/idioma.h"
@@ -165,12 +164,11 @@ inline void VerificarIniciado(Window* w)
 // A guide that looks built, so that the driver has something to clear.
 inline void SimularGuiaPrevia(Window* w)
 {
-    GLWidget* principal = w->glWidgetPrincipal;
     w->guia_creada = true;
-    w->ctd_triangulos = 1;
-    principal->LiberarTablaSuavizado();
-    principal->tabla_suavizado = static_cast<NodoSuavizado*>(std::calloc(1, sizeof(NodoSuavizado)));
-    principal->ctd_ptos_suavizado = 1;
+    SuperficieGuia s;
+    s.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    s.triangulos = {{0, 1, 2}};
+    w->ColocarSuperficieGuia(s);
 }
 
 // --- The mode-1 build: a prosthesis slab with one implant's channel ---

@@ -1,5 +1,5 @@
 // Plain mesh check: open edges, boundary loops, shared and same-way edges, Euler
-// characteristic, degenerate and turned-over triangles, signed volume and its reversal.
+// characteristic, degenerate and turned-over triangles, signed volume, the warning.
 #include <QtTest>
 
 #include "guide/chequeo_malla.h"
@@ -114,43 +114,17 @@ private slots:
         QVERIFY(m.Cerrada());
     }
 
-    // The smoothing table gives the written positions: a node that collapses a face shows.
-    void posicionesSuavizadas()
+    // The warning names the open edges and holes in either language.
+    void aviso()
     {
         std::vector<TrianguloRed> t = Tetraedro();
-        // z = (slice 0, row 0, column 2) drawn halfway between x and y: face (x, y, z) collapses.
-        NodoSuavizado nodo{{0, 0, 2}, {1.0f, 1.0f, 0.0f}};
-        ChequeoMalla m = ChequearMallaEscrita(t.data(), int(t.size()), &nodo, 1);
-        QCOMPARE(m.degenerados, 1);
-        m = ChequearMallaEscrita(t.data(), int(t.size()), nullptr, 0);
-        QCOMPARE(m.degenerados, 0);
-        QCOMPARE(m.volumen, 8.0 / 6.0);
-
-        // The warning names the open edges and holes in either language.
         t.pop_back();
-        m = ChequearMallaEscrita(t.data(), int(t.size()), nullptr, 0);
+        const ChequeoMalla m = ChequearMalla(t.data(), int(t.size()));
         for (char idioma : {'E', 'I'}) {
             const QString texto = TextoAvisoMallaAbierta(idioma, m);
             QVERIFY2(texto.contains(QStringLiteral(" 3 ")) && texto.contains(QStringLiteral(" 1 ")), qPrintable(texto));
             QVERIFY(texto.contains(QStringLiteral("STL")));
         }
-    }
-
-    void invertir()
-    {
-        std::vector<TrianguloRed> t = Tetraedro();
-        for (auto& tri : t)
-            std::swap(tri[0], tri[1]);
-        std::vector<std::array<float, 3>> n(t.size(), {{1, 2, 3}});
-        QVERIFY(VolumenConSigno(t.data(), int(t.size())) < 0);
-        QVERIFY(InvertirSiVolumenNegativo(t.data(), n.data(), int(t.size())));
-        QCOMPARE(VolumenConSigno(t.data(), int(t.size())), 8.0 / 6.0);
-        QCOMPARE(n[2][1], -2.f);
-        QVERIFY(ChequearMalla(t.data(), int(t.size())).Cerrada());
-        // Already outward: left alone.
-        QVERIFY(!InvertirSiVolumenNegativo(t.data(), n.data(), int(t.size())));
-        QCOMPARE(n[2][1], -2.f);
-        QVERIFY(!InvertirSiVolumenNegativo(t.data(), nullptr, 0));
     }
 };
 

@@ -117,6 +117,42 @@ class TestGuiaLimites : public QObject {
     Q_OBJECT
 
 private slots:
+    // Surface codes of a 5x5x5 block in a 9^3 volume, a full 5^3 volume and an empty one.
+    void marcado_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<int>("cuenta");
+        QTest::addColumn<QVector<int>>("voxel");   // slice, row, column, expected code
+        // The block's 98 boundary voxels, not its 27 inner ones.
+        QTest::newRow("block, corner") << 0 << 98 << QVector<int>{2, 2, 2, 6};
+        QTest::newRow("block, inner") << 0 << 98 << QVector<int>{4, 4, 4, 0};
+        QTest::newRow("block, top face middle") << 0 << 98 << QVector<int>{2, 4, 4, 2};
+        QTest::newRow("block, high row face") << 0 << 98 << QVector<int>{4, 6, 4, 5};
+        // A run still inside at the last slice gets its entry code 1 from the decreasing scan,
+        // never an exit code.
+        QTest::newRow("full, last slice") << 1 << 5 * 5 * 5 - 27 << QVector<int>{4, 2, 2, 1};
+        QTest::newRow("full, first slice") << 1 << 5 * 5 * 5 - 27 << QVector<int>{0, 2, 2, 1};
+        QTest::newRow("empty") << 2 << 0 << QVector<int>{1, 1, 1, 0};
+    }
+    void marcado()
+    {
+        QFETCH(int, caso);
+        QFETCH(int, cuenta);
+        QFETCH(QVector<int>, voxel);
+        const int n = caso == 0 ? 9 : caso == 1 ? 5 : 3;
+        std::vector<uint8_t> v(size_t(n) * n * n, 0);
+        for (int k = 0; k < n; ++k)
+            for (int j = 0; j < n; ++j)
+                for (int i = 0; i < n; ++i) {
+                    const bool bloque = k >= 2 && k <= 6 && j >= 2 && j <= 6 && i >= 2 && i <= 6;
+                    if ((caso == 0 && bloque) || caso == 1)
+                        v[(size_t(k) * n + j) * n + i] = 200;
+                }
+        std::vector<uint8_t> e(v.size(), 77);
+        QCOMPARE(MarcarVoxelesSuperficie(e.data(), v.data(), 100, 255, 100, n, n, n), cuenta);
+        QCOMPARE(int(e[(size_t(voxel[0]) * n + voxel[1]) * n + voxel[2]]), voxel[3]);
+    }
+
     // The precomputed ball gives the voxels of the plain loops, also where it reaches past a
     // face (the element touches row 0 and the last column).
     void cascaronComoLosLazos_data()

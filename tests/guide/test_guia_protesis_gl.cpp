@@ -18,7 +18,6 @@
 #include "guia_prueba.h"
 #include "guide/chequeo_malla.h"
 #include "guide/guia_limites.h"
-#include "guide/suavizado.h"
 #include "projects/formatos_marcas.h"
 #include "shell/fin_programa.h"
 #include "shell/idioma.h"
@@ -176,26 +175,19 @@ void VerificarLibre(Window* w)
 
 void VerificarSinGuia(Window* w)
 {
-    GLWidget* principal = w->glWidgetPrincipal;
     QVERIFY(!w->guia_creada);
     QVERIFY(w->superficie_guia.Vacia());
     QCOMPARE(w->ctd_triangulos, 0);
-    QVERIFY(!principal->tabla_suavizado);
-    QCOMPARE(principal->ctd_ptos_suavizado, 0);
 }
 
 // A guide that looks built, so that a failure has something to clear.
 void SimularGuiaPrevia(Window* w)
 {
-    GLWidget* principal = w->glWidgetPrincipal;
     w->guia_creada = true;
     SuperficieGuia s;
     s.vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     s.triangulos = {{0, 1, 2}};
     w->ColocarSuperficieGuia(s);
-    principal->LiberarTablaSuavizado();
-    principal->tabla_suavizado = static_cast<NodoSuavizado*>(std::calloc(1, sizeof(NodoSuavizado)));
-    principal->ctd_ptos_suavizado = 1;
 }
 
 const float kSemillaBloque[3] = {10.0f, 10.0f, 8.0f};

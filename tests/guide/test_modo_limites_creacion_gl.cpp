@@ -41,7 +41,6 @@ void TestLimitesGL::corteModo2()
     if (QTest::currentTestFailed())
         return;
     Window* w = e.w;
-    GLWidget* principal = w->glWidgetPrincipal;
     w->maxilar_inferior = maxilar;
     GLWidget* panoramica = w->glWidgetPanoramica;
     panoramica->caja_volumen[2] = z_min;
@@ -70,8 +69,7 @@ void TestLimitesGL::corteModo2()
     // The earlier guide is gone; no guide was built here, so no closing question.
     QVERIFY(!w->guia_creada);
     QCOMPARE(w->ctd_triangulos, 0);
-    QVERIFY(!principal->tabla_suavizado);
-    QCOMPARE(principal->ctd_ptos_suavizado, 0);
+    QVERIFY(w->superficie_guia.Vacia());
     // The builder ran and stopped at the project's missing coupling file, with its one message.
     QCOMPARE(mensajes.mostrados, 1);
     QCOMPARE(mensajes.titulos.value(0), w->textos[53]);
@@ -96,7 +94,6 @@ void TestLimitesGL::creacion()
     EscenaVistas e;
     QVERIFY(e.cargado);
     Window* w = e.w;
-    GLWidget* principal = w->glWidgetPrincipal;
     PrepararModo1(e);
     if (QTest::currentTestFailed())
         return;
@@ -127,7 +124,7 @@ void TestLimitesGL::creacion()
         QCOMPARE(mensajes.mostrados, 0);
         QVERIFY(w->guia_creada);
         QCOMPARE(w->ctd_triangulos, 1);
-        QVERIFY(principal->tabla_suavizado);
+        QCOMPARE(w->superficie_guia.CtdTriangulos(), 1);
         QVERIFY(!w->pasos[9]);
         QVERIFY(!w->proyecto_modificado);
         QCOMPARE(w->ver_guia, caso == MODO_0);
@@ -139,8 +136,7 @@ void TestLimitesGL::creacion()
         QCOMPARE(mensajes.textos.value(0), w->textos[232].simplified());
         QVERIFY(!w->guia_creada);
         QCOMPARE(w->ctd_triangulos, 0);
-        QVERIFY(!principal->tabla_suavizado);
-        QCOMPARE(principal->ctd_ptos_suavizado, 0);
+        QVERIFY(w->superficie_guia.Vacia());
         QVERIFY(!w->img_p);
         QVERIFY(w->pasos[9]);
         QVERIFY(w->ver_guia);

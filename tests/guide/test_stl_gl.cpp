@@ -14,8 +14,6 @@
 
 #include "espacio_proyecto.h"
 #include "guia_prueba.h"
-#include "guide/suavizado.h"
-#include "guide/triangulador.h"
 #include "projects/texto_formato.h"
 #include "shell/dialogo_progreso.h"
 #include "shell/idioma.h"

@@ -72,7 +72,8 @@ Volumen CasqueteArco()
     return vol;
 }
 
-ResultadoSuperficieGuia Construir(const Volumen& vol, std::vector<CanalGuia> canales = {}, int max_t = CTD_MAX_TRIANGULOS_GUIA)
+ResultadoSuperficieGuia Construir(const Volumen& vol, std::vector<CanalGuia> canales = {}, int max_t = CTD_MAX_TRIANGULOS_GUIA,
+                                  bool suavizar = true)
 {
     EntradaSuperficieGuia e;
     e.volumen = vol.v.data();
@@ -82,6 +83,7 @@ ResultadoSuperficieGuia Construir(const Volumen& vol, std::vector<CanalGuia> can
     e.umbral = 127;
     e.canales = std::move(canales);
     e.max_triangulos = max_t;
+    e.suavizar = suavizar;
     ResultadoSuperficieGuia r;
     [&] { QCOMPARE(ConstruirSuperficieGuia(e, r), FalloSuperficieGuia::Ninguno); }();
     return r;
@@ -166,6 +168,18 @@ private slots:
         QVERIFY(peor_sin > 0.1);   // without the snap the wall is faceted
     }
 
+    // Smoothing off: the same triangles over OpenVDB's own vertices, still a valid surface.
+    void sinSuavizado()
+    {
+        const Volumen vol = CasqueteArco();
+        const ResultadoSuperficieGuia con = Construir(vol);
+        const ResultadoSuperficieGuia sin = Construir(vol, {}, CTD_MAX_TRIANGULOS_GUIA, false);
+        QVERIFY2(sin.chequeo.Valida(), sin.chequeo.Texto().c_str());
+        QVERIFY(sin.malla.triangulos == con.malla.triangulos);
+        QCOMPARE(sin.malla.vertices.size(), con.malla.vertices.size());
+        QVERIFY(sin.malla.vertices != con.malla.vertices);
+    }
+
     // A speck is dropped and logged; two real pieces are both kept.
     void piezas()
     {
@@ -183,8 +197,6 @@ private slots:
         QCOMPARE(r.piezas, 2);
         QCOMPARE(r.chequeo.cascaras_fuera, 2);
         QVERIFY2(r.chequeo.Valida(), r.chequeo.Texto().c_str());
-        QVERIFY(TextoAvisoPiezas('I', r.piezas).contains(QStringLiteral("2 separate pieces")));
-        QVERIFY(TextoAvisoPiezas('E', r.piezas).contains(QStringLiteral("2 piezas")));
     }
 
     // A surface over the limit is meshed again with more adaptivity until it fits, whole.

@@ -661,6 +661,7 @@ private slots:
             {"planificacion ilegible", 505, "{507}|poligonal.def|poligonal.def.copia", 1},
             {"version gl", 508, "{509}|99.99|4.5 ({510})|2.1", 1},
             {"sin contexto gl", 508, "{509}|99.99|{512}|2.1", 1},
+            {"guia en piezas", 219, "{543}|2", 1},
         };
         for (char idioma : {'E', 'I'})
             for (const Fila& f : filas)

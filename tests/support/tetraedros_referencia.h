@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "guide/triangulador.h"
+#include "guide/chequeo_malla.h"
 
 // Plain marching tetrahedra at iso 0.5 over the 0/127 volume; points on the doubled lattice
 // (slice, row, column), each triangle wound with its normal from inside to outside.
