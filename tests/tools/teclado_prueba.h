@@ -41,6 +41,22 @@ struct Escena : EscenaVistas
     }
 };
 
+// One loaded workspace for the cases that leave nothing behind them, made at first use.
+class EscenaComun
+{
+public:
+    Escena& Tomar()
+    {
+        if (!escena)
+            escena.reset(new Escena);
+        return *escena;
+    }
+    void Soltar() { escena.reset(); }
+
+private:
+    std::unique_ptr<Escena> escena;
+};
+
 inline void Rueda(QWidget* v, QPoint delta, Qt::MouseButtons botones, QPointF donde = QPointF(10, 10))
 {
     QWheelEvent e(donde, v->mapToGlobal(donde.toPoint()), QPoint(), delta, botones, Qt::NoModifier,

@@ -6,17 +6,10 @@ class TestMenusGL : public QObject
 {
     Q_OBJECT
 
-    // One loaded workspace for the cases that leave nothing behind them.
-    std::unique_ptr<Escena> comun;
-    Escena& Comun()
-    {
-        if (!comun)
-            comun.reset(new Escena);
-        return *comun;
-    }
+    EscenaComun comun;
 
 private slots:
-    void cleanupTestCase() { comun.reset(); }
+    void cleanupTestCase() { comun.Soltar(); }
 
     // --- menus ---
     void menus_data()
@@ -49,7 +42,7 @@ private slots:
         QFETCH(int, entrada);
         QFETCH(int, pregunta);
         QFETCH(int, resultado);
-        Escena& e = Comun();
+        Escena& e = comun.Tomar();
         QVERIFY(e.cargado);
         Window* w = e.w;
         GLWidget* v = w->glWidgetPrincipal;
@@ -160,7 +153,7 @@ private slots:
         QFETCH(int, cruces);
         QFETCH(int, entrada);
         QFETCH(int, resultado);
-        Escena& e = Comun();
+        Escena& e = comun.Tomar();
         QVERIFY(e.cargado);
         Window* w = e.w;
         GLWidget* s = w->glWidgetSeccion;

@@ -6,17 +6,10 @@ class TestRuedaGL : public QObject
 {
     Q_OBJECT
 
-    // One loaded workspace for the cases that leave nothing behind them.
-    std::unique_ptr<Escena> comun;
-    Escena& Comun()
-    {
-        if (!comun)
-            comun.reset(new Escena);
-        return *comun;
-    }
+    EscenaComun comun;
 
 private slots:
-    void cleanupTestCase() { comun.reset(); }
+    void cleanupTestCase() { comun.Soltar(); }
 
     // --- wheel ---
     void ruedaPasaElArcoAlReloj_data()
@@ -38,7 +31,7 @@ private slots:
         QFETCH(bool, control);
         QFETCH(bool, shift);
         QFETCH(int, paso);
-        Escena& e = Comun();
+        Escena& e = comun.Tomar();
         QVERIFY(e.cargado);
         Window* w = e.w;
         GLWidget* v = w->vistas[vista];
@@ -144,7 +137,7 @@ private slots:
         QFETCH(int, delta_y);
         // A swap is not undone here: those rows take a workspace of their own.
         std::unique_ptr<Escena> propia(intercambio ? new Escena : nullptr);
-        Escena& e = propia ? *propia : Comun();
+        Escena& e = propia ? *propia : comun.Tomar();
         QVERIFY(e.cargado);
         Window* w = e.w;
         if (intercambio == 2)
