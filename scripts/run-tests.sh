@@ -10,5 +10,5 @@ cmake -S "$raiz" -B "$build" -DCMAKE_BUILD_TYPE=Debug -DDV_SANITIZE=ON
 cmake --build "$build" -j"$(nproc)"
 export LIBGL_ALWAYS_SOFTWARE=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-xvfb-run -a -s "-screen 0 1366x768x24" \
+bash "$raiz/scripts/own-display.sh" \
   ctest --test-dir "$build" --output-on-failure -LE bench -j"$(nproc)" --timeout 900

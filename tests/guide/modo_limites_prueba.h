@@ -91,14 +91,8 @@ inline void PrepararLimites(EscenaVistas& e)
 {
     Window* w = e.w;
     GLWidget* principal = w->glWidgetPrincipal;
-    w->es_protesis = true;
-    QCOMPARE(principal->CargarTexturaComplemento(), 1);
-    principal->protesis_cargada = true;
+    QVERIFY(e.CargarElementoModo2(true));
     principal->umbral = 123;
-    w->modo_acople = 2;
-    for (int i = 0; i <= 8; ++i)
-        w->pasos[i] = true;
-    w->ActualizarPasos(true);
 
     w->LeerTablaImplantes();
     principal->CargarSTLBujes();

@@ -19,13 +19,7 @@ private slots:
         Window* w = e.w;
         GLWidget* principal = w->glWidgetPrincipal;
         // A mode-2 project with its element loaded and the planning steps done.
-        w->es_protesis = true;
-        QCOMPARE(principal->CargarTexturaComplemento(), 1);
-        principal->protesis_cargada = true;
-        w->modo_acople = 2;
-        for (int i = 0; i <= 8; ++i)
-            w->pasos[i] = true;
-        w->ActualizarPasos(true);
+        QVERIFY(e.CargarElementoModo2(true));
         QVERIFY(e.Mostrar());
 
         // The user's values, set on the sliders themselves.

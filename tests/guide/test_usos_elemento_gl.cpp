@@ -15,11 +15,7 @@ private slots:
         EscenaVistas e;
         QVERIFY(e.cargado);
         Window* w = e.w;
-        GLWidget* principal = w->glWidgetPrincipal;
-        w->es_protesis = true;
-        QCOMPARE(principal->CargarTexturaComplemento(), 1);
-        principal->protesis_cargada = true;
-        w->modo_acople = 2;
+        QVERIFY(e.CargarElementoModo2(false));
         RespondedorMensajes mensajes;
         mensajes.responder(1, 2);
 

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
+#include <QtTest>
 
 #include "registration/dialogos_acople.h"
 #include "shell/fuentes.h"
@@ -71,6 +73,13 @@ void RespondedorMensajes::intentar(int boton, int restantes)
 
 void RespondedorMenus::responder(int entrada, int veces)
 {
+    // A window that has just closed (a message answered, a progress dialog done) holds the
+    // focus until the X server's focus change arrives, and its arrival closes any pop-up open
+    // by then: let it arrive before the menu opens.
+    static_cast<void>(QTest::qWaitFor([]() {
+        const QWindow* foco = QGuiApplication::focusWindow();
+        return !foco || foco->isVisible();
+    }, 10000));
     QTimer::singleShot(50, &contexto, [this, entrada, veces]() { intentar(entrada, veces); });
 }
 

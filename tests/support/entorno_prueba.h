@@ -49,7 +49,8 @@ private:
 
 // Answers the next pop-up menu as a user would: entry `entrada` (1 the first entry, not
 // counting separators) by making it active and pressing Return, or 0 to dismiss it with
-// Escape; records the entry texts of every menu answered.
+// Escape; records the entry texts of every menu answered. Call it just before the menu opens:
+// it first lets the focus of a window closed just before go.
 class RespondedorMenus
 {
 public:

@@ -23,6 +23,24 @@ struct EscenaVistas : EspacioProyecto
             w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
     }
 
+    // The project's element ("protesis") loaded in the views as a mode-2 coupling leaves it,
+    // with the planning steps done when `pasos_hechos`. False when the element cannot be loaded.
+    bool CargarElementoModo2(bool pasos_hechos)
+    {
+        GLWidget* principal = w->glWidgetPrincipal;
+        w->es_protesis = true;
+        if (principal->CargarTexturaComplemento() != 1)
+            return false;
+        principal->protesis_cargada = true;
+        w->modo_acople = 2;
+        if (pasos_hechos) {
+            for (int i = 0; i <= 8; ++i)
+                w->pasos[i] = true;
+            w->ActualizarPasos(true);
+        }
+        return true;
+    }
+
     // Shows the main window on screen, for real clicks and grabs.
     bool Mostrar()
     {

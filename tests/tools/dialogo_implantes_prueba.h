@@ -13,6 +13,7 @@
 #include <QStyleOptionButton>
 #include <QtTest>
 #include <cstdlib>
+#include <memory>
 
 #include "escena_vistas.h"
 #include "shell/tablas.h"
@@ -32,6 +33,44 @@ struct Escena : EscenaVistas
         mostrado = Mostrar();
     }
     bool mostrado = false;
+};
+
+// The Cancel button of the open implant dialog.
+inline QPushButton* BotonCancelar(Window* w)
+{
+    if (w->dialogo_implantes)
+        for (QPushButton* p : w->dialogo_implantes->findChildren<QPushButton*>())
+            if (p->text() == w->textos[133])
+                return p;
+    return nullptr;
+}
+
+// One shown workspace for the rows of a test function, handed to each row with no implant
+// dialog left open (Cancel pressed on it) and neither mode on (a mode a row left on without a
+// dialog is switched off); the implants placed by earlier rows stay.
+class EscenaCompartida
+{
+public:
+    Escena& Tomar()
+    {
+        if (!escena)
+            escena.reset(new Escena);
+        Window* w = escena->w;
+        if (QPushButton* cancelar = BotonCancelar(w))
+            QTest::mouseClick(cancelar, Qt::LeftButton);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (!w->dialogo_implantes)
+            w->modo_agregar_implante = w->modo_clonar = false;
+        return *escena;
+    }
+    // Whether the workspace came with no dialog and no mode on.
+    static bool Libre(Window* w)
+    {
+        return !w->dialogo_implantes && !w->modo_agregar_implante && !w->modo_clonar;
+    }
+
+private:
+    std::unique_ptr<Escena> escena;
 };
 
 // The message text as the message dialog shows it: its lines joined by one blank.

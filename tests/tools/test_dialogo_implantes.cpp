@@ -8,6 +8,8 @@ class TestDialogoImplantes : public QObject
 {
     Q_OBJECT
 
+    EscenaCompartida compartida;
+
 private slots:
     // Accept with the choices of each row: the messages in order, and either nothing placed
     // with the dialog still open, or the chosen row placed in the chosen jaw, which the next
@@ -40,9 +42,10 @@ private slots:
         QFETCH(QList<int>, textos);
         QFETCH(char, elegido);
         QFETCH(char, despues);
-        Escena e;
+        Escena& e = compartida.Tomar();
         QVERIFY(e.cargado && e.mostrado);
         Window* w = e.w;
+        QVERIFY(EscenaCompartida::Libre(w));
         w->maxilar_inferior = planificacion;
         w->mostrar_ayuda_implante = true;
         const int antes = w->ctd_implantes;
@@ -98,9 +101,10 @@ private slots:
     // The dialog's table: one row per catalogue row, the titles split from the language entry.
     void tabla()
     {
-        Escena e;
+        Escena& e = compartida.Tomar();
         QVERIFY(e.cargado && e.mostrado);
         Window* w = e.w;
+        QVERIFY(EscenaCompartida::Libre(w));
         Pulsar(w->boton_clonar_implante);
         QVERIFY(w->dialogo_implantes && w->modelo_lista_implantes);
         QStandardItemModel* m = w->modelo_lista_implantes;

@@ -8,6 +8,8 @@ class TestDialogoImplantes : public QObject
 {
     Q_OBJECT
 
+    EscenaCompartida compartida;
+
 private slots:
     // Any order of the add, clone, Cancel and Accept buttons leaves at most one dialog, and the
     // modes follow the buttons. a: add, c: clone, x: Cancel, k: Accept (row 1, upper jaw).
@@ -21,9 +23,10 @@ private slots:
     void ordenDeBotones()
     {
         QFETCH(QString, botones);
-        Escena e;
+        Escena& e = compartida.Tomar();
         QVERIFY(e.cargado && e.mostrado);
         Window* w = e.w;
+        QVERIFY(EscenaCompartida::Libre(w));
         w->mostrar_ayuda_implante = false;
         w->maxilar_inferior = 'I';
         RespondedorMensajes r;
@@ -43,9 +46,8 @@ private slots:
                 QVERIFY2(w->dialogo_implantes, "a dialog to press in");
                 QPushButton* boton = w->boton_aceptar_implante;
                 if (b == QLatin1Char('x')) {
-                    for (QPushButton* p : w->dialogo_implantes->findChildren<QPushButton*>())
-                        if (p->text() == w->textos[133])
-                            boton = p;
+                    boton = BotonCancelar(w);
+                    QVERIFY(boton);
                 } else {
                     Elegir(w, 1, 1);
                     ++colocados;

@@ -1,0 +1,137 @@
+#pragma once
+// The keyboard, mouse and menu tests: a loaded workspace with an implant at hand, and the real
+// events and probes they drive it with.
+
+#include <QApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include "escena_vistas.h"
+#include "shell/console.h"
+#include "tools/coordenadas_raton.h"
+#include "tools/navegacion.h"
+#include "views/glwidget.h"
+
+namespace {
+
+// The loaded workspace, with an implant at hand.
+struct Escena : EscenaVistas
+{
+    // An upright implant at the current arch point, selected and taken at end A.
+    void ImplanteEnSeccion()
+    {
+        RegistroImplante& r = w->implantes[0];
+        r = RegistroImplante();
+        r.posicion[0] = w->punto_seccion[0];
+        r.posicion[1] = w->punto_seccion[1];
+        r.posicion[2] = 0.1f;
+        r.eje[2] = 1.0f;
+        r.longitud = 10.0f;
+        r.diametro = 3.75f;
+        w->implante_visible[0] = true;
+        w->ctd_implantes = 1;
+        w->implante_seleccionado = 1;
+        w->indice_implante = 0;
+        w->agarre_implante_a = true;
+    }
+};
+
+// One loaded workspace for the cases that leave nothing behind them, made at first use.
+class EscenaComun
+{
+public:
+    Escena& Tomar()
+    {
+        if (!escena)
+            escena.reset(new Escena);
+        return *escena;
+    }
+    void Soltar() { escena.reset(); }
+
+private:
+    std::unique_ptr<Escena> escena;
+};
+
+inline void Rueda(QWidget* v, QPoint delta, Qt::MouseButtons botones, QPointF donde = QPointF(10, 10))
+{
+    QWheelEvent e(donde, v->mapToGlobal(donde.toPoint()), QPoint(), delta, botones, Qt::NoModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(v, &e);
+}
+
+inline void Mover(QWidget* v, QPointF donde, Qt::MouseButtons botones)
+{
+    QMouseEvent e(QEvent::MouseMove, donde, v->mapToGlobal(donde.toPoint()), Qt::NoButton, botones, Qt::NoModifier);
+    QApplication::sendEvent(v, &e);
+}
+
+// Holds or lets go of a modifier key as seen by the view.
+inline void Modificador(QWidget* v, Qt::Key tecla, bool presionar)
+{
+    if (presionar)
+        QTest::keyPress(v, tecla);
+    else
+        QTest::keyRelease(v, tecla);
+}
+
+// The view coordinates of a move event at p (the move handler rounds halves away from zero).
+inline PosicionRaton Mapeo(GLWidget* v, QPointF p)
+{
+    return PosicionEnVista(v, QPoint(RedondearMovimiento(p.x()), RedondearMovimiento(p.y())));
+}
+
+// Angle in degrees of the turn that takes `antes` to `despues` (M' = R M, M' M^-1 = R up to a
+// similarity).
+inline double AnguloGiro(const QMatrix4x4& antes, const QMatrix4x4& despues)
+{
+    const QMatrix4x4 r = despues * antes.inverted();
+    const double traza = double(r(0, 0)) + r(1, 1) + r(2, 2);
+    return std::acos(std::max(-1.0, std::min(1.0, (traza - 1.0) / 2.0))) * 180.0 / M_PI;
+}
+
+// What a pop-up showed when it came up: whether its first entry was active and where it
+// opened. Dismisses it then.
+struct SondaMenu : QObject
+{
+    SondaMenu() { qApp->installEventFilter(this); }
+    ~SondaMenu() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        auto* menu = qobject_cast<QMenu*>(o);
+        if (!menu || e->type() != QEvent::Show || visto)
+            return false;
+        visto = true;
+        primera_activa = !menu->actions().isEmpty() && menu->activeAction() == menu->actions().first();
+        activa = menu->activeAction() != nullptr;
+        posicion = menu->pos();
+        QPointer<QMenu> m(menu);
+        QTimer::singleShot(50, this, [m]() {
+            if (!m)
+                return;
+            QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(m, &tecla);
+        });
+        return false;
+    }
+    bool visto = false, primera_activa = false, activa = false;
+    QPoint posicion;
+};
+
+// Counts the repaint requests a widget receives.
+struct ContadorRepintado : QObject
+{
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++pedidos;
+        return false;
+    }
+    int pedidos = 0;
+};
+
+} // namespace
