@@ -4,11 +4,43 @@
 
 #include "shell/window.h"
 #include "tools/geometria.h"
+#include "views/buffers_trazo.h"
 #include "views/etiqueta_vista.h"
 #include "views/glwidget.h"
+#include "views/marco_dibujo.h"
 #include "views/nervio_vista.h"
 #include "views/primitivas.h"
 #include "views/trazo.h"
+
+namespace {
+
+// The main view's tube: the joint loop at each inner mark and the rings of every segment,
+// about the scene centre c.
+void TuboNervio(SumideroVertices& s, const float (*marcas)[3], int k, const EstiloNervio& estilo,
+                const std::vector<AnilloNervio>& anillos, const float c[3])
+{
+    for (int i = 0; i + 1 < k; ++i) {
+        const std::vector<PuntoColor> junta = JuntaNervio(marcas, k, i, estilo);
+        if (!junta.empty()) {
+            s.Comenzar(GL_LINE_LOOP);
+            for (const PuntoColor& p : junta) {
+                s.Color(p.color[0], p.color[1], p.color[2], p.color[3]);
+                s.Vertice(p.punto[0] - c[0], p.punto[1] - c[1], p.punto[2] - c[2]);
+            }
+            s.Terminar();
+        }
+        for (int r = i * ANILLOS_TRAMO_NERVIO; r < (i + 1) * ANILLOS_TRAMO_NERVIO; ++r) {
+            const AnilloNervio& a = anillos[r];
+            s.Comenzar(GL_LINE_LOOP);
+            s.Color(a.color[0], a.color[1], a.color[2], a.color[3]);
+            for (const auto& v : a.desplazamientos)
+                s.Vertice(a.centro[0] + v[0] - c[0], a.centro[1] + v[1] - c[1], a.centro[2] + v[2] - c[2]);
+            s.Terminar();
+        }
+    }
+}
+
+} // namespace
 
 void GLWidget::DibujarNervio(int nervio)
 {
@@ -23,33 +55,34 @@ void GLWidget::DibujarNervio(int nervio)
     estilo.transparencia = transparencia_nervios;
     estilo.marca_insertada = w->marca_nervio_insertada;
     std::copy(&w->tramo_nervio_insertado[0][0], &w->tramo_nervio_insertado[0][0] + 6, &estilo.tramo_insertado[0][0]);
-    const std::vector<AnilloNervio> anillos = AnillosNervio(marcas_nervio[nervio], k, estilo);
-
-    SumideroVertices& s = Trazo();
     if (tipo_vista == VISTA_PRINCIPAL) {
-        const float* c = centro_escena;
-        for (int i = 0; i + 1 < k; ++i) {
-            const std::vector<PuntoColor> junta = JuntaNervio(marcas_nervio[nervio], k, i, estilo);
-            if (!junta.empty()) {
-                s.Comenzar(GL_LINE_LOOP);
-                for (const PuntoColor& p : junta) {
-                    s.Color(p.color[0], p.color[1], p.color[2], p.color[3]);
-                    s.Vertice(p.punto[0] - c[0], p.punto[1] - c[1], p.punto[2] - c[2]);
-                }
-                s.Terminar();
+        // The tube changes only with its marks, its style and the scene centre.
+        if (!sumidero && !trazo_inmediato) {
+            uint64_t h = HUELLA_INICIAL;
+            h = Huella(marcas_nervio[nervio], sizeof(float) * 3 * size_t(k), h);
+            h = Huella(&k, sizeof k, h);
+            h = Huella(&estilo.nervio, sizeof estilo.nervio, h);
+            h = Huella(&estilo.transparencia, sizeof estilo.transparencia, h);
+            h = Huella(&estilo.marca_insertada, sizeof estilo.marca_insertada, h);
+            h = Huella(estilo.tramo_insertado, sizeof estilo.tramo_insertado, h);
+            h = Huella(centro_escena, sizeof centro_escena, h);
+            TrazoGuardado& t = nervios_guardados[nervio];
+            if (!t.valido || t.huella != h) {
+                GrabacionTrazo g;
+                TuboNervio(g, marcas_nervio[nervio], k, estilo, AnillosNervio(marcas_nervio[nervio], k, estilo),
+                           centro_escena);
+                SubirTrazo(t, g);
+                t.huella = h;
             }
-            for (int r = i * ANILLOS_TRAMO_NERVIO; r < (i + 1) * ANILLOS_TRAMO_NERVIO; ++r) {
-                const AnilloNervio& a = anillos[r];
-                s.Comenzar(GL_LINE_LOOP);
-                s.Color(a.color[0], a.color[1], a.color[2], a.color[3]);
-                for (const auto& v : a.desplazamientos)
-                    s.Vertice(a.centro[0] + v[0] - c[0], a.centro[1] + v[1] - c[1], a.centro[2] + v[2] - c[2]);
-                s.Terminar();
-            }
+            DibujarTrazoGuardado(t);
+            return;
         }
+        TuboNervio(Trazo(), marcas_nervio[nervio], k, estilo, AnillosNervio(marcas_nervio[nervio], k, estilo),
+                   centro_escena);
         return;
     }
-
+    const std::vector<AnilloNervio> anillos = AnillosNervio(marcas_nervio[nervio], k, estilo);
+    SumideroVertices& s = Trazo();
     // Panoramic view: a band at each ring's arc position; rings that project onto no arch
     // segment are left out, and so is everything without an arch.
     const double largo = LargoArco(*w);

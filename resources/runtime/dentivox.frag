@@ -50,7 +50,14 @@ void main()
     if (textura == 1 || textura == 2) {
         if (texc.x < 0.0 || texc.y < 0.0 || texc.z < 0.0 || texc.x > 1.0 || texc.y > 1.0 || texc.z > 1.0)
             discard;
-        float v = Ventana(texture3D(texture, texc).r);
+        float g = texture3D(texture, texc).r;
+        // At or below the window a texel takes the value of g = 0: when that is black it adds
+        // nothing (zero opacity), and so does any texel whose value comes out black.
+        if (g <= desde_ventana && gama > 0.0 && (0.0 - 0.5) * tg_contraste + 0.5 + 0.05 * brillo <= 0.0)
+            discard;
+        float v = Ventana(g);
+        if (v <= 0.0)
+            discard;
         float a = 1.0 - exp(-2.0 * transparencia * v * correccion_opacidad);
         if (transparencia_protesis != 0)
             a *= Semi(texc.z);
