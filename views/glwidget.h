@@ -238,7 +238,8 @@ public:
     float inicio_arrastre_punto[2] = {};
 
     // --- views: nerves (views/glwidget_nervios.cpp) ---
-    // Main view: each nerve's tube kept between frames with the fingerprint of its inputs.
+    // Main and panoramic views: each nerve's picture kept between frames with the fingerprint
+    // of its inputs.
     TrazoGuardado nervios_guardados[2];
     void DibujarNervio(int nervio);
     void DibujarCrucesNervio(int nervio);

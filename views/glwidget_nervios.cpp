@@ -55,53 +55,64 @@ void GLWidget::DibujarNervio(int nervio)
     estilo.transparencia = transparencia_nervios;
     estilo.marca_insertada = w->marca_nervio_insertada;
     std::copy(&w->tramo_nervio_insertado[0][0], &w->tramo_nervio_insertado[0][0] + 6, &estilo.tramo_insertado[0][0]);
-    if (tipo_vista == VISTA_PRINCIPAL) {
-        // The tube changes only with its marks, its style and the scene centre.
-        if (!sumidero && !trazo_inmediato) {
-            uint64_t h = HUELLA_INICIAL;
-            h = Huella(marcas_nervio[nervio], sizeof(float) * 3 * size_t(k), h);
-            h = Huella(&k, sizeof k, h);
-            h = Huella(&estilo.nervio, sizeof estilo.nervio, h);
-            h = Huella(&estilo.transparencia, sizeof estilo.transparencia, h);
-            h = Huella(&estilo.marca_insertada, sizeof estilo.marca_insertada, h);
-            h = Huella(estilo.tramo_insertado, sizeof estilo.tramo_insertado, h);
-            h = Huella(centro_escena, sizeof centro_escena, h);
-            TrazoGuardado& t = nervios_guardados[nervio];
-            if (!t.valido || t.huella != h) {
-                GrabacionTrazo g;
-                TuboNervio(g, marcas_nervio[nervio], k, estilo, AnillosNervio(marcas_nervio[nervio], k, estilo),
-                           centro_escena);
-                SubirTrazo(t, g);
-                t.huella = h;
-            }
-            DibujarTrazoGuardado(t);
+    // What the picture is drawn from: the marks, the style, and the scene centre (main view)
+    // or the arch and the box (panoramic view).
+    auto dibujar = [&](SumideroVertices& s) {
+        const std::vector<AnilloNervio> anillos = AnillosNervio(marcas_nervio[nervio], k, estilo);
+        if (tipo_vista == VISTA_PRINCIPAL) {
+            TuboNervio(s, marcas_nervio[nervio], k, estilo, anillos, centro_escena);
             return;
         }
-        TuboNervio(Trazo(), marcas_nervio[nervio], k, estilo, AnillosNervio(marcas_nervio[nervio], k, estilo),
-                   centro_escena);
-        return;
-    }
-    const std::vector<AnilloNervio> anillos = AnillosNervio(marcas_nervio[nervio], k, estilo);
-    SumideroVertices& s = Trazo();
-    // Panoramic view: a band at each ring's arc position; rings that project onto no arch
-    // segment are left out, and so is everything without an arch.
-    const double largo = LargoArco(*w);
-    if (!(largo > 0.0))
-        return;
-    const ProyectorArco proyectar = [this](float x, float y, float pie[2]) { return ProyectarSobreCurva(x, y, pie); };
-    for (const AnilloNervio& a : anillos) {
-        double posicion = 0.0;
-        if (!PosicionEnArco(*w, a.centro[0], a.centro[1], &posicion, proyectar))
-            continue;
-        s.Comenzar(GL_LINE_LOOP);
-        s.Color(a.color[0], a.color[1], a.color[2], a.color[3]);
-        for (const auto& v : a.desplazamientos) {
-            float p[3];
-            VerticeBandaPanoramica(posicion, largo, caja_volumen, a.centro[2], v[2], p);
-            s.Vertice(p[0], p[1], p[2]);
+        // Panoramic view: a band at each ring's arc position; rings that project onto no arch
+        // segment are left out, and so is everything without an arch.
+        const double largo = LargoArco(*w);
+        if (!(largo > 0.0))
+            return;
+        const ProyectorArco proyectar = [this](float x, float y, float pie[2]) {
+            return ProyectarSobreCurva(x, y, pie);
+        };
+        for (const AnilloNervio& a : anillos) {
+            double posicion = 0.0;
+            if (!PosicionEnArco(*w, a.centro[0], a.centro[1], &posicion, proyectar))
+                continue;
+            s.Comenzar(GL_LINE_LOOP);
+            s.Color(a.color[0], a.color[1], a.color[2], a.color[3]);
+            for (const auto& v : a.desplazamientos) {
+                float p[3];
+                VerticeBandaPanoramica(posicion, largo, caja_volumen, a.centro[2], v[2], p);
+                s.Vertice(p[0], p[1], p[2]);
+            }
+            s.Terminar();
         }
-        s.Terminar();
+    };
+    if (sumidero || trazo_inmediato) {
+        dibujar(Trazo());
+        return;
     }
+    uint64_t h = HUELLA_INICIAL;
+    h = Huella(&tipo_vista, sizeof tipo_vista, h);
+    h = Huella(marcas_nervio[nervio], sizeof(float) * 3 * size_t(k), h);
+    h = Huella(&k, sizeof k, h);
+    h = Huella(&estilo.nervio, sizeof estilo.nervio, h);
+    h = Huella(&estilo.transparencia, sizeof estilo.transparencia, h);
+    h = Huella(&estilo.marca_insertada, sizeof estilo.marca_insertada, h);
+    h = Huella(estilo.tramo_insertado, sizeof estilo.tramo_insertado, h);
+    if (tipo_vista == VISTA_PRINCIPAL) {
+        h = Huella(centro_escena, sizeof centro_escena, h);
+    } else {
+        const int puntos = qBound(0, w->ctd_ptos, CTD_SLOTS_POLIGONAL);
+        h = Huella(&puntos, sizeof puntos, h);
+        h = Huella(w->poligonal, sizeof(float) * 2 * size_t(puntos), h);
+        h = Huella(caja_volumen, sizeof caja_volumen, h);
+    }
+    TrazoGuardado& t = nervios_guardados[nervio];
+    if (!t.valido || t.huella != h) {
+        GrabacionTrazo g;
+        dibujar(g);
+        SubirTrazo(t, g);
+        t.huella = h;
+    }
+    DibujarTrazoGuardado(t);
 }
 
 void GLWidget::DibujarCrucesNervio(int nervio)

@@ -92,19 +92,10 @@ void EnviarRaton(QWidget* v, QEvent::Type tipo, QPoint p, Qt::MouseButton boton,
     QApplication::sendEvent(v, &e);
 }
 
-// Paints what is pending until a pass paints nothing, then finishes every view.
+// Paints what is pending, then finishes every view.
 void Asentar(const std::vector<GLWidget*>& vistas, const std::vector<ContadorPintadas*>& contadores)
 {
-    for (;;) {
-        int antes = 0, despues = 0;
-        for (const ContadorPintadas* c : contadores)
-            antes += c->n;
-        QCoreApplication::processEvents();
-        for (const ContadorPintadas* c : contadores)
-            despues += c->n;
-        if (despues == antes)
-            break;
-    }
+    Asentar(contadores);
     for (GLWidget* v : vistas)
         Finalizar(v);
 }
@@ -143,22 +134,28 @@ int main(int argc, char** argv)
     comprobar(!v->ver_protesis, "a created project shows no complement");
     if (v->transparencia_paciente < 10)
         v->transparencia_paciente = 10;
-    const int cuadros = 15;
+    const int cuadros = 3, rondas = 5;
 
     // At rest and while dragging, against the bare slab pass.
     // Full size at both spacings: the drag below draws reduced.
     const int reduccion = v->reduccion_en_movimiento;
     v->reduccion_en_movimiento = 1;
+    // On a loaded machine the two alternate in rounds; each figure is the median round.
     double paciente[2] = {}, desnuda[2] = {};
     int planos[2] = {}, pixeles_paciente = 0;
     for (int k = 0; k < 2; ++k) {
         v->paso_cortes = k == 0 ? paso_cortes_fino : paso_cortes_grueso;
-        paciente[k] = TiempoCuadro(v, cuadros);
+        std::vector<double> a, b;
+        for (int r = 0; r < rondas; ++r) {
+            a.push_back(TiempoCuadro(v, cuadros));
+            b.push_back(TiempoPasadaDesnuda(v, cuadros));
+            comprobar(a.back() > 0.0 && b.back() > 0.0, "every frame painted");
+        }
+        paciente[k] = Mediana(a);
+        desnuda[k] = Mediana(b);
         planos[k] = v->ctd_vertices_buffer / 4;
         if (k == 0)
             pixeles_paciente = PixelesDibujados(v);
-        desnuda[k] = TiempoPasadaDesnuda(v, cuadros);
-        comprobar(paciente[k] > 0.0 && desnuda[k] > 0.0, "every frame painted");
     }
     v->paso_cortes = paso_cortes_fino;
     v->reduccion_en_movimiento = reduccion;
@@ -168,7 +165,7 @@ int main(int argc, char** argv)
     v->transparencia_paciente = 9;
     const bool seccion = w->seccion_definida;
     w->seccion_definida = false;
-    const double vacio = TiempoCuadro(v, cuadros);
+    const double vacio = TiempoCuadro(v, 10);
     const int pixeles_vacio = PixelesDibujados(v);
     w->seccion_definida = seccion;
     v->transparencia_paciente = volumen;
@@ -252,17 +249,28 @@ int main(int argc, char** argv)
         std::printf(" %.1f", n / 6.0);
     std::printf("\n");
 
-    // The full plan against the patient frame.
+    // The full plan against the patient frame: its cost is the frame with the plan less the
+    // frame without, both with the volume hidden, alternating in rounds.
     w->LeerTablaImplantes();
     w->LeerTablaClips();
     Planificar(w, v);
-    const double con_plan = TiempoCuadro(v, cuadros);
-    const int implantes = w->ctd_implantes;
-    w->ctd_implantes = 0;
-    w->ctd_clips = 0;
-    v->ctd_marcas_nervio[0] = v->ctd_marcas_nervio[1] = 0;
-    const double sin_objetos = TiempoCuadro(v, cuadros);
+    const int implantes = w->ctd_implantes, clips = w->ctd_clips;
+    v->transparencia_paciente = 9;
+    std::vector<double> con, sin;
+    for (int r = 0; r < rondas; ++r) {
+        w->ctd_implantes = implantes;
+        w->ctd_clips = clips;
+        v->ctd_marcas_nervio[0] = v->ctd_marcas_nervio[1] = 19;
+        con.push_back(TiempoCuadro(v, 10));
+        w->ctd_implantes = 0;
+        w->ctd_clips = 0;
+        v->ctd_marcas_nervio[0] = v->ctd_marcas_nervio[1] = 0;
+        sin.push_back(TiempoCuadro(v, 10));
+    }
+    v->transparencia_paciente = volumen;
+    const double con_plan = Mediana(con), sin_objetos = Mediana(sin);
     comprobar(implantes == 19 && con_plan > 0.0 && sin_objetos > 0.0, "the plan frames painted");
+    std::printf("volume hidden: %.1f ms with the plan, %.1f ms without\n", con_plan, sin_objetos);
 
     std::printf("load: ");
     std::fflush(stdout);
@@ -282,8 +290,8 @@ int main(int argc, char** argv)
     const double clic = Mediana(clics), referencia = Mediana(referencias);
     Linea("click moving the cross-section to the last view drawn", clic, "ms", "same frames with nothing to rebuild",
           referencia, "ms", referencia > 0.0 ? clic / referencia : 0.0);
-    Linea("19 implants, 7 pins and 2 nerves (aim 10 %)", con_plan - sin_objetos, "ms", "patient frame", sin_objetos,
-          "ms", sin_objetos > 0.0 ? (con_plan - sin_objetos) / sin_objetos : 0.0);
+    Linea("19 implants, 7 pins and 2 nerves (aim 10 %)", con_plan - sin_objetos, "ms", "patient frame (fine step)",
+          paciente[0], "ms", paciente[0] > 0.0 ? (con_plan - sin_objetos) / paciente[0] : 0.0);
     std::fflush(stdout);
     RetenerControladorGL();
     return bien ? 0 : 1;

@@ -8,22 +8,12 @@
 #include <map>
 #include <vector>
 
+#include "cuadros_prueba.h"
 #include "escena_vistas.h"
 #include "views/glwidget.h"
 #include "views/marco_dibujo.h"
 
 namespace {
-
-// Counts the paint events of a widget.
-struct Contador : QObject
-{
-    int n = 0;
-    bool eventFilter(QObject*, QEvent* ev) override
-    {
-        n += ev->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 // The synthetic project shown with implants (abutments, sleeves of both jaws), pins with their
 // sleeves and both nerves in every view.
@@ -34,15 +24,17 @@ struct Escena : EscenaVistas
         if (!cargado || !Mostrar())
             return;
         GLWidget* p = w->glWidgetPrincipal;
-        w->escala_mm = 0.04f;
-        w->VaciarModelosSTL();
-        std::fill(w->modelo_buje, w->modelo_buje + 3, -1);
-        std::fill(w->modelo_pilar, w->modelo_pilar + 3, -1);
-        w->modelo_buje_clip = -1;
-        p->CargarSTLBujes();
-        p->CargarSTLPilares();
-        w->LeerTablaImplantes();
-        w->LeerTablaClips();
+        // The model tables at the objects' scale, the volumes kept.
+        std::vector<std::pair<int, int>> volumenes;
+        for (GLWidget* v : w->vistas)
+            volumenes.emplace_back(v->transparencia_paciente, v->transparencia_modelo);
+        const bool protesis = p->ver_protesis;
+        SoloObjetos(0.04f);
+        for (size_t i = 0; i < volumenes.size(); ++i) {
+            w->vistas[int(i)]->transparencia_paciente = volumenes[i].first;
+            w->vistas[int(i)]->transparencia_modelo = volumenes[i].second;
+        }
+        p->ver_protesis = protesis;
         const float ejes[3][3] = {{0.0f, 0.0f, 1.0f}, {0.3f, 0.0f, 0.95f}, {0.0f, 0.3f, 0.95f}};
         const float xs[3] = {proyecto.x_seccion, proyecto.x_seccion + 0.25f, proyecto.x_seccion - 0.3f};
         for (int i = 0; i < 3; ++i) {
@@ -123,21 +115,6 @@ struct Escena : EscenaVistas
 
     bool listo = false;
 };
-
-// Paints what is pending until a pass paints nothing.
-void Asentar(const std::vector<Contador*>& contadores)
-{
-    for (int vueltas = 0; vueltas < 20; ++vueltas) {
-        int antes = 0, despues = 0;
-        for (const Contador* c : contadores)
-            antes += c->n;
-        QCoreApplication::processEvents();
-        for (const Contador* c : contadores)
-            despues += c->n;
-        if (despues == antes)
-            return;
-    }
-}
 
 } // namespace
 
@@ -223,8 +200,8 @@ private slots:
         QVERIFY(e.listo);
         Window* w = e.w;
         const std::vector<GLWidget*> vistas = e.Planificacion();
-        std::vector<Contador> contadores(vistas.size());
-        std::vector<Contador*> punteros;
+        std::vector<ContadorPintadas> contadores(vistas.size());
+        std::vector<ContadorPintadas*> punteros;
         for (size_t i = 0; i < vistas.size(); ++i) {
             vistas[i]->installEventFilter(&contadores[i]);
             punteros.push_back(&contadores[i]);
@@ -240,7 +217,7 @@ private slots:
         QVERIFY(!w->modo_poligonal);
         const float antes = w->punto_seccion[0];
         const std::vector<int> armadas_antes = armadas();
-        for (Contador& c : contadores)
+        for (ContadorPintadas& c : contadores)
             c.n = 0;
         const QPoint clic = PixelDeVista(w->glWidgetAxial, e.proyecto.x_seccion + 0.3f, e.proyecto.y_arco).toPoint();
         QTest::mouseClick(w->glWidgetAxial, Qt::LeftButton, Qt::NoModifier, clic);
