@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <atomic>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
@@ -95,6 +96,8 @@ ModeloSTL::~ModeloSTL()
 
 void LiberarModeloSTL(ModeloSTL* modelo)
 {
+    static std::atomic<unsigned> versiones{0};
+    modelo->version = ++versiones;
     std::free(modelo->normal);
     std::free(modelo->vertice);
     modelo->normal = nullptr;

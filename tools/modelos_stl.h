@@ -12,6 +12,9 @@ struct ModeloSTL {
     float* normal = nullptr;   // ctd_vertices floats: the normal of triangle t at 3t .. 3t+2
     float* vertice = nullptr;  // 3 * ctd_vertices floats, three vertices per triangle
     int ctd_vertices = 0;
+    // Changes whenever the arrays are freed or replaced: what was built from the entry is stale
+    // once it differs.
+    unsigned version = 0;
 
     ModeloSTL() = default;
     ~ModeloSTL();

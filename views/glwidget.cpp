@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>
 
 #include "shell/log.h"
@@ -40,6 +41,14 @@ void GLWidget::cleanup()
     }
     makeCurrent();
     buffer_vertices.destroy();
+    buffer_seccion_modelo.destroy();
+    buffers_modelos.clear();
+    for (TrazoGuardado& t : nervios_guardados) {
+        t.buffer.destroy();
+        t.valido = false;
+    }
+    delete cuadro_reducido;
+    cuadro_reducido = nullptr;
     if (programa_shader)
         programa_shader->release();
     delete programa_shader;

@@ -6,6 +6,7 @@
 #include <QOpenGLWidget>
 #include <QPixmap>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "guide/guia_protesis.h"
@@ -14,6 +15,7 @@
 #include "projects/formatos_marcas.h"
 #include "views/ajustes_vista.h"
 #include "views/barras_vista.h"
+#include "views/buffers_trazo.h"
 #include "views/geometria_cortes.h"
 
 class Window;
@@ -30,8 +32,10 @@ struct FalloGrabacion;
 struct PlanoMedicion;
 struct MarcoVoxelMundo;
 struct EstadoArco;
+struct ModeloSTL;
 class SumideroVertices;
 class QOpenGLShaderProgram;
+class QOpenGLFramebufferObject;
 
 // View kinds, fixed at construction.
 enum TipoVista {
@@ -50,6 +54,16 @@ enum TipoVista {
 // Program-wide slab spacings: fine, and coarse while dragging or zooming.
 extern float paso_cortes_fino;
 extern float paso_cortes_grueso;
+
+// A recorded stroke in a vertex buffer, with the fingerprint of what it was recorded from.
+struct TrazoGuardado {
+    bool valido = false;
+    uint64_t huella = 0;
+    QOpenGLBuffer buffer;
+    std::vector<unsigned> modos;
+    std::vector<int> primeros, cuentas;
+    float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+};
 
 // One OpenGL view of the workspace; every view kind is this class. Its methods live in the
 // files of their subsystem: views/ (core, textures, geometry, drawing, settings), tools/,
@@ -171,6 +185,9 @@ public:
         float corte_axial = 0.0f;
         FirmaCintaArco cinta;
     } cache_cortes;
+    // The model's section plane (cross-section view) and what it holds.
+    QOpenGLBuffer buffer_seccion_modelo;
+    std::vector<float> vertices_seccion_modelo;
     QOpenGLBuffer buffer_malla;          // guide surface mesh
     int ctd_vertices_malla = 0;
     unsigned version_malla_subida = 0;
@@ -191,7 +208,19 @@ public:
     UniformesVolumen uniformes_enviados;   // the values of the last volume pass
     quint64 huella_seccion_dibujada = 0;
     bool huella_seccion_valida = false;
+    // Main view: the cross-section's fingerprint when this view last drew.
+    quint64 huella_seccion_mostrada = 0;
+    bool huella_seccion_mostrada_valida = false;
     SumideroVertices* sumidero = nullptr;  // null: the GL sink
+    // Main view: while it moves it draws this many times fewer pixels each way into
+    // `cuadro_reducido`, then scales the picture up to the view (1: full size always).
+    int reduccion_en_movimiento = 2;
+    QOpenGLFramebufferObject* cuadro_reducido = nullptr;
+    // Binds `cuadro_reducido` at that size, made when missing or of another size; false when it
+    // cannot be drawn into.
+    bool PrepararCuadroReducido(int ancho, int alto);
+    // Scales the reduced frame of ancho_r x alto_r up onto the view's ancho x alto.
+    void AmpliarCuadroReducido(int ancho_r, int alto_r, int ancho, int alto);
     SumideroVertices& Trazo();
 
     // --- views: overlays (views/glwidget_overlays.cpp) ---
@@ -208,6 +237,9 @@ public:
     float inicio_arrastre_punto[2] = {};
 
     // --- views: nerves (views/glwidget_nervios.cpp) ---
+    // Main and panoramic views: each nerve's picture kept between frames with the fingerprint
+    // of its inputs.
+    TrazoGuardado nervios_guardados[2];
     void DibujarNervio(int nervio);
     void DibujarCrucesNervio(int nervio);
     void DibujarMascaraEnSeccion(unsigned char* mascara, int tipo);
@@ -235,6 +267,26 @@ public:
     void ControlarDistancias();
     void DibujarDigito(int posicion, int digito);
     void DibujarCirculoGrueso(float x, float y, float z, float radio);
+    // The triangles of `m` from a vertex buffer kept between frames (built when the model or
+    // the placement changed), mirrored in z with `espejo_z` and moved by `desplazamiento` (null:
+    // not moved), drawn as the immediate path draws them. False, nothing drawn, where the immediate path
+    // must draw: a recording sink, `trazo_inmediato`, or a model without triangles.
+    bool DibujarModeloGuardado(const ModeloSTL& m, bool espejo_z, const float* desplazamiento);
+    struct BufferModelo {
+        ClaveBufferModelo clave;
+        QOpenGLBuffer buffer;
+        int ctd_vertices = 0;
+        float ultima_normal[3] = {};
+    };
+    std::vector<std::unique_ptr<BufferModelo>> buffers_modelos;
+    // A recorded stroke kept in a vertex buffer, and how it is put there and drawn
+    // (views/glwidget_geometria.cpp).
+    void SubirTrazo(TrazoGuardado& t, const GrabacionTrazo& g);
+    void DibujarTrazoGuardado(TrazoGuardado& t);
+    // Every frame drawn through the immediate path (tests compare both paths).
+    bool trazo_inmediato = false;
+    // Vertex buffers built from their inputs since the view was made (tests).
+    int geometrias_armadas = 0;
     // Stand-in for the workspace's six clearance functions (tests); empty: the real ones.
     // `medida` is a MedidaDistancia (views/objetos_vista.h); the arrays have that function's
     // size, the nerve functions fill a[0], b[0] and d[0].

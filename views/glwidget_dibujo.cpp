@@ -1,6 +1,8 @@
 // One frame of a view: the fixed state, the per-kind matrix and the passes in their order,
 // and the overlays the frame draws itself (guide boundary, coupling marks, label points).
 #include <QLabel>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>
 #include <cstring>
 
@@ -112,8 +114,9 @@ void GLWidget::PasadaVolumen(bool modelo, int modo, unsigned textura, const QMat
     FijarModo(modo);
     FijarMatriz(m);
     glBindTexture(GL_TEXTURE_3D, textura);
+    QOpenGLBuffer& buffer = seccion_modelo ? buffer_seccion_modelo : buffer_vertices;
     if (ctd_vertices_buffer > 0) {
-        buffer_vertices.bind();
+        buffer.bind();
         p->enableAttributeArray(0);
         p->enableAttributeArray(1);
         p->setAttributeBuffer(0, GL_FLOAT, 0, 3, 24);
@@ -121,7 +124,7 @@ void GLWidget::PasadaVolumen(bool modelo, int modo, unsigned textura, const QMat
         glDrawArrays(GL_QUADS, 0, ctd_vertices_buffer);
         p->disableAttributeArray(1);
         p->disableAttributeArray(0);
-        buffer_vertices.release();
+        buffer.release();
     }
     FijarModo(0);
 }
@@ -292,7 +295,16 @@ void GLWidget::paintGL()
 
     float ancho = 0.0f, alto = 0.0f;
     TamanoVista(&ancho, &alto);
-    glViewport(0, 0, int(ancho), int(alto));
+    int ancho_r = int(ancho), alto_r = int(alto);
+    const int factor = FactorReduccion(tipo_vista, paso_cortes, paso_cortes_fino, reduccion_en_movimiento);
+    if (factor > 1)
+        TamanoReducido(int(ancho), int(alto), factor, &ancho_r, &alto_r);
+    const bool reducido = factor > 1 && PrepararCuadroReducido(ancho_r, alto_r);
+    if (!reducido) {
+        ancho_r = int(ancho);
+        alto_r = int(alto);
+    }
+    glViewport(0, 0, ancho_r, alto_r);
     ParametrosMatriz pm;
     pm.escala = escala;
     pm.rotacion_x = rotacion_x;
@@ -339,6 +351,10 @@ void GLWidget::paintGL()
         FijarMatriz(matriz);
         break;
     case VISTA_PRINCIPAL: {
+        if (w->glWidgetSeccion && w->glWidgetSeccion != this) {
+            huella_seccion_mostrada = w->glWidgetSeccion->HuellaSeccion();
+            huella_seccion_mostrada_valida = true;
+        }
         if (w->modo_limites)
             DibujarMarcasGuia();
         // The complement's texture and the guide's mesh span this box: scaled about the pinned
@@ -469,7 +485,10 @@ void GLWidget::paintGL()
         if (!huella_seccion_valida || huella != huella_seccion_dibujada) {
             huella_seccion_dibujada = huella;
             huella_seccion_valida = true;
-            if (principal != this)
+            // Not when the main view has already drawn this state (a click repaints both).
+            const bool mostrada =
+                principal->huella_seccion_mostrada_valida && principal->huella_seccion_mostrada == huella;
+            if (principal != this && !mostrada)
                 principal->update();
         }
         PasadaVolumen(false, 1, w->textura_paciente, matriz, true, true, false);
@@ -483,4 +502,33 @@ void GLWidget::paintGL()
     default:
         break;
     }
+    if (reducido)
+        AmpliarCuadroReducido(ancho_r, alto_r, int(ancho), int(alto));
+}
+
+bool GLWidget::PrepararCuadroReducido(int ancho, int alto)
+{
+    if (!QOpenGLFramebufferObject::hasOpenGLFramebufferBlit())
+        return false;
+    const QSize tamano(ancho, alto);
+    if (!cuadro_reducido || cuadro_reducido->size() != tamano) {
+        delete cuadro_reducido;
+        cuadro_reducido = new QOpenGLFramebufferObject(tamano, QOpenGLFramebufferObject::Depth);
+    }
+    if (cuadro_reducido->isValid() && cuadro_reducido->bind())
+        return true;
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    return false;
+}
+
+void GLWidget::AmpliarCuadroReducido(int ancho_r, int alto_r, int ancho, int alto)
+{
+    QOpenGLExtraFunctions* f = context()->extraFunctions();
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    f->glBindFramebuffer(GL_READ_FRAMEBUFFER, cuadro_reducido->handle());
+    f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, defaultFramebufferObject());
+    f->glBlitFramebuffer(0, 0, ancho_r, alto_r, 0, 0, ancho, alto, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
 }

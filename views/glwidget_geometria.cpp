@@ -1,5 +1,7 @@
 // The view's slab geometry in its vertex buffer, rebuilt only when what it shows changed,
 // the guide surface mesh, and the coordinate conversions of the main view's frame.
+#include <QOpenGLContext>
+#include <QOpenGLShaderProgram>
 #include <algorithm>
 #include <cstring>
 
@@ -93,6 +95,7 @@ void GLWidget::ArmarGeometriaCortes()
     if (cambio) {
         Subir(buffer_vertices, c.vertices);
         c.subida = true;
+        ++geometrias_armadas;
     }
     ctd_vertices_buffer = int(c.vertices.size() / FLOATS_VERTICE);
 }
@@ -115,9 +118,13 @@ void GLWidget::ArmarGeometriaSeccionModelo()
                                     out[e] = acople.punto_b[e] + (out[e] - acople.punto_b[e]) / escala[e];
                             },
                             v);
-    Subir(buffer_vertices, v);
-    cache_cortes.subida = false;   // the patient plane goes back in on its pass
-    ctd_vertices_buffer = int(v.size() / FLOATS_VERTICE);
+    // In a buffer of its own: the patient plane stays in buffer_vertices.
+    if (!buffer_seccion_modelo.isCreated() || v != vertices_seccion_modelo) {
+        vertices_seccion_modelo.swap(v);
+        Subir(buffer_seccion_modelo, vertices_seccion_modelo);
+        ++geometrias_armadas;
+    }
+    ctd_vertices_buffer = int(vertices_seccion_modelo.size() / FLOATS_VERTICE);
 }
 
 void GLWidget::EscalaComplementoVista(float escala[3]) const
@@ -161,6 +168,49 @@ void GLWidget::ArmarMallaSuperficie(bool invalidar)
         version_malla_subida = w->version_malla_guia;
     }
     ctd_vertices_malla = int(w->malla_guia.size() / FLOATS_VERTICE);
+}
+
+void GLWidget::SubirTrazo(TrazoGuardado& t, const GrabacionTrazo& g)
+{
+    Subir(t.buffer, g.vertices);
+    t.modos = g.modos;
+    t.primeros = g.primeros;
+    t.cuentas = g.cuentas;
+    std::copy(g.color, g.color + 4, t.color);
+    t.valido = true;
+    ++geometrias_armadas;
+}
+
+void GLWidget::DibujarTrazoGuardado(TrazoGuardado& t)
+{
+    if (!t.valido || t.modos.empty())
+        return;
+    using MultiDrawArrays = void (*)(GLenum, const GLint*, const GLsizei*, GLsizei);
+    const auto multiple = reinterpret_cast<MultiDrawArrays>(context()->getProcAddress("glMultiDrawArrays"));
+    const int paso = FLOATS_VERTICE_TRAZO * sizeof(float);
+    t.buffer.bind();
+    programa_shader->enableAttributeArray(0);
+    programa_shader->setAttributeBuffer(0, GL_FLOAT, 0, 3, paso);
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_FLOAT, paso, reinterpret_cast<const void*>(3 * sizeof(float)));
+    // The primitives in order, those of one mode in a row at once.
+    for (size_t i = 0; i < t.modos.size();) {
+        size_t j = i + 1;
+        while (j < t.modos.size() && t.modos[j] == t.modos[i])
+            ++j;
+        if (multiple) {
+            multiple(t.modos[i], t.primeros.data() + i, t.cuentas.data() + i, GLsizei(j - i));
+        } else {
+            for (size_t k = i; k < j; ++k)
+                glDrawArrays(t.modos[i], t.primeros[k], t.cuentas[k]);
+        }
+        i = j;
+    }
+    glDisableClientState(GL_COLOR_ARRAY);
+    programa_shader->disableAttributeArray(0);
+    t.buffer.release();
+    // The current colour as the immediate path leaves it.
+    glColor4f(t.color[0], t.color[1], t.color[2], t.color[3]);
 }
 
 MarcoVoxelMundo GLWidget::MarcoMundo() const

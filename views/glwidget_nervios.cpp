@@ -4,11 +4,43 @@
 
 #include "shell/window.h"
 #include "tools/geometria.h"
+#include "views/buffers_trazo.h"
 #include "views/etiqueta_vista.h"
 #include "views/glwidget.h"
+#include "views/marco_dibujo.h"
 #include "views/nervio_vista.h"
 #include "views/primitivas.h"
 #include "views/trazo.h"
+
+namespace {
+
+// The main view's tube: the joint loop at each inner mark and the rings of every segment,
+// about the scene centre c.
+void TuboNervio(SumideroVertices& s, const float (*marcas)[3], int k, const EstiloNervio& estilo,
+                const std::vector<AnilloNervio>& anillos, const float c[3])
+{
+    for (int i = 0; i + 1 < k; ++i) {
+        const std::vector<PuntoColor> junta = JuntaNervio(marcas, k, i, estilo);
+        if (!junta.empty()) {
+            s.Comenzar(GL_LINE_LOOP);
+            for (const PuntoColor& p : junta) {
+                s.Color(p.color[0], p.color[1], p.color[2], p.color[3]);
+                s.Vertice(p.punto[0] - c[0], p.punto[1] - c[1], p.punto[2] - c[2]);
+            }
+            s.Terminar();
+        }
+        for (int r = i * ANILLOS_TRAMO_NERVIO; r < (i + 1) * ANILLOS_TRAMO_NERVIO; ++r) {
+            const AnilloNervio& a = anillos[r];
+            s.Comenzar(GL_LINE_LOOP);
+            s.Color(a.color[0], a.color[1], a.color[2], a.color[3]);
+            for (const auto& v : a.desplazamientos)
+                s.Vertice(a.centro[0] + v[0] - c[0], a.centro[1] + v[1] - c[1], a.centro[2] + v[2] - c[2]);
+            s.Terminar();
+        }
+    }
+}
+
+} // namespace
 
 void GLWidget::DibujarNervio(int nervio)
 {
@@ -23,52 +55,64 @@ void GLWidget::DibujarNervio(int nervio)
     estilo.transparencia = transparencia_nervios;
     estilo.marca_insertada = w->marca_nervio_insertada;
     std::copy(&w->tramo_nervio_insertado[0][0], &w->tramo_nervio_insertado[0][0] + 6, &estilo.tramo_insertado[0][0]);
-    const std::vector<AnilloNervio> anillos = AnillosNervio(marcas_nervio[nervio], k, estilo);
-
-    SumideroVertices& s = Trazo();
+    // What the picture is drawn from: the marks, the style, and the scene centre (main view)
+    // or the arch and the box (panoramic view).
+    auto dibujar = [&](SumideroVertices& s) {
+        const std::vector<AnilloNervio> anillos = AnillosNervio(marcas_nervio[nervio], k, estilo);
+        if (tipo_vista == VISTA_PRINCIPAL) {
+            TuboNervio(s, marcas_nervio[nervio], k, estilo, anillos, centro_escena);
+            return;
+        }
+        // Panoramic view: a band at each ring's arc position; rings that project onto no arch
+        // segment are left out, and so is everything without an arch.
+        const double largo = LargoArco(*w);
+        if (!(largo > 0.0))
+            return;
+        const ProyectorArco proyectar = [this](float x, float y, float pie[2]) {
+            return ProyectarSobreCurva(x, y, pie);
+        };
+        for (const AnilloNervio& a : anillos) {
+            double posicion = 0.0;
+            if (!PosicionEnArco(*w, a.centro[0], a.centro[1], &posicion, proyectar))
+                continue;
+            s.Comenzar(GL_LINE_LOOP);
+            s.Color(a.color[0], a.color[1], a.color[2], a.color[3]);
+            for (const auto& v : a.desplazamientos) {
+                float p[3];
+                VerticeBandaPanoramica(posicion, largo, caja_volumen, a.centro[2], v[2], p);
+                s.Vertice(p[0], p[1], p[2]);
+            }
+            s.Terminar();
+        }
+    };
+    if (sumidero || trazo_inmediato) {
+        dibujar(Trazo());
+        return;
+    }
+    uint64_t h = HUELLA_INICIAL;
+    h = Huella(&tipo_vista, sizeof tipo_vista, h);
+    h = Huella(marcas_nervio[nervio], sizeof(float) * 3 * size_t(k), h);
+    h = Huella(&k, sizeof k, h);
+    h = Huella(&estilo.nervio, sizeof estilo.nervio, h);
+    h = Huella(&estilo.transparencia, sizeof estilo.transparencia, h);
+    h = Huella(&estilo.marca_insertada, sizeof estilo.marca_insertada, h);
+    h = Huella(estilo.tramo_insertado, sizeof estilo.tramo_insertado, h);
     if (tipo_vista == VISTA_PRINCIPAL) {
-        const float* c = centro_escena;
-        for (int i = 0; i + 1 < k; ++i) {
-            const std::vector<PuntoColor> junta = JuntaNervio(marcas_nervio[nervio], k, i, estilo);
-            if (!junta.empty()) {
-                s.Comenzar(GL_LINE_LOOP);
-                for (const PuntoColor& p : junta) {
-                    s.Color(p.color[0], p.color[1], p.color[2], p.color[3]);
-                    s.Vertice(p.punto[0] - c[0], p.punto[1] - c[1], p.punto[2] - c[2]);
-                }
-                s.Terminar();
-            }
-            for (int r = i * ANILLOS_TRAMO_NERVIO; r < (i + 1) * ANILLOS_TRAMO_NERVIO; ++r) {
-                const AnilloNervio& a = anillos[r];
-                s.Comenzar(GL_LINE_LOOP);
-                s.Color(a.color[0], a.color[1], a.color[2], a.color[3]);
-                for (const auto& v : a.desplazamientos)
-                    s.Vertice(a.centro[0] + v[0] - c[0], a.centro[1] + v[1] - c[1], a.centro[2] + v[2] - c[2]);
-                s.Terminar();
-            }
-        }
-        return;
+        h = Huella(centro_escena, sizeof centro_escena, h);
+    } else {
+        const int puntos = qBound(0, w->ctd_ptos, CTD_SLOTS_POLIGONAL);
+        h = Huella(&puntos, sizeof puntos, h);
+        h = Huella(w->poligonal, sizeof(float) * 2 * size_t(puntos), h);
+        h = Huella(caja_volumen, sizeof caja_volumen, h);
     }
-
-    // Panoramic view: a band at each ring's arc position; rings that project onto no arch
-    // segment are left out, and so is everything without an arch.
-    const double largo = LargoArco(*w);
-    if (!(largo > 0.0))
-        return;
-    const ProyectorArco proyectar = [this](float x, float y, float pie[2]) { return ProyectarSobreCurva(x, y, pie); };
-    for (const AnilloNervio& a : anillos) {
-        double posicion = 0.0;
-        if (!PosicionEnArco(*w, a.centro[0], a.centro[1], &posicion, proyectar))
-            continue;
-        s.Comenzar(GL_LINE_LOOP);
-        s.Color(a.color[0], a.color[1], a.color[2], a.color[3]);
-        for (const auto& v : a.desplazamientos) {
-            float p[3];
-            VerticeBandaPanoramica(posicion, largo, caja_volumen, a.centro[2], v[2], p);
-            s.Vertice(p[0], p[1], p[2]);
-        }
-        s.Terminar();
+    TrazoGuardado& t = nervios_guardados[nervio];
+    if (!t.valido || t.huella != h) {
+        GrabacionTrazo g;
+        dibujar(g);
+        SubirTrazo(t, g);
+        t.huella = h;
     }
+    DibujarTrazoGuardado(t);
 }
 
 void GLWidget::DibujarCrucesNervio(int nervio)

@@ -1,6 +1,7 @@
 // Placed implants and pins, the guide label digits, the implant-centred mode and the
 // clearance display.
 #include <QIcon>
+#include <QOpenGLShaderProgram>
 #include <QPushButton>
 #include <QtGui/qopengl.h>
 #include <algorithm>
@@ -160,7 +161,9 @@ void GLWidget::DibujarImplante(int implante)
     };
 
     const ModeloSTL& cuerpo = w->stl[r.modelo_stl];
-    if (w->implante_visible[implante] && cuerpo.ctd_vertices > 0)
+    // The axial cut drops triangles: that view draws the body vertex by vertex.
+    if (w->implante_visible[implante] && cuerpo.ctd_vertices > 0 &&
+        (tipo == VISTA_AXIAL || !DibujarModeloGuardado(cuerpo, false, nullptr)))
         DibujarModelo(
             s, cuerpo, [](const float* v, float* q) { std::copy(v, v + 3, q); },
             [&](const float* v0, const float* v1, const float* v2) {
@@ -194,13 +197,14 @@ void GLWidget::DibujarImplante(int implante)
         girada.rotate(r.angulo_pilar, 0.0f, 0.0f, dz);
         FijarMatriz(girada);
         const float d[3] = {-base[0], -base[1], 0.5f * r.longitud * mm * dz - base[2]};
-        DibujarModelo(
-            s, m,
-            [&](const float* v, float* q) {
-                for (int k = 0; k < 3; ++k)
-                    q[k] = v[k] + d[k];
-            },
-            [](const float*, const float*, const float*) { return true; });
+        if (!DibujarModeloGuardado(m, false, d))
+            DibujarModelo(
+                s, m,
+                [&](const float* v, float* q) {
+                    for (int k = 0; k < 3; ++k)
+                        q[k] = v[k] + d[k];
+                },
+                [](const float*, const float*, const float*) { return true; });
         FijarMatriz(p);
     }
 
@@ -212,15 +216,62 @@ void GLWidget::DibujarImplante(int implante)
                                                            w->implante_resaltado)),
                       GL_FRONT);
         const float z = (0.5f * r.longitud + 7.215f) * mm * dz;
-        DibujarModelo(
-            s, w->stl[w->modelo_buje[buje]],
-            [&](const float* v, float* q) {
-                q[0] = v[0];
-                q[1] = v[1];
-                q[2] = dz * v[2] + z;
-            },
-            [](const float*, const float*, const float*) { return true; });
+        const float d[3] = {0.0f, 0.0f, z};
+        const ModeloSTL& modelo_buje = w->stl[w->modelo_buje[buje]];
+        if (!DibujarModeloGuardado(modelo_buje, dz < 0.0f, d))
+            DibujarModelo(
+                s, modelo_buje,
+                [&](const float* v, float* q) {
+                    q[0] = v[0];
+                    q[1] = v[1];
+                    q[2] = dz * v[2] + z;
+                },
+                [](const float*, const float*, const float*) { return true; });
     }
+}
+
+bool GLWidget::DibujarModeloGuardado(const ModeloSTL& m, bool espejo_z, const float* desplazamiento)
+{
+    if (sumidero || trazo_inmediato || !programa_shader || !m.vertice || !m.normal || m.ctd_vertices < 3)
+        return false;
+    const ClaveBufferModelo clave = ClaveModelo(m, espejo_z, desplazamiento);
+    BufferModelo* b = nullptr;
+    for (const auto& c : buffers_modelos)
+        if (c->clave == clave)
+            b = c.get();
+    if (!b) {
+        // Entries of models gone are dropped when the table holds more than it can use.
+        if (buffers_modelos.size() >= size_t(4 * CTD_MODELOS_STL))
+            buffers_modelos.clear();
+        buffers_modelos.push_back(std::make_unique<BufferModelo>());
+        b = buffers_modelos.back().get();
+        b->clave = clave;
+        std::vector<float> v;
+        ArmarVerticesModelo(m, clave, v);
+        b->ctd_vertices = int(v.size() / FLOATS_VERTICE_MODELO);
+        if (!v.empty())
+            std::copy(v.end() - 3, v.end(), b->ultima_normal);
+        b->buffer.create();
+        b->buffer.bind();
+        b->buffer.allocate(v.data(), int(v.size() * sizeof(float)));
+        b->buffer.release();
+        ++geometrias_armadas;
+    }
+    if (b->ctd_vertices == 0)
+        return true;
+    QOpenGLShaderProgram* p = programa_shader;
+    b->buffer.bind();
+    p->enableAttributeArray(0);
+    p->setAttributeBuffer(0, GL_FLOAT, 0, 3, FLOATS_VERTICE_MODELO * sizeof(float));
+    glEnableClientState(GL_NORMAL_ARRAY);
+    glNormalPointer(GL_FLOAT, FLOATS_VERTICE_MODELO * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
+    glDrawArrays(GL_TRIANGLES, 0, b->ctd_vertices);
+    glDisableClientState(GL_NORMAL_ARRAY);
+    p->disableAttributeArray(0);
+    b->buffer.release();
+    // The current normal as the immediate path leaves it.
+    glNormal3f(b->ultima_normal[0], b->ultima_normal[1], b->ultima_normal[2]);
+    return true;
 }
 
 void GLWidget::DibujarImplantes()
@@ -253,7 +304,8 @@ void GLWidget::DibujarPin(int clip)
 
     const MaterialObjeto& material = MaterialDeSeleccion(MaterialClip(clip, w->clip_seleccionado, w->indice_clip));
     FijarMaterial(s, material, GL_FRONT);
-    DibujarModelo(s, w->stl[r.modelo_stl]);
+    if (!DibujarModeloGuardado(w->stl[r.modelo_stl], false, nullptr))
+        DibujarModelo(s, w->stl[r.modelo_stl]);
 
     FijarModo(0);
     s.Color(1.0f, 1.0f, 0.0f, 1.0f);
@@ -268,14 +320,16 @@ void GLWidget::DibujarPin(int clip)
         FijarModo(3);
         FijarMaterial(s, material, GL_FRONT);
         const float z = -2.0f * mm * dz;
-        DibujarModelo(
-            s, w->stl[w->modelo_buje_clip],
-            [&](const float* v, float* q) {
-                q[0] = v[0];
-                q[1] = v[1];
-                q[2] = v[2] + z;
-            },
-            [](const float*, const float*, const float*) { return true; });
+        const float d[3] = {0.0f, 0.0f, z};
+        if (!DibujarModeloGuardado(w->stl[w->modelo_buje_clip], false, d))
+            DibujarModelo(
+                s, w->stl[w->modelo_buje_clip],
+                [&](const float* v, float* q) {
+                    q[0] = v[0];
+                    q[1] = v[1];
+                    q[2] = v[2] + z;
+                },
+                [](const float*, const float*, const float*) { return true; });
         FijarModo(0);
     }
 }

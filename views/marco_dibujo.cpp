@@ -71,3 +71,15 @@ float CorreccionOpacidad(int tipo_vista, float paso_cortes, float semilargo, int
     const float c = distancia * float(n_mayor) * 0.5f;
     return std::isfinite(c) && c > 0.0f ? c : 1.0f;
 }
+
+int FactorReduccion(int tipo_vista, float paso_cortes, float paso_cortes_fino, int reduccion)
+{
+    return tipo_vista == 4 && reduccion > 1 && paso_cortes != paso_cortes_fino ? reduccion : 1;
+}
+
+void TamanoReducido(int ancho, int alto, int factor, int* ancho_reducido, int* alto_reducido)
+{
+    const int f = factor > 1 ? factor : 1;
+    *ancho_reducido = ancho > 0 ? (ancho + f - 1) / f : 1;
+    *alto_reducido = alto > 0 ? (alto + f - 1) / f : 1;
+}

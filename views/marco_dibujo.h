@@ -30,3 +30,12 @@ float CorreccionOpacidad(int tipo_vista, float paso_cortes, float semilargo, int
 // FNV-1a over bytes, continuing from `semilla` (start with HUELLA_INICIAL).
 constexpr uint64_t HUELLA_INICIAL = 1469598103934665603ull;
 uint64_t Huella(const void* datos, std::size_t n, uint64_t semilla);
+
+// The factor by which the main view (kind 4) draws fewer pixels each way while it moves (its
+// slab spacing is not the fine one): `reduccion` when above 1, else 1; every other view and
+// the view at rest draw at full size.
+int FactorReduccion(int tipo_vista, float paso_cortes, float paso_cortes_fino, int reduccion);
+
+// The size of a frame of ancho x alto pixels drawn `factor` times smaller each way, rounded up,
+// at least 1 x 1.
+void TamanoReducido(int ancho, int alto, int factor, int* ancho_reducido, int* alto_reducido);

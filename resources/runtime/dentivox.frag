@@ -29,7 +29,9 @@ float Ventana(float g)
 {
     float ancho = max(hasta_ventana - desde_ventana, 1.0 / 255.0);
     float v = clamp((g - desde_ventana) / ancho, 0.0, 1.0);
-    v = clamp(cte_gama * pow(255.0 * v, gama) / 255.0, 0.0, 1.0);
+    // A gamma of 1 is the identity: no power to take.
+    if (gama != 1.0)
+        v = clamp(cte_gama * pow(255.0 * v, gama) / 255.0, 0.0, 1.0);
     v = (v - 0.5) * tg_contraste + 0.5;
     return clamp(v + 0.05 * brillo, 0.0, 1.0);
 }
@@ -50,7 +52,14 @@ void main()
     if (textura == 1 || textura == 2) {
         if (texc.x < 0.0 || texc.y < 0.0 || texc.z < 0.0 || texc.x > 1.0 || texc.y > 1.0 || texc.z > 1.0)
             discard;
-        float v = Ventana(texture3D(texture, texc).r);
+        float g = texture3D(texture, texc).r;
+        // At or below the window every texel takes the value of g = 0, without the gamma curve;
+        // a texel whose value comes out black adds nothing (zero opacity).
+        float v = g <= desde_ventana && gama > 0.0
+                      ? clamp((0.0 - 0.5) * tg_contraste + 0.5 + 0.05 * brillo, 0.0, 1.0)
+                      : Ventana(g);
+        if (v <= 0.0)
+            discard;
         float a = 1.0 - exp(-2.0 * transparencia * v * correccion_opacidad);
         if (transparencia_protesis != 0)
             a *= Semi(texc.z);

@@ -8,6 +8,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <chrono>
+#include <vector>
 
 #include "fantoma_mandibula.h"
 #include "views/glwidget.h"
@@ -22,6 +23,22 @@ struct ContadorPintadas : QObject
         return false;
     }
 };
+
+// Paints what is pending until a pass of the event loop paints nothing more in the counted
+// widgets (at most 20 passes).
+inline void Asentar(const std::vector<ContadorPintadas*>& contadores)
+{
+    for (int vueltas = 0; vueltas < 20; ++vueltas) {
+        int antes = 0, despues = 0;
+        for (const ContadorPintadas* c : contadores)
+            antes += c->n;
+        QCoreApplication::processEvents();
+        for (const ContadorPintadas* c : contadores)
+            despues += c->n;
+        if (despues == antes)
+            return;
+    }
+}
 
 // Mean milliseconds of one finished frame over `cuadros` frames, after three unmeasured;
 // negative when a frame did not paint.
