@@ -22,6 +22,7 @@
 #include "shell/metricas.h"
 #include "views/conversiones_vista.h"
 #include "capturas_prueba.h"
+#include "protesis_modo1_prueba.h"
 
 namespace {
 
@@ -165,43 +166,14 @@ inline void SimularGuiaPrevia(Window* w)
     w->ColocarSuperficieGuia(s);
 }
 
-// --- The mode-1 build: a prosthesis slab with one implant's channel ---
-
-constexpr int kLado = 40;
-
-inline void EscribirProtesisBloque(const QString& carpeta)
+// The mode-1 build: the prosthesis slab with no implant, its seed at voxel (10, 10, 8), every
+// planning step done.
+inline void PrepararModo1Limites(EscenaVistas& e)
 {
-    VolumenPrueba v;
-    v.filas = v.columnas = v.rodajas = kLado;
-    v.generador = [](uint8_t* vox) {
-        for (int s = 8; s <= 20; ++s)
-            for (int f = 4; f <= 35; ++f)
-                for (int c = 4; c <= 35; ++c)
-                    vox[(size_t(s) * kLado + f) * kLado + c] = 180;
-    };
-    QVERIFY(EscribirVolumenPrueba(carpeta + QStringLiteral("protesis"), v));
-}
-
-inline void PrepararModo1(EscenaVistas& e)
-{
-    Window* w = e.w;
-    GLWidget* principal = w->glWidgetPrincipal;
-    EscribirProtesisBloque(e.proyecto.carpeta);
-    const float rotacion[3] = {0, 0, 0};
-    TransformacionAcople vista;
-    for (int k = 0; k < 3; ++k)
-        vista.punto_a[k] = vista.punto_b[k] = 0.1f * (k + 1);
-    e.Escribir(QStringLiteral("trt.txt"), EscribirTransformacion(vista, rotacion));
-    TransformacionAcople voxeles;
     const float semilla[3] = {10.0f, 10.0f, 8.0f};
-    std::copy(semilla, semilla + 3, voxeles.punto_a);
-    std::copy(semilla, semilla + 3, voxeles.punto_b);
-    e.Escribir(QStringLiteral("trt_1.txt"), EscribirTransformacion(voxeles, rotacion));
-    principal->umbral = 120;
-    principal->ver_protesis = true;
-    w->modo_acople = 1;
+    PrepararModo1(e, Protesis::Bloque, semilla);
+    Window* w = e.w;
     w->ctd_implantes = 0;
-    w->escala_mm = (2.0f / (kLado - 1)) / 0.3f;
     for (int i = 0; i <= 8; ++i)
         w->pasos[i] = true;
 }

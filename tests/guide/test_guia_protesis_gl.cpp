@@ -16,6 +16,7 @@
 
 #include "escena_vistas.h"
 #include "guia_prueba.h"
+#include "protesis_modo1_prueba.h"
 #include "guide/chequeo_malla.h"
 #include "guide/guia_limites.h"
 #include "projects/formatos_marcas.h"
@@ -24,36 +25,6 @@
 #include "views/conversiones_vista.h"
 
 namespace {
-
-constexpr int kLado = 40;       // the prosthesis volume: 40 rows, columns and slices
-constexpr int kUmbral = 120;
-
-enum class Protesis { Bloque, BajoUmbral, DosBloques };
-
-// The prosthesis: a slab of grey 180 (slices 8..20, rows and columns 4..35); below the
-// threshold the same slab in grey 100; or two small blocks at the low slices, far apart in
-// columns, so that neither a far seed's window nor the mean column meets a surface voxel.
-void EscribirProtesis(const QString& carpeta, Protesis p)
-{
-    VolumenPrueba v;
-    v.filas = v.columnas = v.rodajas = kLado;
-    v.generador = [p](uint8_t* vox) {
-        auto en = [vox](int s, int f, int c) -> uint8_t& { return vox[(size_t(s) * kLado + f) * kLado + c]; };
-        if (p == Protesis::DosBloques) {
-            for (int s = 3; s <= 8; ++s)
-                for (int f = 17; f <= 22; ++f)
-                    for (int c : {3, 4, 5, 6, 7, 8, 31, 32, 33, 34, 35, 36}) {
-                        en(s, f, c) = 200;
-                    }
-            return;
-        }
-        for (int s = 8; s <= 20; ++s)
-            for (int f = 4; f <= 35; ++f)
-                for (int c = 4; c <= 35; ++c)
-                    en(s, f, c) = p == Protesis::Bloque ? 180 : 100;
-    };
-    QVERIFY(EscribirVolumenPrueba(carpeta + QStringLiteral("protesis"), v));
-}
 
 // World point of a fractional prosthesis voxel (column, row, slice): VoxelAMundo is affine in
 // the index.
@@ -74,31 +45,15 @@ void MundoDeVoxel(const MarcoVoxelMundo& m, const double v[3], float out[3])
     }
 }
 
-// The mode-1 project: the prosthesis, the identity coupling in both files (trt_1.txt's first
-// three numbers the seed), one lower-jaw implant below the slab pointing into it, 0.3 mm
-// voxels, the prosthesis shown.
-void PrepararModo1(EscenaVistas& e, Protesis p, const float semilla[3])
+// The mode-1 project with one lower-jaw implant below the slab pointing into it; the view's
+// own coupling differs from "trt.txt", which the build reads.
+void PrepararModo1ConImplante(EscenaVistas& e, Protesis p, const float semilla[3])
 {
     Window* w = e.w;
     GLWidget* principal = w->glWidgetPrincipal;
-    EscribirProtesis(e.proyecto.carpeta, p);
-    const float rotacion[3] = {0, 0, 0};
-    TransformacionAcople vista;
-    for (int k = 0; k < 3; ++k)
-        vista.punto_a[k] = vista.punto_b[k] = 0.1f * (k + 1);
-    e.Escribir(QStringLiteral("trt.txt"), EscribirTransformacion(vista, rotacion));
-    TransformacionAcople voxeles;
-    std::copy(semilla, semilla + 3, voxeles.punto_a);
-    std::copy(semilla, semilla + 3, voxeles.punto_b);
-    e.Escribir(QStringLiteral("trt_1.txt"), EscribirTransformacion(voxeles, rotacion));
-
-    // Something else in the view's coupling: the build reads it from "trt.txt".
+    const TransformacionAcople vista = PrepararModo1(e, p, semilla);
     principal->transformacion_acople.angulos[2] = 30.0f;
     principal->transformacion_acople.punto_a[0] = 0.5f;
-    principal->umbral = kUmbral;
-    principal->ver_protesis = true;
-    w->modo_acople = 1;
-    w->escala_mm = (2.0f / (kLado - 1)) / 0.3f;
 
     MarcoVoxelMundo marco = principal->MarcoMundo();
     marco.transformacion_acople = vista;
@@ -228,7 +183,7 @@ void TestGuiaProtesisGL::construye()
         w->idioma = 'I';
         QVERIFY(CargarTablaIdioma(QStringLiteral(":/recursos/idiomas/english.txt"), w->textos, CTD_TEXTOS) > 235);
     }
-    PrepararModo1(e, Protesis::Bloque, kSemillaBloque);
+    PrepararModo1ConImplante(e, Protesis::Bloque, kSemillaBloque);
     if (QTest::currentTestFailed())
         return;
     QVERIFY(e.Mostrar());
@@ -333,7 +288,7 @@ void TestGuiaProtesisGL::fallos()
     QVERIFY(e.cargado);
     Window* w = e.w;
     GLWidget* principal = w->glWidgetPrincipal;
-    PrepararModo1(e, caso == BAJO_UMBRAL ? Protesis::BajoUmbral : Protesis::Bloque, kSemillaBloque);
+    PrepararModo1ConImplante(e, caso == BAJO_UMBRAL ? Protesis::BajoUmbral : Protesis::Bloque, kSemillaBloque);
     if (QTest::currentTestFailed())
         return;
     // Without the implant: its seat would stand as a guide of its own.
@@ -382,7 +337,7 @@ void TestGuiaProtesisGL::sinMemoriaGrabaYSale()
     QVERIFY(e.cargado);
     Window* w = e.w;
     GLWidget* principal = w->glWidgetPrincipal;
-    PrepararModo1(e, Protesis::Bloque, kSemillaBloque);
+    PrepararModo1ConImplante(e, Protesis::Bloque, kSemillaBloque);
     if (QTest::currentTestFailed())
         return;
 

@@ -94,7 +94,7 @@ void TestLimitesGL::creacion()
     EscenaVistas e;
     QVERIFY(e.cargado);
     Window* w = e.w;
-    PrepararModo1(e);
+    PrepararModo1Limites(e);
     if (QTest::currentTestFailed())
         return;
     w->ActualizarPasos(true);

@@ -54,7 +54,7 @@ void TestLimitesGL::modo1Exitoso()
     Window* w = e.w;
     if (idioma == 'I')
         QVERIFY(CargarIngles(w));
-    PrepararModo1(e);
+    PrepararModo1Limites(e);
     if (QTest::currentTestFailed())
         return;
     w->ActualizarPasos(true);

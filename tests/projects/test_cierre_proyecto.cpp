@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QtTest>
+#include <memory>
 
 #include "espacio_proyecto.h"
 #include "projects/formatos_planificacion.h"
@@ -16,10 +17,17 @@
 
 namespace {
 
-// The synthetic project loaded into the views, with the program's end recorded.
+// The synthetic project on the workspace, with the program's end recorded. Nothing here looks
+// at a picture: the views' drawing is held, so the messages' event loops draw no frame.
 struct Espacio : EspacioProyecto
 {
     Espacio()
+    {
+        Enganchar();
+        w->glWidgetPrincipal->dibujo_habilitado = false;
+    }
+    // The program's end is recorded here (another workspace's end unhooks it).
+    void Enganchar()
     {
         FijarGanchoFinPrograma([this](int estado) { salidas << estado; });
     }
@@ -36,6 +44,37 @@ struct Espacio : EspacioProyecto
     QList<int> salidas;
 };
 
+// One workspace for the cases whose program does not end: each takes it with its project
+// released and written afresh, as a new one comes.
+class EspacioComun
+{
+public:
+    Espacio& Tomar()
+    {
+        if (!espacio) {
+            espacio.reset(new Espacio);
+            return *espacio;
+        }
+        Espacio& e = *espacio;
+        Window* w = e.w;
+        if (w->estado_aplicacion != 0) {
+            // Nothing to ask: no change and no procedure under way.
+            w->modo_limites = w->marcando_paciente = w->saliendo = false;
+            w->ProyectoModificado(false);
+            w->CerrarProyectoConDialogo();
+        }
+        QDir(e.proyecto.carpeta).removeRecursively();
+        e.proyecto = ProyectoVistas(e.entorno, w);
+        e.salidas.clear();
+        e.Enganchar();
+        return e;
+    }
+    void Soltar() { espacio.reset(); }
+
+private:
+    std::unique_ptr<Espacio> espacio;
+};
+
 enum Camino { CERRAR, SALIR, VENTANA, ESPACIO };  // ESPACIO: a close request to the workspace
 enum Procedimiento { NINGUNO, LIMITES, MARCAS };
 
@@ -45,10 +84,14 @@ class TestCierreProyecto : public QObject
 {
     Q_OBJECT
 
+    EspacioComun comun;
+
 private slots:
+    void cleanupTestCase() { comun.Soltar(); }
+
     void grabar()
     {
-        Espacio e;
+        Espacio& e = comun.Tomar();
         Window* w = e.w;
         QVERIFY(w->ActualizarEstadoProyecto());
         const QStringList registros = {QStringLiteral("BH.txt"),      QStringLiteral("poligonal.def"),
@@ -130,7 +173,9 @@ private slots:
         QFETCH(bool, grabado);
         QFETCH(bool, termina);
 
-        Espacio e;
+        // An ending program leaves its workspace to no one.
+        std::unique_ptr<Espacio> propio(termina ? new Espacio : nullptr);
+        Espacio& e = propio ? *propio : comun.Tomar();
         Window* w = e.w;
         QVERIFY(w->ActualizarEstadoProyecto());
         e.Borrar(QStringLiteral("medidas.def"));
@@ -210,7 +255,7 @@ private slots:
     void cerrarAceptando()
     {
         QFETCH(bool, bloqueado);
-        Espacio e;
+        Espacio& e = comun.Tomar();
         Window* w = e.w;
         QVERIFY(w->ActualizarEstadoProyecto());
         e.Borrar(QStringLiteral("medidas.def"));
@@ -229,7 +274,7 @@ private slots:
     // While the save runs (its dialogs let events through) the workspace is busy, and not after.
     void grabarOcupado()
     {
-        Espacio e;
+        Espacio& e = comun.Tomar();
         Window* w = e.w;
         QVERIFY(w->ActualizarEstadoProyecto());
         QVERIFY(e.Bloquear(QStringLiteral("BH.txt")));

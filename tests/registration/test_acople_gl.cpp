@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 
 #include "escena_vistas.h"
 #include "fantoma_acople.h"
@@ -59,10 +60,14 @@ class TestAcopleGL : public QObject
 {
     Q_OBJECT
 
+    // One workspace for the refusals, made at first use.
+    std::unique_ptr<EscenaVistas> comun;
+
 private slots:
     void marcasRadiopacasEnElFantoma();
     void rechazos_data();
     void rechazos();
+    void cleanupTestCase() { comun.reset(); }
 };
 
 void TestAcopleGL::marcasRadiopacasEnElFantoma()
@@ -157,10 +162,18 @@ void TestAcopleGL::rechazos()
     QFETCH(int, titulo);
     QFETCH(int, texto);
     QFETCH(QStringList, argumentos);
-    EscenaVistas e;
+    if (!comun)
+        comun.reset(new EscenaVistas);
+    EscenaVistas& e = *comun;
     QVERIFY(e.cargado);
     Window* w = e.w;
     GLWidget* principal = w->glWidgetPrincipal;
+    // The project's files as written at first, whatever the case before damaged.
+    QVERIFY(QDir(e.proyecto.carpeta + "trt.txt").removeRecursively());
+    e.proyecto = ProyectoVistas(e.entorno, w);
+    QVERIFY(e.proyecto.valido);
+    // No picture is looked at: the drawing is held until the refusal lets it go.
+    principal->dibujo_habilitado = false;
     // A regular tetrahedron pairs every mark with the last; the others are distinct.
     const int tetraedro[4][3] = {{2, 2, 2}, {12, 12, 2}, {12, 2, 12}, {2, 12, 12}};
     const int distintas[4][3] = {{2, 2, 2}, {20, 3, 4}, {5, 25, 6}, {30, 20, 18}};

@@ -33,6 +33,9 @@ private slots:
         Escena e;
         QVERIFY(e.cargado && e.mostrado);
         Window* w = e.w;
+        // No picture is looked at: the views' drawing is held (the registration's own steps
+        // still draw).
+        w->glWidgetPrincipal->dibujo_habilitado = false;
         ElegirModo(w, 2);
         QVERIFY(Marcando(w));
         const bool valida = texto.isEmpty();

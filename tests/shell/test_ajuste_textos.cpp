@@ -32,6 +32,7 @@
 #include <QToolTip>
 #include <QtTest>
 #include <functional>
+#include <memory>
 
 #include "../projects/selector_prueba.h"
 #include "../projects/series_dicom_prueba.h"
@@ -343,13 +344,75 @@ void Idiomas()
     QTest::newRow("ingles") << 'I';
 }
 
+// One main window per language, with the synthetic project open in its views when
+// `con_proyecto`, kept for the cases that look at it and change nothing another checks. Taking
+// one makes its folder the current one.
+class Espacios
+{
+public:
+    struct Espacio
+    {
+        Espacio(char idioma, bool con_proyecto) : ventana(idioma), w(ventana.espacio_trabajo)
+        {
+            if (!con_proyecto)
+                return;
+            ProyectoVistas proyecto(entorno, w);
+            listo = proyecto.valido && w->ActualizarEstadoProyecto();
+        }
+        EntornoPrueba entorno;
+        MainWindow ventana;
+        Window* w;
+        bool listo = true;
+    };
+
+    explicit Espacios(bool con_proyecto) : con_proyecto(con_proyecto) {}
+    Espacio& Tomar(char idioma)
+    {
+        std::unique_ptr<Espacio>& e = espacios[idioma == 'I'];
+        if (!e)
+            e.reset(new Espacio(idioma, con_proyecto));
+        QDir::setCurrent(e->entorno.ruta());
+        return *e;
+    }
+    // The English one first (the Spanish rows come first): each folder hands the current
+    // directory back to the one made before it.
+    void Soltar()
+    {
+        espacios[1].reset();
+        espacios[0].reset();
+    }
+
+private:
+    const bool con_proyecto;
+    std::unique_ptr<Espacio> espacios[2];
+};
+
 } // namespace
 
 class TestAjusteTextos : public QObject
 {
     Q_OBJECT
 
+    Espacios con_proyecto{true};
+    Espacios sin_proyecto{false};
+
 private slots:
+    // The shared windows live only through the cases that take them.
+    void init()
+    {
+        const QByteArray caso = QTest::currentTestFunction();
+        if (caso != "ventana_con_proyecto" && caso != "etiquetas_vistas" && caso != "panel_controles" &&
+            caso != "menus_vistas")
+            con_proyecto.Soltar();
+        if (caso != "mensajes")
+            sin_proyecto.Soltar();
+    }
+    void cleanupTestCase()
+    {
+        con_proyecto.Soltar();
+        sin_proyecto.Soltar();
+    }
+
     // The families the windows name resolve to the installed faces.
     void familias_data()
     {
@@ -444,12 +507,10 @@ private slots:
     void ventana_con_proyecto()
     {
         QFETCH(char, idioma);
-        EntornoPrueba entorno;
-        MainWindow ventana(idioma);
-        Window* w = ventana.espacio_trabajo;
-        ProyectoVistas proyecto(entorno, w);
-        QVERIFY(proyecto.valido);
-        QVERIFY(w->ActualizarEstadoProyecto());
+        Espacios::Espacio& e = con_proyecto.Tomar(idioma);
+        QVERIFY(e.listo);
+        MainWindow& ventana = e.ventana;
+        Window* w = e.w;
         QStringList fallos = TextosQueNoCaben(&ventana);
         for (QAction* a : w->barra_menu->actions())
             if (w->barra_menu->actionGeometry(a).right() >= w->barra_menu->width())
@@ -464,12 +525,10 @@ private slots:
     void etiquetas_vistas()
     {
         QFETCH(char, idioma);
-        EntornoPrueba entorno;
-        MainWindow ventana(idioma);
-        Window* w = ventana.espacio_trabajo;
-        ProyectoVistas proyecto(entorno, w);
-        QVERIFY(proyecto.valido);
-        QVERIFY(w->ActualizarEstadoProyecto());
+        Espacios::Espacio& e = con_proyecto.Tomar(idioma);
+        QVERIFY(e.listo);
+        MainWindow& ventana = e.ventana;
+        Window* w = e.w;
         w->escala_mm = 0.04f;
         const float x = w->punto_seccion[0], y = w->punto_seccion[1], h = w->glWidgetAxial->limites[4];
         w->ctd_implantes = 1;
@@ -492,12 +551,9 @@ private slots:
     void panel_controles()
     {
         QFETCH(char, idioma);
-        EntornoPrueba entorno;
-        MainWindow ventana(idioma);
-        Window* w = ventana.espacio_trabajo;
-        ProyectoVistas proyecto(entorno, w);
-        QVERIFY(proyecto.valido);
-        QVERIFY(w->ActualizarEstadoProyecto());
+        Espacios::Espacio& e = con_proyecto.Tomar(idioma);
+        QVERIFY(e.listo);
+        Window* w = e.w;
         QStringList fallos;
         for (GLWidget* v : {w->glWidgetPrincipal, w->glWidgetPanoramica, w->glWidgetAxial, w->glWidgetTangencial,
                             w->glWidgetSeccion}) {
@@ -556,12 +612,9 @@ private slots:
     void menus_vistas()
     {
         QFETCH(char, idioma);
-        EntornoPrueba entorno;
-        MainWindow ventana(idioma);
-        Window* w = ventana.espacio_trabajo;
-        ProyectoVistas proyecto(entorno, w);
-        QVERIFY(proyecto.valido);
-        QVERIFY(w->ActualizarEstadoProyecto());
+        Espacios::Espacio& e = con_proyecto.Tomar(idioma);
+        QVERIFY(e.listo);
+        Window* w = e.w;
         GLWidget* v = w->glWidgetPrincipal;
         QStringList fallos;
         int vistos = 0;
@@ -674,9 +727,7 @@ private slots:
         QFETCH(int, titulo);
         QFETCH(QString, texto);
         QFETCH(int, tipo);
-        EntornoPrueba entorno;
-        MainWindow ventana(idioma);
-        Window* w = ventana.espacio_trabajo;
+        Window* w = sin_proyecto.Tomar(idioma).w;
         QStringList fallos;
         int vistos = 0;
         QObject contexto;

@@ -8,6 +8,25 @@ class TestDialogoImplantes : public QObject
 {
     Q_OBJECT
 
+    EscenaCompartida compartida;
+
+    // The shared workspace with no implant placed, the jaw not yet known and no nerve traced.
+    // Nothing here looks at a picture: the views' drawing is held, so clicks draw no frame.
+    Escena& SinImplantes()
+    {
+        Escena& e = compartida.Tomar();
+        Window* w = e.w;
+        w->glWidgetPrincipal->dibujo_habilitado = false;
+        w->ctd_implantes = 0;
+        w->indice_implante = -1;
+        w->implante_resaltado = -1;
+        w->implante_seleccionado = 0;
+        w->fila_implante_elegida = -1;
+        w->maxilar_inferior = 'I';
+        w->glWidgetPrincipal->nervio_izq_activo = w->glWidgetPrincipal->nervio_der_activo = false;
+        return e;
+    }
+
 private slots:
     // A clone takes the highlighted implant's axis and tilt, also when the add button turned
     // the add mode off and on again in between; a plain addition stands upright.
@@ -24,7 +43,7 @@ private slots:
     {
         QFETCH(QString, botones);
         QFETCH(bool, clon);
-        Escena e;
+        Escena& e = SinImplantes();
         QVERIFY(e.cargado && e.mostrado);
         Window* w = e.w;
         w->mostrar_ayuda_implante = false;
@@ -63,7 +82,7 @@ private slots:
     {
         QFETCH(bool, clonar);
         QFETCH(bool, izquierdo);
-        Escena e;
+        Escena& e = SinImplantes();
         QVERIFY(e.cargado && e.mostrado);
         Window* w = e.w;
         w->mostrar_ayuda_implante = false;
@@ -106,6 +125,7 @@ private slots:
         Escena e;
         QVERIFY(e.cargado && e.mostrado);
         Window* w = e.w;
+        w->glWidgetPrincipal->dibujo_habilitado = false;
         Pulsar(w->boton_clonar_implante);
         QVERIFY(w->dialogo_implantes);
         QPointer<QDialog> dialogo = w->dialogo_implantes.data();
@@ -142,7 +162,7 @@ private slots:
     {
         QFETCH(bool, antes);
         QFETCH(bool, marcada);
-        Escena e;
+        Escena& e = SinImplantes();
         QVERIFY(e.cargado && e.mostrado);
         Window* w = e.w;
         w->mostrar_ayuda_implante = antes;

@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 #include <cmath>
+#include <memory>
 
 #include "escena_vistas.h"
 #include "tools/limites.h"
@@ -94,6 +95,58 @@ struct Marco : EscenaVistas
     bool listo = false;
 };
 
+// One workspace for the cases of a kind, handed to each with the limits, rotations and complement
+// flag it had when made: what a case drags or turns does not reach the next.
+template <class T>
+class Comun
+{
+public:
+    T& Tomar()
+    {
+        if (!escena) {
+            escena.reset(new T);
+            Guardar();
+        }
+        Window* w = escena->w;
+        w->es_protesis = false;
+        for (int i = 0; i < kVistas; ++i) {
+            GLWidget* v = Vista(w, i);
+            std::copy(limites[i], limites[i] + 7, v->limites);
+            v->rotacion_z = rotacion_z[i];
+        }
+        return *escena;
+    }
+    void Soltar() { escena.reset(); }
+
+private:
+    static constexpr int kVistas = 8;
+    static GLWidget* Vista(Window* w, int i)
+    {
+        GLWidget* vistas[kVistas] = {w->glWidgetPrincipal, w->glWidgetPanoramica, w->glWidgetAxial,
+                                     w->glWidgetTangencial, w->glWidgetSeccion, w->glWidgetAreaXY,
+                                     w->glWidgetAreaYZ, w->glWidgetAreaXZ};
+        return vistas[i];
+    }
+    void Guardar()
+    {
+        for (int i = 0; i < kVistas; ++i) {
+            GLWidget* v = Vista(escena->w, i);
+            std::copy(v->limites, v->limites + 7, limites[i]);
+            rotacion_z[i] = v->rotacion_z;
+        }
+    }
+    std::unique_ptr<T> escena;
+    float limites[kVistas][7] = {};
+    int rotacion_z[kVistas] = {};
+};
+
+// The loaded workspace, shown.
+struct Mostrada : EscenaVistas
+{
+    Mostrada() { mostrado = cargado && Mostrar(); }
+    bool mostrado = false;
+};
+
 QString Captura(const QString& nombre)
 {
     return RutaCaptura(QStringLiteral("limites_%1.png").arg(nombre));
@@ -105,7 +158,16 @@ class TestLimitesGL : public QObject
 {
     Q_OBJECT
 
+    Comun<Marco> marco;
+    Comun<Mostrada> vistas;
+
 private slots:
+    void cleanupTestCase()
+    {
+        marco.Soltar();
+        vistas.Soltar();
+    }
+
     // A line dragged in the XY view: each changed limit is told once per step with its value,
     // the other framing views take it; the complement scan's pair moves together.
     void arrastreEnMarco_data()
@@ -122,7 +184,7 @@ private slots:
         QFETCH(bool, es_protesis);
         QFETCH(int, limite);
         QFETCH(int, pareja);
-        Marco m;
+        Marco& m = marco.Tomar();
         QVERIFY(m.listo);
         Window* w = m.w;
         GLWidget* xy = m.area[0];
@@ -182,7 +244,7 @@ private slots:
     void movimientoSinBotonSuelta()
     {
         QFETCH(bool, panoramica);
-        Marco m;
+        Marco& m = marco.Tomar();
         QVERIFY(m.listo);
         Window* w = m.w;
         GLWidget* v = panoramica ? w->glWidgetPanoramica : m.area[0];
@@ -233,7 +295,7 @@ private slots:
     // views; the release stops it; at 30 further steps leave 30.
     void manijaDeRotacion()
     {
-        Marco m;
+        Marco& m = marco.Tomar();
         QVERIFY(m.listo);
         Window* w = m.w;
         GLWidget* xy = m.area[0];
@@ -286,9 +348,8 @@ private slots:
     void arrastreEnPanoramica()
     {
         QFETCH(int, limite);
-        EscenaVistas e;
-        QVERIFY(e.cargado);
-        QVERIFY(e.Mostrar());
+        Mostrada& e = vistas.Tomar();
+        QVERIFY(e.mostrado);
         Window* w = e.w;
         GLWidget* pan = w->glWidgetPanoramica;
         GLWidget* principal = w->glWidgetPrincipal;
@@ -319,9 +380,8 @@ private slots:
     // project modified; past the right end of the box the section stays.
     void marcadorDeSeccion()
     {
-        EscenaVistas e;
-        QVERIFY(e.cargado);
-        QVERIFY(e.Mostrar());
+        Mostrada& e = vistas.Tomar();
+        QVERIFY(e.mostrado);
         Window* w = e.w;
         GLWidget* pan = w->glWidgetPanoramica;
         w->ProyectoModificado(false);

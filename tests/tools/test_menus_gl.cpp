@@ -2,6 +2,12 @@
 // corners and outside the views with little or no planning data.
 #include "teclado_prueba.h"
 
+// No check here looks at a picture: the views' drawing is held, so events draw no frame.
+inline void Sostener(Escena& e)
+{
+    e.w->glWidgetPrincipal->dibujo_habilitado = false;
+}
+
 class TestMenusGL : public QObject
 {
     Q_OBJECT
@@ -44,6 +50,7 @@ private slots:
         QFETCH(int, resultado);
         Escena& e = comun.Tomar();
         QVERIFY(e.cargado);
+        Sostener(e);
         Window* w = e.w;
         GLWidget* v = w->glWidgetPrincipal;
         const QString* t = w->textos;
@@ -84,6 +91,7 @@ private slots:
     {
         Escena e;
         QVERIFY(e.cargado);
+        Sostener(e);
         QVERIFY(e.Mostrar());
         Window* w = e.w;
         GLWidget* v = w->glWidgetPrincipal;
@@ -105,6 +113,7 @@ private slots:
     {
         Escena e;
         QVERIFY(e.cargado);
+        Sostener(e);
         Window* w = e.w;
         w->LeerTablaImplantes();
         w->ctd_implantes = 8;
@@ -155,6 +164,7 @@ private slots:
         QFETCH(int, resultado);
         Escena& e = comun.Tomar();
         QVERIFY(e.cargado);
+        Sostener(e);
         Window* w = e.w;
         GLWidget* s = w->glWidgetSeccion;
         // A nerve on the section point's side crossing the (vertical) section line 0, 1 or 2 times.
@@ -199,6 +209,7 @@ private slots:
         QFETCH(int, ctd_ptos);
         Escena e;
         QVERIFY(e.cargado);
+        Sostener(e);
         Window* w = e.w;
         w->ctd_ptos = ctd_ptos;
         ReconstruirSplineArco(*w);

@@ -2,6 +2,12 @@
 // views, and the zoom through the bar a view carries.
 #include "teclado_prueba.h"
 
+// No check here looks at a picture: the views' drawing is held, so events draw no frame.
+inline void Sostener(Escena& e)
+{
+    e.w->glWidgetPrincipal->dibujo_habilitado = false;
+}
+
 class TestRuedaGL : public QObject
 {
     Q_OBJECT
@@ -33,6 +39,7 @@ private slots:
         QFETCH(int, paso);
         Escena& e = comun.Tomar();
         QVERIFY(e.cargado);
+        Sostener(e);
         Window* w = e.w;
         GLWidget* v = w->vistas[vista];
         e.ImplanteEnSeccion();
@@ -68,6 +75,7 @@ private slots:
         // Views other than 4 to 8 do not step the arch (nor stop a held rotation repeat).
         Escena e;
         QVERIFY(e.cargado);
+        Sostener(e);
         Window* w = e.w;
         for (GLWidget* v : {w->glWidgetPaciente, w->glWidgetElemento, w->glWidgetAreaXY, w->glWidgetAreaXZ}) {
             w->estado_reloj = 3;
@@ -88,6 +96,7 @@ private slots:
         // tool's op 6); they zoom nothing.
         Escena e;
         QVERIFY(e.cargado);
+        Sostener(e);
         Window* w = e.w;
         GLWidget* a = w->glWidgetAxial;
         Modificador(a, Qt::Key_Shift, true);
@@ -139,6 +148,7 @@ private slots:
         std::unique_ptr<Escena> propia(intercambio ? new Escena : nullptr);
         Escena& e = propia ? *propia : comun.Tomar();
         QVERIFY(e.cargado);
+        Sostener(e);
         Window* w = e.w;
         if (intercambio == 2)
             w->glWidgetAxial->P2Cambio();
@@ -191,6 +201,7 @@ private slots:
     {
         Escena e;
         QVERIFY(e.cargado);
+        Sostener(e);
         Window* w = e.w;
         GLWidget* p = w->glWidgetPaciente;
         p->setEscala(700);
