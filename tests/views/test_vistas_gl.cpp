@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "espacio_proyecto.h"
 #include "proyecto_vistas.h"
@@ -149,6 +150,39 @@ GLWidget* VistaArea(Window* w, int tipo)
     return v;
 }
 
+// A workspace on a volume with its project loaded into the views, made at the first row of a
+// test function that asks for it and kept for that function's later rows.
+class EspacioCargado
+{
+public:
+    // The kept workspace, or a new one on `v` (`nuevo` set); null when the project cannot load.
+    Espacio* Tomar(const VolumenPrueba& v, bool* nuevo = nullptr)
+    {
+        if (nuevo)
+            *nuevo = !espacio;
+        if (!espacio) {
+            funcion = QTest::currentTestFunction();
+            espacio = std::make_unique<Espacio>(v);
+            if (!espacio->proyecto.valido || !espacio->w->ActualizarEstadoProyecto()) {
+                espacio.reset();
+                return nullptr;
+            }
+        }
+        return espacio.get();
+    }
+    // Drops the workspace when the running function is not the one that made it.
+    void Vigilar()
+    {
+        if (funcion != QTest::currentTestFunction())
+            Descartar();
+    }
+    void Descartar() { espacio.reset(); }
+
+private:
+    std::unique_ptr<Espacio> espacio;
+    QByteArray funcion;
+};
+
 QString Log()
 {
     QFile f(QStringLiteral("log_dentivox.txt"));
@@ -161,7 +195,19 @@ class TestVistasGL : public QObject
 {
     Q_OBJECT
 
+    EspacioCargado cargado;
+    int niveles[6] = {};   // the section view's display values as loaded
+
 private slots:
+    void init() { cargado.Vigilar(); }
+    // A failed row leaves its workspace to no other.
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            cargado.Descartar();
+    }
+    void cleanupTestCase() { cargado.Descartar(); }
+
     void cargaDelProyecto()
     {
         Espacio e;
@@ -211,7 +257,13 @@ private slots:
     void cajaEnSuLugar()
     {
         QFETCH(int, tipo);
-        Espacio e;
+        // Each loaded-view row draws a view of its own: they share one loaded workspace.
+        std::unique_ptr<Espacio> propio;
+        if (tipo <= 3)
+            propio = std::make_unique<Espacio>();
+        Espacio* espacio = propio ? propio.get() : cargado.Tomar(VolumenPrueba());
+        QVERIFY(espacio);
+        Espacio& e = *espacio;
         Window* w = e.w;
         GLWidget* v = nullptr;
         if (tipo <= 3) {
@@ -221,7 +273,6 @@ private slots:
             if (tipo != 1)
                 QVERIFY(v->InicializarVista());
         } else {
-            QVERIFY(w->ActualizarEstadoProyecto());
             const struct { int tipo; GLWidget* vista; } vistas[] = {
                 {4, w->glWidgetPrincipal}, {5, w->glWidgetPanoramica}, {6, w->glWidgetAxial},
                 {7, w->glWidgetTangencial}, {8, w->glWidgetSeccion}, {10, w->glWidgetPaciente},
@@ -284,6 +335,8 @@ private slots:
         QVERIFY2(qAbs(m.x - esperado.x()) < 4.0 && qAbs(m.y - esperado.y()) < 4.0,
                  qPrintable(QStringLiteral("centroid (%1, %2), expected (%3, %4)")
                                 .arg(m.x).arg(m.y).arg(esperado.x()).arg(esperado.y())));
+        if (tipo == 11)
+            cargado.Descartar();   // the complement is loaded now
     }
 
     void cuadroRetenido()
@@ -357,10 +410,19 @@ private slots:
         vol.caja[4] = 16;
         vol.caja[5] = vol.rodajas;
         vol.brillo = 200;
-        Espacio e(vol);
-        Window* w = e.w;
-        QVERIFY(w->ActualizarEstadoProyecto());
+        // The rows share one workspace; each starts from the display values it was loaded with.
+        bool nuevo = false;
+        Espacio* e = cargado.Tomar(vol, &nuevo);
+        QVERIFY(e);
+        Window* w = e->w;
         GLWidget* s = w->glWidgetSeccion;
+        int* const campos[6] = {&s->brillo_paciente, &s->contraste_paciente, &s->ancho_ventana_paciente,
+                                &s->pos_ventana_paciente, &s->transparencia_paciente, &s->gama_paciente};
+        for (int k = 0; k < 6; ++k) {
+            if (nuevo)
+                niveles[k] = *campos[k];
+            *campos[k] = niveles[k];
+        }
         w->glWidgetPrincipal->ver_protesis = false;   // the patient alone
         s->escala = 120;   // the whole height in the frame
         // Neutral brightness and contrast and a window inside the grey range: no level saturates.
