@@ -20,6 +20,7 @@
 #include "views/matrices_vista.h"
 #include "views/trazo.h"
 #include "capturas_prueba.h"
+#include "compartida_prueba.h"
 
 namespace {
 
@@ -150,37 +151,14 @@ GLWidget* VistaArea(Window* w, int tipo)
     return v;
 }
 
-// A workspace on a volume with its project loaded into the views, made at the first row of a
-// test function that asks for it and kept for that function's later rows.
-class EspacioCargado
+// A workspace on a volume with its project loaded into the views.
+struct EspacioCargado : Espacio
 {
-public:
-    // The kept workspace, or a new one on `v` (`nuevo` set); null when the project cannot load.
-    Espacio* Tomar(const VolumenPrueba& v, bool* nuevo = nullptr)
+    explicit EspacioCargado(const VolumenPrueba& v) : Espacio(v)
     {
-        if (nuevo)
-            *nuevo = !espacio;
-        if (!espacio) {
-            funcion = QTest::currentTestFunction();
-            espacio = std::make_unique<Espacio>(v);
-            if (!espacio->proyecto.valido || !espacio->w->ActualizarEstadoProyecto()) {
-                espacio.reset();
-                return nullptr;
-            }
-        }
-        return espacio.get();
+        cargado = proyecto.valido && w->ActualizarEstadoProyecto();
     }
-    // Drops the workspace when the running function is not the one that made it.
-    void Vigilar()
-    {
-        if (funcion != QTest::currentTestFunction())
-            Descartar();
-    }
-    void Descartar() { espacio.reset(); }
-
-private:
-    std::unique_ptr<Espacio> espacio;
-    QByteArray funcion;
+    bool cargado = false;
 };
 
 QString Log()
@@ -195,18 +173,13 @@ class TestVistasGL : public QObject
 {
     Q_OBJECT
 
-    EspacioCargado cargado;
+    FixtureCompartida<EspacioCargado> compartido;
     int niveles[6] = {};   // the section view's display values as loaded
 
 private slots:
-    void init() { cargado.Vigilar(); }
-    // A failed row leaves its workspace to no other.
-    void cleanup()
-    {
-        if (QTest::currentTestFailed())
-            cargado.Descartar();
-    }
-    void cleanupTestCase() { cargado.Descartar(); }
+    void init() { compartido.Vigilar(); }
+    void cleanup() { compartido.TrasFila(); }
+    void cleanupTestCase() { compartido.Descartar(); }
 
     void cargaDelProyecto()
     {
@@ -259,10 +232,16 @@ private slots:
         QFETCH(int, tipo);
         // Each loaded-view row draws a view of its own: they share one loaded workspace.
         std::unique_ptr<Espacio> propio;
-        if (tipo <= 3)
+        if (tipo <= 3) {
+            compartido.Descartar();
             propio = std::make_unique<Espacio>();
-        Espacio* espacio = propio ? propio.get() : cargado.Tomar(VolumenPrueba());
-        QVERIFY(espacio);
+        }
+        Espacio* espacio = propio.get();
+        if (!espacio) {
+            EspacioCargado& c = compartido.Tomar(VolumenPrueba());
+            QVERIFY(c.cargado);
+            espacio = &c;
+        }
         Espacio& e = *espacio;
         Window* w = e.w;
         GLWidget* v = nullptr;
@@ -336,7 +315,7 @@ private slots:
                  qPrintable(QStringLiteral("centroid (%1, %2), expected (%3, %4)")
                                 .arg(m.x).arg(m.y).arg(esperado.x()).arg(esperado.y())));
         if (tipo == 11)
-            cargado.Descartar();   // the complement is loaded now
+            compartido.Descartar();   // the complement is loaded now
     }
 
     void cuadroRetenido()
@@ -411,15 +390,14 @@ private slots:
         vol.caja[5] = vol.rodajas;
         vol.brillo = 200;
         // The rows share one workspace; each starts from the display values it was loaded with.
-        bool nuevo = false;
-        Espacio* e = cargado.Tomar(vol, &nuevo);
-        QVERIFY(e);
-        Window* w = e->w;
+        EspacioCargado& e = compartido.Tomar(vol);
+        QVERIFY(e.cargado);
+        Window* w = e.w;
         GLWidget* s = w->glWidgetSeccion;
         int* const campos[6] = {&s->brillo_paciente, &s->contraste_paciente, &s->ancho_ventana_paciente,
                                 &s->pos_ventana_paciente, &s->transparencia_paciente, &s->gama_paciente};
         for (int k = 0; k < 6; ++k) {
-            if (nuevo)
+            if (compartido.Nueva())
                 niveles[k] = *campos[k];
             *campos[k] = niveles[k];
         }
