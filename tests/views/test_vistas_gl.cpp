@@ -151,16 +151,6 @@ GLWidget* VistaArea(Window* w, int tipo)
     return v;
 }
 
-// A workspace on a volume with its project loaded into the views.
-struct EspacioCargado : Espacio
-{
-    explicit EspacioCargado(const VolumenPrueba& v) : Espacio(v)
-    {
-        cargado = proyecto.valido && w->ActualizarEstadoProyecto();
-    }
-    bool cargado = false;
-};
-
 QString Log()
 {
     QFile f(QStringLiteral("log_dentivox.txt"));
