@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <memory>
 
 #include "capturas_prueba.h"
 #include "escena_vistas.h"
@@ -92,6 +93,27 @@ struct EscenaMarcado
     EscenaVistas e;
     Window* w = nullptr;
     bool listo = false;
+    int modo = 0;
+};
+
+// The last marking workspace made, kept for a later case that sets every mark it reads.
+class EscenaMarcadoComun
+{
+public:
+    // A fresh workspace marking in `modo`, or with `reutilizar` the last one if it marks in `modo`.
+    EscenaMarcado& Tomar(int modo, bool reutilizar)
+    {
+        if (!reutilizar || !escena || !escena->listo || escena->modo != modo) {
+            escena.reset();   // one workspace at a time
+            escena = std::make_unique<EscenaMarcado>(modo);
+            escena->modo = modo;
+        }
+        return *escena;
+    }
+    void Descartar() { escena.reset(); }
+
+private:
+    std::unique_ptr<EscenaMarcado> escena;
 };
 
 } // namespace
@@ -100,7 +122,10 @@ class TestMarcasAcopleGL : public QObject
 {
     Q_OBJECT
 
+    EscenaMarcadoComun comun;
+
 private slots:
+    void cleanupTestCase() { comun.Descartar(); }
     void marcasVisibles_data();
     void marcasVisibles();
     void rechazoParejaNoBiunivoca_data();
@@ -118,7 +143,7 @@ void TestMarcasAcopleGL::marcasVisibles_data()
 void TestMarcasAcopleGL::marcasVisibles()
 {
     QFETCH(int, modo);
-    EscenaMarcado m(modo);
+    EscenaMarcado& m = comun.Tomar(modo, false);
     QVERIFY(m.listo);
     Window* w = m.w;
     GLWidget* elemento = w->glWidgetElemento;
@@ -155,7 +180,8 @@ void TestMarcasAcopleGL::rechazoParejaNoBiunivoca_data()
 void TestMarcasAcopleGL::rechazoParejaNoBiunivoca()
 {
     QFETCH(char, idioma);
-    EscenaMarcado m(2);
+    // Every mark and the language table are set below; the refusal couples nothing.
+    EscenaMarcado& m = comun.Tomar(2, true);
     QVERIFY(m.listo);
     Window* w = m.w;
     w->idioma = idioma;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "entorno_prueba.h"
+#include "compartida_prueba.h"
 #include "espacio_proyecto.h"
 #include "projects/formatos_marcas.h"
 #include "projects/formatos_planificacion.h"
@@ -114,6 +115,7 @@ struct Escena : EspacioProyecto
         w->panel_imagenes->show();
         return true;
     }
+    bool preparada = false;
 };
 
 } // namespace
@@ -122,7 +124,13 @@ class TestRecorteProtesis : public QObject
 {
     Q_OBJECT
 
+    FixtureCompartida<Escena> compartida;
+
 private slots:
+    void init() { compartida.Vigilar(); }
+    void cleanup() { compartida.TrasFila(); }
+    void cleanupTestCase() { compartida.Descartar(); }
+
     void volumenMarcado_data()
     {
         QTest::addColumn<bool>("paciente");
@@ -297,8 +305,11 @@ private slots:
         QFETCH(QByteArray, dim);
         QFETCH(float, x_min);
         QFETCH(int, texto);
-        Escena e;
-        QVERIFY(e.Preparar());
+        // A refused frame changes nothing: the rows share one prepared workspace.
+        Escena& e = compartida.Tomar();
+        if (compartida.Nueva())
+            e.preparada = e.Preparar();
+        QVERIFY(e.preparada);
         Window* w = e.w;
         e.Escribir(QStringLiteral("protesis.dim"), dim);
         w->glWidgetAreaXY->limites[1] = x_min;

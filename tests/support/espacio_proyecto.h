@@ -32,3 +32,13 @@ struct EspacioProyecto
             f.write(texto);
     }
 };
+
+// The workspace with the project loaded into the views.
+struct EspacioCargado : EspacioProyecto
+{
+    explicit EspacioCargado(const VolumenPrueba& v = VolumenPrueba()) : EspacioProyecto(v)
+    {
+        cargado = proyecto.valido && w->ActualizarEstadoProyecto();
+    }
+    bool cargado = false;
+};

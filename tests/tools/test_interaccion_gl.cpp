@@ -6,7 +6,10 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "escena_vistas.h"
 #include "shell/pitido.h"
@@ -44,10 +47,93 @@ struct Escena : EscenaVistas
 
     bool listo() const { return cargado && mostrado; }
 
+    // Records what the cases change (the views' pan, scale and turn, the steps, the selection)
+    // so that Restaurar puts the workspace back as it was.
+    void Guardar()
+    {
+        for (GLWidget* v : w->vistas)
+            vistas_guardadas.push_back({v, {v->centro_pan[0], v->centro_pan[1]}, v->escala, v->rotacion_x,
+                                        v->rotacion_y, v->rotacion_z, v->modelo_3d, v->matriz});
+        std::copy(w->pasos, w->pasos + CTD_PASOS, pasos_guardados);
+        seleccion_guardada[0] = w->implante_seleccionado;
+        seleccion_guardada[1] = w->indice_implante;
+    }
+
+    // Back to the recorded state: the views as recorded, the arch and section read again from
+    // the project, no implant or pin placed.
+    void Restaurar()
+    {
+        for (const VistaGuardada& g : vistas_guardadas) {
+            std::copy(g.pan, g.pan + 2, g.v->centro_pan);
+            g.v->escala = g.escala;
+            g.v->rotacion_x = g.rotacion[0];
+            g.v->rotacion_y = g.rotacion[1];
+            g.v->rotacion_z = g.rotacion[2];
+            g.v->modelo_3d = g.modelo_3d;
+            g.v->matriz = g.matriz;
+        }
+        std::copy(pasos_guardados, pasos_guardados + CTD_PASOS, w->pasos);
+        axial->ReiniciarPoligonal();
+        axial->LeerPoligonal();
+        w->ctd_implantes = 0;
+        std::fill(w->implante_visible, w->implante_visible + CTD_IMPLANTES, false);
+        w->implante_seleccionado = seleccion_guardada[0];
+        w->indice_implante = seleccion_guardada[1];
+        w->ctd_clips = 0;
+        w->ProyectoModificado(false);
+    }
+
     bool mostrado = false;
     GLWidget* principal = nullptr;
     GLWidget* axial = nullptr;
     GLWidget* seccion = nullptr;
+
+private:
+    struct VistaGuardada
+    {
+        GLWidget* v;
+        float pan[2];
+        int escala;
+        int rotacion[3];
+        QMatrix4x4 modelo_3d, matriz;
+    };
+    std::vector<VistaGuardada> vistas_guardadas;
+    bool pasos_guardados[CTD_PASOS] = {};
+    int seleccion_guardada[2] = {};
+};
+
+// One workspace for the cases, made at first use and put back before each later case; a case
+// whose changes Restaurar does not undo discards it.
+class EscenaCompartida
+{
+public:
+    Escena& Tomar()
+    {
+        if (!escena) {
+            escena = std::make_unique<Escena>();
+            if (escena->listo())
+                escena->Guardar();
+        } else {
+            escena->Restaurar();
+        }
+        return *escena;
+    }
+    void Descartar() { escena.reset(); }
+
+private:
+    std::unique_ptr<Escena> escena;
+};
+
+// Discards the shared workspace when the case ends, if `siempre` or the case failed.
+struct Descarte
+{
+    EscenaCompartida& compartida;
+    bool siempre;
+    ~Descarte()
+    {
+        if (siempre || QTest::currentTestFailed())
+            compartida.Descartar();
+    }
 };
 
 QPoint Fraccion(GLWidget* v, double fx, double fy)
@@ -135,19 +221,23 @@ class TestInteraccionGL : public QObject
 {
     Q_OBJECT
 
+    EscenaCompartida compartida;
+
 private slots:
     void initTestCase()
     {
         // Refusals are recorded without ringing the bell.
         FijarOyentePitido([](const PedidoPitido&) {});
     }
+    void cleanupTestCase() { compartida.Descartar(); }
 
     // With polygon editing turned on by its button, left clicks build the arch in x order (the
     // section defined at the second point), a drag moves a point, a right click deletes one,
     // and with editing off a right click deletes nothing.
     void arcoConClicsAxiales()
     {
-        Escena e;
+        const Descarte descarte{compartida, false};
+        Escena& e = compartida.Tomar();
         QVERIFY(e.listo());
         Window* w = e.w;
         GLWidget* axial = e.axial;
@@ -203,7 +293,8 @@ private slots:
     // through the marks menu.
     void marcaDeNervioConClics()
     {
-        Escena e;
+        const Descarte descarte{compartida, true};   // the nerve mode stays behind
+        Escena& e = compartida.Tomar();
         QVERIFY(e.listo());
         Window* w = e.w;
         GLWidget* seccion = e.seccion;
@@ -270,7 +361,8 @@ private slots:
     void menuDeImplante()
     {
         QFETCH(int, respuesta);
-        Escena e;
+        const Descarte descarte{compartida, false};
+        Escena& e = compartida.Tomar();
         QVERIFY(e.listo());
         Window* w = e.w;
         GLWidget* v = e.principal;
@@ -341,7 +433,9 @@ private slots:
     void salidaDeModos()
     {
         QFETCH(QString, modo);
-        Escena e;
+        // The nerve mode and a label under way leave more behind than Restaurar undoes.
+        const Descarte descarte{compartida, modo == "trazado de nervio" || modo == "colocar rotulo"};
+        Escena& e = compartida.Tomar();
         QVERIFY(e.listo());
         Window* w = e.w;
         GLWidget* axial = e.axial;

@@ -14,6 +14,7 @@
 #include "tools/mediciones.h"
 #include "views/glwidget.h"
 #include "capturas_prueba.h"
+#include "compartida_prueba.h"
 
 namespace {
 
@@ -189,7 +190,13 @@ class TestMedicionesGL : public QObject
 {
     Q_OBJECT
 
+    FixtureCompartida<Escena> compartida;
+
 private slots:
+    void init() { compartida.Vigilar(); }
+    void cleanup() { compartida.TrasFila(); }
+    void cleanupTestCase() { compartida.Descartar(); }
+
     // In each view: the ruler button turns measuring on, two clicks on the block's edges as
     // drawn store one measurement of the block's true size, labelled so; a right click on it
     // while measuring deletes it through the menu.
@@ -204,9 +211,12 @@ private slots:
     {
         QFETCH(int, caso);
         const Caso& c = kCasos[caso];
-        Escena e;
+        // Each row measures in a view of its own and deletes what it measured: the rows share
+        // one workspace, marked unmodified again.
+        Escena& e = compartida.Tomar();
         QVERIFY(e.listo());
         Window* w = e.w;
+        w->ProyectoModificado(false);
         GLWidget* v = Vista(w, c.tipo);
         QPoint a, b;
         QVERIFY(BordesDelBloque(v, c, &a, &b));

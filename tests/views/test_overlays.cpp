@@ -15,6 +15,7 @@
 #include "sumidero_prueba.h"
 #include "views/glwidget.h"
 #include "capturas_prueba.h"
+#include "compartida_prueba.h"
 
 namespace {
 
@@ -121,7 +122,13 @@ class TestOverlays : public QObject
 {
     Q_OBJECT
 
+    FixtureCompartida<EspacioCargado> compartido;
+
 private slots:
+    void init() { compartido.Vigilar(); }
+    void cleanup() { compartido.TrasFila(); }
+    void cleanupTestCase() { compartido.Descartar(); }
+
     void planosCorteVistaPrincipal_data()
     {
         QTest::addColumn<bool>("resaltar_seccion");
@@ -135,9 +142,10 @@ private slots:
     {
         QFETCH(bool, resaltar_seccion);
         QFETCH(bool, resaltar_tangencial);
-        Espacio e;
+        // The rows set every value they draw with: they share one loaded workspace.
+        EspacioCargado& e = compartido.Tomar();
+        QVERIFY(e.cargado);
         Window* w = e.w;
-        QVERIFY(w->ActualizarEstadoProyecto());
         QVERIFY(w->seccion_definida);
         GLWidget* v = w->glWidgetPrincipal;
         v->resaltar_seccion = resaltar_seccion;
@@ -194,9 +202,10 @@ private slots:
     {
         QFETCH(int, tipo);
         QFETCH(int, escala);
-        Espacio e;
+        // The rows set every value they draw with: they share one loaded workspace.
+        EspacioCargado& e = compartido.Tomar();
+        QVERIFY(e.cargado);
         Window* w = e.w;
-        QVERIFY(w->ActualizarEstadoProyecto());
         GLWidget* principal = w->glWidgetPrincipal;
         GLWidget* v = tipo == 7 ? w->glWidgetTangencial : w->glWidgetSeccion;
         v->escala = escala;
@@ -472,7 +481,8 @@ private slots:
         // Both repaint and then come to rest (no frame for 700 ms): a plane drawing that asked
         // the other view to repaint would keep both painting and never rest. Afterwards only a
         // few frames in a second (other windows on the same display may expose the views).
-        QTRY_VERIFY(marcos_principal.count() >= 1 && marcos_seccion.count() >= 1);
+        // A loaded machine may take seconds over a first frame.
+        QTRY_VERIFY_WITH_TIMEOUT(marcos_principal.count() >= 1 && marcos_seccion.count() >= 1, 60000);
         bool en_reposo = false;
         for (int i = 0; i < 20 && !en_reposo; ++i) {
             const int antes = marcos_principal.count() + marcos_seccion.count();

@@ -10,6 +10,7 @@
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "espacio_proyecto.h"
 #include "proyecto_vistas.h"
@@ -19,6 +20,7 @@
 #include "views/matrices_vista.h"
 #include "views/trazo.h"
 #include "capturas_prueba.h"
+#include "compartida_prueba.h"
 
 namespace {
 
@@ -161,7 +163,14 @@ class TestVistasGL : public QObject
 {
     Q_OBJECT
 
+    FixtureCompartida<EspacioCargado> compartido;
+    int niveles[6] = {};   // the section view's display values as loaded
+
 private slots:
+    void init() { compartido.Vigilar(); }
+    void cleanup() { compartido.TrasFila(); }
+    void cleanupTestCase() { compartido.Descartar(); }
+
     void cargaDelProyecto()
     {
         Espacio e;
@@ -211,7 +220,19 @@ private slots:
     void cajaEnSuLugar()
     {
         QFETCH(int, tipo);
-        Espacio e;
+        // Each loaded-view row draws a view of its own: they share one loaded workspace.
+        std::unique_ptr<Espacio> propio;
+        if (tipo <= 3) {
+            compartido.Descartar();
+            propio = std::make_unique<Espacio>();
+        }
+        Espacio* espacio = propio.get();
+        if (!espacio) {
+            EspacioCargado& c = compartido.Tomar(VolumenPrueba());
+            QVERIFY(c.cargado);
+            espacio = &c;
+        }
+        Espacio& e = *espacio;
         Window* w = e.w;
         GLWidget* v = nullptr;
         if (tipo <= 3) {
@@ -221,7 +242,6 @@ private slots:
             if (tipo != 1)
                 QVERIFY(v->InicializarVista());
         } else {
-            QVERIFY(w->ActualizarEstadoProyecto());
             const struct { int tipo; GLWidget* vista; } vistas[] = {
                 {4, w->glWidgetPrincipal}, {5, w->glWidgetPanoramica}, {6, w->glWidgetAxial},
                 {7, w->glWidgetTangencial}, {8, w->glWidgetSeccion}, {10, w->glWidgetPaciente},
@@ -284,6 +304,8 @@ private slots:
         QVERIFY2(qAbs(m.x - esperado.x()) < 4.0 && qAbs(m.y - esperado.y()) < 4.0,
                  qPrintable(QStringLiteral("centroid (%1, %2), expected (%3, %4)")
                                 .arg(m.x).arg(m.y).arg(esperado.x()).arg(esperado.y())));
+        if (tipo == 11)
+            compartido.Descartar();   // the complement is loaded now
     }
 
     void cuadroRetenido()
@@ -357,10 +379,18 @@ private slots:
         vol.caja[4] = 16;
         vol.caja[5] = vol.rodajas;
         vol.brillo = 200;
-        Espacio e(vol);
+        // The rows share one workspace; each starts from the display values it was loaded with.
+        EspacioCargado& e = compartido.Tomar(vol);
+        QVERIFY(e.cargado);
         Window* w = e.w;
-        QVERIFY(w->ActualizarEstadoProyecto());
         GLWidget* s = w->glWidgetSeccion;
+        int* const campos[6] = {&s->brillo_paciente, &s->contraste_paciente, &s->ancho_ventana_paciente,
+                                &s->pos_ventana_paciente, &s->transparencia_paciente, &s->gama_paciente};
+        for (int k = 0; k < 6; ++k) {
+            if (compartido.Nueva())
+                niveles[k] = *campos[k];
+            *campos[k] = niveles[k];
+        }
         w->glWidgetPrincipal->ver_protesis = false;   // the patient alone
         s->escala = 120;   // the whole height in the frame
         // Neutral brightness and contrast and a window inside the grey range: no level saturates.
