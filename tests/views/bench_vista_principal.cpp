@@ -104,8 +104,13 @@ void Asentar(const std::vector<GLWidget*>& vistas, const std::vector<ContadorPin
 void Linea(const char* tema, double valor, const char* unidad, const char* referencia, double valor_ref,
            const char* unidad_ref, double razon)
 {
-    std::printf("BENCH %s: %.1f %s; %s: %.1f %s; ratio %.2f\n", tema, valor, unidad, referencia, valor_ref,
-                unidad_ref, razon);
+    // Small values keep two decimals.
+    if (valor < 10.0)
+        std::printf("BENCH %s: %.2f %s; %s: %.1f %s; ratio %.2f\n", tema, valor, unidad, referencia, valor_ref,
+                    unidad_ref, razon);
+    else
+        std::printf("BENCH %s: %.1f %s; %s: %.1f %s; ratio %.2f\n", tema, valor, unidad, referencia, valor_ref,
+                    unidad_ref, razon);
 }
 
 } // namespace
