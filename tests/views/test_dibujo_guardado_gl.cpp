@@ -17,20 +17,16 @@ private slots:
         QVERIFY(e.listo);
         Window* w = e.w;
         GLWidget* p = w->glWidgetPrincipal;
-        const std::vector<GLWidget*> todas = e.Planificacion();
-        auto comparar = [&e](const char* caso, const std::vector<GLWidget*>& vistas) {
-            QVERIFY2(e.MismosPixeles(vistas), caso);
-        };
-        comparar("at rest", todas);
+        QVERIFY2(e.MismosPixeles(e.Planificacion()), "at rest");
         QVERIFY(p->geometrias_armadas > 0);
         // The jaw display mode reaches the main and panoramic views, the keys the main view.
         for (int modo = 1; modo <= 3; ++modo) {
             p->modo_semi_texturas = modo;
-            comparar("jaw display mode", {p, w->glWidgetPanoramica});
+            QVERIFY2(e.MismosPixeles({p, w->glWidgetPanoramica}), "jaw display mode");
         }
         p->modo_semi_texturas = 0;
         p->shift_presionado = p->control_presionado = true;
-        comparar("Shift and Control", {p});
+        QVERIFY2(e.MismosPixeles({p}), "Shift and Control");
         p->shift_presionado = p->control_presionado = false;
     }
 };

@@ -19,31 +19,28 @@ private slots:
         Window* w = e.w;
         GLWidget* p = w->glWidgetPrincipal;
         const std::vector<GLWidget*> todas = e.Planificacion();
-        auto comparar = [&e](const char* caso, const std::vector<GLWidget*>& vistas) {
-            QVERIFY2(e.MismosPixeles(vistas), caso);
-        };
         w->variante_dibujo_implantes = true;
         w->implante_seleccionado = 0;
-        comparar("implant rings, nothing selected", todas);
+        QVERIFY2(e.MismosPixeles(todas), "implant rings, nothing selected");
         for (GLWidget* v : w->vistas)
             v->transparencia_paciente = 9;
-        comparar("objects alone", todas);
+        QVERIFY2(e.MismosPixeles(todas), "objects alone");
 
         // The axial cut through the implants: their cut bodies are drawn from buffers built for
         // that cut, and again only when the cut moves.
         GLWidget* axial = w->glWidgetAxial;
         axial->limites[4] = e.proyecto.caja_centro[2] - axial->centro_escena[2];
         const int antes_del_corte = axial->geometrias_armadas;
-        comparar("axial cut through the implants", {axial});
+        QVERIFY2(e.MismosPixeles({axial}), "axial cut through the implants");
         const int cortadas = axial->geometrias_armadas;
         QVERIFY(cortadas > antes_del_corte);
-        comparar("the same cut", {axial});
+        QVERIFY2(e.MismosPixeles({axial}), "the same cut");
         QCOMPARE(axial->geometrias_armadas, cortadas);
 
         // The models read again into other slots: drawn from buffers built anew.
         const int armadas = p->geometrias_armadas;
         e.RecargarModelos();
-        comparar("models read again", todas);
+        QVERIFY2(e.MismosPixeles(todas), "models read again");
         QVERIFY(p->geometrias_armadas > armadas);
     }
 };
