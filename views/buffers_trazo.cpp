@@ -1,6 +1,12 @@
 #include "views/buffers_trazo.h"
 
+#include <QtGui/qopengl.h>
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
 #include "tools/modelos_stl.h"
+#include "views/objetos_vista.h"
 
 ClaveBufferModelo ClaveModelo(const ModeloSTL& m, bool espejo_z, const float* desplazamiento)
 {
@@ -15,6 +21,18 @@ ClaveBufferModelo ClaveModelo(const ModeloSTL& m, bool espejo_z, const float* de
     return c;
 }
 
+ClaveBufferModelo ClaveModeloCortado(const ModeloSTL& m, const float a[3][3], float posicion_z, float centro_z,
+                                     float corte)
+{
+    ClaveBufferModelo c = ClaveModelo(m, false, nullptr);
+    c.cortado = true;
+    std::copy(a[2], a[2] + 3, c.fila_z);
+    c.posicion_z = posicion_z;
+    c.centro_z = centro_z;
+    c.corte = corte;
+    return c;
+}
+
 void ArmarVerticesModelo(const ModeloSTL& m, const ClaveBufferModelo& clave, std::vector<float>& salida)
 {
     salida.clear();
@@ -24,12 +42,60 @@ void ArmarVerticesModelo(const ModeloSTL& m, const ClaveBufferModelo& clave, std
     salida.reserve(size_t(triangulos) * 3 * FLOATS_VERTICE_MODELO);
     const float z = clave.espejo_z ? -1.0f : 1.0f;
     const float* d = clave.desplazamiento;
+    // Only the third row of the rotation is read by the cut.
+    const float a[3][3] = {{}, {}, {clave.fila_z[0], clave.fila_z[1], clave.fila_z[2]}};
+    auto bajo_corte = [&](const float* v) {
+        return !clave.cortado || BajoCorteAxial(a, v, clave.posicion_z, clave.centro_z, clave.corte);
+    };
     for (int t = 0; t < triangulos; ++t) {
+        const float* v0 = m.vertice + 9 * size_t(t);
+        if (!bajo_corte(v0) || !bajo_corte(v0 + 3) || !bajo_corte(v0 + 6))
+            continue;
         const float* n = m.normal + 3 * size_t(t);
         for (int k = 0; k < 3; ++k) {
             const float* v = m.vertice + 9 * size_t(t) + 3 * k;
             salida.insert(salida.end(), {v[0] + d[0], v[1] + d[1], z * v[2] + d[2], n[0], n[1], n[2]});
         }
+    }
+}
+
+void IndexarVertices(const std::vector<float>& lista, int floats, std::vector<float>& unicos,
+                     std::vector<unsigned>& indices)
+{
+    unicos.clear();
+    indices.clear();
+    if (floats < 1)
+        return;
+    const size_t n = lista.size() / size_t(floats);
+    indices.reserve(n);
+    // Vertices are compared by their bits: equal bits shade and rasterise alike.
+    struct Hash {
+        const std::vector<float>* datos;
+        int floats;
+        size_t operator()(size_t i) const
+        {
+            size_t h = 1469598103934665603ull;
+            const unsigned char* b = reinterpret_cast<const unsigned char*>(datos->data() + i * size_t(floats));
+            for (size_t k = 0; k < size_t(floats) * sizeof(float); ++k)
+                h = (h ^ b[k]) * 1099511628211ull;
+            return h;
+        }
+    };
+    struct Igual {
+        const std::vector<float>* datos;
+        int floats;
+        bool operator()(size_t i, size_t j) const
+        {
+            return std::memcmp(datos->data() + i * size_t(floats), datos->data() + j * size_t(floats),
+                               size_t(floats) * sizeof(float)) == 0;
+        }
+    };
+    std::unordered_map<size_t, unsigned, Hash, Igual> vistos(n, Hash{&lista, floats}, Igual{&lista, floats});
+    for (size_t i = 0; i < n; ++i) {
+        const auto r = vistos.emplace(i, unsigned(unicos.size() / size_t(floats)));
+        if (r.second)
+            unicos.insert(unicos.end(), lista.begin() + long(i) * floats, lista.begin() + long(i + 1) * floats);
+        indices.push_back(r.first->second);
     }
 }
 
@@ -61,4 +127,62 @@ void GrabacionTrazo::Vertice(float x, float y, float z)
 void GrabacionTrazo::Terminar()
 {
     abierta = false;
+}
+
+namespace {
+
+// The draw a primitive joins: lines of any kind join GL_LINES.
+unsigned ModoLote(unsigned modo)
+{
+    return modo == GL_LINE_STRIP || modo == GL_LINE_LOOP ? unsigned(GL_LINES) : modo;
+}
+
+bool Unible(unsigned modo)
+{
+    return modo == GL_POINTS || modo == GL_LINES || modo == GL_TRIANGLES;
+}
+
+} // namespace
+
+void LotesTrazo(const std::vector<unsigned>& modos, const std::vector<int>& primeros,
+                const std::vector<int>& cuentas, std::vector<unsigned>& indices, std::vector<LoteTrazo>& lotes)
+{
+    indices.clear();
+    lotes.clear();
+    const size_t n = std::min(modos.size(), std::min(primeros.size(), cuentas.size()));
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned modo = ModoLote(modos[i]);
+        const unsigned p = unsigned(primeros[i]);
+        const int c = cuentas[i];
+        const size_t antes = indices.size();
+        switch (modos[i]) {
+        case GL_LINES:
+            for (int k = 0; k + 1 < c; k += 2)
+                indices.insert(indices.end(), {p + unsigned(k), p + unsigned(k) + 1});
+            break;
+        case GL_LINE_STRIP:
+        case GL_LINE_LOOP:
+            for (int k = 0; k + 1 < c; ++k)
+                indices.insert(indices.end(), {p + unsigned(k), p + unsigned(k) + 1});
+            if (modos[i] == GL_LINE_LOOP && c >= 2)
+                indices.insert(indices.end(), {p + unsigned(c) - 1, p});
+            break;
+        case GL_TRIANGLES:
+            for (int k = 0; k + 2 < c; ++k)
+                if (k % 3 == 0)
+                    indices.insert(indices.end(), {p + unsigned(k), p + unsigned(k) + 1, p + unsigned(k) + 2});
+            break;
+        default:
+            for (int k = 0; k < c; ++k)
+                indices.push_back(p + unsigned(k));
+            break;
+        }
+        const int agregados = int(indices.size() - antes);
+        if (agregados == 0)
+            continue;
+        if (!lotes.empty() && lotes.back().modo == modo && Unible(modo))
+            lotes.back().cuenta += agregados;
+        else
+            lotes.push_back({modo, int(antes), agregados});
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 // Vertex arrays the views keep between frames, built only when what they come from changed.
+#include <chrono>
 #include <vector>
 
 #include "views/trazo.h"
@@ -17,12 +18,20 @@ struct ClaveBufferModelo {
     unsigned version = 0;
     bool espejo_z = false;
     float desplazamiento[3] = {};
+    // The axial cut: only triangles whose three (unmoved) vertices lie at or below it
+    // (BajoCorteAxial with the third row of the placement rotation).
+    bool cortado = false;
+    float fila_z[3] = {};
+    float posicion_z = 0.0f, centro_z = 0.0f, corte = 0.0f;
 
     bool operator==(const ClaveBufferModelo& o) const
     {
         return vertice == o.vertice && ctd_vertices == o.ctd_vertices && version == o.version &&
                espejo_z == o.espejo_z && desplazamiento[0] == o.desplazamiento[0] &&
-               desplazamiento[1] == o.desplazamiento[1] && desplazamiento[2] == o.desplazamiento[2];
+               desplazamiento[1] == o.desplazamiento[1] && desplazamiento[2] == o.desplazamiento[2] &&
+               cortado == o.cortado &&
+               (!cortado || (fila_z[0] == o.fila_z[0] && fila_z[1] == o.fila_z[1] && fila_z[2] == o.fila_z[2] &&
+                             posicion_z == o.posicion_z && centro_z == o.centro_z && corte == o.corte));
     }
     bool operator!=(const ClaveBufferModelo& o) const { return !(*this == o); }
 };
@@ -30,10 +39,34 @@ struct ClaveBufferModelo {
 // `desplazamiento` null: not moved.
 ClaveBufferModelo ClaveModelo(const ModeloSTL& m, bool espejo_z, const float* desplazamiento);
 
+// The key of a model body cut by the axial view: `a` the placement rotation.
+ClaveBufferModelo ClaveModeloCortado(const ModeloSTL& m, const float a[3][3], float posicion_z, float centro_z,
+                                     float corte);
+
 // The whole triangles of a model as the immediate path draws them: each vertex with z negated
-// when `espejo_z`, plus the key's displacement, with its triangle's stored normal unchanged.
-// Empty without both arrays or without a whole triangle.
+// when `espejo_z`, plus the key's displacement, with its triangle's stored normal unchanged;
+// a cut key keeps only the triangles below its cut. Empty without both arrays or without a
+// whole triangle.
 void ArmarVerticesModelo(const ModeloSTL& m, const ClaveBufferModelo& clave, std::vector<float>& salida);
+
+// A triangle list of `floats` floats per vertex as its distinct vertices (bit-equal ones once,
+// in order of first use) and the indices that draw the same triangles in the same order.
+void IndexarVertices(const std::vector<float>& lista, int floats, std::vector<float>& unicos,
+                     std::vector<unsigned>& indices);
+
+// One draw of a kept stroke: `cuenta` indices from `primero` drawn as `modo`.
+struct LoteTrazo {
+    unsigned modo = 0;
+    int primero = 0;
+    int cuenta = 0;
+};
+
+// The primitives of a stroke (mode, first vertex and count of each, in order) as few indexed
+// draws giving the same segments in the same order: a row of line primitives (lines, strips,
+// loops) becomes one GL_LINES draw, a row of points or of separate triangles one draw of its
+// mode, any other primitive a draw of its own. Primitives that draw nothing are dropped.
+void LotesTrazo(const std::vector<unsigned>& modos, const std::vector<int>& primeros,
+                const std::vector<int>& cuentas, std::vector<unsigned>& indices, std::vector<LoteTrazo>& lotes);
 
 // Floats per vertex of a recorded stroke: x y z, then r g b a.
 constexpr int FLOATS_VERTICE_TRAZO = 7;
@@ -56,4 +89,21 @@ public:
 
 private:
     bool abierta = false;
+};
+
+// Adds the milliseconds of its scope to `total` (the views' geometry building time).
+class CronometroGeometria
+{
+public:
+    explicit CronometroGeometria(double& total) : total(total), inicio(std::chrono::steady_clock::now()) {}
+    ~CronometroGeometria()
+    {
+        total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - inicio).count();
+    }
+    CronometroGeometria(const CronometroGeometria&) = delete;
+    CronometroGeometria& operator=(const CronometroGeometria&) = delete;
+
+private:
+    double& total;
+    std::chrono::steady_clock::time_point inicio;
 };

@@ -43,8 +43,10 @@ void GLWidget::cleanup()
     buffer_vertices.destroy();
     buffer_seccion_modelo.destroy();
     buffers_modelos.clear();
+    cuerpos_cortados.clear();
     for (TrazoGuardado& t : nervios_guardados) {
         t.buffer.destroy();
+        t.indices.destroy();
         t.valido = false;
     }
     delete cuadro_reducido;

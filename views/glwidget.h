@@ -60,8 +60,10 @@ struct TrazoGuardado {
     bool valido = false;
     uint64_t huella = 0;
     QOpenGLBuffer buffer;
-    std::vector<unsigned> modos;
-    std::vector<int> primeros, cuentas;
+    // The primitives as indexed draws (LotesTrazo).
+    QOpenGLBuffer indices{QOpenGLBuffer::IndexBuffer};
+    std::vector<LoteTrazo> lotes;
+    bool sin_primitivas = true;
     float color[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 };
 
@@ -272,13 +274,21 @@ public:
     // not moved), drawn as the immediate path draws them. False, nothing drawn, where the immediate path
     // must draw: a recording sink, `trazo_inmediato`, or a model without triangles.
     bool DibujarModeloGuardado(const ModeloSTL& m, bool espejo_z, const float* desplazamiento);
+    // The same for the axial view's cut body of an implant: one buffer per implant, rebuilt
+    // when its key (ClaveModeloCortado) changed.
+    bool DibujarCuerpoCortado(int implante, const ModeloSTL& m, const ClaveBufferModelo& clave);
+    // A model's distinct vertices and the indices of its triangles.
     struct BufferModelo {
         ClaveBufferModelo clave;
         QOpenGLBuffer buffer;
-        int ctd_vertices = 0;
+        QOpenGLBuffer indices{QOpenGLBuffer::IndexBuffer};
+        int ctd_indices = 0;
         float ultima_normal[3] = {};
     };
+    void ArmarBufferModelo(BufferModelo& b, const ModeloSTL& m, const ClaveBufferModelo& clave);
+    void DibujarBufferModelo(BufferModelo& b);
     std::vector<std::unique_ptr<BufferModelo>> buffers_modelos;
+    std::vector<std::unique_ptr<BufferModelo>> cuerpos_cortados;
     // A recorded stroke kept in a vertex buffer, and how it is put there and drawn
     // (views/glwidget_geometria.cpp).
     void SubirTrazo(TrazoGuardado& t, const GrabacionTrazo& g);
@@ -287,6 +297,8 @@ public:
     bool trazo_inmediato = false;
     // Vertex buffers built from their inputs since the view was made (tests).
     int geometrias_armadas = 0;
+    // Milliseconds spent building (and checking) the kept geometry (benchmarks).
+    double ms_geometria = 0.0;
     // Stand-in for the workspace's six clearance functions (tests); empty: the real ones.
     // `medida` is a MedidaDistancia (views/objetos_vista.h); the arrays have that function's
     // size, the nerve functions fill a[0], b[0] and d[0].

@@ -39,6 +39,7 @@ EntradaPilaCortes GLWidget::EntradaPila() const
 
 void GLWidget::ArmarGeometriaCortes()
 {
+    const CronometroGeometria cronometro(ms_geometria);
     Window* w = depende_de;
     CacheCortes& c = cache_cortes;
     bool cambio = !c.subida;
@@ -102,6 +103,7 @@ void GLWidget::ArmarGeometriaCortes()
 
 void GLWidget::ArmarGeometriaSeccionModelo()
 {
+    const CronometroGeometria cronometro(ms_geometria);
     Window* w = depende_de;
     if (!w->seccion_definida)
         return;
@@ -157,6 +159,7 @@ void GLWidget::ArmarMallaSuperficie(bool invalidar)
     glMaterialfv(GL_FRONT, GL_AMBIENT, material);
     glMaterialfv(GL_FRONT, GL_DIFFUSE, material);
     glMaterialfv(GL_FRONT, GL_SPECULAR, material);
+    const CronometroGeometria cronometro(ms_geometria);
     if (!w->malla_guia_armada) {
         ::ArmarMallaSuperficie(w->superficie_guia, w->ctd_columnas_p, w->ctd_filas_p, w->ctd_rodajas_p, caja_volumen,
                                centro_escena, w->malla_guia);
@@ -173,9 +176,14 @@ void GLWidget::ArmarMallaSuperficie(bool invalidar)
 void GLWidget::SubirTrazo(TrazoGuardado& t, const GrabacionTrazo& g)
 {
     Subir(t.buffer, g.vertices);
-    t.modos = g.modos;
-    t.primeros = g.primeros;
-    t.cuentas = g.cuentas;
+    std::vector<unsigned> indices;
+    LotesTrazo(g.modos, g.primeros, g.cuentas, indices, t.lotes);
+    if (!t.indices.isCreated())
+        t.indices.create();
+    t.indices.bind();
+    t.indices.allocate(indices.data(), int(indices.size() * sizeof(unsigned)));
+    t.indices.release();
+    t.sin_primitivas = g.modos.empty();
     std::copy(g.color, g.color + 4, t.color);
     t.valido = true;
     ++geometrias_armadas;
@@ -183,32 +191,24 @@ void GLWidget::SubirTrazo(TrazoGuardado& t, const GrabacionTrazo& g)
 
 void GLWidget::DibujarTrazoGuardado(TrazoGuardado& t)
 {
-    if (!t.valido || t.modos.empty())
+    if (!t.valido || t.sin_primitivas)
         return;
-    using MultiDrawArrays = void (*)(GLenum, const GLint*, const GLsizei*, GLsizei);
-    const auto multiple = reinterpret_cast<MultiDrawArrays>(context()->getProcAddress("glMultiDrawArrays"));
-    const int paso = FLOATS_VERTICE_TRAZO * sizeof(float);
-    t.buffer.bind();
-    programa_shader->enableAttributeArray(0);
-    programa_shader->setAttributeBuffer(0, GL_FLOAT, 0, 3, paso);
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_FLOAT, paso, reinterpret_cast<const void*>(3 * sizeof(float)));
-    // The primitives in order, those of one mode in a row at once.
-    for (size_t i = 0; i < t.modos.size();) {
-        size_t j = i + 1;
-        while (j < t.modos.size() && t.modos[j] == t.modos[i])
-            ++j;
-        if (multiple) {
-            multiple(t.modos[i], t.primeros.data() + i, t.cuentas.data() + i, GLsizei(j - i));
-        } else {
-            for (size_t k = i; k < j; ++k)
-                glDrawArrays(t.modos[i], t.primeros[k], t.cuentas[k]);
-        }
-        i = j;
+    if (!t.lotes.empty()) {
+        const int paso = FLOATS_VERTICE_TRAZO * sizeof(float);
+        t.buffer.bind();
+        t.indices.bind();
+        programa_shader->enableAttributeArray(0);
+        programa_shader->setAttributeBuffer(0, GL_FLOAT, 0, 3, paso);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_FLOAT, paso, reinterpret_cast<const void*>(3 * sizeof(float)));
+        for (const LoteTrazo& l : t.lotes)
+            glDrawElements(l.modo, l.cuenta, GL_UNSIGNED_INT,
+                           reinterpret_cast<const void*>(size_t(l.primero) * sizeof(unsigned)));
+        glDisableClientState(GL_COLOR_ARRAY);
+        programa_shader->disableAttributeArray(0);
+        t.indices.release();
+        t.buffer.release();
     }
-    glDisableClientState(GL_COLOR_ARRAY);
-    programa_shader->disableAttributeArray(0);
-    t.buffer.release();
     // The current colour as the immediate path leaves it.
     glColor4f(t.color[0], t.color[1], t.color[2], t.color[3]);
 }

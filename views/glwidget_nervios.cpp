@@ -89,28 +89,32 @@ void GLWidget::DibujarNervio(int nervio)
         dibujar(Trazo());
         return;
     }
-    uint64_t h = HUELLA_INICIAL;
-    h = Huella(&tipo_vista, sizeof tipo_vista, h);
-    h = Huella(marcas_nervio[nervio], sizeof(float) * 3 * size_t(k), h);
-    h = Huella(&k, sizeof k, h);
-    h = Huella(&estilo.nervio, sizeof estilo.nervio, h);
-    h = Huella(&estilo.transparencia, sizeof estilo.transparencia, h);
-    h = Huella(&estilo.marca_insertada, sizeof estilo.marca_insertada, h);
-    h = Huella(estilo.tramo_insertado, sizeof estilo.tramo_insertado, h);
-    if (tipo_vista == VISTA_PRINCIPAL) {
-        h = Huella(centro_escena, sizeof centro_escena, h);
-    } else {
-        const int puntos = qBound(0, w->ctd_ptos, CTD_SLOTS_POLIGONAL);
-        h = Huella(&puntos, sizeof puntos, h);
-        h = Huella(w->poligonal, sizeof(float) * 2 * size_t(puntos), h);
-        h = Huella(caja_volumen, sizeof caja_volumen, h);
-    }
     TrazoGuardado& t = nervios_guardados[nervio];
-    if (!t.valido || t.huella != h) {
-        GrabacionTrazo g;
-        dibujar(g);
-        SubirTrazo(t, g);
-        t.huella = h;
+    {
+        // The check and any rebuild, timed.
+        const CronometroGeometria cronometro(ms_geometria);
+        uint64_t h = HUELLA_INICIAL;
+        h = Huella(&tipo_vista, sizeof tipo_vista, h);
+        h = Huella(marcas_nervio[nervio], sizeof(float) * 3 * size_t(k), h);
+        h = Huella(&k, sizeof k, h);
+        h = Huella(&estilo.nervio, sizeof estilo.nervio, h);
+        h = Huella(&estilo.transparencia, sizeof estilo.transparencia, h);
+        h = Huella(&estilo.marca_insertada, sizeof estilo.marca_insertada, h);
+        h = Huella(estilo.tramo_insertado, sizeof estilo.tramo_insertado, h);
+        if (tipo_vista == VISTA_PRINCIPAL) {
+            h = Huella(centro_escena, sizeof centro_escena, h);
+        } else {
+            const int puntos = qBound(0, w->ctd_ptos, CTD_SLOTS_POLIGONAL);
+            h = Huella(&puntos, sizeof puntos, h);
+            h = Huella(w->poligonal, sizeof(float) * 2 * size_t(puntos), h);
+            h = Huella(caja_volumen, sizeof caja_volumen, h);
+        }
+        if (!t.valido || t.huella != h) {
+            GrabacionTrazo g;
+            dibujar(g);
+            SubirTrazo(t, g);
+            t.huella = h;
+        }
     }
     DibujarTrazoGuardado(t);
 }

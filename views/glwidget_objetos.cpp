@@ -161,9 +161,13 @@ void GLWidget::DibujarImplante(int implante)
     };
 
     const ModeloSTL& cuerpo = w->stl[r.modelo_stl];
-    // The axial cut drops triangles: that view draws the body vertex by vertex.
-    if (w->implante_visible[implante] && cuerpo.ctd_vertices > 0 &&
-        (tipo == VISTA_AXIAL || !DibujarModeloGuardado(cuerpo, false, nullptr)))
+    auto guardado = [&]() {
+        if (tipo != VISTA_AXIAL)
+            return DibujarModeloGuardado(cuerpo, false, nullptr);
+        return DibujarCuerpoCortado(implante, cuerpo,
+                                    ClaveModeloCortado(cuerpo, a, r.posicion[2], centro_escena[2], corte));
+    };
+    if (w->implante_visible[implante] && cuerpo.ctd_vertices > 0 && !guardado())
         DibujarModelo(
             s, cuerpo, [](const float* v, float* q) { std::copy(v, v + 3, q); },
             [&](const float* v0, const float* v1, const float* v2) {
@@ -245,33 +249,70 @@ bool GLWidget::DibujarModeloGuardado(const ModeloSTL& m, bool espejo_z, const fl
             buffers_modelos.clear();
         buffers_modelos.push_back(std::make_unique<BufferModelo>());
         b = buffers_modelos.back().get();
-        b->clave = clave;
-        std::vector<float> v;
-        ArmarVerticesModelo(m, clave, v);
-        b->ctd_vertices = int(v.size() / FLOATS_VERTICE_MODELO);
-        if (!v.empty())
-            std::copy(v.end() - 3, v.end(), b->ultima_normal);
-        b->buffer.create();
-        b->buffer.bind();
-        b->buffer.allocate(v.data(), int(v.size() * sizeof(float)));
-        b->buffer.release();
-        ++geometrias_armadas;
+        ArmarBufferModelo(*b, m, clave);
     }
-    if (b->ctd_vertices == 0)
-        return true;
+    DibujarBufferModelo(*b);
+    return true;
+}
+
+bool GLWidget::DibujarCuerpoCortado(int implante, const ModeloSTL& m, const ClaveBufferModelo& clave)
+{
+    if (sumidero || trazo_inmediato || !programa_shader || !m.vertice || !m.normal || m.ctd_vertices < 3 ||
+        implante < 0 || implante >= CTD_IMPLANTES)
+        return false;
+    if (cuerpos_cortados.empty())
+        cuerpos_cortados.resize(CTD_IMPLANTES);
+    std::unique_ptr<BufferModelo>& b = cuerpos_cortados[size_t(implante)];
+    if (!b || b->clave != clave) {
+        if (!b)
+            b = std::make_unique<BufferModelo>();
+        ArmarBufferModelo(*b, m, clave);
+    }
+    DibujarBufferModelo(*b);
+    return true;
+}
+
+void GLWidget::ArmarBufferModelo(BufferModelo& b, const ModeloSTL& m, const ClaveBufferModelo& clave)
+{
+    const CronometroGeometria cronometro(ms_geometria);
+    b.clave = clave;
+    std::vector<float> lista, v;
+    std::vector<unsigned> indices;
+    ArmarVerticesModelo(m, clave, lista);
+    IndexarVertices(lista, FLOATS_VERTICE_MODELO, v, indices);
+    b.ctd_indices = int(indices.size());
+    if (!lista.empty())
+        std::copy(lista.end() - 3, lista.end(), b.ultima_normal);
+    for (QOpenGLBuffer* buffer : {&b.buffer, &b.indices})
+        if (!buffer->isCreated())
+            buffer->create();
+    b.buffer.bind();
+    b.buffer.allocate(v.data(), int(v.size() * sizeof(float)));
+    b.buffer.release();
+    b.indices.bind();
+    b.indices.allocate(indices.data(), int(indices.size() * sizeof(unsigned)));
+    b.indices.release();
+    ++geometrias_armadas;
+}
+
+void GLWidget::DibujarBufferModelo(BufferModelo& b)
+{
+    if (b.ctd_indices == 0)
+        return;
     QOpenGLShaderProgram* p = programa_shader;
-    b->buffer.bind();
+    b.buffer.bind();
+    b.indices.bind();
     p->enableAttributeArray(0);
     p->setAttributeBuffer(0, GL_FLOAT, 0, 3, FLOATS_VERTICE_MODELO * sizeof(float));
     glEnableClientState(GL_NORMAL_ARRAY);
     glNormalPointer(GL_FLOAT, FLOATS_VERTICE_MODELO * sizeof(float), reinterpret_cast<const void*>(3 * sizeof(float)));
-    glDrawArrays(GL_TRIANGLES, 0, b->ctd_vertices);
+    glDrawElements(GL_TRIANGLES, b.ctd_indices, GL_UNSIGNED_INT, nullptr);
     glDisableClientState(GL_NORMAL_ARRAY);
     p->disableAttributeArray(0);
-    b->buffer.release();
+    b.indices.release();
+    b.buffer.release();
     // The current normal as the immediate path leaves it.
-    glNormal3f(b->ultima_normal[0], b->ultima_normal[1], b->ultima_normal[2]);
-    return true;
+    glNormal3f(b.ultima_normal[0], b.ultima_normal[1], b.ultima_normal[2]);
 }
 
 void GLWidget::DibujarImplantes()

@@ -4,8 +4,9 @@
 // run (the same quads, texture and blending through a one-fetch shader); a truly empty frame;
 // a drag of 60 moves from the first move to the last frame; a click in the axial view that
 // moves the cross-section, to the end of the last view's frame, beside the same frames with
-// nothing to rebuild; and a full plan (19 implants, 7 pins, two nerves) against the patient
-// frame. Each frame is an update painted by the event loop and finished (glFinish).
+// nothing to rebuild, and the time the views spent building their geometry for those frames;
+// and a full plan (19 implants, 7 pins, two nerves) against the patient frame. Each frame is an
+// update painted by the event loop and finished (glFinish).
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
@@ -103,8 +104,13 @@ void Asentar(const std::vector<GLWidget*>& vistas, const std::vector<ContadorPin
 void Linea(const char* tema, double valor, const char* unidad, const char* referencia, double valor_ref,
            const char* unidad_ref, double razon)
 {
-    std::printf("BENCH %s: %.1f %s; %s: %.1f %s; ratio %.2f\n", tema, valor, unidad, referencia, valor_ref,
-                unidad_ref, razon);
+    // Small values keep two decimals.
+    if (valor < 10.0)
+        std::printf("BENCH %s: %.2f %s; %s: %.1f %s; ratio %.2f\n", tema, valor, unidad, referencia, valor_ref,
+                    unidad_ref, razon);
+    else
+        std::printf("BENCH %s: %.1f %s; %s: %.1f %s; ratio %.2f\n", tema, valor, unidad, referencia, valor_ref,
+                    unidad_ref, razon);
 }
 
 } // namespace
@@ -212,9 +218,15 @@ int main(int argc, char** argv)
         punteros.push_back(&contadores[i]);
     }
     Asentar(vistas, punteros);
-    std::vector<double> clics, referencias;
+    std::vector<double> clics, referencias, geometrias;
     std::vector<int> pintadas_clic(vistas.size(), 0);
     const float xs[2] = {-0.3f, 0.3f};
+    auto geometria = [&vistas]() {
+        double ms = 0.0;
+        for (const GLWidget* v : vistas)
+            ms += v->ms_geometria;
+        return ms;
+    };
     auto cuenta = [&contadores]() {
         std::vector<int> n;
         for (const ContadorPintadas& c : contadores)
@@ -225,11 +237,13 @@ int main(int argc, char** argv)
         const float antes = w->punto_seccion[0];
         const QPoint p = PixelDeVista(axial, xs[r % 2], e.proyecto.y_arco).toPoint();
         const std::vector<int> n0 = cuenta();
+        const double g0 = geometria();
         const auto t0 = std::chrono::steady_clock::now();
         EnviarRaton(axial, QEvent::MouseButtonPress, p, Qt::LeftButton, Qt::LeftButton);
         EnviarRaton(axial, QEvent::MouseButtonRelease, p, Qt::LeftButton, Qt::NoButton);
         Asentar(vistas, punteros);
         clics.push_back(MilisegundosDesde(t0));
+        geometrias.push_back(geometria() - g0);
         comprobar(w->punto_seccion[0] != antes, "the click moved the cross-section");
         const std::vector<int> n1 = cuenta();
         // The same views again, nothing changed.
@@ -250,13 +264,14 @@ int main(int argc, char** argv)
     std::printf("\n");
 
     // The full plan against the patient frame: its cost is the frame with the plan less the
-    // frame without, both with the volume hidden, alternating in rounds.
+    // frame without, both with the volume hidden; the patient frame (no plan) is taken in the
+    // same rounds, so that the three share the machine's load.
     w->LeerTablaImplantes();
     w->LeerTablaClips();
     Planificar(w, v);
     const int implantes = w->ctd_implantes, clips = w->ctd_clips;
     v->transparencia_paciente = 9;
-    std::vector<double> con, sin;
+    std::vector<double> con, sin, solo_paciente;
     for (int r = 0; r < rondas; ++r) {
         w->ctd_implantes = implantes;
         w->ctd_clips = clips;
@@ -266,9 +281,12 @@ int main(int argc, char** argv)
         w->ctd_clips = 0;
         v->ctd_marcas_nervio[0] = v->ctd_marcas_nervio[1] = 0;
         sin.push_back(TiempoCuadro(v, 10));
+        v->transparencia_paciente = volumen;
+        solo_paciente.push_back(TiempoCuadro(v, cuadros));
+        v->transparencia_paciente = 9;
     }
     v->transparencia_paciente = volumen;
-    const double con_plan = Mediana(con), sin_objetos = Mediana(sin);
+    const double con_plan = Mediana(con), sin_objetos = Mediana(sin), paciente_plan = Mediana(solo_paciente);
     comprobar(implantes == 19 && con_plan > 0.0 && sin_objetos > 0.0, "the plan frames painted");
     std::printf("volume hidden: %.1f ms with the plan, %.1f ms without\n", con_plan, sin_objetos);
 
@@ -290,8 +308,11 @@ int main(int argc, char** argv)
     const double clic = Mediana(clics), referencia = Mediana(referencias);
     Linea("click moving the cross-section to the last view drawn", clic, "ms", "same frames with nothing to rebuild",
           referencia, "ms", referencia > 0.0 ? clic / referencia : 0.0);
+    const double geometria_clic = Mediana(geometrias);
+    Linea("geometry rebuilt for a click's frames (aim 10 %)", geometria_clic, "ms",
+          "click to the last view drawn", clic, "ms", clic > 0.0 ? geometria_clic / clic : 0.0);
     Linea("19 implants, 7 pins and 2 nerves (aim 10 %)", con_plan - sin_objetos, "ms", "patient frame (fine step)",
-          paciente[0], "ms", paciente[0] > 0.0 ? (con_plan - sin_objetos) / paciente[0] : 0.0);
+          paciente_plan, "ms", paciente_plan > 0.0 ? (con_plan - sin_objetos) / paciente_plan : 0.0);
     std::fflush(stdout);
     RetenerControladorGL();
     return bien ? 0 : 1;
