@@ -100,6 +100,9 @@ public:
     float angulo_rotacion = 0.0f;
     float centrado_en_implante = 0.0f;
     QOpenGLShaderProgram* programa_shader = nullptr;
+    // The display values travel in the curve texture (EnlazarCurva): the shaders declare no
+    // brillo, transparencia, tg_contraste, desde/hasta_ventana, gama nor cte_gama, whose
+    // locations stay -1.
     int loc_brillo = -1, loc_transparencia = -1, loc_transparencia_protesis = -1, loc_textura = -1,
         loc_tg_contraste = -1, loc_desde_ventana = -1, loc_hasta_ventana = -1, loc_gama = -1,
         loc_cte_gama = -1, loc_ver_semi_texturas = -1;
@@ -206,6 +209,13 @@ public:
     // What the cross-section view drew that the main view shows too.
     quint64 HuellaSeccion() const;
     UniformesVolumen uniformes_enviados;   // the values of the last volume pass
+    // The jaw display of this frame (the coupling patient view takes the main view's).
+    void EnviarModoMaxilares();
+    // Binds the display curve of a volume pass on texture unit 1 (slot 0 patient, 1 model),
+    // uploading it only when it changed.
+    void EnlazarCurva(int ranura, const float curva[CTD_NIVELES_CURVA][4]);
+    unsigned texturas_curva[2] = {};
+    float curvas_subidas[2][CTD_NIVELES_CURVA][4] = {};
     quint64 huella_seccion_dibujada = 0;
     bool huella_seccion_valida = false;
     // Main view: the cross-section's fingerprint when this view last drew.
