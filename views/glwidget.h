@@ -17,6 +17,7 @@
 #include "views/barras_vista.h"
 #include "views/buffers_trazo.h"
 #include "views/geometria_cortes.h"
+#include "views/marco_dibujo.h"
 
 class Window;
 class QDialog;
@@ -36,6 +37,7 @@ struct ModeloSTL;
 class SumideroVertices;
 class QOpenGLShaderProgram;
 class QOpenGLFramebufferObject;
+class QTimer;
 
 // View kinds, fixed at construction.
 enum TipoVista {
@@ -209,8 +211,9 @@ public:
     // What the cross-section view drew that the main view shows too.
     quint64 HuellaSeccion() const;
     UniformesVolumen uniformes_enviados;   // the values of the last volume pass
-    // The jaw display of this frame (the coupling patient view takes the main view's).
-    void EnviarModoMaxilares();
+    // The jaw display of this frame (the coupling patient view takes the main view's), with
+    // the fading switched on when `fundido`.
+    void EnviarModoMaxilares(bool fundido);
     // Binds the display curve of a volume pass on texture unit 1 (slot 0 patient, 1 model),
     // uploading it only when it changed.
     void EnlazarCurva(int ranura, const float curva[CTD_NIVELES_CURVA][4]);
@@ -225,6 +228,11 @@ public:
     // Main view: while it moves it draws this many times fewer pixels each way into
     // `cuadro_reducido`, then scales the picture up to the view (1: full size always).
     int reduccion_en_movimiento = 2;
+    // Main view: a wheel turn draws as a drag does (coarse slabs, reduced frame) and restarts
+    // the wait of ms_reposo_rueda, after which the view draws at rest.
+    void GiroRueda();
+    QTimer* reposo_rueda = nullptr;
+    int ms_reposo_rueda = MS_REPOSO_RUEDA;
     QOpenGLFramebufferObject* cuadro_reducido = nullptr;
     // Binds `cuadro_reducido` at that size, made when missing or of another size; false when it
     // cannot be drawn into.

@@ -101,10 +101,10 @@ void GLWidget::PasadaVolumen(bool modelo, int modo, unsigned textura, const QMat
     float descarte[2];
     DescarteCurva(u, descarte);
     p->setUniformValue("descarte", descarte[0], descarte[1]);
-    if (enviar_protesis)
-        p->setUniformValue(loc_transparencia_protesis, 1);
     if (enviar_semi)
-        EnviarModoMaxilares();
+        EnviarModoMaxilares(enviar_protesis);
+    else if (enviar_protesis)
+        p->setUniformValue(loc_transparencia_protesis, 1);
     uniformes_enviados = u;
 
     FijarModo(modo);
@@ -125,8 +125,10 @@ void GLWidget::PasadaVolumen(bool modelo, int modo, unsigned textura, const QMat
     FijarModo(0);
 }
 
-void GLWidget::EnviarModoMaxilares()
+void GLWidget::EnviarModoMaxilares(bool fundido)
 {
+    if (fundido)
+        programa_shader->setUniformValue(loc_transparencia_protesis, 1);
     const GLWidget* fuente = this;
     if (tipo_vista == VISTA_ACOPLE_PACIENTE && depende_de->glWidgetPrincipal)
         fuente = depende_de->glWidgetPrincipal;
@@ -396,6 +398,8 @@ void GLWidget::paintGL()
             pivote[e] = transformacion_acople.punto_b[e] - centro_escena[e];
         const QMatrix4x4 tc = t * MatrizEscalaComplemento(escala_complemento, pivote);
         if (ver_protesis) {
+            // The complement's pass sends no jaw display and comes first: this frame's goes now.
+            EnviarModoMaxilares(true);
             if (transparencia_modelo > 10)
                 PasadaVolumen(true, 2, w->textura_complemento, matriz * tc, false, false, true);
             if (shift_presionado && control_presionado) {
@@ -507,8 +511,10 @@ void GLWidget::paintGL()
             }
             FijarMatriz(matriz);
         }
-        if (principal->ver_protesis)
+        if (principal->ver_protesis) {
+            EnviarModoMaxilares(true);
             PasadaVolumen(true, 2, w->textura_complemento, matriz, false, false, true, true);
+        }
         DibujarObjetosColocados();
         // The main view shows the section line, nerves, implants and pins drawn here: it is
         // asked to repaint only when they changed.
