@@ -34,14 +34,6 @@ VolumenPrueba VolumenBandas()
     return v;
 }
 
-// Pixel of a view point under matrix m in a viewport the size of the image.
-QPoint Pixel(const QMatrix4x4& m, const QVector3D& p, const QSize& tamano)
-{
-    const QVector4D c = m * QVector4D(p, 1.0f);
-    return QPoint(int((c.x() / c.w() + 1.0f) * 0.5f * tamano.width()),
-                  int((1.0f - c.y() / c.w()) * 0.5f * tamano.height()));
-}
-
 void Rueda(QWidget* v, int delta)
 {
     const QPoint centro(v->width() / 2, v->height() / 2);
@@ -105,7 +97,7 @@ private slots:
         // The band's middle slice, left of the section line.
         const float* b = s->caja_volumen;
         const float z = b[2] + (b[5] - b[2]) * (banda + 0.5f) / 4.0f;
-        const QPoint p = Pixel(s->matriz, QVector3D(-0.2f, z, 0.0f), img.size());
+        const QPoint p = PixelDeClip(s->matriz, QVector3D(-0.2f, z, 0.0f), img.size());
         QVERIFY(img.rect().contains(p));
         const QRgb px = img.pixel(p);
         QVERIFY2(std::abs(qRed(px) - esperado) <= 2.0 && qRed(px) == qGreen(px) && qGreen(px) == qBlue(px),
