@@ -143,20 +143,19 @@ void GLWidget::EnlazarCurva(int ranura, const float curva[CTD_NIVELES_CURVA][4])
     glActiveTexture(GL_TEXTURE1);
     if (nueva) {
         glGenTextures(1, &nombre);
-        glBindTexture(GL_TEXTURE_2D, nombre);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_1D, nombre);
+        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         // Float texels keep the faint opacities of thin slabs; 16 bits where floats are missing.
         const QOpenGLContext* c = context();
         const bool flotante = c->format().version() >= qMakePair(3, 0) || c->hasExtension("GL_ARB_texture_float");
-        glTexImage2D(GL_TEXTURE_2D, 0, flotante ? GL_RGBA32F : GL_RGBA16, CTD_NIVELES_CURVA, 1, 0, GL_RGBA, GL_FLOAT,
-                     curva);
+        ::glTexImage1D(GL_TEXTURE_1D, 0, flotante ? GL_RGBA32F : GL_RGBA16, CTD_NIVELES_CURVA, 0, GL_RGBA, GL_FLOAT,
+                       curva);
     } else {
-        glBindTexture(GL_TEXTURE_2D, nombre);
+        glBindTexture(GL_TEXTURE_1D, nombre);
         if (std::memcmp(curvas_subidas[ranura], curva, sizeof curvas_subidas[ranura]) != 0)
-            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, CTD_NIVELES_CURVA, 1, GL_RGBA, GL_FLOAT, curva);
+            ::glTexSubImage1D(GL_TEXTURE_1D, 0, 0, CTD_NIVELES_CURVA, GL_RGBA, GL_FLOAT, curva);
     }
     std::memcpy(curvas_subidas[ranura], curva, sizeof curvas_subidas[ranura]);
     glActiveTexture(GL_TEXTURE0);

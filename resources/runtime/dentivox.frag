@@ -9,7 +9,7 @@
 // on the processor on the exact curve. ver_semi_texturas fades one side of the separation plane
 // (texture z = pos_separacion): 1 keeps the lower part, 2 the upper part, 3 fades both.
 uniform sampler3D texture;
-uniform sampler2D tabla;
+uniform sampler1D tabla;
 uniform vec2 descarte;
 uniform int textura;
 uniform int transparencia_protesis;
@@ -37,7 +37,7 @@ void main()
         float g = texture3D(texture, texc).r;
         if (g <= descarte.x || g >= descarte.y)
             discard;
-        vec4 c = texture2D(tabla, vec2(g * (255.0 / 256.0) + 0.5 / 256.0, 0.5));
+        vec4 c = texture1D(tabla, g * (255.0 / 256.0) + 0.5 / 256.0);
         if (transparencia_protesis != 0)
             c.a *= Semi(texc.z);
         gl_FragColor = c;
