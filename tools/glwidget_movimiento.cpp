@@ -2,6 +2,7 @@
 // the drags a press started (rotation, pan, implant and pin drags, the arch tool's drags) and
 // the wheel's arch steps, section half-lengths and zoom.
 #include <QMouseEvent>
+#include <QTimer>
 #include <QWheelEvent>
 #include <cmath>
 #include <initializer_list>
@@ -250,4 +251,24 @@ void GLWidget::wheelEvent(QWheelEvent* e)
         return;
     }
     ZoomRueda(pasos > 0);
+    if (tipo_vista == VISTA_PRINCIPAL)
+        GiroRueda();
+}
+
+void GLWidget::GiroRueda()
+{
+    if (!reposo_rueda) {
+        reposo_rueda = new QTimer(this);
+        reposo_rueda->setSingleShot(true);
+        connect(reposo_rueda, &QTimer::timeout, this, [this] {
+            // A drag begun meanwhile keeps its coarse frames until its release.
+            if (arrastrando)
+                return;
+            paso_cortes = paso_cortes_fino;
+            update();
+        });
+    }
+    paso_cortes = paso_cortes_grueso;
+    reposo_rueda->start(ms_reposo_rueda);
+    update();
 }

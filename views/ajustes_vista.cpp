@@ -204,6 +204,55 @@ UniformesVolumen CalcularUniformes(int b, int c, int p, int w, int t, int g, boo
     return u;
 }
 
+double ValorCurva(const UniformesVolumen& u, double g)
+{
+    // max(0, NaN) is 0: odd settings give black, never NaN.
+    auto acotar = [](double x) { return std::min(1.0, std::max(0.0, x)); };
+    double v = 0.0;
+    if (!(g <= u.desde_ventana && u.gama > 0.0f)) {
+        const double ancho = std::max(static_cast<double>(u.hasta_ventana) - u.desde_ventana, 1.0 / 255.0);
+        v = acotar((g - u.desde_ventana) / ancho);
+        if (u.gama != 1.0f)
+            v = acotar(u.cte_gama * std::pow(255.0 * v, static_cast<double>(u.gama)) / 255.0);
+    }
+    return acotar((v - 0.5) * u.tg_contraste + 0.5 + 0.05 * u.brillo);
+}
+
+void CurvaVolumen(const UniformesVolumen& u, float correccion_opacidad, const float tinte[3],
+                  float tabla[CTD_NIVELES_CURVA][4])
+{
+    for (int n = 0; n < CTD_NIVELES_CURVA; ++n) {
+        // The level as the shader reads it, a float: level 80 of a window from 80 is at its floor.
+        const double v = ValorCurva(u, static_cast<double>(static_cast<float>(n) / 255.0f));
+        const double a = 1.0 - std::exp(-2.0 * u.transparencia * v * correccion_opacidad);
+        for (int k = 0; k < 3; ++k)
+            tabla[n][k] = AFloat(v * tinte[k]);
+        tabla[n][3] = std::isfinite(a) ? AFloat(std::min(1.0, std::max(0.0, a))) : 0.0f;
+    }
+}
+
+void DescarteCurva(const UniformesVolumen& u, float descarte[2])
+{
+    const bool negro_0 = ValorCurva(u, 0.0) <= 0.0, negro_1 = ValorCurva(u, 1.0) <= 0.0;
+    descarte[0] = -1.0f;
+    descarte[1] = 2.0f;
+    if (negro_0 && negro_1) {
+        descarte[0] = 2.0f;
+    } else if (negro_0 != negro_1) {
+        // The last black value from the black end, by bisection: `negro` always black.
+        double negro = negro_0 ? 0.0 : 1.0, claro = negro_0 ? 1.0 : 0.0;
+        for (int i = 0; i < 60; ++i) {
+            const double medio = 0.5 * (negro + claro);
+            (ValorCurva(u, medio) <= 0.0 ? negro : claro) = medio;
+        }
+        // Rounded towards the black end, so that a float at the limit is black.
+        float limite = float(negro);
+        if (negro_0 ? double(limite) > negro : double(limite) < negro)
+            limite = std::nextafter(limite, negro_0 ? -1.0f : 2.0f);
+        descarte[negro_0 ? 0 : 1] = limite;
+    }
+}
+
 // ---------------------------------------------------------------------------------------
 
 bool LeerPresetAju(const QByteArray& texto, PresetAju* p, QByteArray* aviso)

@@ -91,6 +91,25 @@ inline UniformesVolumen CalcularUniformes(const ValoresAjuste& v, bool ventana_m
     return CalcularUniformes(v[0], v[1], v[2], v[3], v[4], v[5], ventana_media);
 }
 
+// The display curve of a volume pass. ValorCurva: the value v of a texel value g (0..1): g
+// through the display window [desde_ventana, hasta_ventana] (at least 1/255 wide), the gamma
+// curve cte_gama (255 v)^gama / 255 (none for a gamma of 1), the contrast slope tg_contraste
+// about mid grey and the offset 0.05 brillo, each step clamped to 0..1; with a positive gamma a
+// value at or below the window takes that of g = 0 without the curve.
+double ValorCurva(const UniformesVolumen& u, double g);
+
+// The curve over the 256 grey levels (level n at g = n/255), as RGBA rows of `tabla`: colour
+// v · `tinte`, opacity 1 − exp(−2 transparencia v c), the absorption of a slab
+// c = `correccion_opacidad` voxels thick.
+constexpr int CTD_NIVELES_CURVA = 256;
+void CurvaVolumen(const UniformesVolumen& u, float correccion_opacidad, const float tinte[3],
+                  float tabla[CTD_NIVELES_CURVA][4]);
+
+// The texel values whose v comes out 0, which add nothing (the shader discards them): g at or
+// below descarte[0] or at or above descarte[1]. The curve is monotonic, so they lie at one end:
+// [0, g0] for a rising curve, [g1, 1] for a falling one, none (-1, 2) or all (2, 2).
+void DescarteCurva(const UniformesVolumen& u, float descarte[2]);
+
 // ---------------------------------------------------------------------------------------
 // ".aju" files
 

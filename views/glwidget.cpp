@@ -51,6 +51,8 @@ void GLWidget::cleanup()
     }
     delete cuadro_reducido;
     cuadro_reducido = nullptr;
+    glDeleteTextures(2, texturas_curva);
+    texturas_curva[0] = texturas_curva[1] = 0;
     if (programa_shader)
         programa_shader->release();
     delete programa_shader;

@@ -17,6 +17,7 @@
 #include "views/barras_vista.h"
 #include "views/buffers_trazo.h"
 #include "views/geometria_cortes.h"
+#include "views/marco_dibujo.h"
 
 class Window;
 class QDialog;
@@ -36,6 +37,7 @@ struct ModeloSTL;
 class SumideroVertices;
 class QOpenGLShaderProgram;
 class QOpenGLFramebufferObject;
+class QTimer;
 
 // View kinds, fixed at construction.
 enum TipoVista {
@@ -102,6 +104,9 @@ public:
     float angulo_rotacion = 0.0f;
     float centrado_en_implante = 0.0f;
     QOpenGLShaderProgram* programa_shader = nullptr;
+    // The display values travel in the curve texture (EnlazarCurva): the shaders declare no
+    // brillo, transparencia, tg_contraste, desde/hasta_ventana, gama nor cte_gama, whose
+    // locations stay -1.
     int loc_brillo = -1, loc_transparencia = -1, loc_transparencia_protesis = -1, loc_textura = -1,
         loc_tg_contraste = -1, loc_desde_ventana = -1, loc_hasta_ventana = -1, loc_gama = -1,
         loc_cte_gama = -1, loc_ver_semi_texturas = -1;
@@ -208,6 +213,14 @@ public:
     // What the cross-section view drew that the main view shows too.
     quint64 HuellaSeccion() const;
     UniformesVolumen uniformes_enviados;   // the values of the last volume pass
+    // The jaw display of this frame (the coupling patient view takes the main view's), with
+    // the fading switched on when `fundido`.
+    void EnviarModoMaxilares(bool fundido);
+    // Binds the display curve of a volume pass on texture unit 1 (slot 0 patient, 1 model),
+    // uploading it only when it changed.
+    void EnlazarCurva(int ranura, const float curva[CTD_NIVELES_CURVA][4]);
+    unsigned texturas_curva[2] = {};
+    float curvas_subidas[2][CTD_NIVELES_CURVA][4] = {};
     quint64 huella_seccion_dibujada = 0;
     bool huella_seccion_valida = false;
     // Main view: the cross-section's fingerprint when this view last drew.
@@ -217,6 +230,11 @@ public:
     // Main view: while it moves it draws this many times fewer pixels each way into
     // `cuadro_reducido`, then scales the picture up to the view (1: full size always).
     int reduccion_en_movimiento = 2;
+    // Main view: a wheel turn draws as a drag does (coarse slabs, reduced frame) and restarts
+    // the wait of ms_reposo_rueda, after which the view draws at rest.
+    void GiroRueda();
+    QTimer* reposo_rueda = nullptr;
+    int ms_reposo_rueda = MS_REPOSO_RUEDA;
     QOpenGLFramebufferObject* cuadro_reducido = nullptr;
     // Binds `cuadro_reducido` at that size, made when missing or of another size; false when it
     // cannot be drawn into.

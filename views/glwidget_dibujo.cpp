@@ -1,6 +1,7 @@
 // One frame of a view: the fixed state, the per-kind matrix and the passes in their order,
 // and the overlays the frame draws itself (guide boundary, coupling marks, label points).
 #include <QLabel>
+#include <QOpenGLContext>
 #include <QOpenGLExtraFunctions>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>
@@ -20,6 +21,8 @@ const float kVerde[4] = {0.0f, 1.0f, 0.0f, 1.0f};
 const float kAzul[4] = {0.0f, 0.0f, 1.0f, 1.0f};
 const float kAmarillo[4] = {1.0f, 1.0f, 0.0f, 1.0f};
 const float kGris[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+const float kTinteGris[3] = {1.0f, 1.0f, 1.0f};
+const float kTinteComplemento[3] = {1.0f, 0.85f, 0.45f};
 
 } // namespace
 
@@ -89,26 +92,19 @@ void GLWidget::PasadaVolumen(bool modelo, int modo, unsigned textura, const QMat
         ArmarGeometriaCortes();
 
     const UniformesVolumen u = CalcularUniformes(modelo ? ValoresModelo(*this) : ValoresPaciente(*this), ventana_media);
-    p->setUniformValue(loc_brillo, u.brillo);
-    p->setUniformValue(loc_tg_contraste, u.tg_contraste);
-    p->setUniformValue(loc_desde_ventana, u.desde_ventana);
-    p->setUniformValue(loc_hasta_ventana, u.hasta_ventana);
-    p->setUniformValue(loc_transparencia, u.transparencia);
-    if (enviar_protesis)
-        p->setUniformValue(loc_transparencia_protesis, 1);
-    p->setUniformValue(loc_gama, u.gama);
-    p->setUniformValue(loc_cte_gama, u.cte_gama);
     const int n_mayor = qMax(dims_volumen[0], qMax(dims_volumen[1], dims_volumen[2]));
-    p->setUniformValue("correccion_opacidad",
-                       CorreccionOpacidad(seccion_modelo ? VISTA_SECCION : tipo_vista, paso_cortes,
-                                          depende_de->semilargo_seccion[0], n_mayor));
-    if (enviar_semi) {
-        const GLWidget* fuente = this;
-        if (tipo_vista == VISTA_ACOPLE_PACIENTE && depende_de->glWidgetPrincipal)
-            fuente = depende_de->glWidgetPrincipal;
-        p->setUniformValue(loc_ver_semi_texturas, fuente->modo_semi_texturas);
-        p->setUniformValue(int(loc_pos_separacion), fuente->separacion);
-    }
+    const float correccion = CorreccionOpacidad(seccion_modelo ? VISTA_SECCION : tipo_vista, paso_cortes,
+                                                depende_de->semilargo_seccion[0], n_mayor);
+    float curva[CTD_NIVELES_CURVA][4];
+    CurvaVolumen(u, correccion, modo == 2 ? kTinteComplemento : kTinteGris, curva);
+    EnlazarCurva(modelo ? 1 : 0, curva);
+    float descarte[2];
+    DescarteCurva(u, descarte);
+    p->setUniformValue("descarte", descarte[0], descarte[1]);
+    if (enviar_semi)
+        EnviarModoMaxilares(enviar_protesis);
+    else if (enviar_protesis)
+        p->setUniformValue(loc_transparencia_protesis, 1);
     uniformes_enviados = u;
 
     FijarModo(modo);
@@ -127,6 +123,42 @@ void GLWidget::PasadaVolumen(bool modelo, int modo, unsigned textura, const QMat
         buffer.release();
     }
     FijarModo(0);
+}
+
+void GLWidget::EnviarModoMaxilares(bool fundido)
+{
+    if (fundido)
+        programa_shader->setUniformValue(loc_transparencia_protesis, 1);
+    const GLWidget* fuente = this;
+    if (tipo_vista == VISTA_ACOPLE_PACIENTE && depende_de->glWidgetPrincipal)
+        fuente = depende_de->glWidgetPrincipal;
+    programa_shader->setUniformValue(loc_ver_semi_texturas, fuente->modo_semi_texturas);
+    programa_shader->setUniformValue(int(loc_pos_separacion), fuente->separacion);
+}
+
+void GLWidget::EnlazarCurva(int ranura, const float curva[CTD_NIVELES_CURVA][4])
+{
+    unsigned& nombre = texturas_curva[ranura];
+    const bool nueva = nombre == 0;
+    glActiveTexture(GL_TEXTURE1);
+    if (nueva) {
+        glGenTextures(1, &nombre);
+        glBindTexture(GL_TEXTURE_1D, nombre);
+        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        // Float texels keep the faint opacities of thin slabs; 16 bits where floats are missing.
+        const QOpenGLContext* c = context();
+        const bool flotante = c->format().version() >= qMakePair(3, 0) || c->hasExtension("GL_ARB_texture_float");
+        ::glTexImage1D(GL_TEXTURE_1D, 0, flotante ? GL_RGBA32F : GL_RGBA16, CTD_NIVELES_CURVA, 0, GL_RGBA, GL_FLOAT,
+                       curva);
+    } else {
+        glBindTexture(GL_TEXTURE_1D, nombre);
+        if (std::memcmp(curvas_subidas[ranura], curva, sizeof curvas_subidas[ranura]) != 0)
+            ::glTexSubImage1D(GL_TEXTURE_1D, 0, 0, CTD_NIVELES_CURVA, GL_RGBA, GL_FLOAT, curva);
+    }
+    std::memcpy(curvas_subidas[ranura], curva, sizeof curvas_subidas[ranura]);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GLWidget::DibujarObjetosColocados()
@@ -365,6 +397,8 @@ void GLWidget::paintGL()
             pivote[e] = transformacion_acople.punto_b[e] - centro_escena[e];
         const QMatrix4x4 tc = t * MatrizEscalaComplemento(escala_complemento, pivote);
         if (ver_protesis) {
+            // The complement's pass sends no jaw display and comes first: this frame's goes now.
+            EnviarModoMaxilares(true);
             if (transparencia_modelo > 10)
                 PasadaVolumen(true, 2, w->textura_complemento, matriz * tc, false, false, true);
             if (shift_presionado && control_presionado) {
@@ -476,8 +510,10 @@ void GLWidget::paintGL()
             }
             FijarMatriz(matriz);
         }
-        if (principal->ver_protesis)
+        if (principal->ver_protesis) {
+            EnviarModoMaxilares(true);
             PasadaVolumen(true, 2, w->textura_complemento, matriz, false, false, true, true);
+        }
         DibujarObjetosColocados();
         // The main view shows the section line, nerves, implants and pins drawn here: it is
         // asked to repaint only when they changed.

@@ -77,15 +77,9 @@ void GLWidget::CompilarShaders()
     EscribirLog(enlace.constData());
     p->bind();
     p->setUniformValue("texture", 0);
-    loc_brillo = p->uniformLocation("brillo");
-    loc_transparencia = p->uniformLocation("transparencia");
+    p->setUniformValue("tabla", 1);
     loc_transparencia_protesis = p->uniformLocation("transparencia_protesis");
     loc_textura = p->uniformLocation("textura");
-    loc_tg_contraste = p->uniformLocation("tg_contraste");
-    loc_desde_ventana = p->uniformLocation("desde_ventana");
-    loc_hasta_ventana = p->uniformLocation("hasta_ventana");
-    loc_gama = p->uniformLocation("gama");
-    loc_cte_gama = p->uniformLocation("cte_gama");
     loc_pos_separacion = float(p->uniformLocation("pos_separacion"));
     loc_ver_semi_texturas = p->uniformLocation("ver_semi_texturas");
 }

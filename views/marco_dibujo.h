@@ -36,6 +36,10 @@ uint64_t Huella(const void* datos, std::size_t n, uint64_t semilla);
 // the view at rest draw at full size.
 int FactorReduccion(int tipo_vista, float paso_cortes, float paso_cortes_fino, int reduccion);
 
+// Milliseconds after the last of a run of wheel turns at which the main view, drawn coarse
+// and reduced while they follow each other, draws its fine, full-size frame again.
+constexpr int MS_REPOSO_RUEDA = 300;
+
 // The size of a frame of ancho x alto pixels drawn `factor` times smaller each way, rounded up,
 // at least 1 x 1.
 void TamanoReducido(int ancho, int alto, int factor, int* ancho_reducido, int* alto_reducido);

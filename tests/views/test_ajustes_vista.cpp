@@ -38,6 +38,9 @@ private slots:
     void uniformes_data();
     void uniformes();
     void uniformesValoresExtremos();
+    void curva_data();
+    void curva();
+    void curvaValoresExtremos();
     void reinicio();
 
     void leerPreset_data();
@@ -121,6 +124,90 @@ void TestAjustesVista::uniformesValoresExtremos()
     const UniformesVolumen u = CalcularUniformes(INT_MAX, INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MAX, true);
     QVERIFY(!std::isnan(u.desde_ventana) && !std::isnan(u.hasta_ventana) && !std::isnan(u.cte_gama));
     QVERIFY(u.hasta_ventana <= 1.0f && u.desde_ventana >= 0.0f);
+}
+
+void TestAjustesVista::curva_data()
+{
+    QTest::addColumn<ValoresAjuste>("v");
+    QTest::addColumn<bool>("media");
+    QTest::addColumn<float>("correccion");
+    QTest::addColumn<bool>("complemento");
+    QTest::addColumn<int>("nivel");
+    QTest::addColumn<float>("valor");
+    QTest::addColumn<float>("alfa");
+
+    const ValoresAjuste neutro{10, 50, 127, 255, 20, 50};
+    // v = g, opacity 1 - exp(-2 v).
+    QTest::newRow("neutral") << neutro << false << 1.0f << false << 51 << 0.2f << float(1 - std::exp(-0.4));
+    QTest::newRow("complement tint") << neutro << false << 1.0f << true << 51 << 0.2f << float(1 - std::exp(-0.4));
+    // Gamma 2: (255 g)^2 / 255^2; gamma 0.5: sqrt(g).
+    QTest::newRow("gamma 2") << ValoresAjuste{10, 50, 127, 255, 20, 100} << false << 1.0f << false << 51 << 0.04f
+                             << float(1 - std::exp(-0.08));
+    QTest::newRow("gamma 0.5") << ValoresAjuste{10, 50, 127, 255, 20, 25} << false << 1.0f << false << 51
+                               << float(std::sqrt(0.2)) << float(1 - std::exp(-2 * std::sqrt(0.2)));
+    // Window 80..120: a quarter in at 90, nothing at its floor, saturated above it.
+    const ValoresAjuste ventana{10, 50, 100, 20, 20, 50};
+    QTest::newRow("window inside") << ventana << false << 1.0f << false << 90 << 0.25f << float(1 - std::exp(-0.5));
+    QTest::newRow("window floor") << ventana << false << 1.0f << false << 80 << 0.0f << 0.0f;
+    QTest::newRow("window above") << ventana << false << 1.0f << false << 130 << 1.0f << float(1 - std::exp(-2.0));
+    // The model's half window in the main view: 0..254.5.
+    QTest::newRow("half window") << neutro << true << 1.0f << false << 200 << float(200 / 254.5)
+                                 << float(1 - std::exp(-2 * 200 / 254.5));
+    // Contrast 75: slope tan(67.5 degrees) about mid grey.
+    const double tg = std::tan(1.5 * 3.14159 / 4);
+    QTest::newRow("contrast") << ValoresAjuste{10, 75, 127, 255, 20, 50} << false << 1.0f << false << 153
+                              << float(0.1 * tg + 0.5) << float(1 - std::exp(-2 * (0.1 * tg + 0.5)));
+    // Brightness 30 lifts level 0 to 0.1: it is drawn.
+    QTest::newRow("brightness lifts black") << ValoresAjuste{30, 50, 127, 255, 20, 50} << false << 1.0f << false << 0
+                                            << 0.1f << float(1 - std::exp(-0.2));
+    // Opacity 100 (5) through slabs a quarter voxel apart.
+    QTest::newRow("thin slabs") << ValoresAjuste{10, 50, 127, 255, 100, 50} << false << 0.25f << false << 102
+                                << 0.4f << float(1 - std::exp(-1.0));
+    // The faint opacity of very thin slabs is kept, not rounded away.
+    QTest::newRow("faint opacity") << neutro << false << 0.001f << false << 3 << float(3 / 255.0)
+                                   << float(1 - std::exp(-2 * 0.001 * 3 / 255.0));
+}
+
+void TestAjustesVista::curva()
+{
+    QFETCH(ValoresAjuste, v);
+    QFETCH(bool, media);
+    QFETCH(float, correccion);
+    QFETCH(bool, complemento);
+    QFETCH(int, nivel);
+    QFETCH(float, valor);
+    QFETCH(float, alfa);
+    const float gris[3] = {1.0f, 1.0f, 1.0f}, tinte[3] = {1.0f, 0.85f, 0.45f};
+    const float* color = complemento ? tinte : gris;
+    float tabla[CTD_NIVELES_CURVA][4];
+    CurvaVolumen(CalcularUniformes(v, media), correccion, color, tabla);
+    const float* t = tabla[nivel];
+    for (int k = 0; k < 3; ++k)
+        QVERIFY2(std::fabs(t[k] - valor * color[k]) < 2e-5f, qPrintable(QStringLiteral("%1: %2").arg(k).arg(t[k])));
+    // Relative: a faint opacity must not round to another or to zero. (Contrast 50 is a slope
+    // of tan(3.14159/4), a hair under 1: black comes out 7e-7.)
+    QVERIFY2(alfa == 0.0f ? t[3] < 1e-5f : std::fabs(t[3] / alfa - 1.0f) < 1e-4f,
+             qPrintable(QString::number(double(t[3]), 'g', 9)));
+}
+
+void TestAjustesVista::curvaValoresExtremos()
+{
+    // The steepest contrast and ints at their limits still give colours and opacities in 0..1
+    // (no NaN reaches the shader); with a positive slope the curve never falls.
+    const float gris[3] = {1.0f, 1.0f, 1.0f};
+    float tabla[CTD_NIVELES_CURVA][4];
+    for (const UniformesVolumen& u : {CalcularUniformes(10, 100, 127, 255, 20, 50, false),
+                                      CalcularUniformes(INT_MAX, INT_MIN, INT_MAX, INT_MIN, INT_MAX, INT_MAX, true),
+                                      CalcularUniformes(10, 60, 127, 255, 20, INT_MAX, false)}) {
+        CurvaVolumen(u, 1.0f, gris, tabla);
+        for (int n = 0; n < CTD_NIVELES_CURVA; ++n)
+            for (int k = 0; k < 4; ++k)
+                QVERIFY2(tabla[n][k] >= 0.0f && tabla[n][k] <= 1.0f,
+                         qPrintable(QStringLiteral("level %1, channel %2: %3").arg(n).arg(k).arg(tabla[n][k])));
+    }
+    CurvaVolumen(CalcularUniformes(10, 60, 127, 255, 20, 70, false), 1.0f, gris, tabla);
+    for (int n = 1; n < CTD_NIVELES_CURVA; ++n)
+        QVERIFY(tabla[n][0] >= tabla[n - 1][0] && tabla[n][3] >= tabla[n - 1][3]);
 }
 
 void TestAjustesVista::reinicio()
