@@ -40,6 +40,21 @@ fi
 export DISPLAY=":$numero"
 export XAUTHORITY="$carpeta/cliente"
 xauth -q add "$DISPLAY" . "$cookie"
+# The command starts only once the server takes a client with the cookie: the first GUI tests
+# of a suite start within a second of the server.
+listo=
+for _ in $(seq 1 200); do
+  if xdpyinfo >/dev/null 2>&1; then
+    listo=1
+    break
+  fi
+  sleep 0.1
+done
+if [ -z "$listo" ]; then
+  echo "own-display: no client could connect to $DISPLAY:" >&2
+  cat "$carpeta/errores" >&2
+  exit 1
+fi
 set +e
 "$@"
 estado=$?
