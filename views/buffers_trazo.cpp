@@ -186,3 +186,105 @@ void LotesTrazo(const std::vector<unsigned>& modos, const std::vector<int>& prim
             lotes.push_back({modo, int(antes), agregados});
     }
 }
+
+uint64_t PrimitivaGrabada::Huella() const
+{
+    // Word by word: the data runs to tens of thousands of floats.
+    uint64_t h = 0x9e3779b97f4a7c15ull ^ (uint64_t(modo) << 8) ^ (con_color ? 1u : 0u) ^ (con_normal ? 2u : 0u);
+    auto mezclar = [&h](uint64_t v) {
+        h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
+        h *= 0xff51afd7ed558ccdull;
+    };
+    mezclar(uint64_t(ctd_vertices));
+    const size_t n = datos.size();
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(datos.data());
+    size_t i = 0;
+    for (; i + 2 <= n; i += 2) {
+        uint64_t v;
+        std::memcpy(&v, b + i * sizeof(float), sizeof v);
+        mezclar(v);
+    }
+    if (i < n) {
+        uint32_t v;
+        std::memcpy(&v, b + i * sizeof(float), sizeof v);
+        mezclar(v);
+    }
+    return h ^ (h >> 29);
+}
+
+bool PrimitivaGrabada::MismoDibujo(const PrimitivaGrabada& o) const
+{
+    return modo == o.modo && con_color == o.con_color && con_normal == o.con_normal &&
+           ctd_vertices == o.ctd_vertices && datos.size() == o.datos.size() &&
+           (datos.empty() || std::memcmp(datos.data(), o.datos.data(), datos.size() * sizeof(float)) == 0);
+}
+
+void GrabadorPrimitiva::Comenzar(unsigned modo)
+{
+    abierta = true;
+    posiciones.clear();
+    colores.clear();
+    normales.clear();
+    primitiva = PrimitivaGrabada();
+    primitiva.modo = modo;
+}
+
+void GrabadorPrimitiva::Color(const float c[4], const std::function<void(float[4])>& actual)
+{
+    if (!primitiva.con_color) {
+        primitiva.con_color = true;
+        const size_t previos = posiciones.size() / 3;
+        if (previos > 0) {
+            float a[4] = {};
+            actual(a);
+            for (size_t i = 0; i < previos; ++i)
+                colores.insert(colores.end(), a, a + 4);
+        }
+    }
+    std::copy(c, c + 4, color);
+}
+
+void GrabadorPrimitiva::Normal(const float n[3], const std::function<void(float[3])>& actual)
+{
+    if (!primitiva.con_normal) {
+        primitiva.con_normal = true;
+        const size_t previos = posiciones.size() / 3;
+        if (previos > 0) {
+            float a[3] = {};
+            actual(a);
+            for (size_t i = 0; i < previos; ++i)
+                normales.insert(normales.end(), a, a + 3);
+        }
+    }
+    std::copy(n, n + 3, normal);
+}
+
+void GrabadorPrimitiva::Vertice(float x, float y, float z)
+{
+    if (!abierta)
+        return;
+    posiciones.insert(posiciones.end(), {x, y, z});
+    if (primitiva.con_color)
+        colores.insert(colores.end(), color, color + 4);
+    if (primitiva.con_normal)
+        normales.insert(normales.end(), normal, normal + 3);
+}
+
+const PrimitivaGrabada& GrabadorPrimitiva::Terminar()
+{
+    abierta = false;
+    PrimitivaGrabada& p = primitiva;
+    p.ctd_vertices = int(posiciones.size() / 3);
+    std::copy(color, color + 4, p.color);
+    std::copy(normal, normal + 3, p.normal);
+    p.datos.clear();
+    p.datos.reserve(size_t(p.ctd_vertices) * size_t(p.Floats()));
+    for (int i = 0; i < p.ctd_vertices; ++i) {
+        p.datos.insert(p.datos.end(), posiciones.begin() + 3 * i, posiciones.begin() + 3 * i + 3);
+        if (p.con_color)
+            p.datos.insert(p.datos.end(), colores.begin() + 4 * i, colores.begin() + 4 * i + 4);
+        if (p.con_normal)
+            p.datos.insert(p.datos.end(), normales.begin() + 3 * i, normales.begin() + 3 * i + 3);
+    }
+    return p;
+}

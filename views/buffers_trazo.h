@@ -2,6 +2,8 @@
 
 // Vertex arrays the views keep between frames, built only when what they come from changed.
 #include <chrono>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "views/trazo.h"
@@ -89,6 +91,45 @@ public:
 
 private:
     bool abierta = false;
+};
+
+// One immediate-mode primitive as it was given, packed for a vertex buffer: per vertex x y z,
+// then r g b a when the primitive set a colour, then the normal when it set one. Without them
+// the colour and normal current in GL apply, as they do to glBegin .. glEnd.
+struct PrimitivaGrabada {
+    unsigned modo = 0;
+    bool con_color = false, con_normal = false;
+    int ctd_vertices = 0;
+    std::vector<float> datos;
+    // What the primitive leaves current, when it set it.
+    float color[4] = {}, normal[3] = {};
+
+    int Floats() const { return 3 + (con_color ? 4 : 0) + (con_normal ? 3 : 0); }
+    // Of the mode, the layout and the data: equal primitives have equal prints.
+    uint64_t Huella() const;
+    // Same mode, layout and bits: they draw the same.
+    bool MismoDibujo(const PrimitivaGrabada& o) const;
+};
+
+// Gathers one primitive between Comenzar and Terminar. A colour or normal first set after some
+// vertices gives those the one current before the primitive, read once through `actual`.
+class GrabadorPrimitiva
+{
+public:
+    void Comenzar(unsigned modo);
+    bool Abierta() const { return abierta; }
+    void Color(const float c[4], const std::function<void(float[4])>& actual);
+    void Normal(const float n[3], const std::function<void(float[3])>& actual);
+    // Outside a primitive a vertex is dropped, as GL drops it.
+    void Vertice(float x, float y, float z);
+    // The primitive gathered since Comenzar (valid until the next Comenzar).
+    const PrimitivaGrabada& Terminar();
+
+private:
+    bool abierta = false;
+    std::vector<float> posiciones, colores, normales;
+    float color[4] = {}, normal[3] = {};
+    PrimitivaGrabada primitiva;
 };
 
 // Adds the milliseconds of its scope to `total` (the views' geometry building time).

@@ -44,6 +44,7 @@ void GLWidget::cleanup()
     buffer_seccion_modelo.destroy();
     buffers_modelos.clear();
     cuerpos_cortados.clear();
+    trazo_conservado.Vaciar();
     for (TrazoGuardado& t : nervios_guardados) {
         t.buffer.destroy();
         t.indices.destroy();

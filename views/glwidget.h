@@ -16,6 +16,7 @@
 #include "views/ajustes_vista.h"
 #include "views/barras_vista.h"
 #include "views/buffers_trazo.h"
+#include "views/trazo_conservado.h"
 #include "views/geometria_cortes.h"
 #include "views/marco_dibujo.h"
 
@@ -317,6 +318,10 @@ public:
     int geometrias_armadas = 0;
     // Milliseconds spent building (and checking) the kept geometry (benchmarks).
     double ms_geometria = 0.0;
+    // Primitives of the kept strokes put in a buffer since the view was made (tests).
+    int trazos_armados = 0;
+    // The sink of the program's frames: every primitive from a kept vertex buffer.
+    SumideroConservado trazo_conservado{trazos_armados, ms_geometria};
     // Stand-in for the workspace's six clearance functions (tests); empty: the real ones.
     // `medida` is a MedidaDistancia (views/objetos_vista.h); the arrays have that function's
     // size, the nerve functions fill a[0], b[0] and d[0].

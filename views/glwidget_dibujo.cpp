@@ -28,7 +28,9 @@ const float kTinteComplemento[3] = {1.0f, 0.85f, 0.45f};
 
 SumideroVertices& GLWidget::Trazo()
 {
-    return sumidero ? *sumidero : SumideroGL();
+    if (sumidero)
+        return *sumidero;
+    return trazo_inmediato ? SumideroGL() : trazo_conservado;
 }
 
 void GLWidget::FijarModo(int modo)
@@ -324,6 +326,9 @@ void GLWidget::paintGL()
         return;
     if (!principal)
         principal = this;
+    // The kept primitives the last kept frame left unused go.
+    if (!sumidero && !trazo_inmediato)
+        trazo_conservado.Barrer();
 
     float ancho = 0.0f, alto = 0.0f;
     TamanoVista(&ancho, &alto);

@@ -1,5 +1,5 @@
 // The arrays the views keep: strokes as indexed draws, models as their distinct vertices, and
-// the axial view's cut of a model body.
+// the axial view's cut of a model body, single primitives as the kept strokes pack them.
 #include <QtGui/qopengl.h>
 #include <QtTest>
 
@@ -139,6 +139,63 @@ private slots:
         float b[3][3];
         RotacionColocacion(otro_eje, b);
         QVERIFY(base != ClaveModeloCortado(m, b, 0.5f, 0.5f, 0.0f));
+    }
+
+    // A primitive packs what it set: positions alone, or with the colour and normal current at
+    // each vertex; a colour or normal first set after some vertices gives those the one current
+    // before, read once. What it leaves current is its last colour and normal.
+    void primitivaGrabada()
+    {
+        GrabadorPrimitiva g;
+        int lecturas = 0;
+        auto color_actual = [&lecturas](float c[4]) {
+            ++lecturas;
+            c[0] = 0.5f, c[1] = 0.25f, c[2] = 0.0f, c[3] = 1.0f;
+        };
+        auto normal_actual = [&lecturas](float n[3]) {
+            ++lecturas;
+            n[0] = 0.0f, n[1] = 0.0f, n[2] = 1.0f;
+        };
+        g.Vertice(9, 9, 9);
+        g.Comenzar(GL_LINE_LOOP);
+        g.Vertice(1, 2, 3);
+        g.Vertice(4, 5, 6);
+        const PrimitivaGrabada sola = g.Terminar();
+        QCOMPARE(sola.Floats(), 3);
+        QCOMPARE(sola.ctd_vertices, 2);
+        QCOMPARE(sola.datos, (std::vector<float>{1, 2, 3, 4, 5, 6}));
+        QCOMPARE(lecturas, 0);
+
+        g.Comenzar(GL_TRIANGLES);
+        g.Vertice(1, 2, 3);
+        const float rojo[4] = {1, 0, 0, 1};
+        g.Color(rojo, color_actual);
+        g.Color(rojo, color_actual);
+        const float n[3] = {1, 0, 0};
+        g.Vertice(4, 5, 6);
+        g.Normal(n, normal_actual);
+        g.Vertice(7, 8, 9);
+        const PrimitivaGrabada p = g.Terminar();
+        QCOMPARE(lecturas, 2);
+        QCOMPARE(p.Floats(), 10);
+        QCOMPARE(p.datos, (std::vector<float>{1, 2, 3, 0.5f, 0.25f, 0, 1, 0, 0, 1,  //
+                                              4, 5, 6, 1, 0, 0, 1, 0, 0, 1,           //
+                                              7, 8, 9, 1, 0, 0, 1, 1, 0, 0}));
+        QCOMPARE(p.color[0], 1.0f);
+        QCOMPARE(p.normal[0], 1.0f);
+
+        // Equal primitives print and compare equal; a bit, the mode or the layout tells them apart.
+        g.Comenzar(GL_LINE_LOOP);
+        g.Vertice(1, 2, 3);
+        g.Vertice(4, 5, 6);
+        PrimitivaGrabada otra = g.Terminar();
+        QVERIFY(otra.MismoDibujo(sola) && otra.Huella() == sola.Huella());
+        otra.datos[5] = std::nextafter(6.0f, 7.0f);
+        QVERIFY(!otra.MismoDibujo(sola) && otra.Huella() != sola.Huella());
+        otra.datos[5] = 6.0f;
+        otra.modo = GL_LINE_STRIP;
+        QVERIFY(!otra.MismoDibujo(sola) && otra.Huella() != sola.Huella());
+        QVERIFY(!p.MismoDibujo(sola));
     }
 };
 

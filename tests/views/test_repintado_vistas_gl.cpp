@@ -47,7 +47,7 @@ private slots:
 
     // A click in the axial view moves the cross-section: the five planning views, whose
     // pictures all show the section, paint once each; only the tangential and cross-section
-    // views rebuild their geometry. The same frames again rebuild nothing.
+    // views rebuild their geometry. The same frames again rebuild nothing, strokes included.
     void clicEnLaAxial()
     {
         EscenaObjetos e;
@@ -68,6 +68,12 @@ private slots:
                 n.push_back(v->geometrias_armadas);
             return n;
         };
+        auto trazos = [&vistas]() {
+            std::vector<int> n;
+            for (GLWidget* v : vistas)
+                n.push_back(v->trazos_armados);
+            return n;
+        };
         QVERIFY(!w->modo_poligonal);
         const float antes = w->punto_seccion[0];
         const std::vector<int> armadas_antes = armadas();
@@ -78,6 +84,7 @@ private slots:
         Asentar(punteros);
         QVERIFY(w->punto_seccion[0] != antes);
         const std::vector<int> armadas_clic = armadas();
+        const std::vector<int> trazos_clic = trazos();
         for (size_t i = 0; i < vistas.size(); ++i) {
             QVERIFY2(contadores[i].n == 1, qPrintable(QStringLiteral("view %1 painted %2 times")
                                                            .arg(vistas[i]->tipo_vista)
@@ -93,6 +100,7 @@ private slots:
             v->update();
         Asentar(punteros);
         QCOMPARE(armadas(), armadas_clic);
+        QCOMPARE(trazos(), trazos_clic);
         for (size_t i = 0; i < vistas.size(); ++i)
             vistas[i]->removeEventFilter(&contadores[i]);
     }
