@@ -1,7 +1,8 @@
 #pragma once
 
-// Immediate-mode drawing goes through a vertex sink: the program's issues glBegin/glEnd,
-// a test's records what a frame drew.
+// Immediate-mode drawing goes through a vertex sink: the program's keeps each primitive in a
+// vertex buffer (views/trazo_conservado.h), the plain GL one issues glBegin/glEnd, a test's
+// records what a frame drew.
 class SumideroVertices
 {
 public:
