@@ -229,33 +229,30 @@ void GrabadorPrimitiva::Comenzar(unsigned modo)
     primitiva.modo = modo;
 }
 
-void GrabadorPrimitiva::Color(const float c[4], const std::function<void(float[4])>& actual)
+void GrabadorPrimitiva::Primero(bool& fijado, std::vector<float>& valores, int n,
+                                const std::function<void(float*)>& actual)
 {
-    if (!primitiva.con_color) {
-        primitiva.con_color = true;
-        const size_t previos = posiciones.size() / 3;
-        if (previos > 0) {
-            float a[4] = {};
-            actual(a);
-            for (size_t i = 0; i < previos; ++i)
-                colores.insert(colores.end(), a, a + 4);
-        }
-    }
+    if (fijado)
+        return;
+    fijado = true;
+    const size_t previos = posiciones.size() / 3;
+    if (previos == 0)
+        return;
+    float a[4] = {};
+    actual(a);
+    for (size_t i = 0; i < previos; ++i)
+        valores.insert(valores.end(), a, a + n);
+}
+
+void GrabadorPrimitiva::Color(const float c[4], const std::function<void(float*)>& actual)
+{
+    Primero(primitiva.con_color, colores, 4, actual);
     std::copy(c, c + 4, color);
 }
 
-void GrabadorPrimitiva::Normal(const float n[3], const std::function<void(float[3])>& actual)
+void GrabadorPrimitiva::Normal(const float n[3], const std::function<void(float*)>& actual)
 {
-    if (!primitiva.con_normal) {
-        primitiva.con_normal = true;
-        const size_t previos = posiciones.size() / 3;
-        if (previos > 0) {
-            float a[3] = {};
-            actual(a);
-            for (size_t i = 0; i < previos; ++i)
-                normales.insert(normales.end(), a, a + 3);
-        }
-    }
+    Primero(primitiva.con_normal, normales, 3, actual);
     std::copy(n, n + 3, normal);
 }
 

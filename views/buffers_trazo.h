@@ -118,14 +118,17 @@ class GrabadorPrimitiva
 public:
     void Comenzar(unsigned modo);
     bool Abierta() const { return abierta; }
-    void Color(const float c[4], const std::function<void(float[4])>& actual);
-    void Normal(const float n[3], const std::function<void(float[3])>& actual);
+    void Color(const float c[4], const std::function<void(float*)>& actual);
+    void Normal(const float n[3], const std::function<void(float*)>& actual);
     // Outside a primitive a vertex is dropped, as GL drops it.
     void Vertice(float x, float y, float z);
     // The primitive gathered since Comenzar (valid until the next Comenzar).
     const PrimitivaGrabada& Terminar();
 
 private:
+    // The primitive's first colour (n 4) or normal (n 3): earlier vertices take `actual`'s.
+    void Primero(bool& fijado, std::vector<float>& valores, int n, const std::function<void(float*)>& actual);
+
     bool abierta = false;
     std::vector<float> posiciones, colores, normales;
     float color[4] = {}, normal[3] = {};

@@ -16,7 +16,7 @@ void SumideroConservado::Color(float r, float g, float b, float a)
         return;
     }
     const float c[4] = {r, g, b, a};
-    grabador.Color(c, [](float actual[4]) { glGetFloatv(GL_CURRENT_COLOR, actual); });
+    grabador.Color(c, [](float* actual) { glGetFloatv(GL_CURRENT_COLOR, actual); });
 }
 
 void SumideroConservado::Vertice(float x, float y, float z)
@@ -31,7 +31,7 @@ void SumideroConservado::Normal(float x, float y, float z)
         return;
     }
     const float n[3] = {x, y, z};
-    grabador.Normal(n, [](float actual[3]) { glGetFloatv(GL_CURRENT_NORMAL, actual); });
+    grabador.Normal(n, [](float* actual) { glGetFloatv(GL_CURRENT_NORMAL, actual); });
 }
 
 void SumideroConservado::AnchoLinea(float ancho)

@@ -148,11 +148,11 @@ private slots:
     {
         GrabadorPrimitiva g;
         int lecturas = 0;
-        auto color_actual = [&lecturas](float c[4]) {
+        auto color_actual = [&lecturas](float* c) {
             ++lecturas;
             c[0] = 0.5f, c[1] = 0.25f, c[2] = 0.0f, c[3] = 1.0f;
         };
-        auto normal_actual = [&lecturas](float n[3]) {
+        auto normal_actual = [&lecturas](float* n) {
             ++lecturas;
             n[0] = 0.0f, n[1] = 0.0f, n[2] = 1.0f;
         };
