@@ -402,10 +402,9 @@ void GLWidget::paintGL()
             pivote[e] = transformacion_acople.punto_b[e] - centro_escena[e];
         const QMatrix4x4 tc = t * MatrizEscalaComplemento(escala_complemento, pivote);
         if (ver_protesis) {
-            // The complement's pass sends no jaw display and comes first: this frame's goes now.
-            EnviarModoMaxilares(true);
+            // The complement's pass comes first, so it sends this frame's jaw display itself.
             if (transparencia_modelo > 10)
-                PasadaVolumen(true, 2, w->textura_complemento, matriz * tc, false, false, true);
+                PasadaVolumen(true, 2, w->textura_complemento, matriz * tc, true, true, true);
             if (shift_presionado && control_presionado) {
                 float aristas[24][3];
                 AristasCaja(caja_volumen, aristas);
@@ -516,8 +515,7 @@ void GLWidget::paintGL()
             FijarMatriz(matriz);
         }
         if (principal->ver_protesis) {
-            EnviarModoMaxilares(true);
-            PasadaVolumen(true, 2, w->textura_complemento, matriz, false, false, true, true);
+            PasadaVolumen(true, 2, w->textura_complemento, matriz, true, true, true, true);
         }
         DibujarObjetosColocados();
         // The main view shows the section line, nerves, implants and pins drawn here: it is
