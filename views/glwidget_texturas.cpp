@@ -38,10 +38,8 @@ bool GLWidget::SubirVolumen(unsigned textura, int ancho, int alto, int profundid
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
 
-    // The texels come as RGBA with the grey level in red, and the shaders read red alone: the
-    // card keeps that one channel, a quarter of the memory and of the bandwidth per sample.
     auto especificar = [&](int w, int h, int p, const void* datos) {
-        puntero_tex_image_3d(GL_TEXTURE_3D, 0, GL_LUMINANCE8, w, h, p, 0, GL_RGBA, GL_UNSIGNED_BYTE, datos);
+        puntero_tex_image_3d(GL_TEXTURE_3D, 0, GL_RGBA, w, h, p, 0, GL_RGBA, GL_UNSIGNED_BYTE, datos);
     };
     auto error = [this](const char* lugar) {
         const GLenum codigo = glGetError();

@@ -67,8 +67,8 @@ int main(int argc, char** argv)
         subida.push_back(subir());
         reutilizada.push_back(subir());
 
-        // The reference: one glTexImage3D of the same texels into a new texture of the same
-        // one-channel format with the same filters (no mipmaps).
+        // The reference: one glTexImage3D of the same texels into a new texture with the same
+        // filters (no mipmaps).
         GLuint textura = 0;
         nueva(&textura);
         f->glBindTexture(GL_TEXTURE_3D, textura);
@@ -77,8 +77,8 @@ int main(int argc, char** argv)
         f->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         f->glFinish();
         t0 = std::chrono::steady_clock::now();
-        v->puntero_tex_image_3d(GL_TEXTURE_3D, 0, GL_LUMINANCE8, t.tamano.ancho, t.tamano.alto, t.tamano.profundidad,
-                                0, GL_RGBA, GL_UNSIGNED_BYTE, t.texeles.get());
+        v->puntero_tex_image_3d(GL_TEXTURE_3D, 0, GL_RGBA, t.tamano.ancho, t.tamano.alto, t.tamano.profundidad, 0,
+                                GL_RGBA, GL_UNSIGNED_BYTE, t.texeles.get());
         f->glFinish();
         desnuda.push_back(MilisegundosDesde(t0));
         bien = bien && f->glGetError() == GL_NO_ERROR;

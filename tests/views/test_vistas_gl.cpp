@@ -6,10 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QProgressDialog>
-#include <QtGui/qopengl.h>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -22,7 +19,6 @@
 #include "views/glwidget.h"
 #include "views/matrices_vista.h"
 #include "views/trazo.h"
-#include "views/volumen_textura.h"
 #include "capturas_prueba.h"
 #include "compartida_prueba.h"
 
@@ -332,45 +328,6 @@ private slots:
         QCOMPARE(axial->grabFramebuffer(), antes);
         w->glWidgetPrincipal->dibujo_habilitado = true;
         QVERIFY(axial->grabFramebuffer() != antes);
-    }
-
-    // The volume sits on the card in one channel; every view draws what the four channels of
-    // the same texels draw.
-    void texturaDeUnCanal()
-    {
-        Espacio e;
-        Window* w = e.w;
-        QVERIFY(w->ActualizarEstadoProyecto());
-        GLWidget* p = w->glWidgetPrincipal;
-        p->transparencia_paciente = 60;
-        auto cuadros = [w] {
-            std::vector<QImage> c;
-            for (GLWidget* v : w->vistas)
-                c.push_back(v->grabFramebuffer().convertToFormat(QImage::Format_RGB32));
-            return c;
-        };
-        const std::vector<QImage> un_canal = cuadros();
-
-        DimensionesVolumen d;
-        QCOMPARE(LeerDimensionesVolumen(w->carpeta_proyecto + "sisodo.dim", &d), ResultadoVolumen::ok);
-        TexelesVolumen t;
-        QCOMPARE(CargarTexelesVolumen(w->carpeta_proyecto + "sisodo.sf", d, FormaTextura::completa, "", &t),
-                 ResultadoVolumen::ok);
-        p->makeCurrent();
-        QOpenGLFunctions* f = p->context()->functions();
-        f->glBindTexture(GL_TEXTURE_3D, w->textura_paciente);
-        GLint formato = 0;
-        glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_INTERNAL_FORMAT, &formato);
-        QCOMPARE(formato, GLint(GL_LUMINANCE8));
-        p->puntero_tex_image_3d(GL_TEXTURE_3D, 0, GL_RGBA, t.tamano.ancho, t.tamano.alto, t.tamano.profundidad, 0,
-                                GL_RGBA, GL_UNSIGNED_BYTE, t.texeles.get());
-        p->doneCurrent();
-        compartido.Descartar();   // the texture is not the program's any more
-        const std::vector<QImage> cuatro = cuadros();
-        QCOMPARE(int(cuatro.size()), int(un_canal.size()));
-        for (size_t i = 0; i < cuatro.size(); ++i)
-            QVERIFY2(cuatro[i] == un_canal[i], qPrintable(QStringLiteral("view %1").arg(w->vistas[int(i)]->tipo_vista)));
-        QVERIFY(!un_canal[0].isNull() && un_canal[0] != QImage(un_canal[0].size(), QImage::Format_RGB32));
     }
 
     void transparenciaPrincipal()
