@@ -38,8 +38,7 @@ struct EspacioCreado : EspacioProyecto
 };
 
 // Mean milliseconds of the view's frame with its volume shader swapped for one that fetches
-// the texel and nothing else, its grey level as colour and opacity (the drawing contract's
-// uniforms go nowhere meanwhile).
+// the texel and nothing else (the drawing contract's uniforms go nowhere meanwhile).
 double TiempoPasadaDesnuda(GLWidget* v, int cuadros)
 {
     v->makeCurrent();
@@ -50,7 +49,7 @@ double TiempoPasadaDesnuda(GLWidget* v, int cuadros)
                                      "void main() { gl_Position = matrix * vertex; texc = texCoord; }\n");
     programa.addShaderFromSourceCode(QOpenGLShader::Fragment,
                                      "#version 120\nuniform sampler3D texture;\nvarying vec3 texc;\n"
-                                     "void main() { gl_FragColor = texture3D(texture, texc).rrrr; }\n");
+                                     "void main() { gl_FragColor = texture3D(texture, texc); }\n");
     programa.bindAttributeLocation("vertex", 0);
     programa.bindAttributeLocation("texCoord", 1);
     if (!programa.link())
