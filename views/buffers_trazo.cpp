@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 #include "tools/modelos_stl.h"
 #include "views/objetos_vista.h"
@@ -225,7 +226,10 @@ void GrabadorPrimitiva::Comenzar(unsigned modo)
     posiciones.clear();
     colores.clear();
     normales.clear();
+    // The packed array keeps its memory from one primitive to the next.
+    std::vector<float> datos = std::move(primitiva.datos);
     primitiva = PrimitivaGrabada();
+    primitiva.datos = std::move(datos);
     primitiva.modo = modo;
 }
 
