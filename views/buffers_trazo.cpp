@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "tools/modelos_stl.h"
+#include "views/marco_dibujo.h"
 #include "views/objetos_vista.h"
 
 ClaveBufferModelo ClaveModelo(const ModeloSTL& m, bool espejo_z, const float* desplazamiento)
@@ -20,6 +21,21 @@ ClaveBufferModelo ClaveModelo(const ModeloSTL& m, bool espejo_z, const float* de
         for (int k = 0; k < 3; ++k)
             c.desplazamiento[k] = desplazamiento[k];
     return c;
+}
+
+uint64_t HuellaClaveModelo(const ClaveBufferModelo& c, int ctd_indices)
+{
+    // Field by field: the struct's padding holds no value.
+    const uintptr_t vertice = reinterpret_cast<uintptr_t>(c.vertice);
+    uint64_t h = Huella(&vertice, sizeof vertice, HUELLA_INICIAL);
+    const int enteros[5] = {c.ctd_vertices, int(c.version), c.espejo_z ? 1 : 0, c.cortado ? 1 : 0, ctd_indices};
+    h = Huella(enteros, sizeof enteros, h);
+    h = Huella(c.desplazamiento, sizeof c.desplazamiento, h);
+    if (c.cortado) {
+        const float corte[6] = {c.fila_z[0], c.fila_z[1], c.fila_z[2], c.posicion_z, c.centro_z, c.corte};
+        h = Huella(corte, sizeof corte, h);
+    }
+    return h;
 }
 
 ClaveBufferModelo ClaveModeloCortado(const ModeloSTL& m, const float a[3][3], float posicion_z, float centro_z,

@@ -41,6 +41,9 @@ struct ClaveBufferModelo {
 // `desplazamiento` null: not moved.
 ClaveBufferModelo ClaveModelo(const ModeloSTL& m, bool espejo_z, const float* desplazamiento);
 
+// A print of what a model's array built from `clave` draws with `ctd_indices` indices.
+uint64_t HuellaClaveModelo(const ClaveBufferModelo& clave, int ctd_indices);
+
 // The key of a model body cut by the axial view: `a` the placement rotation.
 ClaveBufferModelo ClaveModeloCortado(const ModeloSTL& m, const float a[3][3], float posicion_z, float centro_z,
                                      float corte);

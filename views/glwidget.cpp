@@ -45,6 +45,7 @@ void GLWidget::cleanup()
     buffers_modelos.clear();
     cuerpos_cortados.clear();
     trazo_conservado.Vaciar();
+    capa_objetos.Liberar();
     for (TrazoGuardado& t : nervios_guardados) {
         t.buffer.destroy();
         t.indices.destroy();

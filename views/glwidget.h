@@ -16,6 +16,7 @@
 #include "views/ajustes_vista.h"
 #include "views/barras_vista.h"
 #include "views/buffers_trazo.h"
+#include "views/capa_objetos.h"
 #include "views/trazo_conservado.h"
 #include "views/geometria_cortes.h"
 #include "views/marco_dibujo.h"
@@ -322,6 +323,14 @@ public:
     int trazos_armados = 0;
     // The sink of the program's frames: every primitive from a kept vertex buffer.
     SumideroConservado trazo_conservado{trazos_armados, ms_geometria};
+    // Main view: nerves, section planes, implants, pins and the arch, drawn over the cleared
+    // frame, or copied from the picture kept when nothing they draw changed
+    // (views/glwidget_capa.cpp). `sobre_cuadro_limpio`: nothing was drawn since the clear.
+    void DibujarCapaObjetos(bool sobre_cuadro_limpio);
+    SondaDibujo sonda_capa;
+    CapaGuardada capa_objetos;
+    // Frames whose objects came from the kept picture (tests).
+    int capas_repuestas = 0;
     // Stand-in for the workspace's six clearance functions (tests); empty: the real ones.
     // `medida` is a MedidaDistancia (views/objetos_vista.h); the arrays have that function's
     // size, the nerve functions fill a[0], b[0] and d[0].

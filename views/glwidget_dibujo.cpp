@@ -392,8 +392,12 @@ void GLWidget::paintGL()
             huella_seccion_mostrada = w->glWidgetSeccion->HuellaSeccion();
             huella_seccion_mostrada_valida = true;
         }
-        if (w->modo_limites)
+        // Whether anything lies in the frame under the objects' picture.
+        bool dibujado = false;
+        if (w->modo_limites) {
             DibujarMarcasGuia();
+            dibujado = true;
+        }
         // The complement's texture and the guide's mesh span this box: scaled about the pinned
         // point to the complement's own size, then placed by the coupling.
         float escala_complemento[3], pivote[3];
@@ -403,9 +407,12 @@ void GLWidget::paintGL()
         const QMatrix4x4 tc = t * MatrizEscalaComplemento(escala_complemento, pivote);
         if (ver_protesis) {
             // The complement's pass comes first, so it sends this frame's jaw display itself.
-            if (transparencia_modelo > 10)
+            if (transparencia_modelo > 10) {
                 PasadaVolumen(true, 2, w->textura_complemento, matriz * tc, true, true, true);
+                dibujado = true;
+            }
             if (shift_presionado && control_presionado) {
+                dibujado = true;
                 float aristas[24][3];
                 AristasCaja(caja_volumen, aristas);
                 FijarModo(0);
@@ -420,6 +427,7 @@ void GLWidget::paintGL()
             FijarMatriz(matriz);
         }
         if (w->guia_creada && w->ver_guia) {
+            dibujado = true;
             FijarMatriz(matriz * tc);
             glPolygonMode(GL_FRONT_AND_BACK, malla_alambre ? GL_LINE : GL_FILL);
             FijarModo(4);
@@ -443,12 +451,10 @@ void GLWidget::paintGL()
         if (w->ver_distancias) {
             FijarModo(0);
             ControlarDistancias();
+            dibujado = true;
         }
         FijarModo(0);
-        DibujarNervio(0);
-        DibujarNervio(1);
-        DibujarObjetosColocados();
-        DibujarCurvaPanoramica();
+        DibujarCapaObjetos(!dibujado && !reducido);
         if (transparencia_paciente > 9)
             PasadaVolumen(false, 1, w->textura_paciente, matriz, true, true, false);
         if (w->cursor_en_superficie) {

@@ -193,7 +193,10 @@ void GLWidget::DibujarTrazoGuardado(TrazoGuardado& t)
 {
     if (!t.valido || t.sin_primitivas)
         return;
-    if (!t.lotes.empty()) {
+    if (!t.lotes.empty() && sonda_capa.Activa()) {
+        const uint64_t datos[2] = {t.huella, t.lotes.size()};
+        sonda_capa.Dibujo(Huella(datos, sizeof datos, HUELLA_INICIAL));
+    } else if (!t.lotes.empty()) {
         const int paso = FLOATS_VERTICE_TRAZO * sizeof(float);
         t.buffer.bind();
         t.indices.bind();

@@ -299,6 +299,11 @@ void GLWidget::DibujarBufferModelo(BufferModelo& b)
 {
     if (b.ctd_indices == 0)
         return;
+    if (sonda_capa.Activa()) {
+        sonda_capa.Dibujo(HuellaClaveModelo(b.clave, b.ctd_indices));
+        glNormal3f(b.ultima_normal[0], b.ultima_normal[1], b.ultima_normal[2]);
+        return;
+    }
     QOpenGLShaderProgram* p = programa_shader;
     b.buffer.bind();
     b.indices.bind();

@@ -4,6 +4,8 @@
 #include <QOpenGLFunctions>
 #include <QtGui/qopengl.h>
 
+#include "views/capa_objetos.h"
+
 void SumideroConservado::Comenzar(unsigned modo)
 {
     grabador.Comenzar(modo);
@@ -50,9 +52,11 @@ void SumideroConservado::Terminar()
         return;
     const PrimitivaGrabada& p = grabador.Terminar();
     Entrada* e = nullptr;
+    uint64_t huella = 0;
     if (p.ctd_vertices > 0 && QOpenGLContext::currentContext()) {
         const CronometroGeometria cronometro(ms);
-        std::unique_ptr<Entrada>& hueco = entradas[p.Huella()];
+        huella = p.Huella();
+        std::unique_ptr<Entrada>& hueco = entradas[huella];
         if (!hueco)
             hueco = std::make_unique<Entrada>();
         e = hueco.get();
@@ -67,12 +71,15 @@ void SumideroConservado::Terminar()
         }
         e->usada = true;
     }
-    Dibujar(p, e);
+    Dibujar(p, huella, e);
 }
 
-void SumideroConservado::Dibujar(const PrimitivaGrabada& p, Entrada* e)
+void SumideroConservado::Dibujar(const PrimitivaGrabada& p, uint64_t huella, Entrada* e)
 {
-    if (e) {
+    if (e && sonda && sonda->Activa()) {
+        // The print of the mode, layout and data keys what the buffer draws.
+        sonda->Dibujo(huella);
+    } else if (e) {
         QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
         const int paso = p.Floats() * int(sizeof(float));
         e->buffer.bind();

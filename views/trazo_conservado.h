@@ -11,6 +11,8 @@
 
 #include "views/buffers_trazo.h"
 
+class SondaDibujo;
+
 class SumideroConservado : public SumideroVertices
 {
 public:
@@ -30,6 +32,8 @@ public:
     // Drops every buffer (context current).
     void Vaciar();
     int Buffers() const { return int(entradas.size()); }
+    // While it is active, draws are held back and given to it instead.
+    SondaDibujo* sonda = nullptr;
 
 private:
     struct Entrada {
@@ -37,7 +41,7 @@ private:
         QOpenGLBuffer buffer;
         bool usada = false;
     };
-    void Dibujar(const PrimitivaGrabada& p, Entrada* e);
+    void Dibujar(const PrimitivaGrabada& p, uint64_t huella, Entrada* e);
 
     int& armadas;
     double& ms;

@@ -5,8 +5,9 @@
 // a drag of 60 moves from the first move to the last frame; a click in the axial view that
 // moves the cross-section, to the end of the last view's frame, beside the same frames with
 // nothing to rebuild, and the time the views spent building their geometry for those frames;
-// and a full plan (19 implants, 7 pins, two nerves) against the patient frame. Each frame is an
-// update painted by the event loop and finished (glFinish).
+// and a full plan (19 implants, 7 pins, two nerves) against the patient frame, with its picture
+// kept between frames and drawn anew each frame. Each frame is an update painted by the event
+// loop and finished (glFinish).
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
@@ -112,6 +113,18 @@ void Linea(const char* tema, double valor, const char* unidad, const char* refer
         std::printf("BENCH %s: %.1f %s; %s: %.1f %s; ratio %.2f\n", tema, valor, unidad, referencia, valor_ref,
                     unidad_ref, razon);
 }
+
+// Drops the view's kept picture of its objects before each of its frames: they are drawn anew,
+// as after a turn of the view or a change of the plan.
+struct ObjetosNuevos : QObject
+{
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            static_cast<GLWidget*>(o)->capa_objetos.Invalidar();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -271,12 +284,16 @@ int main(int argc, char** argv)
     Planificar(w, v);
     const int implantes = w->ctd_implantes, clips = w->ctd_clips;
     v->transparencia_paciente = 9;
-    std::vector<double> con, sin, solo_paciente;
+    std::vector<double> con, con_nuevos, sin, solo_paciente;
+    ObjetosNuevos nuevos;
     for (int r = 0; r < rondas; ++r) {
         w->ctd_implantes = implantes;
         w->ctd_clips = clips;
         v->ctd_marcas_nervio[0] = v->ctd_marcas_nervio[1] = 19;
         con.push_back(TiempoCuadro(v, 10));
+        v->installEventFilter(&nuevos);
+        con_nuevos.push_back(TiempoCuadro(v, 10));
+        v->removeEventFilter(&nuevos);
         w->ctd_implantes = 0;
         w->ctd_clips = 0;
         v->ctd_marcas_nervio[0] = v->ctd_marcas_nervio[1] = 0;
@@ -287,8 +304,11 @@ int main(int argc, char** argv)
     }
     v->transparencia_paciente = volumen;
     const double con_plan = Mediana(con), sin_objetos = Mediana(sin), paciente_plan = Mediana(solo_paciente);
-    comprobar(implantes == 19 && con_plan > 0.0 && sin_objetos > 0.0, "the plan frames painted");
-    std::printf("volume hidden: %.1f ms with the plan, %.1f ms without\n", con_plan, sin_objetos);
+    const double plan_nuevo = Mediana(con_nuevos);
+    comprobar(implantes == 19 && con_plan > 0.0 && plan_nuevo > 0.0 && sin_objetos > 0.0, "the plan frames painted");
+    comprobar(v->capas_repuestas > 0, "the plan's picture was kept between frames");
+    std::printf("volume hidden: %.1f ms with the plan, %.1f ms with the plan drawn anew, %.1f ms without\n", con_plan,
+                plan_nuevo, sin_objetos);
 
     std::printf("load: ");
     std::fflush(stdout);
@@ -313,6 +333,9 @@ int main(int argc, char** argv)
           "click to the last view drawn", clic, "ms", clic > 0.0 ? geometria_clic / clic : 0.0);
     Linea("19 implants, 7 pins and 2 nerves (aim 10 %)", con_plan - sin_objetos, "ms", "patient frame (fine step)",
           paciente_plan, "ms", paciente_plan > 0.0 ? (con_plan - sin_objetos) / paciente_plan : 0.0);
+    Linea("the same plan drawn anew (view turned or plan changed)", plan_nuevo - sin_objetos, "ms",
+          "patient frame (fine step)", paciente_plan, "ms",
+          paciente_plan > 0.0 ? (plan_nuevo - sin_objetos) / paciente_plan : 0.0);
     std::fflush(stdout);
     RetenerControladorGL();
     return bien ? 0 : 1;

@@ -1,0 +1,110 @@
+#pragma once
+
+// The main view's placed objects (nerves, section planes, implants, pins) as a picture kept
+// between frames. Their drawing first runs with every draw held back: each draw adds what it
+// would draw (its geometry's key) and the GL state it would be drawn with (every uniform of the
+// program, the current colour and normal, light and material, the rasterising and per-fragment
+// state) to a fingerprint. When the fingerprint and the framebuffer are those of the kept
+// picture, its colour, depth and stencil are copied back instead of drawn.
+#include <QSize>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QOpenGLFramebufferObject;
+
+// The active uniforms of a program, read and written as they stand (context current).
+class UniformesPrograma
+{
+public:
+    // Lists the uniforms of `programa` (kept until another program is asked); false when one
+    // has a type this list cannot read back.
+    bool Enumerar(unsigned programa);
+    // Every value, in list order, as raw 32-bit words.
+    void Leer(std::vector<uint32_t>& valores) const;
+    void Escribir(const std::vector<uint32_t>& valores) const;
+    // The location of uniform `nombre` in the list, or -1.
+    int Ubicacion(const char* nombre) const;
+
+private:
+    struct Uniforme {
+        std::string nombre;
+        int ubicacion = -1;
+        unsigned tipo = 0;
+        int componentes = 0;
+        bool entero = false;
+    };
+    unsigned programa = 0;
+    bool conocidos = false;
+    std::vector<Uniforme> lista;
+};
+
+// A run of drawing code with its draws held back, and the fingerprint of what they would draw.
+class SondaDibujo
+{
+public:
+    // `huellas` false: the draws are only held back (a run for the state it leaves).
+    void Comenzar(uint64_t semilla, unsigned programa, bool huellas);
+    bool Activa() const { return activa; }
+    // A held-back draw of the geometry keyed `identidad`.
+    void Dibujo(uint64_t identidad);
+    // Ends the run. `*utilizable` false when a draw's picture rests on more than the fingerprint
+    // holds: a mode that samples the textures, or uniforms that cannot be read.
+    uint64_t Terminar(bool* utilizable);
+    int Dibujos() const { return dibujos; }
+
+private:
+    bool activa = false, huellas = false, utilizable = false;
+    int dibujos = 0;
+    uint64_t huella = 0;
+    int ubicacion_modo = -1;
+    UniformesPrograma uniformes;
+    std::vector<uint32_t> valores;
+};
+
+// The fingerprint of the GL state a draw is drawn with, beyond its program's uniforms.
+uint64_t HuellaEstadoGL(uint64_t semilla);
+
+// What a cleared framebuffer holds: its binding, its size and the clear values.
+uint64_t HuellaCuadroLimpio(unsigned framebuffer, const QSize& tamano);
+
+// The fixed-function state (glPushAttrib) and the uniforms of `programa` as they were, put
+// back on Reponer (context current; once).
+class EstadoGuardado
+{
+public:
+    explicit EstadoGuardado(unsigned programa);
+    void Reponer();
+    ~EstadoGuardado();
+
+private:
+    UniformesPrograma uniformes;
+    std::vector<uint32_t> valores;
+    bool repuesto = false;
+};
+
+// The kept picture: a framebuffer of the view's size with colour, depth and stencil.
+class CapaGuardada
+{
+public:
+    CapaGuardada();
+    ~CapaGuardada();
+    bool Vigente(uint64_t huella, const QSize& tamano) const;
+    // Copies framebuffer `origen` (tamano) into the kept picture under `huella`.
+    void Guardar(unsigned origen, const QSize& tamano, uint64_t huella);
+    // Copies the kept picture into framebuffer `destino`; false when it could not.
+    bool Reponer(unsigned destino);
+    void Invalidar() { valida = false; }
+    // GL refused a copy: the picture is not kept any more.
+    bool Fallida() const { return fallida; }
+    // Frees the framebuffer (context current).
+    void Liberar();
+
+private:
+    bool Copiar(unsigned origen, unsigned destino);
+    std::unique_ptr<QOpenGLFramebufferObject> fbo;
+    QSize tamano;
+    uint64_t huella = 0;
+    bool valida = false, fallida = false;
+};
