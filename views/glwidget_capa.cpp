@@ -1,6 +1,7 @@
 // The main view's placed objects, copied from the picture kept between frames when nothing
 // they draw changed.
 #include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>
 #include <QtGui/qopengl.h>
 
@@ -18,8 +19,10 @@ void GLWidget::DibujarCapaObjetos(bool sobre_cuadro_limpio)
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &cuadro);
     glGetIntegerv(GL_SAMPLE_BUFFERS, &muestras);
     const QSize tamano = size() * devicePixelRatioF();
-    // Only a single-sampled frame of the view, holding nothing but the clear, is copied back.
+    // Only a single-sampled frame of the view, holding nothing but the clear, is copied back,
+    // where GL copies between framebuffers.
     if (!sobre_cuadro_limpio || sumidero || trazo_inmediato || !programa_shader || capa_objetos.Fallida() ||
+        !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
         GLuint(cuadro) != defaultFramebufferObject() || muestras != 0 || tamano.isEmpty()) {
         capa_objetos.Invalidar();
         dibujar();

@@ -63,6 +63,9 @@ private slots:
         QTest::newRow("section moved") << Cambio([](Window* w, GLWidget*) { w->punto_seccion[0] += 0.05f; }) << true;
         QTest::newRow("view turned") << Cambio([](Window*, GLWidget* p) { p->matriz.rotate(7.0f, 1.0f, 0.0f, 0.0f); })
                                      << true;
+        // A resize draws a frame of its own at the new size; the grab after it is copied.
+        QTest::newRow("view narrowed") << Cambio([](Window*, GLWidget* p) { p->resize(p->width() - 40, p->height()); })
+                                       << false;
         QTest::newRow("light moved") << Cambio([](Window* w, GLWidget*) { w->posicion_luz[1] += 6.0f; }) << true;
     }
 
