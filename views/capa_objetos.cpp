@@ -60,11 +60,6 @@ int Componentes(unsigned tipo, bool* entero)
     }
 }
 
-uint64_t Mezclar(uint64_t h, const void* datos, size_t n)
-{
-    return Huella(datos, n, h);
-}
-
 } // namespace
 
 bool UniformesPrograma::Enumerar(unsigned p)
@@ -177,11 +172,14 @@ void UniformesPrograma::Escribir(const std::vector<uint32_t>& valores) const
     }
 }
 
-int UniformesPrograma::Ubicacion(const char* nombre) const
+int UniformesPrograma::Posicion(const char* nombre) const
 {
-    for (const Uniforme& u : lista)
+    int posicion = 0;
+    for (const Uniforme& u : lista) {
         if (u.nombre == nombre)
-            return u.ubicacion;
+            return posicion;
+        posicion += u.componentes;
+    }
     return -1;
 }
 
@@ -204,7 +202,7 @@ uint64_t HuellaEstadoGL(uint64_t h)
     unsigned char bits[sizeof habilitados / sizeof habilitados[0]];
     for (size_t i = 0; i < sizeof habilitados / sizeof habilitados[0]; ++i)
         bits[i] = glIsEnabled(habilitados[i]) ? 1 : 0;
-    h = Mezclar(h, bits, sizeof bits);
+    h = Huella(bits, sizeof bits, h);
 
     // Each state value and its number of components.
     struct Consulta {
@@ -226,7 +224,7 @@ uint64_t HuellaEstadoGL(uint64_t h)
     for (const Consulta& e : enteros) {
         GLint v[4] = {};
         glGetIntegerv(e.nombre, v);
-        h = Mezclar(h, v, sizeof(GLint) * size_t(e.n));
+        h = Huella(v, sizeof(GLint) * size_t(e.n), h);
     }
     static const Consulta reales[] = {
         {GL_CURRENT_COLOR, 4},       {GL_CURRENT_NORMAL, 3},      {GL_LINE_WIDTH, 1},
@@ -238,24 +236,24 @@ uint64_t HuellaEstadoGL(uint64_t h)
     for (const Consulta& r : reales) {
         GLfloat v[4] = {};
         glGetFloatv(r.nombre, v);
-        h = Mezclar(h, v, sizeof(GLfloat) * size_t(r.n));
+        h = Huella(v, sizeof(GLfloat) * size_t(r.n), h);
     }
     for (GLenum p : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_POSITION}) {
         GLfloat v[4] = {};
         glGetLightfv(GL_LIGHT0, p, v);
-        h = Mezclar(h, v, sizeof v);
+        h = Huella(v, sizeof v, h);
     }
     for (GLenum cara : {GL_FRONT, GL_BACK})
         for (GLenum p : {GL_AMBIENT, GL_DIFFUSE, GL_SPECULAR, GL_EMISSION, GL_SHININESS}) {
             GLfloat v[4] = {};
             glGetMaterialfv(cara, p, v);
-            h = Mezclar(h, v, p == GL_SHININESS ? sizeof(GLfloat) : sizeof v);
+            h = Huella(v, p == GL_SHININESS ? sizeof(GLfloat) : sizeof v, h);
         }
     // The generic attributes a shader may read where no array feeds them.
     for (GLuint a = 1; a <= 2; ++a) {
         GLfloat v[4] = {};
         f->glGetVertexAttribfv(a, GL_CURRENT_VERTEX_ATTRIB, v);
-        h = Mezclar(h, v, sizeof v);
+        h = Huella(v, sizeof v, h);
     }
     // The textures bound on the units the views use.
     GLint activa = 0;
@@ -265,7 +263,7 @@ uint64_t HuellaEstadoGL(uint64_t h)
         GLint v[2] = {};
         glGetIntegerv(GL_TEXTURE_BINDING_1D, &v[0]);
         glGetIntegerv(GL_TEXTURE_BINDING_3D, &v[1]);
-        h = Mezclar(h, v, sizeof v);
+        h = Huella(v, sizeof v, h);
     }
     f->glActiveTexture(GLenum(activa));
     return h;
@@ -275,14 +273,14 @@ uint64_t HuellaCuadroLimpio(unsigned framebuffer, const QSize& tamano)
 {
     uint64_t h = HUELLA_INICIAL;
     const int t[3] = {int(framebuffer), tamano.width(), tamano.height()};
-    h = Mezclar(h, t, sizeof t);
+    h = Huella(t, sizeof t, h);
     GLfloat limpio[6] = {};
     glGetFloatv(GL_COLOR_CLEAR_VALUE, limpio);
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, limpio + 4);
     GLint stencil = 0;
     glGetIntegerv(GL_STENCIL_CLEAR_VALUE, &stencil);
     std::memcpy(limpio + 5, &stencil, sizeof stencil);
-    return Mezclar(h, limpio, sizeof limpio);
+    return Huella(limpio, sizeof limpio, h);
 }
 
 void SondaDibujo::Comenzar(uint64_t semilla, unsigned programa, bool con_huellas)
@@ -295,8 +293,8 @@ void SondaDibujo::Comenzar(uint64_t semilla, unsigned programa, bool con_huellas
     if (!huellas)
         return;
     utilizable = uniformes.Enumerar(programa);
-    ubicacion_modo = uniformes.Ubicacion("textura");
-    if (ubicacion_modo < 0)
+    posicion_modo = uniformes.Posicion("textura");
+    if (posicion_modo < 0)
         utilizable = false;
 }
 
@@ -305,17 +303,13 @@ void SondaDibujo::Dibujo(uint64_t identidad)
     ++dibujos;
     if (!huellas || !utilizable)
         return;
-    huella = Mezclar(huella, &identidad, sizeof identidad);
+    huella = Huella(&identidad, sizeof identidad, huella);
     uniformes.Leer(valores);
-    huella = Mezclar(huella, valores.data(), valores.size() * sizeof(uint32_t));
+    huella = Huella(valores.data(), valores.size() * sizeof(uint32_t), huella);
     huella = HuellaEstadoGL(huella);
     // The volume modes sample textures whose contents the fingerprint does not hold.
-    QOpenGLExtraFunctions* f = Funciones();
-    GLint programa = 0, modo = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &programa);
-    if (f)
-        f->glGetUniformiv(GLuint(programa), ubicacion_modo, &modo);
-    if (modo == 1 || modo == 2)
+    const size_t modo = size_t(posicion_modo);
+    if (modo < valores.size() && (valores[modo] == 1 || valores[modo] == 2))
         utilizable = false;
 }
 

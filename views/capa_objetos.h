@@ -24,8 +24,8 @@ public:
     // Every value, in list order, as raw 32-bit words.
     void Leer(std::vector<uint32_t>& valores) const;
     void Escribir(const std::vector<uint32_t>& valores) const;
-    // The location of uniform `nombre` in the list, or -1.
-    int Ubicacion(const char* nombre) const;
+    // Where uniform `nombre`'s first value stands in what Leer gives, or -1.
+    int Posicion(const char* nombre) const;
 
 private:
     struct Uniforme {
@@ -58,7 +58,7 @@ private:
     bool activa = false, huellas = false, utilizable = false;
     int dibujos = 0;
     uint64_t huella = 0;
-    int ubicacion_modo = -1;
+    int posicion_modo = -1;
     UniformesPrograma uniformes;
     std::vector<uint32_t> valores;
 };

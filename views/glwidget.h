@@ -321,13 +321,14 @@ public:
     double ms_geometria = 0.0;
     // Primitives of the kept strokes put in a buffer since the view was made (tests).
     int trazos_armados = 0;
-    // The sink of the program's frames: every primitive from a kept vertex buffer.
-    SumideroConservado trazo_conservado{trazos_armados, ms_geometria};
     // Main view: nerves, section planes, implants, pins and the arch, drawn over the cleared
     // frame, or copied from the picture kept when nothing they draw changed
     // (views/glwidget_capa.cpp). `sobre_cuadro_limpio`: nothing was drawn since the clear.
     void DibujarCapaObjetos(bool sobre_cuadro_limpio);
+    // While active, the kept draws (strokes, nerves, models) are held back and fingerprinted.
     SondaDibujo sonda_capa;
+    // The sink of the program's frames: every primitive from a kept vertex buffer.
+    SumideroConservado trazo_conservado{trazos_armados, ms_geometria, sonda_capa};
     CapaGuardada capa_objetos;
     // Frames whose objects came from the kept picture (tests).
     int capas_repuestas = 0;

@@ -30,7 +30,6 @@ void GLWidget::DibujarCapaObjetos(bool sobre_cuadro_limpio)
     }
     const GLuint programa = programa_shader->programId();
     EstadoGuardado inicio(programa);
-    trazo_conservado.sonda = &sonda_capa;
     sonda_capa.Comenzar(HuellaCuadroLimpio(GLuint(cuadro), tamano), programa, true);
     dibujar();
     bool utilizable = false;
@@ -41,11 +40,9 @@ void GLWidget::DibujarCapaObjetos(bool sobre_cuadro_limpio)
         sonda_capa.Comenzar(0, programa, false);
         dibujar();
         sonda_capa.Terminar(nullptr);
-        trazo_conservado.sonda = nullptr;
         ++capas_repuestas;
         return;
     }
-    trazo_conservado.sonda = nullptr;
     dibujar();
     if (utilizable)
         capa_objetos.Guardar(GLuint(cuadro), tamano, huella);

@@ -76,9 +76,9 @@ void SumideroConservado::Terminar()
 
 void SumideroConservado::Dibujar(const PrimitivaGrabada& p, uint64_t huella, Entrada* e)
 {
-    if (e && sonda && sonda->Activa()) {
+    if (e && sonda.Activa()) {
         // The print of the mode, layout and data keys what the buffer draws.
-        sonda->Dibujo(huella);
+        sonda.Dibujo(huella);
     } else if (e) {
         QOpenGLFunctions* f = QOpenGLContext::currentContext()->functions();
         const int paso = p.Floats() * int(sizeof(float));

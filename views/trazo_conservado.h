@@ -16,8 +16,9 @@ class SondaDibujo;
 class SumideroConservado : public SumideroVertices
 {
 public:
-    // Buffers built are counted in `armadas`; their checks and builds timed into `ms`.
-    SumideroConservado(int& armadas, double& ms) : armadas(armadas), ms(ms) {}
+    // Buffers built are counted in `armadas`; their checks and builds timed into `ms`. While
+    // `sonda` is active, draws are held back and given to it instead.
+    SumideroConservado(int& armadas, double& ms, SondaDibujo& sonda) : armadas(armadas), ms(ms), sonda(sonda) {}
 
     void Comenzar(unsigned modo) override;
     void Color(float r, float g, float b, float a) override;
@@ -32,8 +33,6 @@ public:
     // Drops every buffer (context current).
     void Vaciar();
     int Buffers() const { return int(entradas.size()); }
-    // While it is active, draws are held back and given to it instead.
-    SondaDibujo* sonda = nullptr;
 
 private:
     struct Entrada {
@@ -45,6 +44,7 @@ private:
 
     int& armadas;
     double& ms;
+    SondaDibujo& sonda;
     GrabadorPrimitiva grabador;
     std::unordered_map<uint64_t, std::unique_ptr<Entrada>> entradas;
 };

@@ -133,17 +133,14 @@ private slots:
         GLuint consulta = 0;
         f->glGenQueries(1, &consulta);
         auto muestras = [&](bool sonda) {
-            if (sonda) {
-                p->trazo_conservado.sonda = &p->sonda_capa;
+            if (sonda)
                 p->sonda_capa.Comenzar(1, p->programa_shader->programId(), true);
-            }
             f->glBeginQuery(GL_SAMPLES_PASSED, consulta);
             objetos();
             f->glEndQuery(GL_SAMPLES_PASSED);
             if (sonda) {
                 bool utilizable = false;
                 p->sonda_capa.Terminar(&utilizable);
-                p->trazo_conservado.sonda = nullptr;
                 if (!utilizable)
                     return -1;
             }
