@@ -69,7 +69,12 @@ QByteArray GenerarDicom(const SerieDicom& s, int indice, const int16_t* muestras
     const QByteArray uid_estudio = s.raiz_uid + ".1";
     const QByteArray uid_serie = s.raiz_uid + ".2";
     const QByteArray uid_instancia = s.raiz_uid + ".3." + QByteArray::number(indice + 1);
-    const QByteArray posicion = "0\\0\\" + QByteArray::number(-0.5 * indice);
+    bool paso_valido = false;
+    double paso = (s.espaciado_cortes.isEmpty() ? s.espesor_corte : s.espaciado_cortes).trimmed().toDouble(&paso_valido);
+    if (!paso_valido)
+        paso = 0.5;
+    const QByteArray z = QByteArray::number(-paso * indice);
+    const QByteArray posicion = "0\\0\\" + z;
 
     QByteArray meta;
     Elemento(meta, false, 0x0002, 0x0001, "OB", QByteArray("\0\1", 2));
@@ -106,7 +111,7 @@ QByteArray GenerarDicom(const SerieDicom& s, int indice, const int16_t* muestras
     Elemento(b, imp, 0x0020, 0x0013, "IS", QByteArray::number(indice + 1));
     Elemento(b, imp, 0x0020, 0x0032, "DS", posicion);
     Elemento(b, imp, 0x0020, 0x0037, "DS", "1\\0\\0\\0\\1\\0");
-    Elemento(b, imp, 0x0020, 0x1041, "DS", QByteArray::number(-0.5 * indice));
+    Elemento(b, imp, 0x0020, 0x1041, "DS", z);
     Entero16(b, imp, 0x0028, 0x0002, 1);
     Elemento(b, imp, 0x0028, 0x0004, "CS", "MONOCHROME2");
     Entero16(b, imp, 0x0028, 0x0010, uint16_t(s.filas));

@@ -29,6 +29,9 @@ struct SerieDicom
     QByteArray fecha_estudio = "20240115";
     QByteArray hora_estudio = "101530.250";
     QByteArray espesor_corte = "0.5";
+    // Step between slice positions, decimal string; empty: the slice thickness. Slice k lies at
+    // z = -k x step, slice 0 highest.
+    QByteArray espaciado_cortes;
     QByteArray espaciado_pixel = "0.39\\0.39";
 
     // UID root of the series; the study, series and instance UIDs derive from it.

@@ -91,7 +91,7 @@ int CompararNombresDicom(const QString& a, const QString& b)
     return a.compare(b);
 }
 
-QStringList ListarArchivosDicom(const QString& carpeta, bool chequear)
+QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<ArchivoPasado>* pasados)
 {
     const QDir dir(carpeta);
     QStringList nombres = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
@@ -102,17 +102,83 @@ QStringList ListarArchivosDicom(const QString& carpeta, bool chequear)
         if (!TieneDigito(nombre))
             continue;
         QFile archivo(dir.filePath(nombre));
-        if (!archivo.open(QIODevice::ReadOnly))
+        if (!archivo.open(QIODevice::ReadOnly)) {
+            if (pasados)
+                pasados->append({nombre, FalloDicom::NoSeLee});
             continue;
+        }
         uint8_t cabecera[132];
         if (archivo.read(reinterpret_cast<char*>(cabecera), sizeof cabecera) != qint64(sizeof cabecera)
-            || !TieneMarcaDicm(cabecera, sizeof cabecera))
+            || !TieneMarcaDicm(cabecera, sizeof cabecera)) {
+            if (pasados)
+                pasados->append({nombre, FalloDicom::NoEsParte10});
             continue;
+        }
         lista << nombre;
         if (chequear)
             break;
     }
     return lista;
+}
+
+int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada* serie)
+{
+    SerieListada& s = *serie;
+    s = SerieListada();
+    const QStringList lista = ListarArchivosDicom(carpeta, false, &s.pasados);
+    s.ctd_dicom = lista.size();
+    if (lista.isEmpty())
+        return 2;
+    if (lista.size() > kMaxArchivosDicom)
+        return 4;
+    const QDir dir(carpeta);
+    QVector<CorteSerie> cortes;
+    cortes.reserve(lista.size());
+    for (int i = 0; i < lista.size(); ++i) {
+        CorteSerie c;
+        c.nombre = lista[i];
+        if (!lector.LeerGeometria(dir.filePath(c.nombre), &c.geometria, &s.fallo)) {
+            s.archivo = c.nombre;
+            return i == 0 ? 1 : 3;
+        }
+        // The series is that of the first file by name; files of another are left out.
+        if (i == 0) {
+            s.primero = c.nombre;
+            s.uid_serie = c.geometria.uid_serie;
+        }
+        else if (c.geometria.uid_serie != s.uid_serie) {
+            s.otras_series << c.nombre;
+            continue;
+        }
+        cortes << c;
+    }
+    s.orden = OrdenarCortes(cortes);
+    for (const CorteSerie& c : cortes)
+        if (c.nombre == s.orden.archivos.first())
+            s.primera = c.geometria;
+    if (s.orden.fallo != FalloOrden::Ninguno)
+        return 5;
+    // Without positions or Instance Numbers a gap shows only as a file passed over among the
+    // series' names.
+    if (s.orden.criterio == CriterioOrden::Nombre) {
+        const QString& primero = s.orden.archivos.first();
+        const QString& ultimo = s.orden.archivos.last();
+        for (const ArchivoPasado& p : s.pasados)
+            if (CompararNombresDicom(p.nombre, primero) > 0 && CompararNombresDicom(p.nombre, ultimo) < 0)
+                s.pasado_en_hueco = true;
+        if (s.pasado_en_hueco)
+            return 5;
+    }
+    return 0;
+}
+
+float EspaciadoSerie(const SerieListada& serie, float espesor)
+{
+    if (serie.orden.criterio == CriterioOrden::Posicion && serie.orden.archivos.size() > 1)
+        return float(serie.orden.espaciado);
+    if (serie.primera.con_espaciado && std::isfinite(serie.primera.espaciado) && serie.primera.espaciado != 0.0)
+        return float(std::fabs(serie.primera.espaciado));
+    return espesor;
 }
 
 uint8_t ByteDeMuestra(double valor)
@@ -138,16 +204,14 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
                                         ProgresoImportacion& progreso, tomografia* cabecera)
 {
     ResultadoImportacion r;
-    const QStringList lista = ListarArchivosDicom(carpeta, false);
-    r.ctd_archivos = lista.size();
-    if (lista.isEmpty()) {
-        r.resultado = 2;
+    r.resultado = PrepararSerieDicom(carpeta, lector, &r.serie);
+    r.ctd_archivos = r.serie.ctd_dicom;
+    if (r.resultado != 0) {
+        r.archivo = r.serie.archivo;
+        r.fallo = r.serie.fallo;
         return r;
     }
-    if (lista.size() > kMaxArchivosDicom) {
-        r.resultado = 4;
-        return r;
-    }
+    const QStringList& lista = r.serie.orden.archivos;
     const QDir dir(carpeta);
     if (!lector.LeerCabecera(dir.filePath(lista.first()), cabecera, &r.fallo)) {
         r.resultado = 1;
@@ -155,6 +219,7 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
         return r;
     }
     cabecera->ctd_rodajas = lista.size();
+    cabecera->espesor_corte = EspaciadoSerie(r.serie, cabecera->espesor_corte);
     const int filas = cabecera->filas, columnas = cabecera->columnas;
 
     progreso.Iniciar(2 * lista.size());

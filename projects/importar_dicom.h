@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 #include <cstdint>
 
 #include "projects/lector_dicom.h"
+#include "projects/orden_serie_dicom.h"
 
 struct tomografia;
 
@@ -20,10 +22,45 @@ constexpr int kUhMaximo = 5000;
 // (IM2 before IM10); names of equal value keep the plain case-insensitive order.
 int CompararNombresDicom(const QString& a, const QString& b);
 
-// The DICOM files of `carpeta` in slice order: regular, non-hidden files whose name holds a
-// decimal digit and whose first 128 bytes are zero, followed by "DICM". Names only. With
-// `chequear` the listing stops at the first one.
-QStringList ListarArchivosDicom(const QString& carpeta, bool chequear);
+// A file of the folder that looks like a slice (its name holds a digit) but was not taken,
+// and why: it cannot be read (NoSeLee) or is no DICOM file (NoEsParte10).
+struct ArchivoPasado
+{
+    QString nombre;
+    FalloDicom fallo = FalloDicom::Ninguno;
+};
+
+// The DICOM files of `carpeta` in name order: regular, non-hidden files whose name holds a
+// decimal digit and that hold "DICM" at byte 128. Names only. With `chequear` the listing
+// stops at the first one. `pasados`, when given, receives the other files with a digit in
+// their name.
+QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<ArchivoPasado>* pasados = nullptr);
+
+// The series of a folder, ready to import: its files in slice order and what was left out.
+struct SerieListada
+{
+    int ctd_dicom = 0;                // DICOM files of the folder
+    QVector<ArchivoPasado> pasados;   // files that look like slices but are no DICOM file
+    QString primero;                  // the first DICOM file by name, whose series is imported
+    QByteArray uid_serie;             // its Series Instance UID
+    QStringList otras_series;         // DICOM files of another series, left out
+    OrdenSerie orden;                 // the series' files in slice order
+    bool pasado_en_hueco = false;     // in name order, a file passed over lies inside the series
+    GeometriaDicom primera;           // geometry of the first slice
+    QString archivo;                  // a file whose header cannot be read
+    FalloDicom fallo = FalloDicom::Ninguno;
+};
+
+// Lists the series of `carpeta` and orders it with the geometry `lector` reads. Returns the
+// import's result: 0 ready; 1 the header of the first file by name cannot be read; 2 no
+// DICOM file; 3 the header of another file cannot be read (`archivo`, `fallo`); 4 more than
+// kMaxArchivosDicom DICOM files; 5 the series has a gap or a double, or a file passed over
+// lies inside it.
+int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada* serie);
+
+// The z voxel size of a listed series: the median step of its positions, else the Spacing
+// Between Slices of its first slice, else `espesor` (its Slice Thickness).
+float EspaciadoSerie(const SerieListada& serie, float espesor);
 
 // Byte of a sample value: clamped to -1000..5000 and mapped onto 0..255, fraction dropped.
 uint8_t ByteDeMuestra(double valor);
@@ -46,8 +83,10 @@ struct ResultadoImportacion
 {
     // 0 done; 1 the first file cannot be read; 2 no DICOM file in the folder; 3 cancelled,
     // a slice that could not be read or a staging file that could not be created or written;
-    // 4 more than kMaxArchivosDicom DICOM files (nothing written).
+    // 4 more than kMaxArchivosDicom DICOM files; 5 a gap or a double in the series (nothing
+    // written for 1, 2, 4 and 5).
     int resultado = 0;
+    SerieListada serie;
     int ctd_archivos = 0;            // DICOM files listed
     bool cancelado = false;
     QString archivo;                 // the file that failed, when one did
@@ -57,7 +96,8 @@ struct ResultadoImportacion
 };
 
 // Converts the series of `carpeta` into the volume pair `destino` + ".sf" / ".dim" (8-bit
-// path, written as given) and fills `cabecera` from the first file, with the slice count.
-// Only one slice is held in memory at a time.
+// path, written as given) in slice order, and fills `cabecera` from the first slice, with the
+// slice count and the spacing used as `espesor_corte`. Only one slice is held in memory at a
+// time.
 ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray& destino, LectorDicom& lector,
                                         ProgresoImportacion& progreso, tomografia* cabecera);

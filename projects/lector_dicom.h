@@ -41,4 +41,13 @@ public:
     // The caller keeps one buffer for the whole series.
     virtual bool LeerPixeles(const QString& ruta, int filas, int columnas, int16_t* muestras,
                              FormatoMuestras* formato, FalloDicom* fallo) = 0;
+
+    // Fills `geometria` with where the slice of `ruta` lies and its series. False when the
+    // file's header cannot be read; `fallo` says why. This reader knows none: the series
+    // keeps its name order.
+    virtual bool LeerGeometria(const QString& ruta, GeometriaDicom* geometria, FalloDicom* fallo)
+    {
+        *geometria = GeometriaDicom();
+        return true;
+    }
 };

@@ -310,6 +310,14 @@ bool LectorPapyrus::LeerPixeles(const QString& ruta, int filas, int columnas, in
     return LeerMuestras(ruta, filas, columnas, muestras, &error, formato, fallo);
 }
 
+bool LectorPapyrus::LeerGeometria(const QString& ruta, GeometriaDicom* geometria, FalloDicom* fallo)
+{
+    const FalloDicom f = LeerGeometriaArchivoDicom(ruta, geometria);
+    if (fallo)
+        *fallo = f;
+    return f == FalloDicom::Ninguno;
+}
+
 bool DecodificarConLibreria(const QString& ruta)
 {
     bool decodificado = false;

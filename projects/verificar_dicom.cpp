@@ -112,6 +112,33 @@ bool LeerDecimal(const uint8_t* p, uint32_t n, double* valor)
     return true;
 }
 
+// The first `cuantos` values of a multi-valued decimal string; false when it has fewer or one
+// of them is not a number.
+bool LeerDecimales(const uint8_t* p, uint32_t n, double* valores, int cuantos)
+{
+    uint32_t inicio = 0;
+    for (int k = 0; k < cuantos; ++k) {
+        if (inicio > n)
+            return false;
+        uint32_t fin = inicio;
+        while (fin < n && p[fin] != '\\')
+            ++fin;
+        if (!LeerDecimal(p + inicio, fin - inicio, &valores[k]))
+            return false;
+        inicio = fin + 1;
+    }
+    return true;
+}
+
+// A UID without its padding.
+QByteArray LeerUid(const uint8_t* p, uint32_t n)
+{
+    QByteArray uid(reinterpret_cast<const char*>(p), int(n));
+    while (!uid.isEmpty() && (uid.endsWith('\0') || uid.endsWith(' ')))
+        uid.chop(1);
+    return uid.trimmed();
+}
+
 bool LeerEntero(const uint8_t* p, uint32_t n, long* valor)
 {
     double v = 0.0;
@@ -135,7 +162,11 @@ struct Cabecera
 class Recorrido
 {
 public:
-    Recorrido(const uint8_t* d, int64_t n, InfoDicom* info) : d_(d), n_(n), info_(info) {}
+    // With `geometria` the walk stops at the pixel data and keeps the slice's geometry.
+    Recorrido(const uint8_t* d, int64_t n, InfoDicom* info, GeometriaDicom* geometria = nullptr)
+        : d_(d), n_(n), info_(info), geometria_(geometria)
+    {
+    }
 
     FalloDicom Verificar()
     {
@@ -373,6 +404,10 @@ private:
             anterior = c.Etiqueta();
 
             if (c.Etiqueta() == 0x7FE00010u) {
+                if (geometria_) {
+                    pixeles_vistos_ = true;
+                    return true;
+                }
                 if (!Pixeles(c, &p))
                     return false;
                 continue;
@@ -397,12 +432,40 @@ private:
                     return false;
             } else if (c.grupo == 0x0028 && !Atributo(c)) {
                 return false;
+            } else if (geometria_ && (c.grupo == 0x0018 || c.grupo == 0x0020)) {
+                Geometria(c);
             }
             p = c.valor + c.largo;
         }
         if (fin_grupo >= 0 && p != fin_grupo)
             return Fallar(FalloDicom::EstructuraDanada);
         return true;
+    }
+
+    // Attributes of the slice's place and series; a value that cannot be read counts as absent.
+    void Geometria(const Cabecera& c)
+    {
+        const uint8_t* v = d_ + c.valor;
+        GeometriaDicom& g = *geometria_;
+        switch (c.Etiqueta()) {
+        case 0x00180088u:
+            g.con_espaciado = LeerDecimal(v, c.largo, &g.espaciado);
+            break;
+        case 0x0020000Eu:
+            g.uid_serie = LeerUid(v, c.largo);
+            break;
+        case 0x00200013u:
+            g.con_instancia = LeerEntero(v, c.largo, &g.instancia);
+            break;
+        case 0x00200032u:
+            g.con_posicion = LeerDecimales(v, c.largo, g.posicion, 3);
+            break;
+        case 0x00200037u:
+            g.con_orientacion = LeerDecimales(v, c.largo, g.orientacion, 6);
+            break;
+        default:
+            break;
+        }
     }
 
     // Image attributes of group 0x0028.
@@ -708,6 +771,7 @@ private:
     const uint8_t* d_;
     int64_t n_;
     InfoDicom* info_;
+    GeometriaDicom* geometria_;
     FalloDicom fallo_ = FalloDicom::Ninguno;
     bool explicito_ = true;
     bool encapsulado_ = false;
@@ -720,12 +784,7 @@ private:
 
 bool TieneMarcaDicm(const uint8_t* datos, int64_t n)
 {
-    if (n < 132)
-        return false;
-    for (int i = 0; i < 128; ++i)
-        if (datos[i] != 0)
-            return false;
-    return std::memcmp(datos + 128, "DICM", 4) == 0;
+    return n >= 132 && std::memcmp(datos + 128, "DICM", 4) == 0;
 }
 
 FalloDicom VerificarDicom(const uint8_t* datos, int64_t n, InfoDicom* info)
@@ -758,6 +817,59 @@ FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info)
     // A slice is well under this; a larger file's buffer is not kept.
     if (todo.capacity() > size_t(16) * 1024 * 1024)
         std::vector<uint8_t>().swap(todo);
+    return fallo;
+}
+
+namespace {
+
+// The geometry walk on the first `n` bytes of a file; `completo` when they are the whole file.
+// NoSeLee when they end before the pixel data and the file goes on.
+FalloDicom Geometria(const uint8_t* datos, int64_t n, bool completo, GeometriaDicom* geometria)
+{
+    InfoDicom info;
+    GeometriaDicom local;
+    Recorrido r(datos, n, &info, &local);
+    FalloDicom fallo = r.Verificar();
+    // Cut bytes look damaged: only the whole file can tell.
+    if (!completo && fallo != FalloDicom::Ninguno)
+        return FalloDicom::NoSeLee;
+    // Whether the pixel data is whole is the pixel reader's to say.
+    if (fallo == FalloDicom::SinPixeles)
+        fallo = FalloDicom::Ninguno;
+    if (fallo == FalloDicom::Ninguno)
+        *geometria = local;
+    return fallo;
+}
+
+} // namespace
+
+FalloDicom LeerGeometriaDicom(const uint8_t* datos, int64_t n, GeometriaDicom* geometria)
+{
+    return Geometria(datos, n, true, geometria);
+}
+
+FalloDicom LeerGeometriaArchivoDicom(const QString& ruta, GeometriaDicom* geometria)
+{
+    QFile archivo(ruta);
+    if (!archivo.open(QIODevice::ReadOnly))
+        return FalloDicom::NoSeLee;
+    const qint64 total = archivo.size();
+    if (total < 132)
+        return FalloDicom::NoEsParte10;
+    if (total > qint64(std::numeric_limits<int32_t>::max()))
+        return FalloDicom::NoSeLee;
+    // A CT header takes a few kilobytes; a longer one is read again, whole.
+    QByteArray datos = archivo.read(std::min<qint64>(total, 16 * 1024));
+    if (datos.size() < 132)
+        return FalloDicom::NoSeLee;
+    FalloDicom fallo = Geometria(reinterpret_cast<const uint8_t*>(datos.constData()), datos.size(),
+                                 datos.size() == total, geometria);
+    if (fallo == FalloDicom::NoSeLee && datos.size() < total) {
+        datos += archivo.read(total - datos.size());
+        if (datos.size() != total)
+            return FalloDicom::NoSeLee;
+        fallo = Geometria(reinterpret_cast<const uint8_t*>(datos.constData()), datos.size(), true, geometria);
+    }
     return fallo;
 }
 

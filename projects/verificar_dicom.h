@@ -9,7 +9,7 @@
 enum class FalloDicom : int {
     Ninguno = 0,
     NoSeLee,                // the file cannot be opened or read
-    NoEsParte10,            // shorter than 132 bytes, or no zero preamble followed by "DICM"
+    NoEsParte10,            // shorter than 132 bytes, or no "DICM" after the 128-byte preamble
     MetaDanado,             // the file meta group is malformed or has no transfer syntax
     SintaxisNoSoportada,    // a transfer syntax the DICOM library does not decode here
     ElementoFueraDeArchivo, // an element or item runs past the end of the file
@@ -63,5 +63,27 @@ FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info);
 constexpr int ENTRADA_FALLO_DICOM = 527;
 int EntradaFalloDicom(FalloDicom fallo);
 
-// True when `datos` starts with 128 zero bytes followed by "DICM".
+// True when "DICM" stands at byte 128, whatever the preamble before it holds.
 bool TieneMarcaDicm(const uint8_t* datos, int64_t n);
+
+// Where a slice lies and which series it belongs to: attributes of the main data set.
+struct GeometriaDicom
+{
+    bool con_posicion = false;       // Image Position (Patient), mm
+    double posicion[3] = {0, 0, 0};
+    bool con_orientacion = false;    // Image Orientation (Patient): row, then column direction
+    double orientacion[6] = {0, 0, 0, 0, 0, 0};
+    bool con_instancia = false;      // Instance Number
+    long instancia = 0;
+    bool con_espaciado = false;      // Spacing Between Slices, mm
+    double espaciado = 0.0;
+    QByteArray uid_serie;            // Series Instance UID, without padding
+};
+
+// The geometry of `datos` (a whole file, or its first bytes up to the pixel data): the same
+// walk as the check, stopped at the pixel data. NoSeLee when `datos` ends before it, so that
+// the caller can read more of the file.
+FalloDicom LeerGeometriaDicom(const uint8_t* datos, int64_t n, GeometriaDicom* geometria);
+
+// The same on a file on disk, reading only as much of it as the header takes.
+FalloDicom LeerGeometriaArchivoDicom(const QString& ruta, GeometriaDicom* geometria);

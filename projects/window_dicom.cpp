@@ -15,6 +15,7 @@
 #include "projects/preview_file_dialog.h"
 #include "projects/texto_formato.h"
 #include "projects/tomografia.h"
+#include "shell/log.h"
 #include "shell/window.h"
 
 namespace {
@@ -78,6 +79,69 @@ QString Detalle(const QString& archivo, FalloDicom fallo, const QString* textos)
     return archivo + QStringLiteral(": ") + (entrada >= 0 ? textos[entrada] : QString());
 }
 
+QString Milimetros(double v) { return QString::number(v, 'f', 3); }
+
+// A file passed over, with its reason, for the log and the messages.
+QString Pasado(const ArchivoPasado& p, const QString* textos)
+{
+    const int entrada = EntradaFalloDicom(p.fallo);
+    return p.nombre + QStringLiteral(" (") + (entrada >= 0 ? textos[entrada] : QString()) + QLatin1Char(')');
+}
+
+// Names at most a few files, then how many more there are.
+QString ListaPasados(const QVector<ArchivoPasado>& pasados, const QString* textos)
+{
+    constexpr int kNombrados = 4;
+    QStringList nombres;
+    for (int i = 0; i < pasados.size() && i < kNombrados; ++i)
+        nombres << Pasado(pasados[i], textos);
+    QString lista = nombres.join(QStringLiteral(", "));
+    if (pasados.size() > kNombrados)
+        lista += QStringLiteral(" (+%1)").arg(pasados.size() - kNombrados);
+    return lista;
+}
+
+// Why a series cannot be imported as it stands (result 5).
+QString TextoSerieIncompleta(const SerieListada& s, const QString* textos)
+{
+    const OrdenSerie& o = s.orden;
+    QString texto;
+    if (s.pasado_en_hueco)
+        texto = textos[549];
+    else if (o.criterio == CriterioOrden::Instancia)
+        texto = textos[546].arg(o.antes, o.despues).arg(qint64(o.paso)).arg(qint64(o.paso_mediano));
+    else if (o.fallo == FalloOrden::Doble)
+        texto = textos[545].arg(o.antes, o.despues, Milimetros(o.paso_mediano));
+    else
+        texto = textos[544].arg(o.antes, o.despues, Milimetros(o.paso), Milimetros(o.paso_mediano));
+    if (!s.pasados.isEmpty())
+        texto += QStringLiteral(" \\n") + textos[547].arg(ListaPasados(s.pasados, textos));
+    return texto;
+}
+
+// What the log keeps of a listed series: the order taken, the files left out and why.
+void RegistrarSerie(const QString& carpeta, const SerieListada& s, const QString* textos)
+{
+    auto log = [](const QString& linea) { EscribirLog(linea.toUtf8().constData()); };
+    for (const ArchivoPasado& p : s.pasados)
+        log(QStringLiteral("Serie DICOM %1: pasado por alto %2").arg(carpeta, Pasado(p, textos)));
+    if (!s.otras_series.isEmpty())
+        log(QStringLiteral("Serie DICOM %1: importada la serie %2; %3 archivos de otras series dejados fuera: %4")
+                .arg(carpeta, QString::fromLatin1(s.uid_serie))
+                .arg(s.otras_series.size())
+                .arg(s.otras_series.join(QStringLiteral(", "))));
+    if (s.orden.archivos.isEmpty())
+        return;
+    const char* criterio = s.orden.criterio == CriterioOrden::Posicion    ? "posicion"
+                           : s.orden.criterio == CriterioOrden::Instancia ? "numero de instancia"
+                                                                          : "nombre";
+    log(QStringLiteral("Serie DICOM %1: %2 cortes ordenados por %3").arg(carpeta).arg(s.orden.archivos.size())
+            .arg(QLatin1String(criterio)));
+    if (s.orden.inclinada)
+        log(QStringLiteral("Serie DICOM %1: las posiciones se desplazan en el plano del corte (gantry inclinado); "
+                           "la inclinacion no se corrige").arg(carpeta));
+}
+
 void Copiar(char* destino, const char* fuente, size_t tamano)
 {
     std::memcpy(destino, fuente, tamano);
@@ -105,8 +169,12 @@ void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& des
     const ResultadoImportacion r = ImportarSerieDicom(carpeta, destino, Lector(), progreso, esta_tomografia);
     progreso.Terminar();
     resultado = r.resultado;
+    RegistrarSerie(carpeta, r.serie, textos);
     if (!r.archivo.isEmpty() && r.fallo != FalloDicom::Ninguno)
         detalle_fallo_dicom = Detalle(r.archivo, r.fallo, textos);
+    if (resultado == 0)
+        EscribirLog(QStringLiteral("Serie DICOM %1: espaciado entre cortes %2 mm")
+                        .arg(carpeta, Milimetros(esta_tomografia->espesor_corte)).toUtf8().constData());
 
     if (r.archivo_no_creado == 1)
         MostrarMensaje(textos[53], textos[284]);
@@ -120,6 +188,15 @@ void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& des
     // of the CT or of the prosthesis import.
     if (resultado == 4)
         MostrarMensaje(textos[es_protesis ? 98 : 103], textos[480].arg(r.ctd_archivos).arg(kMaxArchivosDicom));
+    // A gap or a double in the series: nothing was written.
+    if (resultado == 5)
+        MostrarMensaje(textos[es_protesis ? 98 : 103], TextoSerieIncompleta(r.serie, textos));
+    // Files of another series were left out: say which series was imported.
+    if (resultado == 0 && !r.serie.otras_series.isEmpty())
+        MostrarMensaje(textos[es_protesis ? 98 : 103], textos[548]
+                                                          .arg(r.serie.primero)
+                                                          .arg(r.serie.orden.archivos.size())
+                                                          .arg(r.serie.otras_series.size()));
 }
 
 int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_paciente, int* filas, int* columnas,
@@ -127,14 +204,29 @@ int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_pacien
                                      char* fecha_estudio, float* espesor_corte, float* tamano_pixel_x,
                                      float* tamano_pixel_y)
 {
-    QStringList lista;
-    if (LeerArchivosCarpetaDICOM(carpeta, &lista, true) == 0)
+    // The slice the import would take first, with the spacing it would use; where the series
+    // cannot be ordered, the first file by name and its thickness.
+    SerieListada serie;
+    const int preparada = PrepararSerieDicom(carpeta, Lector(), &serie);
+    if (preparada == 2)
         return 1;
+    const bool ordenada = (preparada == 0 || preparada == 5) && !serie.orden.archivos.isEmpty();
+    QString primera;
+    if (ordenada) {
+        primera = serie.orden.archivos.first();
+    } else {
+        QStringList lista;
+        if (LeerArchivosCarpetaDICOM(carpeta, &lista, true) == 0)
+            return 1;
+        primera = lista.first();
+    }
     FalloDicom fallo = FalloDicom::Ninguno;
-    if (!Lector().LeerCabecera(QDir(carpeta).filePath(lista.first()), esta_tomografia, &fallo)) {
-        detalle_fallo_dicom = Detalle(lista.first(), fallo, textos);
+    if (!Lector().LeerCabecera(QDir(carpeta).filePath(primera), esta_tomografia, &fallo)) {
+        detalle_fallo_dicom = Detalle(primera, fallo, textos);
         return 2;
     }
+    if (ordenada)
+        esta_tomografia->espesor_corte = EspaciadoSerie(serie, esta_tomografia->espesor_corte);
     const tomografia& t = *esta_tomografia;
     Copiar(nombre_paciente, t.nombre_paciente, sizeof t.nombre_paciente);
     *filas = t.filas;

@@ -9,7 +9,7 @@ paquetes=(
   libopenvdb-dev libtbb-dev libboost-dev
   qttranslations5-l10n
   xvfb xauth x11-utils libx11-dev fonts-dejavu-core fonts-liberation
-  dcmtk valgrind poppler-utils
+  dcmtk python3-pydicom valgrind poppler-utils
 )
 faltan=()
 for p in "${paquetes[@]}"; do

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -168,6 +170,22 @@ inline void FilasSintaxis()
     QTest::newRow("JPEG base 8 bits") << "dcmcjpeg" << QStringList{"+eb", "+q", "100", "+sr"} << false << true;
     QTest::newRow("JPEG extendido 8 bits") << "dcmcjpeg" << QStringList{"+ee", "+q", "100", "+sr", "+be"} << false
                                            << true;
+}
+#endif
+
+#ifdef DV_SERIE_PYDICOM
+// Writes a series with pydicom (tests/projects/serie_pydicom.py, which states the description's
+// fields) into the description's "carpeta"; true when every file was written.
+inline bool EscribirSeriePydicom(const QJsonObject& descripcion, const QString& temporal)
+{
+    const QString ruta = temporal + QStringLiteral("/serie_pydicom.json");
+    if (!Grabar(ruta, QJsonDocument(descripcion).toJson()))
+        return false;
+    QDir().mkpath(descripcion.value(QStringLiteral("carpeta")).toString());
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(DV_SERIE_PYDICOM), ruta});
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 #endif
 

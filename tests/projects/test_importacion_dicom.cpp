@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "projects/importar_dicom.h"
@@ -15,6 +17,7 @@
 #include "series_dicom_prueba.h"
 
 Q_DECLARE_METATYPE(FalloDicom)
+Q_DECLARE_METATYPE(QVector<CorteSerie>)
 
 using namespace prueba_dicom;
 
@@ -70,7 +73,7 @@ public:
     QStringList leidos;
 };
 
-// Files that the listing takes for DICOM files (preamble and "DICM") and nothing more.
+// Files that the listing takes for DICOM files ("DICM" at byte 128) and nothing more.
 void MarcasDicm(const QString& carpeta, const QStringList& nombres)
 {
     QDir().mkpath(carpeta);
@@ -180,7 +183,7 @@ private slots:
         QCOMPARE(ListarArchivosDicom(dir.path(), false), orden);
     }
 
-    // What the listing leaves out.
+    // What the listing takes, and the files that look like slices that it passes over.
     void listado()
     {
         QTemporaryDir dir;
@@ -190,11 +193,126 @@ private slots:
         QVERIFY(Grabar(c + "/IM4", QByteArray(127, '\0') + 'x' + "DICM"));   // non-zero preamble
         QVERIFY(Grabar(c + "/IM6", QByteArray(128, '\0') + "DIC"));          // 131 bytes
         QVERIFY(Grabar(c + "/IM7", QByteArray(128, '\0') + "DICX"));
+        QVERIFY(Grabar(c + "/IM8", QByteArray()));
+        QVERIFY(Grabar(c + "/sin_digitos_vacio", QByteArray()));
         const QString largo = QStringLiteral("serie_de_la_tomografia_con_un_nombre_muy_largo_08.dcm");
         MarcasDicm(c, {largo});
-        QCOMPARE(ListarArchivosDicom(c, false), (QStringList{"IM1", "IM3", largo}));
+        QVector<ArchivoPasado> pasados;
+        QCOMPARE(ListarArchivosDicom(c, false, &pasados), (QStringList{"IM1", "IM3", "IM4", largo}));
+        QStringList nombres;
+        for (const ArchivoPasado& p : pasados) {
+            nombres << p.nombre;
+            QCOMPARE(p.fallo, FalloDicom::NoEsParte10);
+        }
+        QCOMPARE(nombres, (QStringList{"IM6", "IM7", "IM8"}));
         QCOMPARE(ListarArchivosDicom(c, true), QStringList{"IM1"});
         QVERIFY(ListarArchivosDicom(c + "/no_existe", false).isEmpty());
+    }
+
+    // Slice order, spacing and the faults of a series from its files' geometry.
+    void orden_cortes_data()
+    {
+        QTest::addColumn<QVector<CorteSerie>>("cortes");
+        QTest::addColumn<QStringList>("orden");
+        QTest::addColumn<int>("criterio");
+        QTest::addColumn<double>("espaciado");
+        QTest::addColumn<int>("fallo");
+        QTest::addColumn<QString>("entre");     // the files on either side of the fault
+        QTest::addColumn<bool>("inclinada");
+        // Files A1, A2... in name order; positions along z unless an orientation is given.
+        auto z = [](std::initializer_list<double> zs) {
+            QVector<CorteSerie> v;
+            for (double valor : zs) {
+                CorteSerie c;
+                c.nombre = QStringLiteral("A%1").arg(v.size() + 1);
+                c.geometria.con_posicion = true;
+                c.geometria.posicion[0] = -40.0;
+                c.geometria.posicion[1] = -52.5;
+                c.geometria.posicion[2] = valor;
+                c.geometria.con_orientacion = true;
+                const double axial[6] = {1, 0, 0, 0, 1, 0};
+                std::copy(axial, axial + 6, c.geometria.orientacion);
+                v << c;
+            }
+            return v;
+        };
+        auto instancias = [](std::initializer_list<long> ns) {
+            QVector<CorteSerie> v;
+            for (long n : ns) {
+                CorteSerie c;
+                c.nombre = QStringLiteral("A%1").arg(v.size() + 1);
+                c.geometria.con_instancia = n > 0;
+                c.geometria.instancia = n;
+                v << c;
+            }
+            return v;
+        };
+        const int pos = int(CriterioOrden::Posicion), ins = int(CriterioOrden::Instancia),
+                  nom = int(CriterioOrden::Nombre);
+        const int no = int(FalloOrden::Ninguno), hueco = int(FalloOrden::Hueco), doble = int(FalloOrden::Doble);
+        QTest::newRow("descendentes") << z({0, -0.5, -1}) << QStringList{"A1", "A2", "A3"} << pos << 0.5 << no
+                                      << QString() << false;
+        QTest::newRow("ascendentes") << z({0, 0.5, 1}) << QStringList{"A3", "A2", "A1"} << pos << 0.5 << no
+                                     << QString() << false;
+        QTest::newRow("barajadas") << z({-1, 0, -1.5, -0.5}) << QStringList{"A2", "A4", "A1", "A3"} << pos << 0.5
+                                   << no << QString() << false;
+        QVector<CorteSerie> sagital = z({10, 9.2, 10.8});
+        for (CorteSerie& c : sagital) {
+            const double o[6] = {0, 1, 0, 0, 0, -1};  // normal -x
+            std::copy(o, o + 6, c.geometria.orientacion);
+            std::swap(c.geometria.posicion[0], c.geometria.posicion[2]);
+        }
+        QTest::newRow("sagital") << sagital << QStringList{"A2", "A1", "A3"} << pos << 0.8 << no << QString() << false;
+        QTest::newRow("pasos desparejos") << z({0, -0.5, -0.99, -1.5, -2.0}) << QStringList{"A1", "A2", "A3", "A4", "A5"}
+                                          << pos << 0.5 << no << QString() << false;
+        QTest::newRow("paso 18 % mayor") << z({0, -0.5, -1.0, -1.59, -2.09}) << QStringList{"A1", "A2", "A3", "A4", "A5"}
+                                         << pos << 0.5 << no << QString() << false;
+        QTest::newRow("paso 22 % mayor") << z({0, -0.5, -1.0, -1.61, -2.11}) << QStringList{"A1", "A2", "A3", "A4", "A5"}
+                                         << pos << 0.5 << hueco << "A3 A4" << false;
+        QTest::newRow("hueco") << z({0, -0.5, -1, -2, -2.5}) << QStringList{"A1", "A2", "A3", "A4", "A5"} << pos << 0.5
+                               << hueco << "A3 A4" << false;
+        QTest::newRow("doble") << z({0, -0.5, -0.5, -1}) << QStringList{"A1", "A2", "A3", "A4"} << pos << 0.5 << doble
+                               << "A2 A3" << false;
+        QVector<CorteSerie> inclinada = z({0, -0.5, -1, -1.5});
+        for (int k = 0; k < inclinada.size(); ++k)
+            inclinada[k].geometria.posicion[1] += 0.2 * k;
+        QTest::newRow("inclinada") << inclinada << QStringList{"A1", "A2", "A3", "A4"} << pos << 0.5 << no << QString()
+                                   << true;
+        QTest::newRow("un corte") << z({3}) << QStringList{"A1"} << pos << 0.0 << no << QString() << false;
+        QTest::newRow("instancias") << instancias({3, 1, 2}) << QStringList{"A2", "A3", "A1"} << ins << 0.0 << no
+                                    << QString() << false;
+        QTest::newRow("instancias con hueco") << instancias({1, 2, 4, 5}) << QStringList{"A1", "A2", "A3", "A4"} << ins
+                                              << 0.0 << hueco << "A2 A3" << false;
+        QTest::newRow("instancias dobles") << instancias({1, 2, 2, 3}) << QStringList{"A1", "A2", "A3", "A4"} << ins
+                                           << 0.0 << doble << "A2 A3" << false;
+        QVector<CorteSerie> parte = z({0, -1, -0.5});
+        parte[1].geometria.con_posicion = false;
+        for (int k = 0; k < 3; ++k) {
+            parte[k].geometria.con_instancia = true;
+            parte[k].geometria.instancia = 3 - k;
+        }
+        QTest::newRow("posiciones en parte") << parte << QStringList{"A3", "A2", "A1"} << ins << 0.0 << no << QString()
+                                             << false;
+        QTest::newRow("sin nada") << instancias({0, 0, 0}) << QStringList{"A1", "A2", "A3"} << nom << 0.0 << no
+                                  << QString() << false;
+    }
+    void orden_cortes()
+    {
+        QFETCH(QVector<CorteSerie>, cortes);
+        QFETCH(QStringList, orden);
+        QFETCH(int, criterio);
+        QFETCH(double, espaciado);
+        QFETCH(int, fallo);
+        QFETCH(QString, entre);
+        QFETCH(bool, inclinada);
+        const OrdenSerie o = OrdenarCortes(cortes);
+        QCOMPARE(o.archivos, orden);
+        QCOMPARE(int(o.criterio), criterio);
+        QVERIFY2(std::fabs(o.espaciado - espaciado) < 1e-9, qPrintable(QString::number(o.espaciado)));
+        QCOMPARE(int(o.fallo), fallo);
+        if (fallo != int(FalloOrden::Ninguno))
+            QCOMPARE(o.antes + QLatin1Char(' ') + o.despues, entre);
+        QCOMPARE(o.inclinada, inclinada);
     }
 
     // Three 512 x 512 files through the library: sizes, bytes, ".dim" and header.
@@ -384,7 +502,9 @@ private slots:
     }
 
     // Files refused before the library sees them: alone (result 1, nothing written) and as
-    // the second slice of a good one (result 3, one slice written, empty ".dim").
+    // the second slice of a good one (result 3): a header that cannot be read stops the
+    // import before anything is written, damaged pixel data after the good slice (one slice
+    // written, empty ".dim").
     void rechazados_data()
     {
         QTest::addColumn<QString>("caso");
@@ -408,8 +528,9 @@ private slots:
             s.bits_almacenados = 12, s.con_signo = false;
         if (caso == "j2k")
             s.sintaxis = "1.2.840.10008.1.2.4.90";
-        QVERIFY(!EscribirSerie(trabajo, s, 1, caso == "jpeg12" ? Bloques8 : Rampa).isEmpty());
-        const QString roto = trabajo + "/" + Nombre(0);
+        // The damaged file is the second slice of its series.
+        QVERIFY(!EscribirSerie(trabajo, s, 2, caso == "jpeg12" ? Bloques8 : Rampa).isEmpty());
+        const QString roto = trabajo + "/" + Nombre(1);
         QByteArray b = LeerTodo(roto);
         if (caso == "cortado") {
             QVERIFY(Grabar(roto, b.left(b.size() - 100)));
@@ -449,8 +570,13 @@ private slots:
         QCOMPARE(i.r.resultado, 3);
         QCOMPARE(i.r.fallo, fallo);
         QCOMPARE(i.r.archivo, QStringLiteral("IM2"));
-        QCOMPARE(i.sf.size(), 64 * 48);
-        QVERIFY(i.hay_dim && i.dim.isEmpty());
+        const bool en_cabecera = caso == "largo" || caso == "big" || caso == "jpegls" || caso == "j2k";
+        if (en_cabecera) {
+            QVERIFY(!i.hay_sf && !i.hay_dim);
+        } else {
+            QCOMPARE(i.sf.size(), 64 * 48);
+            QVERIFY(i.hay_dim && i.dim.isEmpty());
+        }
     }
 
     // A folder of damaged files through the whole import with the real library, each file as
@@ -463,6 +589,10 @@ private slots:
         SerieDicom s = Serie(16, 12);
         QVERIFY(!EscribirSerie(buena, s, 1, Rampa).isEmpty());
         QList<QByteArray> semillas{LeerTodo(buena + "/" + Nombre(0))};
+        // The good slice lies above the damaged ones (at z 0), so that it comes first.
+        SerieDicom arriba = s;
+        arriba.espaciado_cortes = "-0.5";
+        QVERIFY(EscribirDicom(buena + "/arriba", arriba, 1, Rampa(16, 12, 1).data()));
         s.vr_implicito = true;
         s.con_reescala = true;
         s.interseccion = "-1024";
@@ -519,17 +649,21 @@ private slots:
             // As the second slice after a good one of the same size.
             const QString c2 = dir.path() + QStringLiteral("/dos%1").arg(k);
             QDir().mkpath(c2);
-            QVERIFY(QFile::copy(buena + "/" + Nombre(0), c2 + "/IM1"));
+            QVERIFY(QFile::copy(buena + "/arriba", c2 + "/IM1"));
             QVERIFY(Grabar(c2 + "/IM2", b));
             i = Importar(c2, c2 + "/t", lector);
-            QVERIFY(i.r.resultado == 0 || i.r.resultado == 3);
-            if (i.r.resultado == 3) {
+            // A damaged position may also put the two slices in one place (5).
+            QVERIFY2(i.r.resultado == 0 || i.r.resultado == 3 || i.r.resultado == 5,
+                     qPrintable(QString::number(i.r.resultado)));
+            if (i.r.resultado != 0) {
                 ++rechazados;
+                // Refused: no ".dim". The slices written before depend on where the damage put
+                // the file in the order (its position may be damaged too).
                 QVERIFY(i.dim.isEmpty());
-                QCOMPARE(i.sf.size(), 16 * 12);
             } else {
                 ++aceptados;
-                QCOMPARE(i.sf.size(), 2 * 16 * 12);
+                // A damaged Series Instance UID leaves the file out as another series'.
+                QCOMPARE(i.sf.size(), (i.r.serie.otras_series.isEmpty() ? 2 : 1) * 16 * 12);
             }
         }
         qInfo("%d damaged files: %d imported as a second slice, %d stopped the import", n, aceptados, rechazados);
@@ -591,7 +725,7 @@ private slots:
         QTest::addColumn<QByteArray>("otro");
         QTest::newRow("carpeta vacia") << QStringList() << QByteArray();
         QTest::newRow("nombres sin digitos") << QStringList{"uno", "dos"} << QByteArray();
-        QTest::newRow("preambulo no nulo") << QStringList() << QByteArray(64, '\0') + "x" + QByteArray(63, '\0') + "DICM";
+        QTest::newRow("sin DICM") << QStringList() << QByteArray(64, '\0') + "x" + QByteArray(63, '\0') + "DICX";
     }
     void sin_dicom()
     {

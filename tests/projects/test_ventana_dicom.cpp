@@ -2,6 +2,10 @@
 // progress dialog and the messages of every failure.
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QProcess>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -10,6 +14,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 
 #include "entorno_prueba.h"
@@ -46,6 +51,9 @@ QStringList Filas(PreviewFileDialog* d)
 }
 
 QString SinBlancos(QString s) { return s.remove(QLatin1Char(' ')); }
+
+// SHA-256 of the staging volume of the demo's phantom series.
+constexpr char kHashDemo[] = "3f8f2e760254cf49610e6de3609a48bc9a370bf2bf9437979b05e8edd486969f";
 
 QString Serie(const QString& carpeta, int ctd, const QByteArray& sexo = "F")
 {
@@ -299,6 +307,155 @@ private slots:
         }
         if (caso == "distintas")
             QCOMPARE(entorno.leerArchivo("base/tomografia.dim"), QString());
+    }
+
+    // Series as scanners and other tools write them (pydicom), through the chooser: the slice
+    // order by content, the z voxel size, the result and the message.
+    void series_reales_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("resultado");
+        QTest::addColumn<int>("cortes");      // slices imported, in order of content
+        QTest::addColumn<double>("z");        // z voxel size, mm
+        QTest::addColumn<int>("texto");       // language entry of the message, -1 none
+        QTest::addColumn<QStringList>("nombrados"); // what the message says besides
+        const QStringList nada;
+        QTest::newRow("nombres UID barajados") << "uid" << 1 << 12 << 0.5 << -1 << nada;
+        QTest::newRow("reconstruccion solapada") << "solapada" << 1 << 12 << 0.5 << -1 << nada;
+        QTest::newRow("posiciones ascendentes") << "ascendentes" << 1 << 12 << 0.5 << -1 << nada;
+        QTest::newRow("posiciones descendentes") << "descendentes" << 1 << 12 << 0.5 << -1 << nada;
+        QTest::newRow("sin posiciones: numero de instancia") << "instancia" << 1 << 12 << 0.6 << -1 << nada;
+        QTest::newRow("sin posiciones ni instancias") << "nombre" << 1 << 12 << 1.0 << -1 << nada;
+        QTest::newRow("preambulo no nulo") << "preambulo" << 1 << 12 << 0.5 << -1 << nada;
+        QTest::newRow("gantry inclinado") << "inclinado" << 1 << 12 << 0.5 << -1 << nada;
+        QTest::newRow("archivo de 0 bytes en medio") << "cero" << 6 << 0 << 0.0 << 544
+                                                     << QStringList{"IM5", "IM7", "1.000", "0.500", "IM6"};
+        QTest::newRow("archivo cortado en medio") << "cortado" << 4 << 0 << 0.0 << 101 << QStringList{"IM6"};
+        QTest::newRow("archivo ausente en medio") << "ausente" << 6 << 0 << 0.0 << 544
+                                                  << QStringList{"IM5", "IM7", "1.000", "0.500"};
+        QTest::newRow("dos archivos en un lugar") << "doble" << 6 << 0 << 0.0 << 545 << QStringList{"IM6", "IM7"};
+        QTest::newRow("instancia ausente, sin posiciones") << "instancia_ausente" << 6 << 0 << 0.0 << 546
+                                                           << QStringList{"IM5", "IM7", "5", "7"};
+        QTest::newRow("archivo de 0 bytes, sin posiciones ni instancias") << "nombre_cero" << 6 << 0 << 0.0 << 549
+                                                                          << QStringList{"IM6"};
+        QTest::newRow("dos series") << "dos_series" << 1 << 6 << 0.5 << 548 << QStringList{"IM1 (6", ": 6."};
+        QTest::newRow("serie de la demo") << "demo" << 1 << 100 << 0.5 << -1 << nada;
+    }
+    void series_reales()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, resultado);
+        QFETCH(int, cortes);
+        QFETCH(double, z);
+        QFETCH(int, texto);
+        QFETCH(QStringList, nombrados);
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        QVERIFY(InstalarPresetsYShaders(entorno));
+        const QString c = entorno.ruta() + "/dicom";
+        QDir().mkpath(c);
+
+        // Twelve slices of 16 x 16 by default; slice k from the top holds -1000 + 100 k.
+        const QString serie_a = QStringLiteral("1.2.826.0.1.3680043.10.1078.501");
+        auto valor = [](int k) { return -1000 + 100 * k; };
+        QJsonObject d{{"carpeta", c}, {"filas", 16}, {"columnas", 16}, {"espesor", "0.5"}};
+        QJsonArray archivos;
+        auto archivo = [&](const QString& nombre, int k, double z_mm, int instancia = 0) {
+            QJsonObject a{{"nombre", nombre}, {"serie", serie_a}, {"valor", valor(k)}};
+            if (!std::isnan(z_mm))
+                a["posicion"] = QJsonArray{-40.0, -52.5, z_mm};
+            if (instancia > 0)
+                a["instancia"] = instancia;
+            if (caso == "preambulo")
+                a["preambulo"] = 0x41;
+            if (caso == "inclinado")
+                a["posicion"] = QJsonArray{-40.0, -52.5 + 0.2 * k, z_mm};
+            return a;
+        };
+        const double sin = std::nan("");
+        auto nombre = [](int i) { return QStringLiteral("IM%1").arg(i + 1); };
+        for (int i = 0; i < 12 && caso != "demo"; ++i) {
+            if (caso == "uid")
+                // Names in another order than the slices: the name's number is not the slice's.
+                archivos << archivo(QStringLiteral("1.2.840.113619.2.55.3.2831164355.%1").arg((i * 7 + 3) % 12 + 1), i,
+                                    -0.5 * i);
+            else if (caso == "ascendentes")
+                archivos << archivo(nombre(i), 11 - i, 0.5 * i);
+            else if (caso == "instancia" || caso == "instancia_ausente") {
+                const int instancia = (i * 5 + 2) % 12 + 1;
+                if (caso == "instancia_ausente" && instancia == 6)
+                    continue;
+                archivos << archivo(caso == "instancia" ? nombre(i) : nombre(instancia - 1), instancia - 1, sin,
+                                    instancia);
+            } else if (caso == "nombre" || caso == "nombre_cero")
+                archivos << archivo(nombre(i), i, sin);
+            else if (caso == "dos_series") {
+                // Two reconstructions of one study, their files' names interleaved.
+                QJsonObject a = archivo(nombre(i), i / 2, -0.5 * (i / 2) - 0.25 * (i % 2));
+                if (i % 2) {
+                    a["serie"] = QStringLiteral("1.2.826.0.1.3680043.10.1078.502");
+                    a["valor"] = valor(i / 2) + 50;
+                }
+                archivos << a;
+            } else if (caso == "doble")
+                archivos << archivo(nombre(i), i, -0.5 * (i <= 5 ? i : i - 1));
+            else if (caso != "ausente" || i != 5)
+                archivos << archivo(nombre(i), i, -0.5 * i);
+        }
+        if (caso == "solapada")
+            d["espesor"] = "1.0";
+        if (caso == "instancia" || caso == "instancia_ausente") {
+            d["espesor"] = "1.0";
+            d["espaciado"] = "0.6";
+        }
+        if (caso == "nombre" || caso == "nombre_cero")
+            d["espesor"] = "1.0";
+        d["archivos"] = archivos;
+        if (caso == "demo") {
+            QProcess p;
+            p.start(QStringLiteral(DV_GENERAR_FANTOMA), {c});
+            QVERIFY(p.waitForFinished(120000) && p.exitCode() == 0);
+        } else {
+            QVERIFY(EscribirSeriePydicom(d, entorno.ruta()));
+        }
+        if (caso == "cero" || caso == "nombre_cero")
+            QVERIFY(Grabar(c + "/IM6", QByteArray()));
+        if (caso == "cortado")
+            QVERIFY(Grabar(c + "/IM6", LeerTodo(c + "/IM6").left(LeerTodo(c + "/IM6").size() / 2)));
+
+        w->carpeta_dicom = c;
+        AlAbrirSelector(w, [](PreviewFileDialog* d) { Elegir(d); });
+        RespondedorMensajes respuestas;
+        respuestas.responder(1, 2);
+        QCOMPARE(w->NavegarCarpetasYLeerTomografia(), resultado);
+        QCOMPARE(respuestas.mostrados, texto >= 0 ? 1 : 0);
+        if (texto >= 0) {
+            const QString mostrado = SinBlancos(respuestas.textos[0]);
+            const QString inicio = SinBlancos(w->textos[texto].section(QLatin1Char('%'), 0, 0));
+            QVERIFY2(mostrado.startsWith(inicio), qPrintable(respuestas.textos[0]));
+            for (const QString& n : nombrados)
+                QVERIFY2(mostrado.contains(SinBlancos(n)), qPrintable(n + " not in: " + respuestas.textos[0]));
+        }
+        if (resultado != 1) {
+            QVERIFY(entorno.leerArchivo("base/tomografia.dim").isEmpty());
+            return;
+        }
+
+        // The volume: its slices top down, each the one expected by its content.
+        const QByteArray sf = LeerTodo(entorno.carpetaBase() + "/tomografia.sf");
+        QCOMPARE(w->esta_tomografia->ctd_rodajas, cortes);
+        QCOMPARE(w->esta_tomografia->espesor_corte, float(z));
+        if (caso == "demo") {
+            // Our own series, as every earlier version imported it.
+            QCOMPARE(QCryptographicHash::hash(sf, QCryptographicHash::Sha256).toHex(), QByteArray(kHashDemo));
+            return;
+        }
+        QCOMPARE(sf.size(), cortes * 256);
+        for (int k = 0; k < cortes; ++k)
+            QCOMPARE(int(uint8_t(sf[k * 256])), int(Byte(valor(k))));
+        if (caso == "inclinado")
+            QVERIFY(entorno.leerArchivo("log_dentivox.txt").contains(QStringLiteral("la inclinacion no se corrige")));
     }
 
     // The conversion under its progress dialog, cancelled from the dialog, with a folder

@@ -1,7 +1,10 @@
 // The structural check that stands before the DICOM library: files it must refuse (with the
 // reason), what it learns of files it accepts, and a long randomised run over damaged files.
 
+#include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
 
 #include <random>
 #include <vector>
@@ -158,7 +161,7 @@ private slots:
         QTest::newRow("131 bytes") << bueno.left(131) << F::NoEsParte10;
         QByteArray preambulo = bueno;
         preambulo[17] = 'x';
-        QTest::newRow("preambulo no nulo") << preambulo << F::NoEsParte10;
+        QTest::newRow("preambulo no nulo") << preambulo << F::Ninguno;  // the preamble is the writer's
         QByteArray sin_dicm = bueno;
         sin_dicm[129] = 'X';
         QTest::newRow("sin DICM") << sin_dicm << F::NoEsParte10;
@@ -302,6 +305,53 @@ private slots:
         QFETCH(FalloDicom, fallo);
         InfoDicom info;
         QCOMPARE(VerificarDicom(reinterpret_cast<const uint8_t*>(archivo.constData()), archivo.size(), &info), fallo);
+    }
+
+    // Where a slice lies, read from its header alone: also when the header outgrows the first
+    // read, and when the pixel data is cut; a cut header is a failure.
+    void geometria_data()
+    {
+        QTest::addColumn<int>("largo_nombre");  // Patient's Name, bytes
+        QTest::addColumn<int>("cortar");        // bytes cut off the end
+        QTest::addColumn<bool>("leida");
+        QTest::newRow("cabecera corta") << 20 << 0 << true;
+        QTest::newRow("cabecera de 40 KB") << 40000 << 0 << true;
+        QTest::newRow("pixeles cortados") << 20 << 100 << true;
+        QTest::newRow("cabecera cortada") << 40000 << 20000 << false;
+    }
+    void geometria()
+    {
+        QFETCH(int, largo_nombre);
+        QFETCH(int, cortar);
+        QFETCH(bool, leida);
+        SerieDicom s;
+        s.filas = s.columnas = 16;
+        s.nombre_paciente = QByteArray(largo_nombre, 'N');
+        s.espesor_corte = "1.0";
+        s.espaciado_cortes = "0.5";
+        const std::vector<int16_t> m(256, 0);
+        QByteArray b = GenerarDicom(s, 3, m.data());
+        b.chop(cortar);
+        QTemporaryDir dir;
+        const QString ruta = dir.path() + "/IM4";
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(b) == b.size());
+        f.close();
+        GeometriaDicom g;
+        const FalloDicom fallo = LeerGeometriaArchivoDicom(ruta, &g);
+        QCOMPARE(fallo == FalloDicom::Ninguno, leida);
+        GeometriaDicom directa;
+        QCOMPARE(LeerGeometriaDicom(reinterpret_cast<const uint8_t*>(b.constData()), b.size(), &directa), fallo);
+        if (!leida)
+            return;
+        QVERIFY(g.con_posicion && g.con_orientacion && g.con_instancia);
+        QCOMPARE(g.posicion[2], -1.5);
+        QCOMPARE(g.instancia, 4L);
+        const double axial[6] = {1, 0, 0, 0, 1, 0};
+        QVERIFY(std::equal(axial, axial + 6, g.orientacion));
+        QCOMPARE(g.uid_serie, QByteArray("1.2.826.0.1.3680043.10.1078.2"));
+        QVERIFY(!g.con_espaciado);
+        QCOMPARE(directa.posicion[2], g.posicion[2]);
     }
 
     // What the check reports of a file it accepts.

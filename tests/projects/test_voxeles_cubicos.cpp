@@ -1,9 +1,9 @@
 // Real millimetres on every axis: a series of a sphere and a vertical rod, made into a project
 // by the clinician's sequence (New project, OK on the area of interest, Create), for several
-// series spacings and a frame turned about x. The project volume has cubic voxels of the
-// smallest spacing; the sphere is round in it, the rod measures its length in the measuring
-// views, an implant of 10 mm spans 10 mm of it, and a guide built over it spans its length
-// in the STL file.
+// series spacings (one with slices thicker than their spacing) and a frame turned about x.
+// The project volume has cubic voxels of the smallest spacing; the sphere is round in it, the
+// rod measures its length in the measuring views, an implant of 10 mm spans 10 mm of it, and
+// a guide built over it spans its length in the STL file.
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -89,10 +89,13 @@ private slots:
         QTest::addColumn<double>("pixel");
         QTest::addColumn<double>("corte");
         QTest::addColumn<int>("giro_x"); // degrees of the frame about x
-        QTest::newRow("0.4 / 0.4 / 0.4") << 0.4 << 0.4 << 0;
-        QTest::newRow("0.4 / 0.4 / 0.5") << 0.4 << 0.5 << 0;
-        QTest::newRow("0.3 / 0.3 / 1.0") << 0.3 << 1.0 << 0;
-        QTest::newRow("0.4 / 0.4 / 0.5, frame turned 10 degrees about x") << 0.4 << 0.5 << 10;
+        QTest::addColumn<double>("espesor"); // Slice Thickness; 0: the step between slices
+        QTest::newRow("0.4 / 0.4 / 0.4") << 0.4 << 0.4 << 0 << 0.0;
+        QTest::newRow("0.4 / 0.4 / 0.5") << 0.4 << 0.5 << 0 << 0.0;
+        QTest::newRow("0.3 / 0.3 / 1.0") << 0.3 << 1.0 << 0 << 0.0;
+        QTest::newRow("0.4 / 0.4 / 0.5, frame turned 10 degrees about x") << 0.4 << 0.5 << 10 << 0.0;
+        // Overlapping reconstruction: slices 1 mm thick every 0.5 mm.
+        QTest::newRow("0.4 / 0.4 / 0.5, slices 1.0 thick") << 0.4 << 0.5 << 0 << 1.0;
     }
 
     void creacion()
@@ -100,11 +103,13 @@ private slots:
         QFETCH(double, pixel);
         QFETCH(double, corte);
         QFETCH(int, giro_x);
+        QFETCH(double, espesor);
         Creacion c;
         SerieDicom s;
         s.filas = s.columnas = int(std::lround(kLadoMm / pixel));
         s.espaciado_pixel = QByteArray::number(pixel) + "\\" + QByteArray::number(pixel);
-        s.espesor_corte = QByteArray::number(corte);
+        s.espesor_corte = QByteArray::number(espesor > 0 ? espesor : corte);
+        s.espaciado_cortes = QByteArray::number(corte);
         const int rodajas = int(std::lround(kAltoMm / corte));
         QDir(c.serie).removeRecursively();
         QVERIFY(!EscribirSerie(c.serie, s, rodajas, Fantoma{pixel, corte}).isEmpty());

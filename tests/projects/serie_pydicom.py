@@ -1,0 +1,74 @@
+#!/usr/bin/python3
+"""Writes a CT series with pydicom, as another tool than ours writes one.
+
+usage: serie_pydicom.py DESCRIPTION.json
+
+The description: {"carpeta": folder, "filas": n, "columnas": n, "espesor": "1.0",
+"espaciado": "0.5" (optional, Spacing Between Slices), "orientacion": [6 numbers] (optional),
+"archivos": [{"nombre": ..., "serie": UID, "valor": stored sample of every pixel,
+"posicion": [x, y, z] (optional), "instancia": n (optional), "preambulo": byte (optional)}]}.
+"""
+import json
+import struct
+import sys
+
+from pydicom.dataset import FileDataset, FileMetaDataset
+from pydicom.uid import ExplicitVRLittleEndian
+
+CLASE_CT = "1.2.840.10008.5.1.4.1.1.2"
+
+
+def escribir(d, a, k):
+    meta = FileMetaDataset()
+    meta.MediaStorageSOPClassUID = CLASE_CT
+    meta.MediaStorageSOPInstanceUID = a["serie"] + ".9." + str(k + 1)
+    meta.TransferSyntaxUID = ExplicitVRLittleEndian
+    meta.ImplementationClassUID = "1.2.826.0.1.3680043.10.1078.77"
+    preambulo = bytes([a.get("preambulo", 0)]) * 128
+    ruta = d["carpeta"] + "/" + a["nombre"]
+    ds = FileDataset(ruta, {}, file_meta=meta, preamble=preambulo)
+    ds.is_little_endian = True
+    ds.is_implicit_VR = False
+    ds.SOPClassUID = CLASE_CT
+    ds.SOPInstanceUID = meta.MediaStorageSOPInstanceUID
+    ds.Modality = "CT"
+    ds.PatientName = "PYDICOM^PRUEBA"
+    ds.PatientID = "PY0042"
+    ds.PatientSex = "M"
+    ds.PatientBirthDate = "19800214"
+    ds.StudyDate = "20261215"
+    ds.StudyTime = "093000"
+    ds.ReferringPhysicianName = "OTRO^MEDICO"
+    ds.StudyInstanceUID = "1.2.826.0.1.3680043.10.1078.78"
+    ds.SeriesInstanceUID = a["serie"]
+    ds.SliceThickness = d["espesor"]
+    if "espaciado" in d:
+        ds.SpacingBetweenSlices = d["espaciado"]
+    if "instancia" in a:
+        ds.InstanceNumber = a["instancia"]
+    if "posicion" in a:
+        ds.ImagePositionPatient = a["posicion"]
+        ds.ImageOrientationPatient = d.get("orientacion", [1, 0, 0, 0, 1, 0])
+    ds.PixelSpacing = [0.4, 0.4]
+    ds.SamplesPerPixel = 1
+    ds.PhotometricInterpretation = "MONOCHROME2"
+    ds.Rows = d["filas"]
+    ds.Columns = d["columnas"]
+    ds.BitsAllocated = 16
+    ds.BitsStored = 16
+    ds.HighBit = 15
+    ds.PixelRepresentation = 1
+    n = d["filas"] * d["columnas"]
+    ds.PixelData = struct.pack("<%dh" % n, *([a["valor"]] * n))
+    ds.save_as(ruta, write_like_original=False)
+
+
+def main():
+    with open(sys.argv[1], encoding="utf-8") as f:
+        d = json.load(f)
+    for k, a in enumerate(d["archivos"]):
+        escribir(d, a, k)
+
+
+if __name__ == "__main__":
+    main()
