@@ -710,6 +710,7 @@ private slots:
             {"dim sin cantidades", 60, "{502}|sisodo.dim", 1},
             {"dim imposible", 60, "{503}|sisodo.dim|0|512|401", 1},
             {"sf corto", 60, "{504}|sisodo.sf|1000|105119744", 1},
+            {"sf que no es archivo", 60, "{550}|sisodo.sf", 1},
             {"planificacion incompleta", 505, "{506}|18|implantes.def|implantes.def.copia", 1},
             {"planificacion ilegible", 505, "{507}|poligonal.def|poligonal.def.copia", 1},
             {"version gl", 508, "{509}|99.99|4.5 ({510})|2.1", 1},
