@@ -517,6 +517,21 @@ private slots:
                 fallos << QStringLiteral("menu title \"%1\" leaves the menu bar").arg(a->text());
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
         GuardarCaptura(ventana.grab().toImage(), QStringLiteral("ventana_proyecto_%1").arg(idioma));
+
+        // The status line after a save: whole, at the bar's right end, clear of the menu titles.
+        w->MostrarEstado(w->textos[551]);
+        QCoreApplication::processEvents();
+        QLabel* estado = w->etiqueta_estado;
+        fallos = TextosQueNoCaben(&ventana);
+        if (!estado->isVisible() || estado->width() < estado->sizeHint().width()
+            || estado->geometry().right() != w->barra_menu->width() - 1)
+            fallos << QStringLiteral("status line at %1, %2 x %3").arg(estado->x()).arg(estado->width()).arg(estado->height());
+        for (QAction* a : w->barra_menu->actions())
+            if (w->barra_menu->actionGeometry(a).right() >= estado->x())
+                fallos << QStringLiteral("menu title \"%1\" reaches the status line").arg(a->text());
+        GuardarCaptura(w->barra_menu->grab().toImage(), QStringLiteral("barra_menu_grabado_%1").arg(idioma));
+        w->MostrarEstado(QString());
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
     }
 
     // The labels the views place over their pictures after a frame: orientation letters,
