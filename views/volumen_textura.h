@@ -136,9 +136,8 @@ ResultadoVolumen CargarTexelesVolumen(const QByteArray& ruta, const DimensionesV
 // slices largest, ties included), the last that holds wins and sets, unless es_protesis,
 // escala_mm = 2 / (count x voxel size) and tamano_voxel_mm = that voxel size (tamano_voxel:
 // rows, columns, slices, in mm). A voxel size that is not finite and > 0 (a series without
-// slice thickness stores 0) counts as VOXEL_SUPUESTO_MM, and *supuesto (when given) is set.
-// False, nothing written, when a count is below 1.
-constexpr float VOXEL_SUPUESTO_MM = 0.25f;
+// slice thickness stores 0) counts as VOXEL_SUPUESTO_MM (projects/remuestreo.h), and *supuesto
+// (when given) is set. False, nothing written, when a count is below 1.
 bool CajaVolumen(int filas, int columnas, int rodajas, const float tamano_voxel[3],
                  bool es_protesis, float caja_volumen[6], float* escala_mm,
                  float* tamano_voxel_mm, bool* supuesto = nullptr);
