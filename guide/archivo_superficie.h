@@ -23,8 +23,9 @@
 //   N x (int16 x 3, int32 x 3)      node voxel (slice, row, column), point (same order) x 1e6
 //
 // The file is exactly 8 + 30 T + 18 N bytes and its nodes are strictly ascending by
-// (slice, row, column). The writer never produces a file the reader would refuse; the reader
-// checks the whole file before it writes anything out.
+// (slice, row, column). The reader checks the whole file before it writes anything out. The
+// program only reads this format; its writer (EscribirSuperficie) makes the old projects' files
+// for the tests, and never produces a file the reader would refuse.
 
 #include <QByteArray>
 #include <cstdint>

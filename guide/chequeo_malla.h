@@ -1,7 +1,10 @@
 #pragma once
 
-// Plain check of a triangle mesh: topology from the lattice vertices, geometry from the
-// written positions (the lattice points themselves when none are given).
+// Checks of a triangle mesh. The program runs the strict check of the guide's indexed surface
+// (ChequearMalla over a SuperficieGuia, step 6 of guide/superficie_guia.h). The lattice check
+// (ChequearMalla over TrianguloRed: topology from the lattice vertices, geometry from the written
+// positions, the lattice points themselves when none are given) serves the tests and the
+// benchmarks' reference surface only.
 //
 // A closed, consistently wound surface has no open edge, every edge in exactly two
 // triangles running opposite ways along it, Euler characteristic 2 - 2 x genus per shell

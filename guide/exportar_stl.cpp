@@ -161,8 +161,8 @@ bool EscribirSTL(const EntradaSTL& e, SumideroBytes& sumidero, ProgresoGuia* pro
     }
     out.Texto("endsolid vcg\n");
     const bool ok = out.Vaciar();
-    if (progreso)
-        progreso->Valor(0);
+    if (progreso && ok)
+        progreso->Valor(100);
     if (resultado)
         *resultado = r;
     return ok;

@@ -46,7 +46,7 @@ struct ResultadoSTL
 QByteArray CabeceraSTL(const QByteArray& entrada);
 
 // Writes the file's bytes into the sink. Progress: when t × 99 / T (T the triangles read)
-// changes, its value × 99 / 100 + 1; 0 at the end. False as soon as the sink refuses bytes.
+// changes, its value × 99 / 100 + 1; 100 once every byte is written. False as soon as the sink refuses bytes.
 bool EscribirSTL(const EntradaSTL& e, SumideroBytes& sumidero, ProgresoGuia* progreso = nullptr,
                  ResultadoSTL* resultado = nullptr);
 

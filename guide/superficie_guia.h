@@ -14,8 +14,9 @@
 //      voxels from it, whose normal faces the axis (cosine over 0.7) goes onto the cylinder of
 //      radius R;
 //   6. the strict check (ChequearMalla in guide/chequeo_malla.h).
-// When the mesh would pass `max_triangulos`, steps 2-6 run again with OpenVDB's adaptivity
-// raised by 0.1 until it fits; the mesh is never cut.
+// When OpenVDB's mesh would pass `max_triangulos`, step 2 runs again with its adaptivity raised
+// by 0.1 (up to 1.0) until it fits, before steps 3-6 run once; a mesh that still does not fit is
+// refused whole (SinMemoria), never cut.
 
 #include <QByteArray>
 

@@ -25,6 +25,15 @@ QByteArray Recortar(const QByteArray& v)
 QVector<EntradaParametro> SepararParametros(const QByteArray& contenido)
 {
     const QByteArray t = ModoTexto(contenido).left(BYTES_ARCHIVO_PARAMETROS);
+    // Text mode drops only a CR before a line feed, which no delimiter holds. fin[k] is the file
+    // byte just past text character k - 1, so text span [a, b) is file span [fin[a], fin[b]).
+    QVector<int> fin(t.size() + 1);
+    for (int k = 0, i = 0; k < t.size(); ++k, ++i) {
+        if (contenido[i] == '\r' && i + 1 < contenido.size() && contenido[i + 1] == '\n')
+            ++i;
+        fin[k + 1] = i + 1;
+    }
+    const auto archivo = [&](int a, int b) { return contenido.mid(fin[a], fin[b] - fin[a]); };
     QVector<EntradaParametro> entradas;
     int pos = 0;
     for (;;) {
@@ -40,7 +49,8 @@ QVector<EntradaParametro> SepararParametros(const QByteArray& contenido)
         if (fin_valor < 0)
             fin_valor = t.size();
         entradas.append({t.mid(inicio + 2, fin_clave - inicio - 2),
-                         Recortar(t.mid(inicio_valor, fin_valor - inicio_valor))});
+                         Recortar(t.mid(inicio_valor, fin_valor - inicio_valor)),
+                         archivo(inicio + 2, fin_clave), Recortar(archivo(inicio_valor, fin_valor))});
         pos = fin_valor;
     }
     return entradas;
@@ -85,7 +95,7 @@ QByteArray ArmarParametros(const QVector<EntradaParametro>& entradas, const QByt
     for (const EntradaParametro& e : entradas) {
         const bool es = e.clave == k;
         encontrada = encontrada || es;
-        t += "{>" + e.clave + "<} " + (es ? v : e.valor) + '\n';
+        t += "{>" + e.clave_archivo + "<} " + (es ? v : e.valor_archivo) + '\n';
     }
     if (!encontrada)
         t += "{>" + k + "<} " + v + '\n';

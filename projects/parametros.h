@@ -21,6 +21,10 @@ struct EntradaParametro
 {
     QByteArray clave;
     QByteArray valor; // without leading and trailing tabs, line feeds and blanks
+    // The same key and value as the file holds them, a CR before a line feed kept (the value
+    // trimmed alike), for a rewrite that keeps them as they were.
+    QByteArray clave_archivo;
+    QByteArray valor_archivo;
 };
 
 // The entries of a settings file in file order (text mode, first 12,500 bytes).
@@ -35,9 +39,9 @@ bool BuscarParametro(const QVector<EntradaParametro>& entradas, const QByteArray
 // so that it cannot forge an entry.
 QByteArray LimpiarTextoParametro(const QByteArray& texto);
 
-// The settings file with the value of `clave` set: every entry in order with its value, or
-// `valor` for the key `clave`; a new entry at the end when the key is missing. The new key
-// and value are cleaned first.
+// The settings file with the value of `clave` set: every entry in order with its key and value
+// as the file held them, or `valor` for the key `clave`; a new entry at the end when the key is
+// missing. The new key and value are cleaned first.
 QByteArray ArmarParametros(const QVector<EntradaParametro>& entradas, const QByteArray& clave,
                            const QByteArray& valor);
 

@@ -16,7 +16,6 @@
 #endif
 
 #include "tools/geometria.h"
-#include "views/volumen_textura.h"
 
 namespace {
 

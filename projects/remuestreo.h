@@ -108,8 +108,9 @@ struct VolumenRemuestreado {
     float limite_separacion = 0.0f; // limit 6 of the project's "limites.txt"
 };
 
-// A voxel size in mm as every rule here counts it: a size that is not finite and > 0 (a
-// series without slice thickness stores 0) counts as VOXEL_SUPUESTO_MM.
+// A voxel size in mm as every rule here and the views' volume box count it: a size that is not
+// finite and > 0 (a series without slice thickness stores 0) counts as VOXEL_SUPUESTO_MM.
+constexpr float VOXEL_SUPUESTO_MM = 0.25f;
 float TamanoVoxelEfectivo(float tamano);
 
 // The side of the project's cubic voxels for a series of voxel sizes `tamano_voxel` (rows,

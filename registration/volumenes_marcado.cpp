@@ -134,6 +134,14 @@ int CajaAIndice(double p, int n, float min, float max)
 // ---------------------------------------------------------------------------------------
 // Complement crop
 
+QByteArray LineaCajaFuera(const CajaRecorte& c, int nf, int nk, int ns)
+{
+    const auto tramo = [](int lo, int hi) { return QByteArray::number(lo) + ".." + QByteArray::number(hi); };
+    return "Recorte del complemento: la caja (columnas " + tramo(c.c_lo, c.c_hi) + ", filas " + tramo(c.r_lo, c.r_hi) +
+           ", rodajas " + tramo(c.s_lo, c.s_hi) + ") sale del escaneo (" + QByteArray::number(nk) + " columnas, " +
+           QByteArray::number(nf) + " filas, " + QByteArray::number(ns) + " rodajas); lo de fuera queda en 0";
+}
+
 bool CalcularCajaRecorte(const float limites[6], const float caja[6], int nf, int nk, int ns, CajaRecorte* c,
                          const double* paso)
 {

@@ -84,6 +84,10 @@ struct CajaRecorte {
 bool CalcularCajaRecorte(const float limites[6], const float caja[6], int nf, int nk, int ns, CajaRecorte* c,
                          const double* paso = nullptr);
 
+// The log line of a box that reaches outside the scan of nf rows, nk columns and ns slices:
+// the box's index ranges and the scan's counts.
+QByteArray LineaCajaFuera(const CajaRecorte& c, int nf, int nk, int ns);
+
 // Resamples the box of the scan `entrada` (nf x nk x ns bytes, file order) into `salida`
 // (nx x ny x nz bytes). The output runs down the file slices: output slice j is file slice
 // s_hi - j*paso (column bajo + i*paso, row bajo + j*paso likewise). Each voxel's box position is turned about x, then y, then z by `angulos` (degrees;

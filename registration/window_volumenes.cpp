@@ -168,7 +168,7 @@ bool Window::RecortarVolumenProtesis()
         return false;
     }
     if (c.fuera)
-        EscribirLog("Ups!");
+        EscribirLog(LineaCajaFuera(c, d.filas, d.columnas, d.rodajas).constData());
 
     const long long voxeles_salida = (long long)c.nx * c.ny * c.nz;
     const long long pasos = (long long)d.rodajas + 2LL * c.nz;

@@ -73,7 +73,10 @@ public:
     int PreguntarMensaje(QString titulo, QString texto, int tipo);
 
     // --- shell: user-interface state (shell/window_estado.cpp) ---
+    // A change clears the status line.
     void ProyectoModificado(bool modificado);
+    // The status line at the menu bar's right end says `texto`; an empty text hides it.
+    void MostrarEstado(const QString& texto);
     bool ActualizarEstadoProyecto();
     void CrearPantallas();
     // --- shell: view layout and swaps (shell/window_vistas.cpp) ---
@@ -255,6 +258,7 @@ public:
     QLabel* logo = nullptr;
     QLabel* fondo_pasos = nullptr;
     QMenuBar* barra_menu = nullptr;
+    QLabel* etiqueta_estado = nullptr;   // the status line, the menu bar's corner widget
     QMenu* menu_archivo = nullptr;
     QMenu* menu_preferencias = nullptr;
     QMenu* menu_ver = nullptr;
@@ -524,12 +528,13 @@ public:
                          QWidget* padre, const QString& nombre_documento, const QString& archivo);
 
     // --- guide: surface ---
-    // The guide's surface, drawn, stored and written to the STL; ctd_triangulos counts its
-    // triangles (guide/glwidget_superficie.cpp reads and writes it with "sisodo.def"). The
-    // label cursor snaps to its vertices through `indice_superficie`.
+    // The guide's surface, drawn, stored in "sisodo.def" and written to the STL
+    // (guide/glwidget_superficie.cpp reads and writes the file). The label cursor snaps to its
+    // vertices through `indice_superficie`.
     SuperficieGuia superficie_guia;
     IndiceVertices indice_superficie;
-    // Puts a surface in place of the guide's (an empty one clears it), with its count and index.
+    // Puts a surface in place of the guide's (an empty one clears it), with `ctd_triangulos`
+    // and the index.
     void ColocarSuperficieGuia(SuperficieGuia s);
 
     // --- tools: clearance between placed objects (tools/window_distancias.cpp) ---
@@ -545,8 +550,9 @@ public:
     float DistanciaClipNervio(float p_clip[3], float p_nervio[3]);
     QMenu* menu_proyecto = nullptr;
     QPushButton* boton_aceptar_imagenes = nullptr;   // OK of the area-of-interest window
-    // The guide: its triangulation and volume size, and the mesh drawn from it (shared by the
-    // views; version counts rebuilds).
+    // The guide: whether it exists and is shown, its surface's triangle count (set with the
+    // surface by ColocarSuperficieGuia), the guide volume's size, and the vertex array drawn
+    // from the surface (shared by the views; version counts rebuilds).
     bool guia_creada = false;
     bool ver_guia = true;
     int ctd_triangulos = 0;

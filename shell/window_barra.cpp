@@ -260,6 +260,11 @@ void Window::ConstruirMenus()
     menu_ver->setStyleSheet(kEstiloMenu);
     menu_ayuda = barra_menu->addMenu(textos[145]);
     menu_ayuda->setStyleSheet(kEstiloMenu);
+    // The status line, shown only while it has something to say.
+    etiqueta_estado = new QLabel(barra_menu);
+    etiqueta_estado->setStyleSheet(QStringLiteral("QLabel{background:black;color:white;padding:0px 8px}"));
+    barra_menu->setCornerWidget(etiqueta_estado, Qt::TopRightCorner);
+    etiqueta_estado->hide();
 
     // One row per action, in menu order; a null menu adds a separator to the project menu.
     struct FilaAccion {

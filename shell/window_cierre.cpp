@@ -93,6 +93,7 @@ bool Window::GrabarProyecto()
         return false;
     }
     ProyectoModificado(false);
+    MostrarEstado(textos[551]);
     return true;
 }
 
@@ -201,6 +202,7 @@ void Window::LiberarProyecto()
 {
     estado_aplicacion = 0;
     ProyectoModificado(false);
+    MostrarEstado(QString());
     TerminarInsercionImplante();
     if (dialogo_rotulo)
         dialogo_rotulo->close();  // its entries belong to this project

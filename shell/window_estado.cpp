@@ -14,6 +14,16 @@ void Window::ProyectoModificado(bool modificado)
     if (modificado != proyecto_modificado && accion_guardar_proyecto)
         accion_guardar_proyecto->setEnabled(modificado);
     proyecto_modificado = modificado;
+    if (modificado)
+        MostrarEstado(QString());
+}
+
+void Window::MostrarEstado(const QString& texto)
+{
+    if (!etiqueta_estado)
+        return;
+    etiqueta_estado->setText(texto);
+    etiqueta_estado->setVisible(!texto.isEmpty());
 }
 
 void Window::InicializarEstado()

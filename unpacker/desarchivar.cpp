@@ -12,8 +12,10 @@
 //   2  the archive cannot be opened for reading
 //   3  an entry was refused or not written, or the archive is truncated or malformed
 // Entry names are relative paths under the working directory: absolute names and names with
-// a ".." component are refused, and so is the archive itself as an output. A refused or
-// unwritable entry's contents are still consumed, so the following entries stay in step.
+// a ".." component are refused, and so is the archive itself as an output; so is a name whose
+// folders pass through a symbolic link (a link named as the entry itself is replaced by the
+// file). A refused or unwritable entry's contents are still consumed, so the following entries
+// stay in step.
 
 #include <cstdint>
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include <system_error>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -185,9 +188,39 @@ int Desarchivar(std::FILE* a, Destino& destino)
     return estado;
 }
 
+// The folder that holds the entry `nombre`, opened component by component from the working
+// directory without following symbolic links; `base` gets the last component. -1 when a
+// folder is missing, is not a folder or is a link, or when the last component cannot name a
+// file ("", "." or a name ending in "/"). Empty and "." folder components are passed over.
+int AbrirCarpetaEntrada(const std::string& nombre, std::string& base)
+{
+    const std::size_t barra = nombre.rfind('/');
+    base = barra == std::string::npos ? nombre : nombre.substr(barra + 1);
+    if (base.empty() || base == ".")
+        return -1;
+    int carpeta = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (barra == std::string::npos || carpeta < 0)
+        return carpeta;
+    std::size_t inicio = 0;
+    while (inicio < barra) {
+        std::size_t fin = nombre.find('/', inicio);
+        const std::string parte = nombre.substr(inicio, fin - inicio);
+        inicio = fin + 1;
+        if (parte.empty() || parte == ".")
+            continue;
+        const int siguiente = ::openat(carpeta, parte.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(carpeta);
+        if (siguiente < 0)
+            return -1;
+        carpeta = siguiente;
+    }
+    return carpeta;
+}
+
 // Writes each entry as a file under its name. The contents go to a temporary file in the
 // entry's folder, renamed over the name once complete, so that an entry that fails leaves a
-// file of that name as it was; a file replaced keeps its permission bits.
+// file of that name as it was; a file replaced keeps its permission bits. The folder is
+// reached without following links, and the temporary file and the rename stay in it.
 class DestinoArchivos : public Destino
 {
 public:
@@ -204,17 +237,25 @@ public:
         std::error_code ec;
         if (std::filesystem::equivalent(archivo_, nombre, ec))
             return false;
-        nombre_ = nombre;
-        temporal_ = (std::filesystem::path(nombre).parent_path()
-                     / (".desarchivar-" + std::to_string(::getpid()) + ".tmp"))
-                        .string();
-        f_ = std::fopen(temporal_.c_str(), "wbx");
-        if (!f_)
+        carpeta_ = AbrirCarpetaEntrada(nombre, base_);
+        if (carpeta_ < 0)
             return false;
+        temporal_ = ".desarchivar-" + std::to_string(::getpid()) + ".tmp";
+        const int fd = ::openat(carpeta_, temporal_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        f_ = fd < 0 ? nullptr : ::fdopen(fd, "wb");
+        if (!f_) {
+            if (fd >= 0) {
+                ::close(fd);
+                ::unlinkat(carpeta_, temporal_.c_str(), 0);
+            }
+            CerrarCarpeta();
+            return false;
+        }
         // A file replaced keeps its permission bits (set before any contents are written);
-        // a new file takes the default ones.
+        // a new file, or a link replaced, takes the default ones.
         struct stat anterior;
-        if (::stat(nombre.c_str(), &anterior) == 0 && ::fchmod(fileno(f_), anterior.st_mode & 0777) != 0) {
+        if (::fstatat(carpeta_, base_.c_str(), &anterior, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(anterior.st_mode)
+            && ::fchmod(fileno(f_), anterior.st_mode & 0777) != 0) {
             Descartar();
             return false;
         }
@@ -226,23 +267,33 @@ public:
     }
     bool Cerrar() override
     {
-        const bool ok = std::fclose(f_) == 0 && std::rename(temporal_.c_str(), nombre_.c_str()) == 0;
+        const bool ok = std::fclose(f_) == 0 && ::renameat(carpeta_, temporal_.c_str(), carpeta_, base_.c_str()) == 0;
         f_ = nullptr;
         if (!ok)
-            std::remove(temporal_.c_str());
+            ::unlinkat(carpeta_, temporal_.c_str(), 0);
+        CerrarCarpeta();
         return ok;
     }
     void Descartar() override
     {
         std::fclose(f_);
         f_ = nullptr;
-        std::remove(temporal_.c_str());
+        ::unlinkat(carpeta_, temporal_.c_str(), 0);
+        CerrarCarpeta();
     }
 
 private:
+    void CerrarCarpeta()
+    {
+        if (carpeta_ >= 0)
+            ::close(carpeta_);
+        carpeta_ = -1;
+    }
+
     std::filesystem::path archivo_;
-    std::string nombre_;
-    std::string temporal_;
+    int carpeta_ = -1;      // the entry's folder
+    std::string base_;      // the entry's last component
+    std::string temporal_;  // in carpeta_
     std::FILE* f_ = nullptr;
 };
 

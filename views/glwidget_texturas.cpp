@@ -19,6 +19,16 @@ bool LeerDim(const QByteArray& ruta, DimensionesVolumen* d)
     return LeerDimensionesVolumen(ruta, d) == ResultadoVolumen::ok;
 }
 
+// Whether a read of the volume pair at `base` went well. A missing or damaged file is told in a
+// message titled by entry `titulo`, naming what the diagnosis finds (entry `sin_falla` when it
+// finds nothing); a lack of memory was already logged by the reader.
+bool VolumenLeido(Window* w, ResultadoVolumen r, const QByteArray& base, int titulo, int sin_falla)
+{
+    if (r == ResultadoVolumen::falta || r == ResultadoVolumen::invalido)
+        w->MostrarMensaje(w->textos[titulo], TextoVolumenIlegible(base, w->textos, sin_falla));
+    return r == ResultadoVolumen::ok;
+}
+
 } // namespace
 
 bool GLWidget::SubirVolumen(unsigned textura, int ancho, int alto, int profundidad, const void* texeles,
@@ -134,10 +144,8 @@ bool GLWidget::CargarTexturaVolumen()
     const QByteArray base = protesis ? w->carpeta_protesis + "protesis"
                                      : w->carpeta_proyecto + (tipo_vista == VISTA_PRINCIPAL ? "sisodo" : "tomografia");
     DimensionesVolumen d;
-    if (!LeerDim(base + ".dim", &d)) {
-        w->MostrarMensaje(w->textos[60], TextoVolumenIlegible(base, w->textos, 223));
+    if (!VolumenLeido(w, LeerDimensionesVolumen(base + ".dim", &d), base, 60, 223))
         return false;
-    }
     if (d.hay_rango_uh) {
         w->uh_minimo = d.uh_minimo;
         w->uh_maximo = d.uh_maximo;
@@ -148,11 +156,7 @@ bool GLWidget::CargarTexturaVolumen()
     const ResultadoVolumen r =
         CargarTexelesVolumen(base + ".sf", d, media ? FormaTextura::media : FormaTextura::completa,
                              media ? LOG_RESERVA_TEXTURA_MEDIA : LOG_RESERVA_TEXTURA_COMPLETA, &t);
-    if (r == ResultadoVolumen::falta || r == ResultadoVolumen::invalido) {
-        w->MostrarMensaje(w->textos[60], TextoVolumenIlegible(base, w->textos, 278));
-        return false;
-    }
-    if (r != ResultadoVolumen::ok)
+    if (!VolumenLeido(w, r, base, 60, 278))
         return false;
 
     const unsigned textura = protesis ? w->textura_complemento : w->textura_paciente;
@@ -178,12 +182,8 @@ int GLWidget::CargarTexturaComplemento()
     TexelesVolumen t;
     const ResultadoVolumen r = CargarTexelesVolumen(w->carpeta_proyecto + "protesis.sf", d, FormaTextura::completa,
                                                     LOG_RESERVA_COMPLEMENTO, &t);
-    if (r == ResultadoVolumen::falta || r == ResultadoVolumen::invalido) {
-        w->MostrarMensaje(w->textos[53], TextoVolumenIlegible(w->carpeta_proyecto + "protesis", w->textos, 278));
-        return 0;
-    }
-    if (r != ResultadoVolumen::ok)
-        return -1;
+    if (!VolumenLeido(w, r, w->carpeta_proyecto + "protesis", 53, 278))
+        return r == ResultadoVolumen::sin_memoria ? -1 : 0;
     makeCurrent();
     if (!SubirVolumen(w->textura_complemento, t.tamano.ancho, t.tamano.alto, t.tamano.profundidad, t.texeles.get(),
                       "Error GL en prueba complemento", "Error GL en ejecucion complemento"))
@@ -202,11 +202,8 @@ int GLWidget::CargarTexturaComplemento()
 bool GLWidget::LeerVolumenProtesis(DimensionesVolumen* d)
 {
     Window* w = depende_de;
-    if (!LeerDim(w->carpeta_proyecto + "protesis.dim", d)) {
-        w->MostrarMensaje(w->textos[53], TextoVolumenIlegible(w->carpeta_proyecto + "protesis", w->textos, 223));
-        return false;
-    }
-    return true;
+    return VolumenLeido(w, LeerDimensionesVolumen(w->carpeta_proyecto + "protesis.dim", d), w->carpeta_proyecto + "protesis",
+                        53, 223);
 }
 
 void GLWidget::CentrarEnProtesis()
@@ -218,11 +215,7 @@ void GLWidget::CentrarEnProtesis()
         return;
     CentroProtesis c;
     const ResultadoVolumen r = CentroVolumenSobreUmbral(w->carpeta_proyecto + "protesis.sf", d, principal->umbral, &c);
-    if (r == ResultadoVolumen::falta || r == ResultadoVolumen::invalido) {
-        w->MostrarMensaje(w->textos[60], TextoVolumenIlegible(w->carpeta_proyecto + "protesis", w->textos, 278));
-        return;
-    }
-    if (r != ResultadoVolumen::ok)
+    if (!VolumenLeido(w, r, w->carpeta_proyecto + "protesis", 60, 278))
         return;
     std::copy(c.centro, c.centro + 3, principal->centro_protesis);
 }
@@ -238,11 +231,7 @@ float GLWidget::UmbralAutomaticoProtesis()
         return vigente;
     HistogramaGris h{};
     const ResultadoVolumen r = HistogramaVolumen(w->carpeta_proyecto + "protesis.sf", d, &h);
-    if (r == ResultadoVolumen::falta || r == ResultadoVolumen::invalido) {
-        w->MostrarMensaje(w->textos[60], TextoVolumenIlegible(w->carpeta_proyecto + "protesis", w->textos, 278));
-        return vigente;
-    }
-    if (r != ResultadoVolumen::ok)
+    if (!VolumenLeido(w, r, w->carpeta_proyecto + "protesis", 60, 278))
         return vigente;
     return float(UmbralDeHistograma(h));
 }

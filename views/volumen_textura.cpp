@@ -12,6 +12,8 @@
 #include <limits>
 #include <thread>
 
+#include <sys/stat.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -258,6 +260,12 @@ DiagnosticoVolumen DiagnosticarVolumen(const QByteArray& base, long long max_vox
         r.falla = DiagnosticoVolumen::falta_sf;
         return r;
     }
+    // A folder opens for reading but holds no bytes to read.
+    struct stat st;
+    if (::fstat(fileno(sf.f), &st) != 0 || !S_ISREG(st.st_mode)) {
+        r.falla = DiagnosticoVolumen::sf_no_archivo;
+        return r;
+    }
     const long long hay = BytesRestantes(sf.f);
     if (hay >= 0 && hay < d.Voxeles()) {
         r.falla = DiagnosticoVolumen::sf_corto;
@@ -274,6 +282,7 @@ QString TextoFallaVolumen(const QByteArray& base, const QString* textos, long lo
     switch (d.falla) {
     case DiagnosticoVolumen::falta_dim: return textos[223];
     case DiagnosticoVolumen::falta_sf: return textos[278];
+    case DiagnosticoVolumen::sf_no_archivo: return textos[550].arg(nombre + QStringLiteral(".sf"));
     case DiagnosticoVolumen::dim_sin_cantidades: return textos[502].arg(dim);
     case DiagnosticoVolumen::dim_imposible:
         return textos[503].arg(dim).arg(d.filas).arg(d.columnas).arg(d.rodajas);

@@ -39,7 +39,7 @@ struct DimensionesVolumen {
 
 // Why the volume pair "<base>.dim" / "<base>.sf" cannot be used, for the user's message.
 struct DiagnosticoVolumen {
-    enum Falla { ninguna, falta_dim, dim_sin_cantidades, dim_imposible, falta_sf, sf_corto };
+    enum Falla { ninguna, falta_dim, dim_sin_cantidades, dim_imposible, falta_sf, sf_no_archivo, sf_corto };
     Falla falla = ninguna;
     int filas = 0, columnas = 0, rodajas = 0; // the counts read (dim_imposible, sf_corto)
     long long bytes_sf = 0;                   // sf_corto: the bytes the ".sf" holds
@@ -48,8 +48,9 @@ struct DiagnosticoVolumen {
 // over `max_voxeles` (the reader's own bound, lower for the marking volumes) are dim_imposible.
 DiagnosticoVolumen DiagnosticarVolumen(const QByteArray& base, long long max_voxeles = MAX_VOXELES_VOLUMEN);
 // The message for the pair at `base` from the language table `textos`: entry 223 or 278 for
-// a missing ".dim" or ".sf", a text naming the damaged file and why (entries 502-504), or
-// empty when the pair reads well.
+// a missing ".dim" or ".sf", a text naming the damaged file and why (entries 502-504; 550 for
+// a ".sf" that is a folder or another kind of non-regular file), or empty when the pair reads
+// well.
 QString TextoFallaVolumen(const QByteArray& base, const QString* textos, long long max_voxeles = MAX_VOXELES_VOLUMEN);
 // TextoFallaVolumen, or entry `texto_sin_falla` when the pair reads well.
 QString TextoVolumenIlegible(const QByteArray& base, const QString* textos, int texto_sin_falla,
@@ -135,9 +136,8 @@ ResultadoVolumen CargarTexelesVolumen(const QByteArray& ruta, const DimensionesV
 // slices largest, ties included), the last that holds wins and sets, unless es_protesis,
 // escala_mm = 2 / (count x voxel size) and tamano_voxel_mm = that voxel size (tamano_voxel:
 // rows, columns, slices, in mm). A voxel size that is not finite and > 0 (a series without
-// slice thickness stores 0) counts as VOXEL_SUPUESTO_MM, and *supuesto (when given) is set.
-// False, nothing written, when a count is below 1.
-constexpr float VOXEL_SUPUESTO_MM = 0.25f;
+// slice thickness stores 0) counts as VOXEL_SUPUESTO_MM (projects/remuestreo.h), and *supuesto
+// (when given) is set. False, nothing written, when a count is below 1.
 bool CajaVolumen(int filas, int columnas, int rodajas, const float tamano_voxel[3],
                  bool es_protesis, float caja_volumen[6], float* escala_mm,
                  float* tamano_voxel_mm, bool* supuesto = nullptr);

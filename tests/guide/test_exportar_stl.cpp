@@ -250,12 +250,12 @@ private slots:
         QVERIFY(c.cerrado);
         QVERIFY(std::abs(c.volumen - 0.125) < 1e-6);
         QVERIFY(NormalesConcuerdan(l, 0, 12));
-        // Progress rises from 1 to at most 100 and ends at 0.
+        // Progress rises from 1 and reaches 100 once the file is written.
         QVERIFY(!progreso.valores.empty());
         QCOMPARE(progreso.valores.front(), 1);
-        QCOMPARE(progreso.valores.back(), 0);
-        QVERIFY(std::is_sorted(progreso.valores.begin(), progreso.valores.end() - 1));
-        QVERIFY(progreso.valores.end()[-2] <= 100);
+        QCOMPARE(progreso.valores.back(), 100);
+        QVERIFY(std::is_sorted(progreso.valores.begin(), progreso.valores.end()));
+        QVERIFY(progreso.valores.end()[-2] < 100);
     }
 
     // A vertex between voxels is written as it stands, times the voxel size, its three

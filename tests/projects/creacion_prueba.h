@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -142,34 +143,39 @@ inline QMap<QString, QByteArray> Arbol(const QString& raiz)
     return r;
 }
 
-// Pixels of the image that differ from its corner.
-// Runs `accion` on the recent-projects pop-up once it shows.
-inline void AlMostrarseRecientes(Window* w, std::function<void(QMenu*)> accion)
+// Runs `accion` on the recent-projects pop-up once it shows; the watch ends unanswered when
+// the pop-up has not shown within `espera_ms`.
+inline void AlMostrarseRecientes(Window* w, std::function<void(QMenu*)> accion, int espera_ms = 10000)
 {
-    QTimer::singleShot(20, w, [w, accion]() {
-        if (w->menu_recientes && w->menu_recientes->isVisible())
-            accion(w->menu_recientes);
-        else
-            AlMostrarseRecientes(w, accion);
-    });
+    const QDeadlineTimer plazo(espera_ms);
+    struct Vigia {
+        static void Mirar(Window* w, std::function<void(QMenu*)> accion, QDeadlineTimer plazo)
+        {
+            QTimer::singleShot(20, w, [w, accion, plazo]() {
+                if (w->menu_recientes && w->menu_recientes->isVisible())
+                    accion(w->menu_recientes);
+                else if (!plazo.hasExpired())
+                    Mirar(w, accion, plazo);
+            });
+        }
+    };
+    Vigia::Mirar(w, std::move(accion), plazo);
 }
 
-// Opens entry `entrada` of the recent-projects pop-up with the keyboard. The test display
-// is shared with other tests, whose windows may close a pop-up before it is answered: the
-// hover is repeated then, a few times at most. True when a project is open afterwards.
+// Opens entry `entrada` of the recent-projects pop-up with the keyboard: one hover, the
+// opening awaited for a bounded time. True when a project is open afterwards.
 inline bool AbrirPorRecientes(Window* w, int entrada = 0)
 {
-    for (int intento = 0; intento < 3 && w->estado_aplicacion == 0; ++intento) {
-        AlMostrarseRecientes(w, [entrada](QMenu* m) {
-            for (int i = 0; i < entrada; ++i)
-                QTest::keyClick(m, Qt::Key_Down);
-            QTest::keyClick(m, Qt::Key_Return);
-        });
-        w->accion_proyectos_recientes->hover();
-    }
-    return w->estado_aplicacion != 0;
+    AlMostrarseRecientes(w, [entrada](QMenu* m) {
+        for (int i = 0; i < entrada; ++i)
+            QTest::keyClick(m, Qt::Key_Down);
+        QTest::keyClick(m, Qt::Key_Return);
+    });
+    w->accion_proyectos_recientes->hover();
+    return QTest::qWaitFor([w]() { return w->estado_aplicacion != 0; }, 10000);
 }
 
+// Pixels of the image that differ from its corner.
 inline int PixelesDibujados(const QImage& img)
 {
     const QRgb fondo = img.pixel(0, 0);

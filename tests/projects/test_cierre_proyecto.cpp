@@ -115,9 +115,13 @@ private slots:
             QVERIFY2(!e.Existe(r), qPrintable(r));
         QVERIFY(w->proyecto_modificado);
 
+        QVERIFY(w->etiqueta_estado->isHidden());
         w->onAddGuardarProyecto();
         for (const QString& r : registros)
             QVERIFY2(e.Existe(r), qPrintable(r));
+        // The status line says so until the next change.
+        QVERIFY(!w->etiqueta_estado->isHidden());
+        QCOMPARE(w->etiqueta_estado->text(), w->textos[551]);
         ArchivoLimites limites;
         QCOMPARE(LeerLimites(e.Leer(QStringLiteral("limites.txt")), &limites), 16);
         QCOMPARE(limites.separacion, 0.25f);
@@ -125,6 +129,8 @@ private slots:
         QVERIFY(!w->accion_guardar_proyecto->isEnabled());
         QCOMPARE(respondedor.mostrados, 0);
         QCOMPARE(w->estado_aplicacion, 1);
+        w->ProyectoModificado(true);
+        QVERIFY(w->etiqueta_estado->isHidden());
     }
 
     void dialogo_data()
@@ -287,6 +293,7 @@ private slots:
         respondedor.responder(1);
         QVERIFY(!w->GrabarProyecto());
         QCOMPARE(respondedor.mostrados, 1);
+        QVERIFY(w->etiqueta_estado->isHidden());  // nothing said saved
         QVERIFY(visto);
         QVERIFY(ocupado);
         QVERIFY(!w->ocupado);

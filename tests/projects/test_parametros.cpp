@@ -74,6 +74,18 @@ private slots:
             << QByteArray("{>A<} x\n{>NOMBRE_CLINICA<} Sur>PROX_COD_PROJ 1\n");
         QTest::newRow("sin caracteres de control") << QByteArray() << QByteArray("A") << QByteArray("Cl\x01\tnica\x7f")
                                                    << QByteArray("{>A<} Clnica\n");
+        // The bytes of the other entries stay as the file held them, a CR before a line feed too.
+        QTest::newRow("CR dentro de un valor")
+            << QByteArray("{>DIRECCION_CLINICA<} Calle 1\r\nPiso 2\n{>A<} x\n") << QByteArray("A") << QByteArray("y")
+            << QByteArray("{>DIRECCION_CLINICA<} Calle 1\r\nPiso 2\n{>A<} y\n");
+        QTest::newRow("CR dentro de una clave")
+            << QByteArray("{>CLA\r\nVE<} v\n{>A<} x\n") << QByteArray("A") << QByteArray("y")
+            << QByteArray("{>CLA\r\nVE<} v\n{>A<} y\n");
+        QTest::newRow("fines CR LF de las otras entradas")
+            << QByteArray("{>A<} x\r\n{>B<} y\r\n") << QByteArray("B") << QByteArray("z")
+            << QByteArray("{>A<} x\r\n{>B<} z\n");
+        QTest::newRow("CR suelto") << QByteArray("{>A<} a\rb\r\r\n") << QByteArray("B") << QByteArray("y")
+                                   << QByteArray("{>A<} a\rb\r\r\n{>B<} y\n");
         QTest::newRow("<} que se forma al limpiar") << QByteArray() << QByteArray("A") << QByteArray("a<<}}b<{}c")
                                                     << QByteArray("{>A<} abc\n");
     }

@@ -191,6 +191,10 @@ private slots:
         QVERIFY(CalcularCajaRecorte(l, caja, nf, nk, ns, &c));
         QCOMPARE((QVector<int>{c.c_lo, c.c_hi, c.r_lo, c.r_hi, c.s_lo, c.s_hi}), esperado);
         QCOMPARE(c.fuera, fuera);
+        if (QTest::currentDataTag() == QByteArray("columns beyond both sides"))
+            QCOMPARE(LineaCajaFuera(c, nf, nk, ns),
+                     QByteArray("Recorte del complemento: la caja (columnas -2..7, filas 0..3, rodajas 2..5) sale del "
+                                "escaneo (7 columnas, 5 filas, 6 rodajas); lo de fuera queda en 0"));
         QCOMPARE(c.nx, c.c_hi - c.c_lo + 1);
         QVERIFY(c.nx % 2 == 0 && c.ny % 2 == 0 && c.nz % 2 == 0);
 

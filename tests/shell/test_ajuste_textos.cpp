@@ -517,6 +517,21 @@ private slots:
                 fallos << QStringLiteral("menu title \"%1\" leaves the menu bar").arg(a->text());
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
         GuardarCaptura(ventana.grab().toImage(), QStringLiteral("ventana_proyecto_%1").arg(idioma));
+
+        // The status line after a save: whole, at the bar's right end, clear of the menu titles.
+        w->MostrarEstado(w->textos[551]);
+        QCoreApplication::processEvents();
+        QLabel* estado = w->etiqueta_estado;
+        fallos = TextosQueNoCaben(&ventana);
+        if (!estado->isVisible() || estado->width() < estado->sizeHint().width()
+            || estado->geometry().right() != w->barra_menu->width() - 1)
+            fallos << QStringLiteral("status line at %1, %2 x %3").arg(estado->x()).arg(estado->width()).arg(estado->height());
+        for (QAction* a : w->barra_menu->actions())
+            if (w->barra_menu->actionGeometry(a).right() >= estado->x())
+                fallos << QStringLiteral("menu title \"%1\" reaches the status line").arg(a->text());
+        GuardarCaptura(w->barra_menu->grab().toImage(), QStringLiteral("barra_menu_grabado_%1").arg(idioma));
+        w->MostrarEstado(QString());
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
     }
 
     // The labels the views place over their pictures after a frame: orientation letters,
@@ -710,6 +725,7 @@ private slots:
             {"dim sin cantidades", 60, "{502}|sisodo.dim", 1},
             {"dim imposible", 60, "{503}|sisodo.dim|0|512|401", 1},
             {"sf corto", 60, "{504}|sisodo.sf|1000|105119744", 1},
+            {"sf que no es archivo", 60, "{550}|sisodo.sf", 1},
             {"planificacion incompleta", 505, "{506}|18|implantes.def|implantes.def.copia", 1},
             {"planificacion ilegible", 505, "{507}|poligonal.def|poligonal.def.copia", 1},
             {"version gl", 508, "{509}|99.99|4.5 ({510})|2.1", 1},

@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -13,6 +14,7 @@
 #include <random>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #define DESARCHIVAR_SIN_MAIN
 #include "unpacker/desarchivar.cpp"
@@ -365,6 +367,94 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         QVERIFY(f.readAll() == grande);
         QVERIFY(Archivos().contains("c.txt|de"));
+    }
+
+    // Links already in the working folder: a name whose folders pass through one is refused,
+    // wherever it points; a link named as the entry itself is replaced by the file. Beside the
+    // working folder: "fuera/" holding "f.txt" and "fuera.txt", both "old".
+    void enlaces_data()
+    {
+        QTest::addColumn<QStringList>("enlaces");  // "name>target", made in the working directory
+        QTest::addColumn<QByteArray>("paquete");
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QStringList>("archivos");  // links as "name@"
+
+        QTest::newRow("folder link out of the folder")
+            << QStringList{"lnk>../fuera"} << Paquete({{"lnk/escaped.txt", "abc"}, {"c.txt", "de"}}) << 3
+            << QStringList{"c.txt|de", "lnk@"};
+        QTest::newRow("folder link over an existing file")
+            << QStringList{"lnk>../fuera"} << Paquete({{"lnk/f.txt", "abc"}, {"c.txt", "de"}}) << 3
+            << QStringList{"c.txt|de", "lnk@"};
+        QTest::newRow("folder link inside the folder")
+            << QStringList{"sub/", "lnk>sub"} << Paquete({{"lnk/x.txt", "abc"}, {"c.txt", "de"}}) << 3
+            << QStringList{"c.txt|de", "lnk@"};
+        QTest::newRow("folder link deeper in the name")
+            << QStringList{"sub/", "sub/lnk>../../fuera"} << Paquete({{"sub/lnk/x.txt", "abc"}, {"c.txt", "de"}}) << 3
+            << QStringList{"c.txt|de", "sub/lnk@"};
+        QTest::newRow("file link as a folder")
+            << QStringList{"f.txt>../fuera.txt"} << Paquete({{"f.txt/x", "abc"}, {"c.txt", "de"}}) << 3
+            << QStringList{"c.txt|de", "f.txt@"};
+        QTest::newRow("file link named as the entry is replaced")
+            << QStringList{"f.txt>../fuera.txt"} << Paquete({{"f.txt", "abc"}, {"c.txt", "de"}}) << 0
+            << QStringList{"c.txt|de", "f.txt|abc"};
+        QTest::newRow("dangling link named as the entry is replaced")
+            << QStringList{"f.txt>../fuera/nuevo.txt"} << Paquete({{"f.txt", "abc"}}) << 0 << QStringList{"f.txt|abc"};
+        QTest::newRow("dot and doubled slashes still written")
+            << QStringList{"sub/"} << Paquete({{"./a.txt", "abc"}, {"sub//./b.txt", "de"}}) << 0
+            << QStringList{"a.txt|abc", "sub/b.txt|de"};
+        QTest::newRow("name ending in a slash")
+            << QStringList{"sub/"} << Paquete({{"sub/", "abc"}, {"c.txt", "de"}}) << 3 << QStringList{"c.txt|de"};
+    }
+    void enlaces()
+    {
+        QFETCH(QStringList, enlaces);
+        QFETCH(QByteArray, paquete);
+        QFETCH(int, estado);
+        QFETCH(QStringList, archivos);
+        const QString fuera = raiz->path() + QStringLiteral("/fuera");
+        QVERIFY(QDir().mkpath(fuera));
+        for (const QString& n : {fuera + "/f.txt", fuera + ".txt"}) {
+            QFile f(n);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old");
+        }
+        for (const QString& e : enlaces) {
+            if (e.endsWith('/')) {
+                QVERIFY(QDir(trabajo).mkpath(e));
+                continue;
+            }
+            const QByteArray enlace = QFile::encodeName(trabajo + '/' + e.section('>', 0, 0));
+            QCOMPARE(::symlink(QFile::encodeName(e.section('>', 1)).constData(), enlace.constData()), 0);
+        }
+        QCOMPARE(Desempaquetar(paquete), estado);
+
+        QStringList hechos;
+        QDirIterator it(trabajo, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString ruta = it.next();
+            const QFileInfo i(ruta);
+            const QString nombre = QDir(trabajo).relativeFilePath(ruta);
+            if (i.isSymLink()) {
+                hechos << nombre + '@';
+            } else if (i.isFile()) {
+                QFile f(ruta);
+                QVERIFY(f.open(QIODevice::ReadOnly));
+                hechos << nombre + '|' + QString::fromLatin1(f.readAll());
+            }
+        }
+        hechos.sort();
+        QCOMPARE(hechos, archivos);
+        // Nothing written, made or replaced beside the working folder.
+        QCOMPARE(QDir(fuera).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{"f.txt"});
+        for (const QString& n : {fuera + "/f.txt", fuera + ".txt"}) {
+            QFile f(n);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("old"));
+        }
+        QCOMPARE(QDir(raiz->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 (QStringList{"fuera", "fuera.txt", "paquete.dat", "trabajo"}));
     }
 
     // A write that fails reports 3 and does not put the next entry out of step.

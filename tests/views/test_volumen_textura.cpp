@@ -184,7 +184,7 @@ private slots:
     void diagnostico_data()
     {
         QTest::addColumn<QByteArray>("dim"); // null: no ".dim"
-        QTest::addColumn<int>("bytes_sf");   // -1: no ".sf"
+        QTest::addColumn<int>("bytes_sf");   // -1: no ".sf"; -2: a folder named so
         QTest::addColumn<QString>("texto");
         QTest::newRow("whole") << QByteArray("2 3 4\n") << 24 << "BIEN";
         QTest::newRow("longer sf") << QByteArray("2 3 4\n") << 30 << "BIEN";
@@ -196,6 +196,7 @@ private slots:
         QTest::newRow("too many voxels") << QByteArray("32768 32768 5\n") << 24 << "v.dim 32768 x 32768 x 5";
         QTest::newRow("short sf") << QByteArray("2 3 4\n") << 23 << "v.sf 23 DE 24";
         QTest::newRow("empty sf") << QByteArray("2 3 4\n") << 0 << "v.sf 0 DE 24";
+        QTest::newRow("sf is a folder") << QByteArray("2 3 4\n") << -2 << "v.sf NO ES ARCHIVO";
     }
     void diagnostico()
     {
@@ -208,12 +209,15 @@ private slots:
             dir.escribir(base + QStringLiteral(".dim"), dim);
         if (bytes_sf >= 0)
             dir.escribir(base + QStringLiteral(".sf"), QByteArray(bytes_sf, 'x'));
+        if (bytes_sf == -2)
+            QVERIFY(QDir().mkpath(dir.filePath(base + QStringLiteral(".sf"))));
         std::vector<QString> textos(600);
         textos[223] = QStringLiteral("FALTA DIM");
         textos[278] = QStringLiteral("FALTA SF");
         textos[502] = QStringLiteral("%1 SIN CANTIDADES");
         textos[503] = QStringLiteral("%1 %2 x %3 x %4");
         textos[504] = QStringLiteral("%1 %2 DE %3");
+        textos[550] = QStringLiteral("%1 NO ES ARCHIVO");
         textos[60] = QStringLiteral("BIEN");
         QCOMPARE(TextoVolumenIlegible(dir.filePath(base).toLocal8Bit(), textos.data(), 60), texto);
     }
