@@ -12,6 +12,7 @@
 
 #include <random>
 
+#include "projects/archivo_danado.h"
 #include "projects/archivo_proyecto.h"
 
 using Fallo = ArchivoProyecto::FalloSimulado;
@@ -418,6 +419,116 @@ private slots:
         QCOMPARE(hallado, registros.contains("BH.txt"));
         if (cierre == ArchivoProyecto::Revision::CIERRE_VALIDO)
             QCOMPARE(leido, QByteArray("1\n"));
+    }
+
+    // What the opening finds: an archive whose closing record holds is sound; a marked archive
+    // cut names its last record; an older one is damaged by a cut head or by a record its step
+    // flags need; a reader that fails on its last record names that one.
+    void revisarDanado_data()
+    {
+        QTest::addColumn<QByteArray>("archivo");
+        QTest::addColumn<bool>("danado");
+        QTest::addColumn<QStringList>("ilegibles");
+        QTest::addColumn<QString>("ultimo");
+        const QByteArray con_arco = Z("\0ficha.txt\0F\0BH.txt\0" "1\n1\n0\n");
+        QTest::newRow("sound, whatever the flags") << Cerrado(con_arco, 2) << false << QStringList() << QString();
+        const QByteArray cerrado = Cerrado(con_arco, 2);
+        QTest::newRow("cut inside the last record") << cerrado.left(cerrado.indexOf("1\n0\n")) + "1" << true
+                                                    << QStringList{"BH.txt", "poligonal.def", "nervios.def"} << QString();
+        QByteArray alterado = cerrado;
+        alterado[alterado.indexOf('F')] = 'G';
+        QTest::newRow("closing record fails") << alterado << true << QStringList{"poligonal.def", "nervios.def"}
+                                              << QString();
+        QTest::newRow("closing record fails, flags hold") << Cerrado(Z("\0ficha.txt\0F\0BH.txt\0" "0\n"), 2).replace("registros 2", "registros 1")
+                                                          << true << QStringList() << QString();
+        QTest::newRow("older, sound") << Z("\0ficha.txt\0F\0BH.txt\0" "0\n0\n0\n") << false << QStringList()
+                                      << "BH.txt";
+        QTest::newRow("older, flags without records") << con_arco << true
+                                                      << QStringList{"poligonal.def", "nervios.def"} << "BH.txt";
+        QTest::newRow("older, flags with records")
+            << con_arco + Z("\0poligonal.def\0P\0nervios.def\0N") << false << QStringList() << "nervios.def";
+        QTest::newRow("older, no flags") << Z("\0ficha.txt\0F") << true << QStringList{"BH.txt"} << "ficha.txt";
+        QTest::newRow("older, cut head") << Z("\0ficha.txt\0F\0BH.txt\0" "0\n\0impl") << true
+                                         << QStringList{QStringLiteral("impl") + QChar(0x2026)} << QString();
+    }
+    void revisarDanado()
+    {
+        QFETCH(QByteArray, archivo);
+        QFETCH(bool, danado);
+        QFETCH(QStringList, ilegibles);
+        QFETCH(QString, ultimo);
+        Escribir(QStringLiteral("proyecto.dat"), archivo);
+        ArchivoDanado a = RevisarArchivoDanado(carpeta, archivo);
+        QCOMPARE(a.Danado(), danado);
+        QCOMPARE(a.ilegibles, ilegibles);
+        QCOMPARE(a.ultimo, ultimo);
+        QCOMPARE(a.copia, danado ? QStringLiteral("proyecto.dat.copia") : QString());
+        QCOMPARE(a.Retiene(carpeta), danado);
+        // A reader that fails on another record names it only when the closing record fails; on
+        // the last record of an older archive it names that record.
+        QCOMPARE(AnotarRegistroCortado(&a, QStringLiteral("medidas.def")), a.cierre_fallido);
+        if (!ultimo.isEmpty()) {
+            QVERIFY(AnotarRegistroCortado(&a, ultimo));
+            QVERIFY(a.Danado() && a.ilegibles.endsWith(ultimo));
+        }
+    }
+
+    // A damaged archive held: reads and writes go on as usual while "proyecto.dat" keeps its
+    // bytes and its time; the first save writes the backup under a free name, then the writes
+    // held. A backup that cannot be written leaves the archive held.
+    void archivoRetenido()
+    {
+        const QByteArray cerrado = Cerrado(Z("\0ficha.txt\0Ana\n\0BH.txt\0" "0\n"), 2);
+        const QByteArray cortado = cerrado.left(cerrado.indexOf(kCierre) - 1);
+        Escribir(QStringLiteral("proyecto.dat"), cortado);
+        Escribir(QStringLiteral("proyecto.dat.copia"), "an earlier backup");
+        const QDateTime viejo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+        {
+            QFile f(Dat());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(viejo, QFileDevice::FileModificationTime));
+        }
+        ArchivoDanado a = RevisarArchivoDanado(carpeta, cortado);
+        QVERIFY(a.Retiene(carpeta));
+        QCOMPARE(a.copia, QStringLiteral("proyecto.dat.copia2"));
+        const QString ficha = QStringLiteral("ficha.txt");
+
+        // Read and stored back as it is; changed; a new record; a removal.
+        QVERIFY(ExtraerRetenido(a, ficha));
+        QCOMPARE(Leer(ficha), QByteArray("Ana\n"));
+        QVERIFY(ArchivarRetenido(&a, ficha));
+        QVERIFY(a.retenidos.isEmpty());
+        Escribir(ficha, "Eva\r\n");
+        QVERIFY(ArchivarRetenido(&a, ficha));
+        QVERIFY(!Existe(ficha));
+        QVERIFY(ExtraerRetenido(a, ficha));
+        QCOMPARE(Leer(ficha), QByteArray("Eva\n"));
+        QVERIFY(ArchivarRetenido(&a, ficha));
+        Escribir(QStringLiteral("nuevo.txt"), "N\n");
+        QVERIFY(ArchivarRetenido(&a, QStringLiteral("nuevo.txt")));
+        QVERIFY(EliminarRetenido(&a, QStringLiteral("BH.txt")));
+        QVERIFY(ExtraerRetenido(a, QStringLiteral("BH.txt")));
+        QVERIFY(!Existe(QStringLiteral("BH.txt")));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), cortado);
+        QCOMPARE(QFileInfo(Dat()).lastModified().toUTC(), viejo);
+        QCOMPARE(QDir(QFile::decodeName(carpeta)).entryList(QDir::Files),
+                 QStringList({"proyecto.dat", "proyecto.dat.copia"}));
+
+        // The backup cannot be written: nothing changes.
+        QVERIFY(QDir().mkpath(Ruta(QStringLiteral("proyecto.dat.copia2.tmp"))));
+        QVERIFY(!ConservarArchivoDanado(&a));
+        QVERIFY(a.Retiene(carpeta));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), cortado);
+        QVERIFY(QDir().rmdir(Ruta(QStringLiteral("proyecto.dat.copia2.tmp"))));
+
+        QVERIFY(ConservarArchivoDanado(&a));
+        QVERIFY(!a.Retiene(carpeta));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat.copia2")), cortado);
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat.copia")), QByteArray("an earlier backup"));
+        const QByteArray dat = Leer(QStringLiteral("proyecto.dat"));
+        QCOMPARE(ArchivoProyecto::Revisar(dat).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
+        QCOMPARE(ArchivoProyecto::Revisar(dat).registros, QStringList({"ficha.txt", "nuevo.txt"}));
+        QCOMPARE(Modelo::Analizar(dat).registros.value(0).second, QByteArray("Eva\n"));
     }
 
     // Extraction and removal create a missing archive empty; storing with no loose file does

@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 #include "creacion_prueba.h"
 #include "projects/archivo_proyecto.h"
@@ -335,13 +336,14 @@ private slots:
         const QMap<QString, QByteArray> antes = Arbol(c.carpeta);
         const QByteArray log_antes = c.Log();
 
-        RespondedorMensajes mensajes;
-        mensajes.responder(1, 3);
+        // Answers left over from the opening would take the save's messages.
+        auto mensajes = std::make_unique<RespondedorMensajes>();
+        mensajes->responder(1, 3);
         c.AbrirPorRecientes();
         QTRY_COMPARE(w->estado_aplicacion, 1);
         QTest::qWait(200);
         if (dano == ANTIGUO) {
-            QCOMPARE(mensajes.mostrados, 0);
+            QCOMPARE(mensajes->mostrados, 0);
             // Its records as they were; the first store has closed it.
             QMap<QString, QByteArray> registros = Registros(c.Archivo());
             QVERIFY(registros.remove(QStringLiteral("proyecto.fin")) == 1);
@@ -357,19 +359,21 @@ private slots:
         const QString esperado = ilegibles.isEmpty()
                                      ? w->textos[557].arg(archivo, QStringLiteral("proyecto.dat.copia"))
                                      : w->textos[556].arg(archivo, ilegibles, QStringLiteral("proyecto.dat.copia"));
-        QCOMPARE(mensajes.mostrados, 1);
-        QCOMPARE(mensajes.titulos.value(0), w->textos[555].simplified());
-        QCOMPARE(mensajes.textos.value(0), Visto(esperado));
+        QCOMPARE(mensajes->mostrados, 1);
+        QCOMPARE(mensajes->titulos.value(0), w->textos[555].simplified());
+        QCOMPARE(mensajes->textos.value(0), Visto(esperado));
+        mensajes.reset();
         QVERIFY(c.Log().mid(log_antes.size()).contains("proyecto.dat danado"));
         // Nothing written, nothing left beside the archive.
         QCOMPARE(Arbol(c.carpeta), antes);
 
-        // The crop limits cannot be made anew: without them the save says so.
+        // The crop limits cannot be made anew: without them the save says so (that they cannot
+        // be read, that they were not saved).
         const bool sin_limites = ilegibles.contains(QStringLiteral("limites.txt"));
         RespondedorMensajes al_grabar;
-        al_grabar.responder(1);
+        al_grabar.responder(1, 2);
         QCOMPARE(w->GrabarProyecto(), !sin_limites);
-        QCOMPARE(al_grabar.mostrados, sin_limites ? 1 : 0);
+        QCOMPARE(al_grabar.mostrados, sin_limites ? 2 : 0);
         QCOMPARE(LeerTodo(c.carpeta + QStringLiteral("/proyecto.dat.copia")), bytes);
         const QByteArray nuevo = LeerTodo(c.Archivo());
         QCOMPARE(int(ArchivoProyecto::Revisar(nuevo).cierre), int(ArchivoProyecto::Revision::CIERRE_VALIDO));

@@ -715,6 +715,11 @@ private slots:
             {"version gl", 508, "{509}|99.99|4.5 ({510})|2.1", 1},
             {"sin contexto gl", 508, "{509}|99.99|{512}|2.1", 1},
             {"guia en piezas", 219, "{543}|2", 1},
+            {"archivo danado", 555,
+             "{556}|C:/Dentivox/base/datos/12345678/proyecto.dat|ficha.txt, BH.txt, limites.txt, "
+             "marcas_acople_tm.txt|proyecto.dat.copia2", 1},
+            {"archivo danado sin cierre", 555, "{557}|C:/Dentivox/base/datos/12345678/proyecto.dat|proyecto.dat.copia", 1},
+            {"copia no grabada", 555, "{558}|proyecto.dat.copia", 1},
         };
         for (char idioma : {'E', 'I'})
             for (const Fila& f : filas)
