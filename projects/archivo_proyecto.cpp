@@ -2,6 +2,8 @@
 
 #include "shell/log.h"
 
+#include <QCryptographicHash>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +18,8 @@ using Fallo = ArchivoProyecto::FalloSimulado;
 
 const char kArchivo[] = "proyecto.dat";
 const char kTemporal[] = "proyecto.tmp";
+const char* const kCierre = ArchivoProyecto::kNombreCierre;
+const QByteArray kMarcaCierre(ArchivoProyecto::kMarcaCierre);
 // Largest record read into memory.
 constexpr long long kMaxLeido = 256LL * 1024 * 1024;
 
@@ -63,9 +67,20 @@ public:
             error_ = errno != 0 ? errno : EIO;
             return false;
         }
+        resumen_.addData(datos, static_cast<int>(n));
+        for (size_t i = 0; i < n; ++i)
+            ceros_ += datos[i] == 0;
         return true;
     }
     bool Escribir(const QByteArray& datos) { return Escribir(datos.constData(), static_cast<size_t>(datos.size())); }
+
+    // Ends the archive with its closing record, which describes every byte written before it.
+    bool EscribirCierre()
+    {
+        const QByteArray cierre = '\0' + QByteArray(kCierre) + '\0'
+                                  + ArchivoProyecto::ContenidoCierre((ceros_ + 1) / 2, resumen_.result());
+        return Escribir(cierre);
+    }
 
     int error() const { return error_; }
 
@@ -74,6 +89,8 @@ private:
     const Operacion& op_;
     long long escritos_ = 0;
     int error_ = 0;
+    QCryptographicHash resumen_{QCryptographicHash::Sha256};
+    long long ceros_ = 0; // two per complete record: its start mark and its name end
 };
 
 // Where the wanted record stands in the archive (byte offsets).
@@ -84,57 +101,80 @@ struct Ubicacion
     long long inicio_contenido = 0;  // the byte after its name end
     long long fin_contenido = 0;     // the next start mark, or the end of the archive
     long long cabecera_cortada = -1; // a record head cut off by the end of the archive
+    long long inicio_cierre = -1;    // the first closing record: its start mark ...
+    long long fin_cierre = -1;       // ... and the end of its content
+    long long tamano = 0;            // bytes in the archive
+    long long primer_cero = -1;      // the first start mark
+
+    // An archive without leading bytes gets the mark of an archive that ends with its closing
+    // record; other leading bytes stay as they are.
+    bool SinPrevio() const { return tamano == 0 || primer_cero == 0; }
+
+    // Where the records end: a cut head holds no content and is left out of a rewrite.
+    long long FinRegistros() const { return cabecera_cortada >= 0 ? cabecera_cortada : tamano; }
 };
 
-// Scans the archive from its current position (the start) for the first record named
-// `nombre`. Names are compared as they stream by, so a damaged name of any length overruns
-// nothing and simply never matches. When the record is absent the whole archive is read and
-// a start mark and name without name end at its end are reported in `cabecera_cortada`.
-// False on a read error.
+// Scans the whole archive from its current position (the start) for the first record named
+// `nombre` and the first closing record. Names are compared as they stream by, so a damaged
+// name of any length overruns nothing and simply never matches. A start mark and name without
+// name end at the end are reported in `cabecera_cortada`. False on a read error.
 bool Escanear(FILE* a, const QByteArray& nombre, Ubicacion& u)
 {
-    enum { FUERA, NOMBRE, BUSCADO } estado = FUERA;
-    const int largo = nombre.size();
+    enum { CONTENIDO, NOMBRE } estado = CONTENIDO;
+    enum { OTRO, BUSCADO, CIERRE } registro = OTRO;
+    const QByteArray cierre(kCierre);
     long long pos = 0;
+    long long inicio = 0;
     int i = 0;
     bool coincide = false;
+    bool es_cierre = false;
+    auto terminar_contenido = [&](long long fin) {
+        if (registro == BUSCADO)
+            u.fin_contenido = fin;
+        else if (registro == CIERRE)
+            u.fin_cierre = fin;
+        registro = OTRO;
+    };
     int c;
     // The stream is this thread's alone: the byte loop skips stdio's per-call locking.
     while ((c = getc_unlocked(a)) != EOF) {
-        if (estado == FUERA) {
+        if (estado == CONTENIDO) {
             if (c == 0) {
-                u.inicio_registro = pos;
+                terminar_contenido(pos);
+                if (u.primer_cero < 0)
+                    u.primer_cero = pos;
+                inicio = pos;
                 estado = NOMBRE;
                 i = 0;
-                coincide = true;
-            }
-        } else if (estado == NOMBRE) {
-            if (c == 0) {
-                if (coincide && i == largo) {
-                    u.encontrado = true;
-                    u.inicio_contenido = pos + 1;
-                    estado = BUSCADO;
-                } else {
-                    estado = FUERA;
-                }
-            } else if (coincide) {
-                if (i < largo && static_cast<unsigned char>(nombre[i]) == c)
-                    ++i;
-                else
-                    coincide = false;
+                coincide = !u.encontrado;
+                es_cierre = u.inicio_cierre < 0;
             }
         } else if (c == 0) {
-            u.fin_contenido = pos;
-            return true;
+            if (coincide && i == nombre.size()) {
+                u.encontrado = true;
+                u.inicio_registro = inicio;
+                u.inicio_contenido = pos + 1;
+                registro = BUSCADO;
+            } else if (es_cierre && i == cierre.size()) {
+                u.inicio_cierre = inicio;
+                registro = CIERRE;
+            }
+            estado = CONTENIDO;
+        } else {
+            coincide = coincide && i < nombre.size() && static_cast<unsigned char>(nombre[i]) == c;
+            es_cierre = es_cierre && i < cierre.size() && static_cast<unsigned char>(cierre[i]) == c;
+            if (coincide || es_cierre)
+                ++i;
         }
         ++pos;
     }
     if (std::ferror(a))
         return false;
-    if (estado == BUSCADO)
-        u.fin_contenido = pos;
-    else if (estado == NOMBRE)
-        u.cabecera_cortada = u.inicio_registro;
+    u.tamano = pos;
+    if (estado == CONTENIDO)
+        terminar_contenido(pos);
+    else
+        u.cabecera_cortada = inicio;
     return true;
 }
 
@@ -162,6 +202,25 @@ bool CopiarArchivo(FILE* a, Escritor& w, long long n, bool& error_lectura)
         }
     }
     return true;
+}
+
+// Copies the archive's bytes [desde, hasta) but for its old closing record, which a rewrite
+// replaces with a new one at the end.
+bool CopiarTramo(FILE* a, Escritor& w, const Ubicacion& u, long long desde, long long hasta, bool& error_lectura)
+{
+    error_lectura = false;
+    auto copiar = [&](long long de, long long a_) {
+        if (a_ <= de)
+            return true;
+        if (std::fseek(a, static_cast<long>(de), SEEK_SET) != 0) {
+            error_lectura = true;
+            return false;
+        }
+        return CopiarArchivo(a, w, a_ - de, error_lectura);
+    };
+    if (u.inicio_cierre < 0 || u.fin_cierre <= desde || u.inicio_cierre >= hasta)
+        return copiar(desde, hasta);
+    return copiar(desde, u.inicio_cierre) && copiar(u.fin_cierre, hasta);
 }
 
 enum ResultadoSuelto { SUELTO_OK, SUELTO_LECTURA, SUELTO_ESCRITURA, SUELTO_CERO };
@@ -210,7 +269,7 @@ bool Validar(const Operacion& op, const QByteArray& carpeta, const QByteArray& n
         return op.Error("carpeta de proyecto no valida", carpeta, 0);
     if (nombre.isEmpty() || nombre.size() > ArchivoProyecto::kMaxNombre || nombre.contains('\0')
         || nombre.contains('/') || nombre == "." || nombre == ".." || nombre == kArchivo
-        || nombre == kTemporal)
+        || nombre == kTemporal || nombre == kCierre)
         return op.Error("nombre de registro no valido", nombre.left(ArchivoProyecto::kMaxNombre), 0);
     return true;
 }
@@ -451,12 +510,13 @@ bool ArchivoProyecto::Archivar(const QByteArray& carpeta, const QString& nombre,
     bool ok = true;
     if (u.encontrado) {
         // Head of the record as it is, the new content, then everything from the next start mark.
-        ok = CopiarArchivo(dat, w, u.inicio_contenido, error_lectura);
+        ok = (!u.SinPrevio() || w.Escribir(kMarcaCierre)) && CopiarTramo(dat, w, u, 0, u.inicio_contenido, error_lectura);
     } else {
-        // Every record, then a new one. A record head cut off at the end holds no content and
-        // would swallow the new record's head: it is left out.
-        if (dat)
-            ok = CopiarArchivo(dat, w, u.cabecera_cortada >= 0 ? u.cabecera_cortada : -1, error_lectura);
+        // Every record, then a new one.
+        if (u.SinPrevio())
+            ok = w.Escribir(kMarcaCierre);
+        if (ok && dat)
+            ok = CopiarTramo(dat, w, u, 0, u.FinRegistros(), error_lectura);
         ok = ok && w.Escribir("\0", 1) && w.Escribir(n) && w.Escribir("\0", 1);
     }
     ResultadoSuelto rs = SUELTO_OK;
@@ -465,8 +525,8 @@ bool ArchivoProyecto::Archivar(const QByteArray& carpeta, const QString& nombre,
         ok = rs == SUELTO_OK;
     }
     if (ok && u.encontrado)
-        ok = std::fseek(dat, static_cast<long>(u.fin_contenido), SEEK_SET) == 0
-             && CopiarArchivo(dat, w, -1, error_lectura);
+        ok = CopiarTramo(dat, w, u, u.fin_contenido, u.FinRegistros(), error_lectura);
+    ok = ok && w.EscribirCierre();
     const int error_escritura = w.error();
     if (dat)
         std::fclose(dat);
@@ -526,9 +586,10 @@ bool ArchivoProyecto::Eliminar(const QByteArray& carpeta, const QString& nombre,
     }
     Escritor w(tmp, op);
     bool error_lectura = false;
-    const bool ok = CopiarArchivo(dat, w, u.inicio_registro, error_lectura)
-                    && std::fseek(dat, static_cast<long>(u.fin_contenido), SEEK_SET) == 0
-                    && CopiarArchivo(dat, w, -1, error_lectura);
+    const bool ok = (!u.SinPrevio() || w.Escribir(kMarcaCierre))
+                    && CopiarTramo(dat, w, u, 0, u.inicio_registro, error_lectura)
+                    && CopiarTramo(dat, w, u, u.fin_contenido, u.FinRegistros(), error_lectura)
+                    && w.EscribirCierre();
     std::fclose(dat);
     if (!ok) {
         DescartarTemporal(op, tmp, carpeta);
@@ -538,4 +599,51 @@ bool ArchivoProyecto::Eliminar(const QByteArray& carpeta, const QString& nombre,
                              : op.Error("no se pudo escribir", carpeta + kTemporal, w.error());
     }
     return Reemplazar(op, tmp, carpeta);
+}
+
+QByteArray ArchivoProyecto::ContenidoCierre(long long registros, const QByteArray& sha256)
+{
+    return "registros " + QByteArray::number(registros) + "\nsha256 " + sha256.toHex() + "\n";
+}
+
+ArchivoProyecto::Revision ArchivoProyecto::Revisar(const QByteArray& bytes)
+{
+    Revision r;
+    r.marcado = bytes.startsWith(QByteArray(kMarcaCierre) + '\0');
+    int inicio_cierre = -1;
+    int registros_antes = 0;
+    bool tras_cierre = false;    // a record or a cut head follows the closing record
+    QByteArray contenido_cierre;
+    int i = bytes.indexOf('\0');
+    while (i >= 0 && i < bytes.size()) {
+        const int fin_nombre = bytes.indexOf('\0', i + 1);
+        if (fin_nombre < 0) {
+            r.cabecera_cortada = true;
+            r.nombre_cortado = bytes.mid(i + 1);
+            tras_cierre = inicio_cierre >= 0;
+            break;
+        }
+        int siguiente = bytes.indexOf('\0', fin_nombre + 1);
+        if (siguiente < 0)
+            siguiente = bytes.size();
+        const QByteArray nombre = bytes.mid(i + 1, fin_nombre - i - 1);
+        if (inicio_cierre < 0 && nombre == kNombreCierre) {
+            inicio_cierre = i;
+            registros_antes = r.registros.size();
+            contenido_cierre = bytes.mid(fin_nombre + 1, siguiente - fin_nombre - 1);
+        } else {
+            tras_cierre = tras_cierre || inicio_cierre >= 0;
+            r.registros.append(QString::fromUtf8(nombre));
+        }
+        i = siguiente;
+    }
+    if (inicio_cierre < 0 && r.marcado) {
+        r.cierre = Revision::CIERRE_CORTADO;
+    } else if (inicio_cierre >= 0 && !tras_cierre) {
+        const QByteArray resumen =
+            QCryptographicHash::hash(bytes.left(inicio_cierre), QCryptographicHash::Sha256);
+        r.cierre = contenido_cierre == ContenidoCierre(registros_antes, resumen) ? Revision::CIERRE_VALIDO
+                                                                                : Revision::CIERRE_FALLIDO;
+    }
+    return r;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 // The project archive "proyecto.dat": a sequence of records, each a 0x00 start mark, the
 // record name (UTF-8, no 0x00), a 0x00 name end and the content (no 0x00), which runs up to
@@ -14,6 +15,14 @@
 // to do (record or loose file absent), and false after an I/O failure or a refused input; a
 // failure writes one line to the log and leaves the archive and the loose file as they were.
 // The archive is only ever replaced by renaming a complete, flushed "proyecto.tmp" over it.
+//
+// Every rewrite ends the archive with a closing record named kNombreCierre, whose content is
+// "registros N\nsha256 H\n": N the records before it and H the SHA-256 (lower-case hex) of
+// every byte before its start mark. A rewrite drops the old closing record and a record head
+// cut off at the end. Readers that do not know the closing record pass over it as over any
+// record they do not look for. An archive rewritten without leading bytes gets kMarcaCierre as
+// its leading bytes, so that an archive cut before its closing record tells itself from an
+// archive written before closing records existed.
 class ArchivoProyecto
 {
 public:
@@ -62,4 +71,27 @@ public:
 
     // Longest record name in bytes.
     static constexpr int kMaxNombre = 511;
+
+    static constexpr const char* kNombreCierre = "proyecto.fin";
+    static constexpr const char* kMarcaCierre = "con cierre\n";
+    // The closing record's content for `registros` records whose bytes hash to `sha256`.
+    static QByteArray ContenidoCierre(long long registros, const QByteArray& sha256);
+
+    // What the archive's bytes tell of its soundness.
+    struct Revision
+    {
+        enum Cierre {
+            SIN_CIERRE,     // none in an unmarked archive, or records follow it (written by a
+                            // program without closing records)
+            CIERRE_VALIDO,  // the last record, and it matches what precedes it
+            CIERRE_FALLIDO, // the last record, and it does not match
+            CIERRE_CORTADO  // a marked archive lacks it: the archive ends before it
+        };
+        bool marcado = false;         // the leading bytes are kMarcaCierre
+        Cierre cierre = SIN_CIERRE;
+        QStringList registros;        // the names in order, the closing record left out
+        bool cabecera_cortada = false;
+        QByteArray nombre_cortado;    // the bytes of a name cut off by the end
+    };
+    static Revision Revisar(const QByteArray& bytes);
 };

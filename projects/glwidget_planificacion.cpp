@@ -336,8 +336,10 @@ void GLWidget::LeerPlanificacion()
         return;
     QByteArray lineas[LINEAS_PLANIFICACION];
     QByteArray aviso;
-    if (!::LeerPlanificacion(texto, lineas, &aviso))
+    if (!::LeerPlanificacion(texto, lineas, &aviso)) {
         RegistrarAviso(aviso);
+        w->AnotarRegistroIlegible("planificacion.txt");
+    }
     for (int i = 0; i < LINEAS_PLANIFICACION; ++i)
         w->datos_planificacion[i] = QString::fromLocal8Bit(lineas[i]);
 }
@@ -355,8 +357,11 @@ void GLWidget::LeerCorteAxial()
     QByteArray texto;
     float corte = 0.0f;
     QByteArray aviso;
-    if (!depende_de->LeerTextoProyecto("corte_axial.def", &texto) || !::LeerCorteAxial(texto, &corte, &aviso)) {
+    const bool leido = depende_de->LeerTextoProyecto("corte_axial.def", &texto);
+    if (!leido || !::LeerCorteAxial(texto, &corte, &aviso)) {
         RegistrarAviso(aviso);
+        if (leido)
+            depende_de->AnotarRegistroIlegible("corte_axial.def");
         limites[4] = -0.5f;
         return;
     }
@@ -389,7 +394,8 @@ void GLWidget::LeerLimites()
     Window* w = depende_de;
     QByteArray texto;
     if (!w->LeerTextoProyecto("limites.txt", &texto)) {
-        w->MostrarMensaje(w->textos[53], w->textos[236]);
+        if (!w->AnotarRegistroIlegible("limites.txt", true))
+            w->MostrarMensaje(w->textos[53], w->textos[236]);
         return;
     }
     ArchivoLimites l;
@@ -443,8 +449,10 @@ void GLWidget::LeerDatosGuia()
     std::memcpy(g.voxeles, w->voxeles_rotulo, sizeof g.voxeles);
     g.escala = w->escala_rotulo;
     QByteArray aviso;
-    if (!::LeerDatosGuia(texto, codigo, &g, &aviso))
+    if (!::LeerDatosGuia(texto, codigo, &g, &aviso)) {
         RegistrarAviso(aviso);
+        w->AnotarRegistroIlegible("datos_guia_quirurgica.def");
+    }
     std::memcpy(w->rotulo, g.rotulo, sizeof w->rotulo);
     w->estado_rotulo = g.estado;
     std::memcpy(w->plano_rotulo, g.plano, sizeof g.plano);

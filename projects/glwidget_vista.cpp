@@ -257,8 +257,10 @@ void GLWidget::LeerMarcasAcopleVista()
     QByteArray texto;
     if (w->LeerTextoProyecto(nombre, &texto)) {
         QByteArray aviso;
-        if (!::LeerMarcasAcople(texto, nombre, &w->marcas_paciente, &aviso))
+        if (!::LeerMarcasAcople(texto, nombre, &w->marcas_paciente, &aviso)) {
             RegistrarAviso(aviso);
+            w->AnotarRegistroIlegible(nombre);
+        }
     }
     w->LeerMarcasAcople(w->modo_acople);
 }

@@ -70,11 +70,13 @@ void Window::AbrirProyectoElegido()
     estado_aplicacion = 1;
     InicializarEstado();
     if (!ActualizarEstadoProyecto()) {
+        AvisarArchivoDanado();
         resultado_apertura = -1;
         return;
     }
     FijarMaxMinPantallas(1, 1, 1, 1, 1);
     resultado_apertura = 0;
+    AvisarArchivoDanado();
     // A project made before volumes had cubic voxels opens as it always did, with a warning.
     if (!VoxelesCubicos(tamano_voxel))
         MostrarMensaje(textos[484], textos[485]);
@@ -99,6 +101,8 @@ bool Window::leer_Proyecto()
     }
     carpeta_proyecto = RutaOchoBits(carpeta) + '/';
     proyecto_empaquetado = ExisteProyectoDat();
+    // Before anything reads it: a damaged archive is then held untouched.
+    RevisarArchivoProyecto();
     QByteArray texto;
     if (!LeerFichaProyecto(this, &texto)) {
         AvisarFichaIlegible(this, 45, 44);

@@ -1,14 +1,19 @@
 // The Window's bracket around every project text file: in a packed project the file lives as
-// a record of "proyecto.dat"; in a loose project the three operations do nothing.
+// a record of "proyecto.dat"; in a loose project the three operations do nothing. A damaged
+// archive is held untouched until the first save has written its backup.
 
 #include "shell/window.h"
 
 #include "projects/archivo_proyecto.h"
+#include "projects/texto_formato.h"
+#include "shell/log.h"
 
 bool Window::ExtraerDeProyecto(const QString& nombre)
 {
     if (!proyecto_empaquetado)
         return true;
+    if (archivo_danado.Retiene(carpeta_proyecto))
+        return ExtraerRetenido(archivo_danado, nombre);
     return ArchivoProyecto::Extraer(carpeta_proyecto, nombre);
 }
 
@@ -16,6 +21,8 @@ bool Window::ArchivarEnProyecto(const QString& nombre)
 {
     if (!proyecto_empaquetado)
         return true;
+    if (archivo_danado.Retiene(carpeta_proyecto))
+        return ArchivarRetenido(&archivo_danado, nombre);
     return ArchivoProyecto::Archivar(carpeta_proyecto, nombre);
 }
 
@@ -23,10 +30,56 @@ bool Window::EliminarDeProyecto(const QString& nombre)
 {
     if (!proyecto_empaquetado)
         return true;
+    if (archivo_danado.Retiene(carpeta_proyecto))
+        return EliminarRetenido(&archivo_danado, nombre);
     return ArchivoProyecto::Eliminar(carpeta_proyecto, nombre);
 }
 
 bool Window::ExisteProyectoDat()
 {
     return ArchivoProyecto::Existe(carpeta_proyecto);
+}
+
+void Window::RevisarArchivoProyecto()
+{
+    archivo_danado = ArchivoDanado();
+    QByteArray bytes;
+    if (!proyecto_empaquetado || !LeerArchivoCompleto(carpeta_proyecto + "proyecto.dat", &bytes))
+        return;
+    archivo_danado = RevisarArchivoDanado(carpeta_proyecto, bytes);
+}
+
+bool Window::AnotarRegistroIlegible(const char* nombre, bool ausente)
+{
+    if (!proyecto_empaquetado || archivo_danado.carpeta != carpeta_proyecto)
+        return false;
+    const QString registro = QString::fromLatin1(nombre);
+    return ausente ? AnotarRegistroFaltante(&archivo_danado, registro)
+                   : AnotarRegistroCortado(&archivo_danado, registro);
+}
+
+bool Window::ConservarArchivoProyecto()
+{
+    if (!proyecto_empaquetado || !archivo_danado.Retiene(carpeta_proyecto))
+        return true;
+    if (::ConservarArchivoDanado(&archivo_danado))
+        return true;
+    MostrarMensaje(textos[555], textos[558].arg(archivo_danado.copia));
+    return false;
+}
+
+void Window::AvisarArchivoDanado()
+{
+    if (!proyecto_empaquetado || !archivo_danado.Danado() || archivo_danado.carpeta != carpeta_proyecto)
+        return;
+    const QString archivo = QString::fromLatin1(carpeta_proyecto) + QStringLiteral("proyecto.dat");
+    const QStringList& ilegibles = archivo_danado.ilegibles;
+    EscribirLog((carpeta_proyecto + "proyecto.dat danado: " +
+                 (ilegibles.isEmpty() ? QByteArray("no coincide con su registro de cierre")
+                                      : "no se pudieron leer " + ilegibles.join(QStringLiteral(", ")).toUtf8()))
+                    .constData());
+    if (ilegibles.isEmpty())
+        MostrarMensaje(textos[555], textos[557].arg(archivo, archivo_danado.copia));
+    else
+        MostrarMensaje(textos[555], textos[556].arg(archivo, ilegibles.join(QStringLiteral(", ")), archivo_danado.copia));
 }

@@ -37,8 +37,10 @@ void Window::LeerBH()
     std::memcpy(bh.pasos, pasos, sizeof bh.pasos);
     bh.modo_acople = modo_acople;
     QByteArray aviso;
-    if (!::LeerBH(texto, &bh, &aviso))
+    if (!::LeerBH(texto, &bh, &aviso)) {
         RegistrarAviso(aviso);
+        AnotarRegistroIlegible("BH.txt");
+    }
     std::memcpy(pasos, bh.pasos, sizeof pasos);
     modo_acople = bh.modo_acople;
 }
@@ -65,8 +67,10 @@ void Window::LeerMarcasGuia()
     std::memcpy(m.voxeles, voxeles_marcas_guia, sizeof m.voxeles);
     std::memcpy(m.posiciones, posiciones_marcas_guia, sizeof m.posiciones);
     QByteArray aviso;
-    if (!::LeerMarcasGuia(texto, &m, &aviso))
+    if (!::LeerMarcasGuia(texto, &m, &aviso)) {
         RegistrarAviso(aviso);
+        AnotarRegistroIlegible("marcas_gq.txt");
+    }
     estado_marcas_guia = m.estado;
     ctd_marcas_guia = m.ctd;
     std::memcpy(voxeles_marcas_guia, m.voxeles, sizeof m.voxeles);
@@ -82,8 +86,10 @@ void Window::LeerMarcasAcople(int tipo)
         return;
     }
     QByteArray aviso;
-    if (!::LeerMarcasAcople(texto, nombre, &marcas_elemento, &aviso))
+    if (!::LeerMarcasAcople(texto, nombre, &marcas_elemento, &aviso)) {
         RegistrarAviso(aviso);
+        AnotarRegistroIlegible(nombre);
+    }
 }
 
 bool Window::GrabarTransformaciones()
@@ -112,8 +118,10 @@ void Window::LeerTransformaciones()
         if (!LeerTextoProyecto(a.nombre, &texto))
             return;
         QByteArray aviso;
-        if (!LeerTransformacion(texto, a.nombre, a.destino, rotacion_volumen, &aviso))
+        if (!LeerTransformacion(texto, a.nombre, a.destino, rotacion_volumen, &aviso)) {
             RegistrarAviso(aviso);
+            AnotarRegistroIlegible(a.nombre);
+        }
     }
 }
 
@@ -137,8 +145,10 @@ void Window::CargarTransformacionesProyecto()
             continue;
         }
         QByteArray aviso;
-        if (!LeerTransformacion(texto, a.nombre, a.destino, rotacion_volumen, &aviso))
+        if (!LeerTransformacion(texto, a.nombre, a.destino, rotacion_volumen, &aviso)) {
             RegistrarAviso(aviso);
+            AnotarRegistroIlegible(a.nombre);
+        }
     }
 }
 

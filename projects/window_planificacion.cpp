@@ -63,6 +63,9 @@ void Window::AnotarRegistroIncompleto(const char* nombre, const QByteArray& text
     const QString copia = NombreCopia(archivo);
     const QByteArray cuantas = no_leidas > 0 ? QByteArray::number(no_leidas) : QByteArray("desconocidas");
     EscribirLog((carpeta_proyecto + nombre + ": entradas no leidas " + cuantas).constData());
+    // A record cut with its archive is named by the archive's own message.
+    if (AnotarRegistroIlegible(nombre))
+        return;
     MostrarMensaje(textos[505], no_leidas > 0 ? textos[506].arg(no_leidas).arg(archivo, copia)
                                               : textos[507].arg(archivo, copia));
 }

@@ -21,6 +21,7 @@
 #include "tools/arco_seccion.h"
 #include "projects/formatos_planificacion.h"
 #include "projects/formatos_marcas.h"
+#include "projects/archivo_danado.h"
 
 class MainWindow;
 class Mensaje;
@@ -107,6 +108,16 @@ public:
     bool ArchivarEnProyecto(const QString& nombre);
     bool EliminarDeProyecto(const QString& nombre);
     bool ExisteProyectoDat();
+    // The open project's archive as found at opening; while it is damaged and its backup not
+    // written the three operations above leave it untouched (projects/archivo_danado.h).
+    ArchivoDanado archivo_danado;
+    void RevisarArchivoProyecto();
+    // A reader of record `nombre` stopped inside an entry (or, with `ausente`, found no
+    // record): true when the damaged archive's message names it.
+    bool AnotarRegistroIlegible(const char* nombre, bool ausente = false);
+    // Before the first write of a save: the backup of a damaged archive; false after a message.
+    bool ConservarArchivoProyecto();
+    void AvisarArchivoDanado();
 
     // --- projects: installation and settings (projects/window_instalacion.cpp) ---
     bool LeerInstalacion();

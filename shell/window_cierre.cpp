@@ -48,6 +48,9 @@ bool Window::GrabarProyecto()
     // area-of-interest views of a project being created).
     if (!HayProyectoAbierto() || carpeta_proyecto.isEmpty())
         return false;
+    // A damaged archive is kept as it was found before anything is written to it.
+    if (!ConservarArchivoProyecto())
+        return false;
     // The STL's progress dialog lets events through: no user slot may start meanwhile.
     const QScopedValueRollback<bool> guardando(ocupado, true);
     GLWidget* principal = glWidgetPrincipal;

@@ -3,6 +3,7 @@
 // "proyecto.dat" and of the loose file. The result is compared with a reference model.
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -63,6 +64,22 @@ struct Modelo
                 return k;
         return -1;
     }
+    // A rewrite: no old closing record, no cut head, the mark when there are no leading bytes,
+    // and a new closing record over all that.
+    QByteArray Reescrito() const
+    {
+        Modelo e = *this;
+        const int k = e.Buscar("proyecto.fin");
+        if (k >= 0)
+            e.registros.remove(k);
+        e.cortado = false;
+        QByteArray b = e.Bytes();
+        if (b.isEmpty() || b[0] == '\0')
+            b.prepend("con cierre\n");
+        const QByteArray resumen = QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex();
+        return b + '\0' + "proyecto.fin" + '\0' + "registros " + QByteArray::number(e.registros.size()) + "\nsha256 "
+               + resumen + "\n";
+    }
 };
 
 QByteArray Leer(const QString& ruta)
@@ -113,6 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n)
 
     const Modelo m(antes);
     Comprobar(m.Bytes() == antes);
+    const ArchivoProyecto::Revision r = ArchivoProyecto::Revisar(antes);
+    Comprobar(r.registros.size() <= m.registros.size());
     Escribir(dir + "proyecto.dat", antes);
     QFile::remove(dir + qnombre);
     const int k = m.Buscar(nombre);
@@ -125,13 +144,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n)
         if (ok) {
             Modelo e = m;
             const QByteArray texto = QByteArray(suelto).replace("\r\n", "\n");
-            if (k >= 0) {
+            if (k >= 0)
                 e.registros[k].second = texto;
-            } else {
+            else
                 e.registros.append({nombre, texto});
-                e.cortado = false;
-            }
-            Comprobar(!suelto.contains('\0') && Leer(dir + "proyecto.dat") == e.Bytes());
+            const QByteArray dat = Leer(dir + "proyecto.dat");
+            Comprobar(!suelto.contains('\0') && dat == e.Reescrito());
+            Comprobar(ArchivoProyecto::Revisar(dat).cierre == ArchivoProyecto::Revision::CIERRE_VALIDO);
             Comprobar(!QFile::exists(dir + qnombre));
         } else {
             Comprobar(suelto.contains('\0') || fallo.punto != ArchivoProyecto::FalloSimulado::NINGUNO);
@@ -143,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n)
         if (ok && k >= 0)
             e.registros.remove(k);
         Comprobar(ok || fallo.punto != ArchivoProyecto::FalloSimulado::NINGUNO);
-        Comprobar(Leer(dir + "proyecto.dat") == e.Bytes());
+        Comprobar(Leer(dir + "proyecto.dat") == (ok && k >= 0 ? e.Reescrito() : antes));
     }
     Comprobar(!QFile::exists(dir + "proyecto.tmp"));
     return 0;

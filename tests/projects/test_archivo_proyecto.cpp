@@ -2,6 +2,7 @@
 // archives, refused input, failures that must leave the old archive, and a randomised
 // comparison against a reference model.
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,6 +12,7 @@
 
 #include <random>
 
+#include "projects/archivo_danado.h"
 #include "projects/archivo_proyecto.h"
 
 using Fallo = ArchivoProyecto::FalloSimulado;
@@ -21,6 +23,18 @@ namespace {
 // Literal with embedded 0x00 bytes: the length comes from the array.
 template <int N>
 QByteArray Z(const char (&s)[N]) { return QByteArray(s, N - 1); }
+
+const QByteArray kCierre = "proyecto.fin";
+
+// A rewritten archive: the mark as leading bytes when there are none, then the closing record
+// (the count of records before it and the SHA-256 of every byte before it).
+QByteArray Cerrado(QByteArray b, int registros)
+{
+    if (b.isEmpty() || b[0] == '\0')
+        b.prepend("con cierre\n");
+    const QByteArray resumen = QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex();
+    return b + '\0' + kCierre + '\0' + "registros " + QByteArray::number(registros) + "\nsha256 " + resumen + "\n";
+}
 
 // Reference model of the archive, written independently of the scanner: bytes before the
 // first 0x00, the records, and a record head cut off at the end.
@@ -74,26 +88,36 @@ struct Modelo
         return -1;
     }
 
+    // A rewrite drops the old closing record and a cut head, and ends with a new closing record.
+    QByteArray Reescrito() const
+    {
+        Modelo m = *this;
+        const int k = m.Buscar(kCierre);
+        if (k >= 0)
+            m.registros.remove(k);
+        return Cerrado(m.Bytes(false), m.registros.size());
+    }
+
     QByteArray Archivado(const QByteArray& nombre, const QByteArray& contenido) const
     {
         Modelo m = *this;
         const int k = Buscar(nombre);
-        if (k >= 0) {
+        if (k >= 0)
             m.registros[k].second = contenido;
-            return m.Bytes();
-        }
-        m.registros.append({nombre, contenido});
-        m.cortado = false;
-        return m.Bytes();
+        else
+            m.registros.append({nombre, contenido});
+        return m.Reescrito();
     }
 
+    // Not rewritten when the record is absent.
     QByteArray Eliminado(const QByteArray& nombre) const
     {
         Modelo m = *this;
         const int k = Buscar(nombre);
-        if (k >= 0)
-            m.registros.remove(k);
-        return m.Bytes();
+        if (k < 0)
+            return Bytes();
+        m.registros.remove(k);
+        return m.Reescrito();
     }
 };
 
@@ -194,8 +218,14 @@ private slots:
                                                     << Z("\0a\0A\0x\0X");
         QTest::newRow("cut head equal to the name") << false << Z("\0a\0A\0x") << "x" << QByteArray("X")
                                                     << Z("\0a\0A\0x\0X");
-        QTest::newRow("cut head kept on replace") << false << Z("\0a\0A\0cut") << "a" << QByteArray("N")
-                                                  << Z("\0a\0N\0cut");
+        QTest::newRow("cut head dropped on replace") << false << Z("\0a\0A\0cut") << "a" << QByteArray("N")
+                                                     << Z("\0a\0N");
+        // The old closing record gives way to the new one, also when records follow it.
+        QTest::newRow("closing record replaced") << false << Cerrado(Z("\0a\0A"), 1) << "b" << QByteArray("B")
+                                                 << Z("con cierre\n\0a\0A\0b\0B");
+        QTest::newRow("records after the closing record")
+            << false << Cerrado(Z("\0a\0A"), 1) + Z("\0b\0B") << "a" << QByteArray("N")
+            << Z("con cierre\n\0a\0N\0b\0B");
         QTest::newRow("only a start mark") << false << Z("\0") << "a" << QByteArray("X") << Z("\0a\0X");
         const QByteArray largo(600, 'n');
         QTest::newRow("over-long name never matches") << false << '\0' + largo + Z("\0C") << QString(largo.left(255))
@@ -217,10 +247,13 @@ private slots:
             Escribir(QStringLiteral("proyecto.dat"), antes);
         Escribir(nombre, suelto);
         QVERIFY(ArchivoProyecto::Archivar(carpeta, nombre));
-        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), despues);
+        // `despues` without the closing record.
+        const QByteArray cerrado = Cerrado(despues, Modelo::Analizar(despues).registros.size());
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), cerrado);
         QVERIFY(!Existe(nombre));
         QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
-        QCOMPARE(Modelo::Analizar(antes).Archivado(nombre.toUtf8(), TextoALF(suelto)), despues);
+        QCOMPARE(Modelo::Analizar(antes).Archivado(nombre.toUtf8(), TextoALF(suelto)), cerrado);
+        QCOMPARE(ArchivoProyecto::Revisar(cerrado).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
     }
 
     void extraer_data()
@@ -327,7 +360,8 @@ private slots:
         QTest::newRow("empty content") << Z("\0a\0\0b\0B") << "a" << Z("\0b\0B");
         QTest::newRow("absent: unchanged") << Z("\0a\0A\0b\0B") << "c" << Z("\0a\0A\0b\0B");
         QTest::newRow("absent, cut head kept") << Z("\0a\0A\0c") << "c" << Z("\0a\0A\0c");
-        QTest::newRow("removed before cut head") << Z("\0a\0A\0c") << "a" << Z("\0c");
+        QTest::newRow("removed, cut head dropped") << Z("\0a\0A\0c") << "a" << QByteArray();
+        QTest::newRow("closing record replaced") << Cerrado(Z("\0a\0A\0b\0B"), 2) << "a" << Z("con cierre\n\0b\0B");
     }
     void eliminar()
     {
@@ -336,8 +370,165 @@ private slots:
         QFETCH(QByteArray, despues);
         Escribir(QStringLiteral("proyecto.dat"), antes);
         QVERIFY(ArchivoProyecto::Eliminar(carpeta, nombre));
-        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), despues);
+        // A removal rewrites the archive only when the record was there.
+        const QByteArray esperado =
+            despues == antes ? antes : Cerrado(despues, Modelo::Analizar(despues).registros.size());
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), esperado);
+        QCOMPARE(Modelo::Analizar(antes).Eliminado(nombre.toUtf8()), esperado);
         QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
+    }
+
+    // The closing record: sound as written; any cut or changed byte fails it; an archive of a
+    // writer without closing records has none, also when such a writer appended after it.
+    void revisar_data()
+    {
+        using R = ArchivoProyecto::Revision;
+        QTest::addColumn<QByteArray>("archivo");
+        QTest::addColumn<int>("cierre");
+        QTest::addColumn<QStringList>("registros");
+        const QByteArray sano = Cerrado(Z("\0ficha.txt\0Ana\n\0BH.txt\0" "1\n"), 2);
+        const QStringList dos = {"ficha.txt", "BH.txt"};
+        QTest::newRow("sound") << sano << int(R::CIERRE_VALIDO) << dos;
+        QByteArray cambiado = sano;
+        cambiado[sano.indexOf("Ana")] = 'E';
+        QTest::newRow("a byte changed") << cambiado << int(R::CIERRE_FALLIDO) << dos;
+        QTest::newRow("count changed") << QByteArray(sano).replace("registros 2", "registros 3") << int(R::CIERRE_FALLIDO)
+                                       << dos;
+        QTest::newRow("cut inside the closing content") << sano.left(sano.size() - 5) << int(R::CIERRE_FALLIDO) << dos;
+        QTest::newRow("cut inside the closing name") << sano.left(sano.indexOf(kCierre) + 4) << int(R::CIERRE_CORTADO)
+                                                     << dos;
+        QTest::newRow("cut inside the last record") << sano.left(sano.indexOf("1\n")) << int(R::CIERRE_CORTADO) << dos;
+        QTest::newRow("records after it") << sano + Z("\0c\0C") << int(R::SIN_CIERRE) << QStringList{"ficha.txt", "BH.txt", "c"};
+        QTest::newRow("older archive") << Z("\0ficha.txt\0Ana\n\0BH.txt\0" "1") << int(R::SIN_CIERRE) << dos;
+        QTest::newRow("older archive, leading bytes") << Z("x\0a\0A") << int(R::SIN_CIERRE) << QStringList{"a"};
+        QTest::newRow("empty") << QByteArray() << int(R::SIN_CIERRE) << QStringList();
+    }
+    void revisar()
+    {
+        QFETCH(QByteArray, archivo);
+        QFETCH(int, cierre);
+        QFETCH(QStringList, registros);
+        const ArchivoProyecto::Revision r = ArchivoProyecto::Revisar(archivo);
+        QCOMPARE(int(r.cierre), cierre);
+        QCOMPARE(r.registros, registros);
+        // Extraction passes over the closing record as over any other.
+        Escribir(QStringLiteral("proyecto.dat"), archivo);
+        QByteArray leido;
+        bool hallado = false;
+        QVERIFY(ArchivoProyecto::Leer(carpeta, QStringLiteral("BH.txt"), &leido, &hallado));
+        QCOMPARE(hallado, registros.contains("BH.txt"));
+        if (cierre == ArchivoProyecto::Revision::CIERRE_VALIDO)
+            QCOMPARE(leido, QByteArray("1\n"));
+    }
+
+    // What the opening finds: an archive whose closing record holds is sound; a marked archive
+    // cut names its last record; an older one is damaged by a cut head or by a record its step
+    // flags need; a reader that fails on its last record names that one.
+    void revisarDanado_data()
+    {
+        QTest::addColumn<QByteArray>("archivo");
+        QTest::addColumn<bool>("danado");
+        QTest::addColumn<QStringList>("ilegibles");
+        QTest::addColumn<QString>("ultimo");
+        const QByteArray con_arco = Z("\0ficha.txt\0F\0BH.txt\0" "1\n1\n0\n");
+        QTest::newRow("sound, whatever the flags") << Cerrado(con_arco, 2) << false << QStringList() << QString();
+        const QByteArray cerrado = Cerrado(con_arco, 2);
+        QTest::newRow("cut inside the last record") << cerrado.left(cerrado.indexOf("1\n0\n")) + "1" << true
+                                                    << QStringList{"BH.txt", "poligonal.def", "nervios.def"} << QString();
+        QByteArray alterado = cerrado;
+        alterado[alterado.indexOf('F')] = 'G';
+        QTest::newRow("closing record fails") << alterado << true << QStringList{"poligonal.def", "nervios.def"}
+                                              << QString();
+        QTest::newRow("closing record fails, flags hold") << Cerrado(Z("\0ficha.txt\0F\0BH.txt\0" "0\n"), 2).replace("registros 2", "registros 1")
+                                                          << true << QStringList() << QString();
+        QTest::newRow("older, sound") << Z("\0ficha.txt\0F\0BH.txt\0" "0\n0\n0\n") << false << QStringList()
+                                      << "BH.txt";
+        QTest::newRow("older, flags without records") << con_arco << true
+                                                      << QStringList{"poligonal.def", "nervios.def"} << "BH.txt";
+        QTest::newRow("older, flags with records")
+            << con_arco + Z("\0poligonal.def\0P\0nervios.def\0N") << false << QStringList() << "nervios.def";
+        QTest::newRow("older, no flags") << Z("\0ficha.txt\0F") << true << QStringList{"BH.txt"} << "ficha.txt";
+        QTest::newRow("older, cut head") << Z("\0ficha.txt\0F\0BH.txt\0" "0\n\0impl") << true
+                                         << QStringList{QStringLiteral("impl") + QChar(0x2026)} << QString();
+    }
+    void revisarDanado()
+    {
+        QFETCH(QByteArray, archivo);
+        QFETCH(bool, danado);
+        QFETCH(QStringList, ilegibles);
+        QFETCH(QString, ultimo);
+        Escribir(QStringLiteral("proyecto.dat"), archivo);
+        ArchivoDanado a = RevisarArchivoDanado(carpeta, archivo);
+        QCOMPARE(a.Danado(), danado);
+        QCOMPARE(a.ilegibles, ilegibles);
+        QCOMPARE(a.ultimo, ultimo);
+        QCOMPARE(a.copia, danado ? QStringLiteral("proyecto.dat.copia") : QString());
+        QCOMPARE(a.Retiene(carpeta), danado);
+        // A reader that fails on another record names it only when the closing record fails; on
+        // the last record of an older archive it names that record.
+        QCOMPARE(AnotarRegistroCortado(&a, QStringLiteral("medidas.def")), a.cierre_fallido);
+        if (!ultimo.isEmpty()) {
+            QVERIFY(AnotarRegistroCortado(&a, ultimo));
+            QVERIFY(a.Danado() && a.ilegibles.endsWith(ultimo));
+        }
+    }
+
+    // A damaged archive held: reads and writes go on as usual while "proyecto.dat" keeps its
+    // bytes and its time; the first save writes the backup under a free name, then the writes
+    // held. A backup that cannot be written leaves the archive held.
+    void archivoRetenido()
+    {
+        const QByteArray cerrado = Cerrado(Z("\0ficha.txt\0Ana\n\0BH.txt\0" "0\n"), 2);
+        const QByteArray cortado = cerrado.left(cerrado.indexOf(kCierre) - 1);
+        Escribir(QStringLiteral("proyecto.dat"), cortado);
+        Escribir(QStringLiteral("proyecto.dat.copia"), "an earlier backup");
+        const QDateTime viejo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
+        {
+            QFile f(Dat());
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(viejo, QFileDevice::FileModificationTime));
+        }
+        ArchivoDanado a = RevisarArchivoDanado(carpeta, cortado);
+        QVERIFY(a.Retiene(carpeta));
+        QCOMPARE(a.copia, QStringLiteral("proyecto.dat.copia2"));
+        const QString ficha = QStringLiteral("ficha.txt");
+
+        // Read and stored back as it is; changed; a new record; a removal.
+        QVERIFY(ExtraerRetenido(a, ficha));
+        QCOMPARE(Leer(ficha), QByteArray("Ana\n"));
+        QVERIFY(ArchivarRetenido(&a, ficha));
+        QVERIFY(a.retenidos.isEmpty());
+        Escribir(ficha, "Eva\r\n");
+        QVERIFY(ArchivarRetenido(&a, ficha));
+        QVERIFY(!Existe(ficha));
+        QVERIFY(ExtraerRetenido(a, ficha));
+        QCOMPARE(Leer(ficha), QByteArray("Eva\n"));
+        QVERIFY(ArchivarRetenido(&a, ficha));
+        Escribir(QStringLiteral("nuevo.txt"), "N\n");
+        QVERIFY(ArchivarRetenido(&a, QStringLiteral("nuevo.txt")));
+        QVERIFY(EliminarRetenido(&a, QStringLiteral("BH.txt")));
+        QVERIFY(ExtraerRetenido(a, QStringLiteral("BH.txt")));
+        QVERIFY(!Existe(QStringLiteral("BH.txt")));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), cortado);
+        QCOMPARE(QFileInfo(Dat()).lastModified().toUTC(), viejo);
+        QCOMPARE(QDir(QFile::decodeName(carpeta)).entryList(QDir::Files),
+                 QStringList({"proyecto.dat", "proyecto.dat.copia"}));
+
+        // The backup cannot be written: nothing changes.
+        QVERIFY(QDir().mkpath(Ruta(QStringLiteral("proyecto.dat.copia2.tmp"))));
+        QVERIFY(!ConservarArchivoDanado(&a));
+        QVERIFY(a.Retiene(carpeta));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), cortado);
+        QVERIFY(QDir().rmdir(Ruta(QStringLiteral("proyecto.dat.copia2.tmp"))));
+
+        QVERIFY(ConservarArchivoDanado(&a));
+        QVERIFY(!a.Retiene(carpeta));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat.copia2")), cortado);
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat.copia")), QByteArray("an earlier backup"));
+        const QByteArray dat = Leer(QStringLiteral("proyecto.dat"));
+        QCOMPARE(ArchivoProyecto::Revisar(dat).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
+        QCOMPARE(ArchivoProyecto::Revisar(dat).registros, QStringList({"ficha.txt", "nuevo.txt"}));
+        QCOMPARE(Modelo::Analizar(dat).registros.value(0).second, QByteArray("Eva\n"));
     }
 
     // Extraction and removal create a missing archive empty; storing with no loose file does
@@ -367,7 +558,7 @@ private slots:
         QVERIFY(!Existe(QStringLiteral("BH.txt")));
         QVERIFY(ArchivoProyecto::Extraer(carpeta, QStringLiteral("BH.txt")));
         QCOMPARE(Leer(QStringLiteral("BH.txt")), QByteArray("1\n2\n"));
-        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Z("\0ficha.txt\0Ana\n\0BH.txt\0" "1\n2\n"));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Cerrado(Z("\0ficha.txt\0Ana\n\0BH.txt\0" "1\n2\n"), 2));
     }
 
     // Refused input changes nothing and is logged.
@@ -382,6 +573,7 @@ private slots:
         QTest::newRow("name too long") << QString(QByteArray(512, 'n')) << QByteArray("x");
         QTest::newRow("the archive itself") << "proyecto.dat" << QByteArray("x");
         QTest::newRow("the temporary file") << "proyecto.tmp" << QByteArray("x");
+        QTest::newRow("the closing record") << "proyecto.fin" << QByteArray("x");
         QTest::newRow("0x00 in name") << QString(QChar(0)) + "a" << QByteArray("x");
     }
     void rechazos()
@@ -515,7 +707,7 @@ private slots:
         f.abandonar = true;
         QVERIFY(!ArchivoProyecto::Archivar(carpeta, QStringLiteral("a"), &f));
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), antes);
-        QCOMPARE(Leer(QStringLiteral("proyecto.tmp")), Z("\0a\0B"));
+        QCOMPARE(Leer(QStringLiteral("proyecto.tmp")), Cerrado(Z("\0a\0B"), 1));
         QCOMPARE(Leer(QStringLiteral("a")), QByteArray("B"));
     }
 
@@ -565,7 +757,8 @@ private slots:
             if (!m.registros.isEmpty() && azar(2) == 0) {
                 const QByteArray n = m.registros[azar(m.registros.size())].first;
                 if (!n.isEmpty() && n.size() <= 255 && !n.contains('/') && n != "." && n != ".."
-                    && QString::fromUtf8(n).toUtf8() == n && n != "proyecto.dat" && n != "proyecto.tmp")
+                    && QString::fromUtf8(n).toUtf8() == n && n != "proyecto.dat" && n != "proyecto.tmp"
+                    && n != kCierre)
                     return n;
             }
             return nombres[azar(nombres.size())];
@@ -596,6 +789,8 @@ private slots:
             }
             if (azar(5) == 0)
                 b += '\0' + nombres[azar(nombres.size())].left(azar(10));
+            else if (azar(3) == 0)
+                b = Modelo::Analizar(b).Reescrito();
             for (int k = azar(4); k > 0 && !b.isEmpty(); --k) {
                 const int i = azar(b.size());
                 switch (azar(4)) {

@@ -1,13 +1,16 @@
 // Damaged projects through the real open and save: what each damage shows, what goes to the
 // log, and that a planning record read with entries left out survives the next save under its
-// backup name. Closing with "No" writes nothing and ends a measurement being taken. The
-// projects are copies of one made by the creation sequence.
+// backup name. A damaged archive is named with the records that could not be read, nothing
+// writes to it before the first save keeps it under its backup name. Closing with "No" writes
+// nothing and ends a measurement being taken. The projects are copies of one made by the
+// creation sequence.
 #include <QAction>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 #include "creacion_prueba.h"
 #include "projects/archivo_proyecto.h"
@@ -75,8 +78,46 @@ enum Dano {
     POLIGONAL_CORTADO,
 };
 
+// Damage to the whole archive.
+enum DanoArchivo {
+    CORTE,             // cut at a fraction of its size
+    CIERRE_ALTERADO,   // a byte of its closing record changed
+    ANTIGUO,           // as written before closing records: sound
+    ANTIGUO_SIN_ARCO,  // as written before closing records, the arch record lost
+};
+
+// Literal with embedded 0x00 bytes: the length comes from the array.
+template <int N>
+QByteArray Z(const char (&s)[N])
+{
+    return QByteArray(s, N - 1);
+}
+
+const QByteArray kCierre = Z("\0proyecto.fin\0");
+const QByteArray kMarca = "con cierre\n";
+
+// The archive as a program without closing records wrote it.
+QByteArray SinCierre(const QByteArray& bytes)
+{
+    QByteArray b = bytes.startsWith(kMarca) ? bytes.mid(kMarca.size()) : bytes;
+    return b.left(b.indexOf(kCierre));
+}
+
+// What a cut at `corte` leaves unreadable, as the message names it: the record the cut went
+// through, or the start of the name it cut.
+QString CortadoEn(const QByteArray& bytes, int corte)
+{
+    const int inicio = bytes.lastIndexOf('\0', corte - 1);
+    const int marca = bytes.lastIndexOf('\0', inicio - 1);
+    // Odd 0x00 counts up to `inicio` put it at a name end.
+    if (bytes.left(inicio + 1).count('\0') % 2 == 0)
+        return QString::fromUtf8(bytes.mid(marca + 1, inicio - marca - 1));
+    return QString::fromUtf8(bytes.mid(inicio + 1, corte - inicio - 1)) + QChar(0x2026);
+}
+
 } // namespace
 Q_DECLARE_METATYPE(Dano)
+Q_DECLARE_METATYPE(DanoArchivo)
 
 class TestProyectoDanado : public QObject
 {
@@ -236,6 +277,123 @@ private slots:
         QVERIFY(c.Registrar(registro + QStringLiteral(".copia"), "otra"));
         QVERIFY(w->GrabarProyecto());
         QCOMPARE(Registros(c.Archivo()).value(registro + QStringLiteral(".copia")), QByteArray("otra"));
+    }
+
+    // A damaged archive opens with what could be read and one message naming it, the records
+    // that could not be read and its backup; nothing in the folder changes before the first
+    // save, which keeps the archive as found under that name and writes a sound one. An older
+    // archive, without closing record, opens as it always did.
+    void archivoDanado_data()
+    {
+        QTest::addColumn<DanoArchivo>("dano");
+        QTest::addColumn<double>("fraccion");
+        QTest::newRow("cut at a quarter") << CORTE << 0.25;
+        QTest::newRow("cut at a half") << CORTE << 0.5;
+        QTest::newRow("cut at three quarters") << CORTE << 0.75;
+        QTest::newRow("closing record altered") << CIERRE_ALTERADO << 0.0;
+        QTest::newRow("older archive") << ANTIGUO << 0.0;
+        QTest::newRow("older archive without its arch") << ANTIGUO_SIN_ARCO << 0.0;
+    }
+    void archivoDanado()
+    {
+        QFETCH(DanoArchivo, dano);
+        QFETCH(double, fraccion);
+        Copia c(plantilla_);
+        Window* w = c.w;
+        const QByteArray sano = LeerTodo(c.Archivo());
+        QVERIFY(sano.startsWith(kMarca) && sano.contains(kCierre));
+        QByteArray bytes;
+        QString ilegibles;
+        switch (dano) {
+        case CORTE: {
+            const int corte = int(sano.size() * fraccion);
+            bytes = sano.left(corte);
+            ilegibles = CortadoEn(sano, corte);
+            // Records lost with the cut that the flags and the views need.
+            if (!bytes.contains(Z("\0BH.txt\0")))
+                ilegibles += QStringLiteral(", BH.txt");
+            if (!bytes.contains(Z("\0limites.txt\0")))
+                ilegibles += QStringLiteral(", limites.txt");
+            break;
+        }
+        case CIERRE_ALTERADO:
+            bytes = sano;
+            bytes[bytes.size() - 2] = bytes[bytes.size() - 2] == 'a' ? 'b' : 'a';
+            break;
+        case ANTIGUO: bytes = SinCierre(sano); break;
+        case ANTIGUO_SIN_ARCO: {
+            // The flags say the arch is drawn; its record is not there.
+            bytes = SinCierre(sano);
+            const int bh = bytes.indexOf(Z("\0BH.txt\0")) + 8;
+            QVERIFY(bh >= 8 && (bytes[bh] == '0' || bytes[bh] == '1'));
+            bytes[bh] = '1';
+            QVERIFY(!bytes.contains(Z("\0poligonal.def\0")));
+            ilegibles = QStringLiteral("poligonal.def");
+            break;
+        }
+        }
+        QVERIFY(Grabar(c.Archivo(), bytes));
+        const QMap<QString, QByteArray> antes = Arbol(c.carpeta);
+        const QByteArray log_antes = c.Log();
+
+        // Answers left over from the opening would take the save's messages.
+        auto mensajes = std::make_unique<RespondedorMensajes>();
+        mensajes->responder(1, 3);
+        c.AbrirPorRecientes();
+        QTRY_COMPARE(w->estado_aplicacion, 1);
+        QTest::qWait(200);
+        if (dano == ANTIGUO) {
+            QCOMPARE(mensajes->mostrados, 0);
+            // Its records as they were; the first store has closed it.
+            QMap<QString, QByteArray> registros = Registros(c.Archivo());
+            QVERIFY(registros.remove(QStringLiteral("proyecto.fin")) == 1);
+            QMap<QString, QByteArray> antiguos;
+            const QList<QByteArray> partes = bytes.split('\0');
+            for (int i = 1; i + 1 < partes.size(); i += 2)
+                antiguos.insert(QString::fromUtf8(partes[i]), partes[i + 1]);
+            QCOMPARE(registros.keys(), antiguos.keys());
+            return;
+        }
+
+        const QString archivo = c.Archivo();
+        const QString esperado = ilegibles.isEmpty()
+                                     ? w->textos[557].arg(archivo, QStringLiteral("proyecto.dat.copia"))
+                                     : w->textos[556].arg(archivo, ilegibles, QStringLiteral("proyecto.dat.copia"));
+        QCOMPARE(mensajes->mostrados, 1);
+        QCOMPARE(mensajes->titulos.value(0), w->textos[555].simplified());
+        QCOMPARE(mensajes->textos.value(0), Visto(esperado));
+        mensajes.reset();
+        QVERIFY(c.Log().mid(log_antes.size()).contains("proyecto.dat danado"));
+        // Nothing written, nothing left beside the archive.
+        QCOMPARE(Arbol(c.carpeta), antes);
+
+        // The crop limits cannot be made anew: without them the save says so (that they cannot
+        // be read, that they were not saved).
+        const bool sin_limites = ilegibles.contains(QStringLiteral("limites.txt"));
+        RespondedorMensajes al_grabar;
+        al_grabar.responder(1, 2);
+        QCOMPARE(w->GrabarProyecto(), !sin_limites);
+        QCOMPARE(al_grabar.mostrados, sin_limites ? 2 : 0);
+        QCOMPARE(LeerTodo(c.carpeta + QStringLiteral("/proyecto.dat.copia")), bytes);
+        const QByteArray nuevo = LeerTodo(c.Archivo());
+        QCOMPARE(int(ArchivoProyecto::Revisar(nuevo).cierre), int(ArchivoProyecto::Revision::CIERRE_VALIDO));
+        QVERIFY(Registros(c.Archivo()).contains(QStringLiteral("ficha.txt")));
+        QVERIFY(c.Log().contains("proyecto.dat danado queda como " + QFile::encodeName(c.carpeta) + "/proyecto.dat.copia"));
+
+        // Closed and opened again: sound now, and the backup stays as it is.
+        RespondedorMensajes al_cerrar;
+        al_cerrar.responder(2);
+        w->accion_cerrar_proyecto->trigger();
+        QCOMPARE(w->estado_aplicacion, 0);
+        RespondedorMensajes otra_vez;
+        otra_vez.responder(1, 3);
+        c.AbrirPorRecientes();
+        QTRY_COMPARE(w->estado_aplicacion, 1);
+        QTest::qWait(200);
+        QVERIFY(!otra_vez.titulos.contains(w->textos[555].simplified()));
+        if (!sin_limites)
+            QCOMPARE(otra_vez.mostrados, 0);
+        QCOMPARE(LeerTodo(c.carpeta + QStringLiteral("/proyecto.dat.copia")), bytes);
     }
 
     // "No" to saving on close writes nothing, also with a guide built; a measurement being

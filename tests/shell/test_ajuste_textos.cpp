@@ -739,6 +739,11 @@ private slots:
             {"archivos pasados", 103, "{547}|IM0006 ({528}), IM0010 ({527}), IM0011 ({528}), IM0012 ({528}) (+3)", 1},
             {"otras series", 103, "{548}|1.2.840.113619.2.55.3.2831164355.120.dcm|240|240", 1},
             {"serie con hueco por nombre", 103, "{549} \\n{547}|IM0006 ({528})", 1},
+            {"archivo danado", 555,
+             "{556}|C:/Dentivox/base/datos/12345678/proyecto.dat|ficha.txt, BH.txt, limites.txt, "
+             "marcas_acople_tm.txt|proyecto.dat.copia2", 1},
+            {"archivo danado sin cierre", 555, "{557}|C:/Dentivox/base/datos/12345678/proyecto.dat|proyecto.dat.copia", 1},
+            {"copia no grabada", 555, "{558}|proyecto.dat.copia", 1},
         };
         for (char idioma : {'E', 'I'})
             for (const Fila& f : filas)

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+// A packed project whose "proyecto.dat" is found damaged when it is opened: which records
+// could not be read, and the archive kept as it was until its backup exists.
+//
+// Damaged: an archive whose closing record fails (ArchivoProyecto::Revision::CIERRE_FALLIDO);
+// one without closing record (written before they existed) that ends inside a record name,
+// lacks "BH.txt" or a record its step flags need, or whose last record a reader could not
+// read to its end. An archive whose closing record holds is sound whatever it contains.
+//
+// Until the backup exists nothing is written to a damaged archive: a record stored with the
+// content it already has is only dropped as loose file, and every other store or removal is
+// held in memory (later extractions see it). The first save writes the backup (the archive's
+// bytes as found, under `copia`), then the writes held, and the archive is treated as any other.
+struct ArchivoDanado
+{
+    QByteArray carpeta;          // the project folder ("/" at the end); empty: nothing found
+    bool cierre_fallido = false;
+    QStringList ilegibles;       // records missing or cut short, in the order found
+    QString ultimo;              // the last record of an archive without closing record
+    QString copia;               // the backup's file name in the folder
+    bool copia_hecha = false;
+
+    struct Retenido
+    {
+        bool eliminado = false;
+        QByteArray contenido;
+    };
+    QMap<QString, Retenido> retenidos;
+
+    bool Danado() const { return !carpeta.isEmpty() && (cierre_fallido || !ilegibles.isEmpty()); }
+    // The archive of `carpeta_proyecto` is damaged and its backup not yet written.
+    bool Retiene(const QByteArray& carpeta_proyecto) const
+    {
+        return Danado() && !copia_hecha && carpeta_proyecto == carpeta;
+    }
+};
+
+// Looks at the bytes of the archive of `carpeta` as found at opening. The backup name is the
+// first of "proyecto.dat.copia", "proyecto.dat.copia2", ... that does not exist in the folder.
+ArchivoDanado RevisarArchivoDanado(const QByteArray& carpeta, const QByteArray& bytes);
+
+// The records whose absence the step flags of "BH.txt" (`texto_bh`) show, among `presentes`;
+// "BH.txt" itself when `hay_bh` is false.
+QStringList RegistrosQueFaltan(bool hay_bh, const QByteArray& texto_bh, const QStringList& presentes);
+
+// A reader stopped inside an entry of record `nombre`: when it is the last record of an
+// archive without closing record, the archive was cut there, and in an archive that fails
+// its closing record the record is damaged. True when the record is (now) named as damaged.
+bool AnotarRegistroCortado(ArchivoDanado* a, const QString& nombre);
+
+// A record a reader needs is missing: in a damaged archive it is named with the others (true).
+bool AnotarRegistroFaltante(ArchivoDanado* a, const QString& nombre);
+
+// The bracket while the archive is held (ArchivoDanado::Retiene); same results as those of
+// ArchivoProyecto, and none writes "proyecto.dat".
+bool ExtraerRetenido(const ArchivoDanado& a, const QString& nombre);
+bool ArchivarRetenido(ArchivoDanado* a, const QString& nombre);
+bool EliminarRetenido(ArchivoDanado* a, const QString& nombre);
+
+// Writes the backup of a held archive, then the writes held; false (with a log line) when the
+// backup could not be written, and the archive then stays held and untouched.
+bool ConservarArchivoDanado(ArchivoDanado* a);
