@@ -4,8 +4,8 @@
 // between frames. Their drawing first runs with every draw held back: each draw adds what it
 // would draw (its geometry's key) and the GL state it would be drawn with (every uniform of the
 // program, the current colour and normal, light and material, the rasterising and per-fragment
-// state) to a fingerprint. When the fingerprint and the framebuffer are those of the kept
-// picture, its colour, depth and stencil are copied back instead of drawn.
+// state the context has) to a fingerprint. When the fingerprint and the framebuffer are those
+// of the kept picture, its colour, depth and stencil are copied back instead of drawn.
 #include <QPointer>
 #include <QSize>
 #include <cstdint>
@@ -16,7 +16,7 @@
 class QOpenGLContext;
 class QOpenGLFramebufferObject;
 
-// The state the fingerprint reads beyond GL 2.1, where the context has it.
+// State read beyond GL 2.1, where the context's version or extensions give it.
 struct CapacidadesGL
 {
     bool limite_profundidad = false; // GL_DEPTH_CLAMP: 3.2, ARB/NV_depth_clamp
