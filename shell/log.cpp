@@ -1,6 +1,9 @@
 #include "shell/log.h"
 
 #include <cstdio>
+#include <set>
+#include <string>
+#include <utility>
 
 namespace {
 const char* const kArchivoLog = "log_dentivox.txt";
@@ -45,4 +48,13 @@ bool RegistrarErrorGL(int codigo, const char* lugar)
     std::snprintf(linea, sizeof linea, "? (%d) -> ?? en %s", codigo, lugar);
     EscribirLog(linea);
     return false;
+}
+
+bool RegistrarErrorGLUnaVez(int codigo, const char* lugar)
+{
+    static std::set<std::pair<int, std::string>> registrados;
+    if (!registrados.emplace(codigo, lugar ? lugar : "").second)
+        return false;
+    RegistrarErrorGL(codigo, lugar);
+    return true;
 }

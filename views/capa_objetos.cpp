@@ -6,6 +6,7 @@
 #include <QtGui/qopengl.h>
 #include <cstring>
 
+#include "shell/log.h"
 #include "views/marco_dibujo.h"
 
 namespace {
@@ -61,6 +62,38 @@ int Componentes(unsigned tipo, bool* entero)
 }
 
 } // namespace
+
+CapacidadesGL CapacidadesContexto(QOpenGLContext* c)
+{
+    CapacidadesGL k;
+    if (!c)
+        return k;
+    const QSurfaceFormat formato = c->format();
+    const auto version = [&](int mayor, int menor) {
+        return formato.majorVersion() > mayor || (formato.majorVersion() == mayor && formato.minorVersion() >= menor);
+    };
+    k.limite_profundidad =
+        version(3, 2) || c->hasExtension("GL_ARB_depth_clamp") || c->hasExtension("GL_NV_depth_clamp");
+    k.cuadro_srgb =
+        version(3, 0) || c->hasExtension("GL_ARB_framebuffer_sRGB") || c->hasExtension("GL_EXT_framebuffer_sRGB");
+    k.enlace_dibujo = version(3, 0) || c->hasExtension("GL_ARB_framebuffer_object") ||
+                      c->hasExtension("GL_EXT_framebuffer_object") || c->hasExtension("GL_EXT_framebuffer_blit");
+    return k;
+}
+
+bool ErroresGLPendientes(const char* lugar)
+{
+    // GL keeps one flag per kind of error; the bound holds where a driver keeps answering.
+    bool alguno = false;
+    for (int i = 0; i < 16; ++i) {
+        const GLenum codigo = glGetError();
+        if (codigo == GL_NO_ERROR)
+            break;
+        alguno = true;
+        RegistrarErrorGLUnaVez(int(codigo), lugar);
+    }
+    return alguno;
+}
 
 bool UniformesPrograma::Enumerar(unsigned p)
 {
@@ -183,7 +216,7 @@ int UniformesPrograma::Posicion(const char* nombre) const
     return -1;
 }
 
-uint64_t HuellaEstadoGL(uint64_t h)
+uint64_t HuellaEstadoGL(uint64_t h, const CapacidadesGL& capacidades)
 {
     QOpenGLExtraFunctions* f = Funciones();
     if (!f)
@@ -197,12 +230,17 @@ uint64_t HuellaEstadoGL(uint64_t h)
         GL_CLIP_PLANE0,        GL_CLIP_PLANE1,     GL_CLIP_PLANE2,      GL_CLIP_PLANE3,
         GL_CLIP_PLANE4,        GL_CLIP_PLANE5,     GL_LIGHTING,         GL_LIGHT0,
         GL_RESCALE_NORMAL,     GL_NORMALIZE,       GL_COLOR_MATERIAL,   GL_TEXTURE_3D,
-        GL_FRAMEBUFFER_SRGB,   GL_DEPTH_CLAMP,
     };
-    unsigned char bits[sizeof habilitados / sizeof habilitados[0]];
-    for (size_t i = 0; i < sizeof habilitados / sizeof habilitados[0]; ++i)
-        bits[i] = glIsEnabled(habilitados[i]) ? 1 : 0;
-    h = Huella(bits, sizeof bits, h);
+    const size_t n_habilitados = sizeof habilitados / sizeof habilitados[0];
+    unsigned char bits[n_habilitados + 2];
+    size_t n_bits = 0;
+    for (GLenum e : habilitados)
+        bits[n_bits++] = glIsEnabled(e) ? 1 : 0;
+    if (capacidades.cuadro_srgb)
+        bits[n_bits++] = glIsEnabled(GL_FRAMEBUFFER_SRGB) ? 1 : 0;
+    if (capacidades.limite_profundidad)
+        bits[n_bits++] = glIsEnabled(GL_DEPTH_CLAMP) ? 1 : 0;
+    h = Huella(bits, n_bits, h);
 
     // Each state value and its number of components.
     struct Consulta {
@@ -218,13 +256,18 @@ uint64_t HuellaEstadoGL(uint64_t h)
         {GL_STENCIL_FUNC, 1},         {GL_STENCIL_REF, 1},           {GL_STENCIL_VALUE_MASK, 1},
         {GL_STENCIL_WRITEMASK, 1},    {GL_STENCIL_FAIL, 1},          {GL_STENCIL_PASS_DEPTH_FAIL, 1},
         {GL_STENCIL_PASS_DEPTH_PASS, 1}, {GL_LOGIC_OP_MODE, 1},      {GL_LINE_STIPPLE_PATTERN, 1},
-        {GL_LINE_STIPPLE_REPEAT, 1},  {GL_SHADE_MODEL, 1},           {GL_DRAW_FRAMEBUFFER_BINDING, 1},
-        {GL_DRAW_BUFFER, 1},          {GL_CURRENT_PROGRAM, 1},       {GL_ACTIVE_TEXTURE, 1},
+        {GL_LINE_STIPPLE_REPEAT, 1},  {GL_SHADE_MODEL, 1},           {GL_DRAW_BUFFER, 1},
+        {GL_CURRENT_PROGRAM, 1},      {GL_ACTIVE_TEXTURE, 1},
     };
     for (const Consulta& e : enteros) {
         GLint v[4] = {};
         glGetIntegerv(e.nombre, v);
         h = Huella(v, sizeof(GLint) * size_t(e.n), h);
+    }
+    if (capacidades.enlace_dibujo) {
+        GLint v = 0;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &v);
+        h = Huella(&v, sizeof v, h);
     }
     static const Consulta reales[] = {
         {GL_CURRENT_COLOR, 4},       {GL_CURRENT_NORMAL, 3},      {GL_LINE_WIDTH, 1},
@@ -292,6 +335,11 @@ void SondaDibujo::Comenzar(uint64_t semilla, unsigned programa, bool con_huellas
     utilizable = true;
     if (!huellas)
         return;
+    QOpenGLContext* actual = QOpenGLContext::currentContext();
+    if (actual != contexto) {
+        contexto = actual;
+        capacidades = CapacidadesContexto(actual);
+    }
     utilizable = uniformes.Enumerar(programa);
     posicion_modo = uniformes.Posicion("textura");
     if (posicion_modo < 0)
@@ -306,7 +354,7 @@ void SondaDibujo::Dibujo(uint64_t identidad)
     huella = Huella(&identidad, sizeof identidad, huella);
     uniformes.Leer(valores);
     huella = Huella(valores.data(), valores.size() * sizeof(uint32_t), huella);
-    huella = HuellaEstadoGL(huella);
+    huella = HuellaEstadoGL(huella, capacidades);
     // The volume modes sample textures whose contents the fingerprint does not hold.
     const size_t modo = size_t(posicion_modo);
     if (modo < valores.size() && (valores[modo] == 1 || valores[modo] == 2))
@@ -355,8 +403,8 @@ bool CapaGuardada::Copiar(unsigned origen, unsigned destino)
     QOpenGLExtraFunctions* f = Funciones();
     if (!f)
         return false;
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    // What is pending was raised by earlier draws: logged, so that the copy's own is told apart.
+    ErroresGLPendientes("capa de objetos, antes de copiar");
     GLint lectura = 0, dibujo = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &lectura);
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &dibujo);
@@ -368,7 +416,7 @@ bool CapaGuardada::Copiar(unsigned origen, unsigned destino)
     const int w = tamano.width(), h = tamano.height();
     f->glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
                          GL_NEAREST);
-    const bool bien = glGetError() == GL_NO_ERROR;
+    const bool bien = !ErroresGLPendientes("capa de objetos, copia");
     f->glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(lectura));
     f->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(dibujo));
     if (tijera)

@@ -4,15 +4,30 @@
 // between frames. Their drawing first runs with every draw held back: each draw adds what it
 // would draw (its geometry's key) and the GL state it would be drawn with (every uniform of the
 // program, the current colour and normal, light and material, the rasterising and per-fragment
-// state) to a fingerprint. When the fingerprint and the framebuffer are those of the kept
-// picture, its colour, depth and stencil are copied back instead of drawn.
+// state the context has) to a fingerprint. When the fingerprint and the framebuffer are those
+// of the kept picture, its colour, depth and stencil are copied back instead of drawn.
+#include <QPointer>
 #include <QSize>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QOpenGLContext;
 class QOpenGLFramebufferObject;
+
+// State read beyond GL 2.1, where the context's version or extensions give it.
+struct CapacidadesGL
+{
+    bool limite_profundidad = false; // GL_DEPTH_CLAMP: 3.2, ARB/NV_depth_clamp
+    bool cuadro_srgb = false;        // GL_FRAMEBUFFER_SRGB: 3.0, ARB/EXT_framebuffer_sRGB
+    bool enlace_dibujo = false;      // GL_DRAW_FRAMEBUFFER_BINDING: 3.0, framebuffer objects
+};
+CapacidadesGL CapacidadesContexto(QOpenGLContext* contexto);
+
+// Reads every GL error pending (context current) and logs each kind once per place; true when
+// there was any.
+bool ErroresGLPendientes(const char* lugar);
 
 // The active uniforms of a program, read and written as they stand (context current).
 class UniformesPrograma
@@ -59,12 +74,16 @@ private:
     int dibujos = 0;
     uint64_t huella = 0;
     int posicion_modo = -1;
+    // Read once per context.
+    QPointer<QOpenGLContext> contexto;
+    CapacidadesGL capacidades;
     UniformesPrograma uniformes;
     std::vector<uint32_t> valores;
 };
 
-// The fingerprint of the GL state a draw is drawn with, beyond its program's uniforms.
-uint64_t HuellaEstadoGL(uint64_t semilla);
+// The fingerprint of the GL state a draw is drawn with, beyond its program's uniforms; only
+// what the context has is read.
+uint64_t HuellaEstadoGL(uint64_t semilla, const CapacidadesGL& capacidades);
 
 // What a cleared framebuffer holds: its binding, its size and the clear values.
 uint64_t HuellaCuadroLimpio(unsigned framebuffer, const QSize& tamano);

@@ -15,15 +15,19 @@ void GLWidget::DibujarCapaObjetos(bool sobre_cuadro_limpio)
         DibujarObjetosColocados();
         DibujarCurvaPanoramica();
     };
-    GLint cuadro = 0, muestras = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &cuadro);
-    glGetIntegerv(GL_SAMPLE_BUFFERS, &muestras);
     const QSize tamano = size() * devicePixelRatioF();
     // Only a single-sampled frame of the view, holding nothing but the clear, is copied back,
-    // where GL copies between framebuffers.
-    if (!sobre_cuadro_limpio || sumidero || trazo_inmediato || !programa_shader || capa_objetos.Fallida() ||
-        !QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() ||
-        GLuint(cuadro) != defaultFramebufferObject() || muestras != 0 || tamano.isEmpty()) {
+    // where GL copies between framebuffers (and so has the draw framebuffer's binding).
+    bool propia = sobre_cuadro_limpio && !sumidero && !trazo_inmediato && programa_shader &&
+                  !capa_objetos.Fallida() && QOpenGLFramebufferObject::hasOpenGLFramebufferBlit() &&
+                  !tamano.isEmpty();
+    GLint cuadro = 0, muestras = 0;
+    if (propia) {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &cuadro);
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &muestras);
+        propia = GLuint(cuadro) == defaultFramebufferObject() && muestras == 0;
+    }
+    if (!propia) {
         capa_objetos.Invalidar();
         dibujar();
         return;

@@ -3,8 +3,8 @@
 // boundary around it and a 3 mm guide (10 voxels). The whole run (preparation, undercut walk,
 // shell, surface and smoothing) is timed beside a plain extraction of the same shell: the
 // shell's air voxels by a direct distance test to the element over a cube of offsets, with no
-// boundary (a lower bound of the shell's own cost, so the ratio shows what the boundary and the
-// mesh add).
+// boundary. That reference is another way to the shell, measured in the same run, not a bound
+// on the guide's cost: the ratio compares the whole build with it.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -151,17 +151,21 @@ long CascaronPlano(const std::vector<uint8_t>& im, std::vector<uint8_t>& ig)
 
 }  // namespace
 
-// Marks the time the surface step starts (its progress label).
+// Marks the time the surface step starts (its progress label); `marcado` false while the build
+// has not reached it.
 class RelojSuperficie : public ProgresoGuia
 {
 public:
     void Etiqueta(int entrada) override
     {
-        if (entrada == 340)
+        if (entrada == 340) {
             inicio = std::chrono::steady_clock::now();
+            marcado = true;
+        }
     }
     void Valor(int) override {}
     std::chrono::steady_clock::time_point inicio;
+    bool marcado = false;
 };
 
 int main(int argc, char** argv)
@@ -189,8 +193,11 @@ int main(int argc, char** argv)
         std::vector<uint8_t> im = e.elemento;
         e.en.im = im.data();
         r = ResultadoGuiaLimites();
+        reloj.marcado = false;
         ok = GenerarGuiaDesdeLimites(e.en, r, &reloj);
-        ms_superficie = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - reloj.inicio).count();
+        if (reloj.marcado)
+            ms_superficie =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - reloj.inicio).count();
     });
     struct rusage uso;
     getrusage(RUSAGE_SELF, &uso);
@@ -206,13 +213,16 @@ int main(int argc, char** argv)
     std::printf("BENCH guide from the boundary, %dx%dx%d: %.1f ms; plain shell without boundary: %.1f ms; "
                 "ratio %.3f\n",
                 C, F, S, ms_guia, ms_plano, ms_guia / std::max(ms_plano, 1e-9));
-    std::printf("BENCH guide surface step: %.1f ms; whole build: %.1f ms; ratio %.3f\n", ms_superficie, ms_guia,
-                ms_superficie / std::max(ms_guia, 1e-9));
+    if (reloj.marcado)
+        std::printf("BENCH guide surface step: %.1f ms; whole build: %.1f ms; ratio %.3f\n", ms_superficie, ms_guia,
+                    ms_superficie / std::max(ms_guia, 1e-9));
+    else
+        std::fprintf(stderr, "the build did not reach the surface step: no time for it\n");
     std::printf("BENCH guide voxels: %ld voxels; plain shell without boundary: %ld voxels; ratio %.3f\n", guia,
                 plano, double(guia) / std::max(1L, plano));
     std::printf("BENCH guide triangles: %d triangles; STL capacity: %d triangles; ratio %.3f\n",
                 r.superficie.CtdTriangulos(), CTD_MAX_TRIANGULOS, double(r.superficie.CtdTriangulos()) / CTD_MAX_TRIANGULOS);
     std::printf("guide: %s, %d pieces, peak memory %ld MB; %s\n", ok ? "built" : "failed", r.piezas,
                 uso.ru_maxrss / 1024, r.chequeo.Texto().c_str());
-    return ok && r.chequeo.Valida() ? 0 : 1;
+    return ok && reloj.marcado && r.chequeo.Valida() ? 0 : 1;
 }

@@ -142,3 +142,9 @@ void RetenerControladorGL()
         for (const char* nombre : {"swrast_dri.so", "kms_swrast_dri.so"})
             dlopen((QByteArray(carpeta) + nombre).constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
+
+void SimularControladorGL21()
+{
+    qputenv("MESA_GL_VERSION_OVERRIDE", "2.1");
+    qputenv("MESA_EXTENSION_OVERRIDE", "-GL_ARB_depth_clamp -GL_ARB_framebuffer_sRGB -GL_EXT_framebuffer_sRGB");
+}

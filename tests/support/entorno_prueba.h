@@ -82,10 +82,18 @@ private:
 // (an unloaded driver's blocks cannot be matched to the driver's suppression).
 void RetenerControladorGL();
 
+// Before the first GL context: Mesa's contexts become what a GL 2.1 driver gives, version 2.1
+// without the extensions that bring later state to it (depth clamp, sRGB framebuffers).
+void SimularControladorGL21();
+
 // main() of a test whose views draw: the program's GL contexts, then the tests of `Clase`.
-#define DV_QTEST_MAIN_GL(Clase)                                                                   \
+#define DV_QTEST_MAIN_GL(Clase) DV_QTEST_MAIN_GL_TRAS(Clase, (void)0)
+// The same on the contexts of a GL 2.1 driver.
+#define DV_QTEST_MAIN_GL21(Clase) DV_QTEST_MAIN_GL_TRAS(Clase, SimularControladorGL21())
+#define DV_QTEST_MAIN_GL_TRAS(Clase, preparar)                                                    \
     int main(int argc, char** argv)                                                               \
     {                                                                                             \
+        preparar;                                                                                 \
         PrepararContextosGL(VersionGL());                                                         \
         QApplication aplicacion(argc, argv);                                                      \
         Clase prueba;                                                                             \

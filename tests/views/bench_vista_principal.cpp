@@ -5,9 +5,10 @@
 // a drag of 60 moves from the first move to the last frame; a click in the axial view that
 // moves the cross-section, to the end of the last view's frame, beside the same frames with
 // nothing to rebuild, and the time the views spent building their geometry for those frames;
-// and a full plan (19 implants, 7 pins, two nerves) against the patient frame, with its picture
-// kept between frames and drawn anew each frame. Each frame is an update painted by the event
-// loop and finished (glFinish).
+// and a full plan (19 implants, 7 pins, two nerves) against the patient frame, drawn anew each
+// frame (as after a turn of the view or a change to the plan, what a user waits for: the aim)
+// and with its picture kept between frames. Each frame is an update painted by the event loop
+// and finished (glFinish).
 #include <QApplication>
 #include <QFile>
 #include <QMouseEvent>
@@ -331,11 +332,12 @@ int main(int argc, char** argv)
     const double geometria_clic = Mediana(geometrias);
     Linea("geometry rebuilt for a click's frames (aim 10 %)", geometria_clic, "ms",
           "click to the last view drawn", clic, "ms", clic > 0.0 ? geometria_clic / clic : 0.0);
-    Linea("19 implants, 7 pins and 2 nerves (aim 10 %)", con_plan - sin_objetos, "ms", "patient frame (fine step)",
-          paciente_plan, "ms", paciente_plan > 0.0 ? (con_plan - sin_objetos) / paciente_plan : 0.0);
-    Linea("the same plan drawn anew (view turned or plan changed)", plan_nuevo - sin_objetos, "ms",
-          "patient frame (fine step)", paciente_plan, "ms",
+    Linea("19 implants, 7 pins and 2 nerves drawn anew (view turned or plan changed; aim 10 %)",
+          plan_nuevo - sin_objetos, "ms", "patient frame (fine step)", paciente_plan, "ms",
           paciente_plan > 0.0 ? (plan_nuevo - sin_objetos) / paciente_plan : 0.0);
+    Linea("the same plan copied from its kept picture (nothing it draws changed)", con_plan - sin_objetos, "ms",
+          "patient frame (fine step)", paciente_plan, "ms",
+          paciente_plan > 0.0 ? (con_plan - sin_objetos) / paciente_plan : 0.0);
     std::fflush(stdout);
     RetenerControladorGL();
     return bien ? 0 : 1;
