@@ -14,10 +14,6 @@ struct NodoSuavizado {
     float suavizado[3];
 };
 
-// Largest side of a guide volume: the lattice file stored points as value x 1e6 in 32 bits, and
-// the builders keep that bound.
-constexpr int LADO_MAXIMO_SUAVIZADO = 2147;
-
 // Whether voxel a sorts before voxel b: slice, then row, then column.
 bool VoxelAnterior(const int16_t a[3], const int16_t b[3]);
 

@@ -715,6 +715,7 @@ private slots:
             {"version gl", 508, "{509}|99.99|4.5 ({510})|2.1", 1},
             {"sin contexto gl", 508, "{509}|99.99|{512}|2.1", 1},
             {"guia en piezas", 219, "{543}|2", 1},
+            {"guia sobre la capacidad", 219, "{560}|734512|510635", 1},
         };
         for (char idioma : {'E', 'I'})
             for (const Fila& f : filas)
