@@ -495,41 +495,52 @@ private:
 
     bool Admite(int32_t v, const Vec& p, const Vec& r)
     {
-        // The edges that may fold: those of the triangles around v, with their cosines now.
-        pares_.clear();
-        for (const int32_t* t = Desde(v); t != Hasta(v); ++t) {
-            const auto& tri = s_.triangulos[std::size_t(*t)];
-            for (int k = 0; k < 3; ++k) {
-                const int32_t u = Vecino(*t, tri[std::size_t(k)], tri[std::size_t((k + 1) % 3)]);
-                if (u >= 0)
-                    pares_.push_back({*t, u, Coseno(*t, u)});
-            }
-        }
         s_.vertices[std::size_t(v)] = r;
         bool bien = true;
+        // The triangles around v, facing as they did.
+        anillo_.clear();
         for (const int32_t* t = Desde(v); t != Hasta(v) && bien; ++t) {
             const Vec n = NormalTriangulo(s_, s_.triangulos[std::size_t(*t)]);
             const Vec& o = original_[std::size_t(*t)];
             const double l = Largo(n) * Largo(o);
             bien = l > 1e-12 && Punto(n, o) > 0.01 * l;
+            anillo_.push_back({*t, n});
         }
-        for (std::size_t i = 0; i < pares_.size() && bien; ++i) {
-            const double c = Coseno(pares_[i].a, pares_[i].b);
-            bien = c >= -0.5 || c >= pares_[i].coseno;
+        // Their edges: a fold only where there was one before, and no worse (the cosine before
+        // is taken only then).
+        for (std::size_t i = 0; i < anillo_.size() && bien; ++i) {
+            const int32_t t = anillo_[i].triangulo;
+            const auto& tri = s_.triangulos[std::size_t(t)];
+            for (int k = 0; k < 3 && bien; ++k) {
+                const int32_t u = Vecino(t, tri[std::size_t(k)], tri[std::size_t((k + 1) % 3)]);
+                if (u < 0)
+                    continue;
+                const auto en_anillo = std::find_if(anillo_.begin(), anillo_.end(),
+                                                    [u](const Cara& c) { return c.triangulo == u; });
+                const Vec nu =
+                    en_anillo != anillo_.end() ? en_anillo->normal : NormalTriangulo(s_, s_.triangulos[std::size_t(u)]);
+                const double l = Largo(anillo_[i].normal) * Largo(nu);
+                const double c = l > 0 ? Punto(anillo_[i].normal, nu) / l : 1.0;
+                if (c >= -0.5)
+                    continue;
+                s_.vertices[std::size_t(v)] = p;
+                bien = c >= Coseno(t, u);
+                s_.vertices[std::size_t(v)] = r;
+            }
         }
         s_.vertices[std::size_t(v)] = p;
         return bien;
     }
 
-    struct Par
+    struct Cara
     {
-        int32_t a, b;
-        double coseno;
+        int32_t triangulo;
+        Vec normal;
     };
     SuperficieGuia& s_;
     std::vector<int32_t> inicio_, lista_;
     std::vector<Vec> original_;
-    std::vector<Par> pares_;
+    std::vector<Cara> anillo_;
 };
 
 // The channel walls onto their cylinders, each vertex as far as its triangles allow, in passes
@@ -591,10 +602,10 @@ int AjustarCanales(SuperficieGuia& s, const std::vector<int32_t>& inicio, const 
 
 // Gives the surface back the volume of its voxels where meshing and smoothing took it away (thin
 // bars and walls lose it on every side). Each vertex's offset along its normal to the voxels'
-// faces (the nearest crossing from material to air, marched in 1/16 voxel steps within 1.5
+// faces (the nearest crossing from material to air, marched in 1/8 voxel steps within 1.5
 // voxels; none counts 0) is averaged over its neighbourhood, so that the steps of a slanted face
-// cancel out, and the vertex moves by that mean as far as its triangles allow. The channels'
-// walls and rims are left to the channel snap.
+// cancel out, and the vertex moves by that mean (from 0.02 voxel) as far as its triangles
+// allow. The channels' walls and rims are left to the channel snap.
 void RestituirVolumen(SuperficieGuia& s, const std::vector<int32_t>& inicio, const std::vector<int32_t>& lista,
                       const std::vector<uint8_t>& m, int S, int F, int C, const std::vector<CanalGuia>& canales)
 {
@@ -618,7 +629,7 @@ void RestituirVolumen(SuperficieGuia& s, const std::vector<int32_t>& inicio, con
             for (float& x : u)
                 x = float(x / l);
             const Vec& p = s.vertices[v];
-            constexpr double paso = 1.0 / 16, alcance = 1.5;
+            constexpr double paso = 1.0 / 8, alcance = 1.5;
             bool antes = material(p[0] - alcance * u[0], p[1] - alcance * u[1], p[2] - alcance * u[2]);
             double mejor = 2 * alcance;
             for (double t = -alcance + paso; t <= alcance + 1e-9; t += paso) {
@@ -644,7 +655,7 @@ void RestituirVolumen(SuperficieGuia& s, const std::vector<int32_t>& inicio, con
     }
     MovimientoSeguro mover(s);
     for (std::size_t v = 0; v < n; ++v) {
-        if (std::fabs(desvio[v]) < 0.01f || JuntoACanal(canales, s.vertices[v]))
+        if (std::fabs(desvio[v]) < 0.02f || JuntoACanal(canales, s.vertices[v]))
             continue;
         const Vec& p = s.vertices[v];
         const Vec& u = normales[v];
