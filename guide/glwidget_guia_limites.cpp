@@ -10,7 +10,6 @@
 
 #include "guide/dialogo_guia.h"
 #include "guide/guia_limites.h"
-#include "guide/suavizado.h"
 #include "projects/formatos_marcas.h"
 #include "projects/texto_formato.h"
 #include "shell/log.h"
@@ -23,11 +22,6 @@ namespace {
 const char* const LOG_IG = "depende_de->Ig = (unsigned char *)malloc(ctd_rodajas * ctd_filas * ctd_columnas);\n";
 const char* const LOG_E = "e = (unsigned char *)malloc(ctd_rodajas * ctd_filas * ctd_columnas);\n";
 const char* const LOG_E1 = "e1 = (unsigned char *)malloc(ctd_rodajas * ctd_filas * ctd_columnas);\n";
-
-bool LadoExcesivo(int filas, int columnas, int rodajas)
-{
-    return std::max({filas, columnas, rodajas}) > LADO_MAXIMO_SUAVIZADO;
-}
 
 // A std::malloc'd copy of the first n elements; null, with the log line, when it failed.
 template <class T>
@@ -93,10 +87,6 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
     DimensionesVolumen d;
     if (LeerDimensionesVolumen(w->carpeta_proyecto + "protesis.dim", &d) != ResultadoVolumen::ok)
         return terminar_sin_guia(w->textos[53], TextoVolumenIlegible(w->carpeta_proyecto + "protesis", w->textos, 223));
-    if (LadoExcesivo(d.filas, d.columnas, d.rodajas)) {
-        EscribirLog("guide volume: a side over the surface file's limit of 2147 voxels\n");
-        return terminar(214, 217);
-    }
 
     // A fresh copy of the element: the run changes it.
     dibujo_habilitado = false;
@@ -112,10 +102,6 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
         return terminar_sin_guia({}, {});   // the loader has told why
     w->usos_Im += 1;
     const int S = w->ctd_rodajas_m, F = w->ctd_filas_m, C = w->ctd_columnas_m;
-    if (LadoExcesivo(F, C, S)) {
-        EscribirLog("guide volume: a side over the surface file's limit of 2147 voxels\n");
-        return terminar(214, 217);
-    }
     espesor_opacidad = LeerSeparacionGuia(QStringLiteral("GQ_sep.txt"));
 
     EntradaGuiaLimites en;
@@ -167,6 +153,9 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
             return terminar_sin_guia(w->textos[53], ConRuta(w->textos[45] + QLatin1Char(' '), QStringLiteral("trt.txt")));
         switch (r.fallo) {
         case FalloGuia::SinRegion: return terminar(214, 217);
+        case FalloGuia::Capacidad:
+            return terminar_sin_guia(w->textos[219],
+                                     w->textos[560].arg(r.triangulos_sin_cabida).arg(CTD_MAX_TRIANGULOS_GUIA));
         case FalloGuia::Memoria:
         case FalloGuia::Preparacion: return terminar(219, 215);   // the log line is written
         default: return terminar(219, 220);

@@ -158,6 +158,8 @@ int GLWidget::ConstruirMallaGuia()
             EscribirLog("Guia de la protesis: sin memoria para la superficie");
             guia_sin_memoria = true;
             Avisar(w, w->textos[214], w->textos[216]);
+        } else if (r == ResultadoMallaGuia::Capacidad) {
+            Avisar(w, w->textos[219], w->textos[560].arg(malla.triangulos_sin_cabida).arg(CTD_MAX_TRIANGULOS_GUIA));
         } else {
             Avisar(w, w->textos[214], w->textos[217]);
         }

@@ -288,6 +288,7 @@ bool GenerarGuiaDesdeLimites(const EntradaGuiaLimites& en, ResultadoGuiaLimites&
     es.umbral = MATERIAL_GUIA;
     es.canales = std::move(canales);
     es.suavizar = en.suavizar;
+    es.max_triangulos = en.max_triangulos;
     ResultadoSuperficieGuia rs;
     const FalloSuperficieGuia fs = ConstruirSuperficieGuia(es, rs, progreso);
     r.log += rs.log;
@@ -295,6 +296,10 @@ bool GenerarGuiaDesdeLimites(const EntradaGuiaLimites& en, ResultadoGuiaLimites&
         return Fallar(r, FalloGuia::SinRegion, "guide volume: no material\n");
     if (fs == FalloSuperficieGuia::SinMemoria)
         return Fallar(r, FalloGuia::Memoria, "guide volume: no room for the surface\n");
+    if (fs == FalloSuperficieGuia::Capacidad) {
+        r.triangulos_sin_cabida = rs.triangulos_sin_cabida;
+        return Fallar(r, FalloGuia::Capacidad, nullptr);
+    }
     r.superficie = std::move(rs.malla);
     r.chequeo = rs.chequeo;
     r.piezas = rs.piezas;

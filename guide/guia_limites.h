@@ -65,6 +65,7 @@ struct EntradaGuiaLimites {
     float corte_axial = 0.5f;  // the walk's axial cut
     PerforarCanales perforar;  // empty: no channels
     bool suavizar = true;      // the surface's smoothing passes
+    int max_triangulos = CTD_MAX_TRIANGULOS_GUIA;   // the surface's capacity
 };
 
 // Codes of the failure ends (the text-table entries of the message).
@@ -75,6 +76,7 @@ enum class FalloGuia {
     Canales = 3,
     SinRegion = 217,
     Cancelada = 220,
+    Capacidad = 560,   // the surface has more triangles than the STL file holds
 };
 
 struct ResultadoGuiaLimites {
@@ -84,6 +86,7 @@ struct ResultadoGuiaLimites {
     int piezas = 0;                 // pieces of the guide kept
     float caja_guia[6] = {};
     FalloGuia fallo = FalloGuia::Ninguno;
+    int triangulos_sin_cabida = 0;  // Capacidad: the surface's triangles
     QByteArray log;                 // lines for the log
     bool guia_creada = false;
 };

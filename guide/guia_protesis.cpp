@@ -400,7 +400,7 @@ bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoCanales& m
 
 ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int filas, int columnas, int u,
                                       const std::vector<CanalGuia>& canales, MallaGuia& malla, ProgresoGuia* progreso,
-                                      bool suavizar)
+                                      bool suavizar, int max_triangulos)
 {
     malla = MallaGuia();
     if (!volumen || rodajas <= 0 || filas <= 0 || columnas <= 0)
@@ -415,6 +415,7 @@ ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int f
     e.umbral = AcotarUmbralGuia(u);
     e.canales = canales;
     e.suavizar = suavizar;
+    e.max_triangulos = max_triangulos;
     ResultadoSuperficieGuia r;
     const FalloSuperficieGuia f = ConstruirSuperficieGuia(e, r, progreso);
     malla.aviso = r.log;
@@ -422,6 +423,10 @@ ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int f
         return ResultadoMallaGuia::SinRegion;
     if (f == FalloSuperficieGuia::SinMemoria)
         return ResultadoMallaGuia::SinMemoria;
+    if (f == FalloSuperficieGuia::Capacidad) {
+        malla.triangulos_sin_cabida = r.triangulos_sin_cabida;
+        return ResultadoMallaGuia::Capacidad;
+    }
     malla.superficie = std::move(r.malla);
     malla.chequeo = r.chequeo;
     malla.piezas = r.piezas;

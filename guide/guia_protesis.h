@@ -110,6 +110,7 @@ bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoCanales& m
 enum class ResultadoMallaGuia {
     Construida,
     SinMemoria,   // the surface found no room
+    Capacidad,    // the surface has more triangles than the STL file holds
     SinRegion,    // no material
 };
 
@@ -119,15 +120,17 @@ struct MallaGuia
     SuperficieGuia superficie;
     ChequeoMalla chequeo;           // the strict check of the surface
     int piezas = 0;                 // pieces of the guide kept
+    int triangulos_sin_cabida = 0;  // Capacidad: the surface's triangles
     QByteArray aviso;               // lines for the log
 };
 
 // The surface of a two-valued guide volume (material u) with the drill channels carved into
-// it (guide/superficie_guia.h), smoothed when `suavizar`. Progress 35 before, then the
-// surface's own. On any failure the surface is empty.
+// it (guide/superficie_guia.h), smoothed when `suavizar`, of at most `max_triangulos`. Progress
+// 35 before, then the surface's own. On any failure the surface is empty.
 ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int filas, int columnas, int u,
                                       const std::vector<CanalGuia>& canales, MallaGuia& malla,
-                                      ProgresoGuia* progreso = nullptr, bool suavizar = true);
+                                      ProgresoGuia* progreso = nullptr, bool suavizar = true,
+                                      int max_triangulos = CTD_MAX_TRIANGULOS_GUIA);
 
 // Log line of a failed allocation of the prosthesis guide volume.
 extern const char* const LOG_RESERVA_GUIA_PROTESIS;

@@ -14,11 +14,6 @@ struct NodoSuavizado {
     float suavizado[3];
 };
 
-// Largest side of a guide volume: the lattice file stored points as value x 1e6 in 32 bits. The
-// guide built from limits keeps that bound (guide/glwidget_guia_limites.cpp); the guide built
-// from the prosthesis does not check it.
-constexpr int LADO_MAXIMO_SUAVIZADO = 2147;
-
 // Whether voxel a sorts before voxel b: slice, then row, then column.
 bool VoxelAnterior(const int16_t a[3], const int16_t b[3]);
 

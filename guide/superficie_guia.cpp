@@ -302,10 +302,8 @@ void Vecinos(const SuperficieGuia& s, std::vector<int32_t>& inicio, std::vector<
     }
 }
 
-void Taubin(SuperficieGuia& s)
+void Taubin(SuperficieGuia& s, const std::vector<int32_t>& inicio, const std::vector<int32_t>& lista)
 {
-    std::vector<int32_t> inicio, lista;
-    Vecinos(s, inicio, lista);
     std::vector<Vec> siguiente(s.vertices.size());
     // Each vertex from the previous positions only: the blocks may run in any order.
     auto paso = [&](float factor) {
@@ -360,32 +358,52 @@ Vec NormalTriangulo(const SuperficieGuia& s, const std::array<int32_t, 3>& t)
     return {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
 }
 
-// The channel walls onto their cylinders; returns the triangles the move turned over.
-int AjustarCanales(SuperficieGuia& s, const std::vector<CanalGuia>& canales)
+// A point against a channel's axis (x column, y row, z slice): its parameter t along the axis
+// (0 at a, 1 at b), its radial offset from the axis and that offset's length. False for a channel
+// without length or radius.
+bool RadialCanal(const CanalGuia& canal, const Vec& p, double& t, double radial[3], double& d)
 {
-    if (canales.empty())
-        return 0;
-    std::vector<Vec> antes(s.triangulos.size());
-    for (std::size_t i = 0; i < s.triangulos.size(); ++i)
-        antes[i] = NormalTriangulo(s, s.triangulos[i]);
-    const std::vector<Vec> normales = NormalesVertices(s);
+    const double A[3] = {canal.a[2], canal.a[1], canal.a[0]};
+    const double D[3] = {canal.b[2] - A[0], canal.b[1] - A[1], canal.b[0] - A[2]};
+    const double L2 = D[0] * D[0] + D[1] * D[1] + D[2] * D[2];
+    if (!(L2 > 0) || !(canal.radio > 0))
+        return false;
+    const double P[3] = {p[0] - A[0], p[1] - A[1], p[2] - A[2]};
+    t = (P[0] * D[0] + P[1] * D[1] + P[2] * D[2]) / L2;
+    for (int e = 0; e < 3; ++e)
+        radial[e] = P[e] - t * D[e];
+    d = std::sqrt(radial[0] * radial[0] + radial[1] * radial[1] + radial[2] * radial[2]);
+    return true;
+}
+
+// Within one voxel of a channel's wall or inside it, beside its axis (foot within the ends).
+bool JuntoACanal(const std::vector<CanalGuia>& canales, const Vec& p)
+{
     for (const CanalGuia& canal : canales) {
-        // Axis in (x column, y row, z slice).
-        const double A[3] = {canal.a[2], canal.a[1], canal.a[0]};
-        const double B[3] = {canal.b[2], canal.b[1], canal.b[0]};
-        const double D[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
-        const double L2 = D[0] * D[0] + D[1] * D[1] + D[2] * D[2];
+        double t, radial[3], d;
+        if (RadialCanal(canal, p, t, radial, d) && t >= 0 && t <= 1 && d <= canal.radio + 1)
+            return true;
+    }
+    return false;
+}
+
+// Where the channel snap sends each vertex: a vertex beside a channel's axis (foot within its
+// ends), within one voxel of its wall and facing the axis goes onto the cylinder; the channels in
+// order, each from where the earlier ones sent it. False when no vertex moves.
+bool DestinosCanales(const SuperficieGuia& s, const std::vector<CanalGuia>& canales, std::vector<Vec>& destino)
+{
+    destino = s.vertices;
+    const std::vector<Vec> normales = NormalesVertices(s);
+    bool alguno = false;
+    for (const CanalGuia& canal : canales) {
         const double R = canal.radio;
-        if (!(L2 > 0) || !(R > 0))
-            continue;
-        for (std::size_t v = 0; v < s.vertices.size(); ++v) {
-            Vec& p = s.vertices[v];
-            const double P[3] = {p[0] - A[0], p[1] - A[1], p[2] - A[2]};
-            const double t = (P[0] * D[0] + P[1] * D[1] + P[2] * D[2]) / L2;
+        for (std::size_t v = 0; v < destino.size(); ++v) {
+            Vec& p = destino[v];
+            double t, radial[3], d;
+            if (!RadialCanal(canal, p, t, radial, d))
+                break;
             if (t < 0 || t > 1)
                 continue;
-            const double radial[3] = {P[0] - t * D[0], P[1] - t * D[1], P[2] - t * D[2]};
-            const double d = std::sqrt(radial[0] * radial[0] + radial[1] * radial[1] + radial[2] * radial[2]);
             // Within one voxel of the wall: a narrower channel's wall is not this one's.
             if (d > R + 1 || d < R - 1 || d < 1e-6)
                 continue;
@@ -398,15 +416,251 @@ int AjustarCanales(SuperficieGuia& s, const std::vector<CanalGuia>& canales)
             if (coseno <= 0.7)
                 continue;
             for (int e = 0; e < 3; ++e)
-                p[std::size_t(e)] = float(A[e] + t * D[e] + radial[e] * (R / d));
+                p[std::size_t(e)] = float(double(p[std::size_t(e)]) + radial[e] * (R / d - 1));
+            alguno = true;
         }
     }
-    int volteados = 0;
-    for (std::size_t i = 0; i < s.triangulos.size(); ++i) {
-        const Vec n = NormalTriangulo(s, s.triangulos[i]);
-        volteados += n[0] * antes[i][0] + n[1] * antes[i][1] + n[2] * antes[i][2] < 0;
+    return alguno;
+}
+
+// Moves of single vertices that turn no triangle and fold no edge.
+class MovimientoSeguro
+{
+public:
+    explicit MovimientoSeguro(SuperficieGuia& s) : s_(s)
+    {
+        const std::size_t n = s.vertices.size();
+        inicio_.assign(n + 1, 0);
+        for (const auto& t : s.triangulos)
+            for (int32_t v : t)
+                ++inicio_[std::size_t(v) + 1];
+        for (std::size_t i = 0; i < n; ++i)
+            inicio_[i + 1] += inicio_[i];
+        lista_.resize(std::size_t(inicio_[n]));
+        std::vector<int32_t> cursor(inicio_.begin(), inicio_.end() - 1);
+        for (std::size_t i = 0; i < s.triangulos.size(); ++i)
+            for (int32_t v : s.triangulos[i])
+                lista_[std::size_t(cursor[std::size_t(v)]++)] = int32_t(i);
+        original_.resize(s.triangulos.size());
+        for (std::size_t i = 0; i < s.triangulos.size(); ++i)
+            original_[i] = NormalTriangulo(s, s.triangulos[i]);
     }
-    return volteados;
+
+    // Moves v towards q by the largest of 1, 1/2, 1/4, 1/8 of the way that keeps every triangle
+    // around it facing within 90 degrees of where it faced before any move, with some area,
+    // and makes no edge of those triangles fold (unit normals meeting below -0.5) unless it
+    // already did, and then no worse. False when it stays.
+    bool Mover(int32_t v, const Vec& q)
+    {
+        const Vec p = s_.vertices[std::size_t(v)];
+        for (float f = 1.0f; f > 0.1f; f *= 0.5f) {
+            const Vec r = {p[0] + f * (q[0] - p[0]), p[1] + f * (q[1] - p[1]), p[2] + f * (q[2] - p[2])};
+            if (Admite(v, p, r)) {
+                s_.vertices[std::size_t(v)] = r;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    // Triangles around v.
+    const int32_t* Desde(int32_t v) const { return lista_.data() + inicio_[std::size_t(v)]; }
+    const int32_t* Hasta(int32_t v) const { return lista_.data() + inicio_[std::size_t(v) + 1]; }
+
+    static double Punto(const Vec& a, const Vec& b) { return double(a[0]) * b[0] + double(a[1]) * b[1] + double(a[2]) * b[2]; }
+    static double Largo(const Vec& a) { return std::sqrt(Punto(a, a)); }
+
+    // Cosine between the normals of triangles a and b (vertex positions as they are now).
+    double Coseno(int32_t a, int32_t b) const
+    {
+        const Vec na = NormalTriangulo(s_, s_.triangulos[std::size_t(a)]),
+                  nb = NormalTriangulo(s_, s_.triangulos[std::size_t(b)]);
+        const double l = Largo(na) * Largo(nb);
+        return l > 0 ? Punto(na, nb) / l : 1.0;
+    }
+
+    // The triangle across edge (a, b) of triangle t; -1 on an open edge.
+    int32_t Vecino(int32_t t, int32_t a, int32_t b) const
+    {
+        for (const int32_t* u = Desde(a); u != Hasta(a); ++u) {
+            if (*u == t)
+                continue;
+            const auto& w = s_.triangulos[std::size_t(*u)];
+            if (w[0] == b || w[1] == b || w[2] == b)
+                return *u;
+        }
+        return -1;
+    }
+
+    bool Admite(int32_t v, const Vec& p, const Vec& r)
+    {
+        s_.vertices[std::size_t(v)] = r;
+        bool bien = true;
+        // The triangles around v, facing as they did.
+        anillo_.clear();
+        for (const int32_t* t = Desde(v); t != Hasta(v) && bien; ++t) {
+            const Vec n = NormalTriangulo(s_, s_.triangulos[std::size_t(*t)]);
+            const Vec& o = original_[std::size_t(*t)];
+            const double l = Largo(n) * Largo(o);
+            bien = l > 1e-12 && Punto(n, o) > 0.01 * l;
+            anillo_.push_back({*t, n});
+        }
+        // Their edges: a fold only where there was one before, and no worse (the cosine before
+        // is taken only then).
+        for (std::size_t i = 0; i < anillo_.size() && bien; ++i) {
+            const int32_t t = anillo_[i].triangulo;
+            const auto& tri = s_.triangulos[std::size_t(t)];
+            for (int k = 0; k < 3 && bien; ++k) {
+                const int32_t u = Vecino(t, tri[std::size_t(k)], tri[std::size_t((k + 1) % 3)]);
+                if (u < 0)
+                    continue;
+                const auto en_anillo = std::find_if(anillo_.begin(), anillo_.end(),
+                                                    [u](const Cara& c) { return c.triangulo == u; });
+                const Vec nu =
+                    en_anillo != anillo_.end() ? en_anillo->normal : NormalTriangulo(s_, s_.triangulos[std::size_t(u)]);
+                const double l = Largo(anillo_[i].normal) * Largo(nu);
+                const double c = l > 0 ? Punto(anillo_[i].normal, nu) / l : 1.0;
+                if (c >= -0.5)
+                    continue;
+                s_.vertices[std::size_t(v)] = p;
+                bien = c >= Coseno(t, u);
+                s_.vertices[std::size_t(v)] = r;
+            }
+        }
+        s_.vertices[std::size_t(v)] = p;
+        return bien;
+    }
+
+    struct Cara
+    {
+        int32_t triangulo;
+        Vec normal;
+    };
+    SuperficieGuia& s_;
+    std::vector<int32_t> inicio_, lista_;
+    std::vector<Vec> original_;
+    std::vector<Cara> anillo_;
+};
+
+// The channel walls onto their cylinders, each vertex as far as its triangles allow, in passes
+// until nothing moves. Where a vertex is held back, the neighbours that are not on a wall (a
+// rim hanging over it) move halfway to the mean of their own neighbours, as far as their
+// triangles allow, and the wall moves on. Returns the vertices left more than 0.01 voxel short
+// of their place, and in `faltante` the farthest of them from it.
+int AjustarCanales(SuperficieGuia& s, const std::vector<int32_t>& inicio, const std::vector<int32_t>& lista,
+                   const std::vector<CanalGuia>& canales, float& faltante)
+{
+    faltante = 0;
+    std::vector<Vec> destino;
+    if (!DestinosCanales(s, canales, destino))
+        return 0;
+    std::vector<int32_t> pendientes;
+    std::vector<uint8_t> en_pared(s.vertices.size(), 0);
+    for (std::size_t v = 0; v < s.vertices.size(); ++v)
+        if (destino[v] != s.vertices[v]) {
+            pendientes.push_back(int32_t(v));
+            en_pared[v] = 1;
+        }
+    MovimientoSeguro mover(s);
+    auto pasadas = [&] {
+        for (int pasada = 0; pasada < 20 && !pendientes.empty(); ++pasada) {
+            bool movido = false;
+            std::vector<int32_t> quedan;
+            for (int32_t v : pendientes) {
+                movido |= mover.Mover(v, destino[std::size_t(v)]);
+                if (Largo2(s.vertices[std::size_t(v)], destino[std::size_t(v)]) > 1e-4f)
+                    quedan.push_back(v);
+            }
+            pendientes.swap(quedan);
+            if (!movido)
+                break;
+        }
+    };
+    pasadas();
+    for (int ronda = 0; ronda < 8 && !pendientes.empty(); ++ronda) {
+        for (int32_t v : pendientes)
+            for (int32_t k = inicio[std::size_t(v)]; k < inicio[std::size_t(v) + 1]; ++k) {
+                const std::size_t w = std::size_t(lista[std::size_t(k)]);
+                if (en_pared[w] || inicio[w] == inicio[w + 1])
+                    continue;
+                Vec media = {0, 0, 0};
+                for (int32_t j = inicio[w]; j < inicio[w + 1]; ++j)
+                    for (int e = 0; e < 3; ++e)
+                        media[std::size_t(e)] += s.vertices[std::size_t(lista[std::size_t(j)])][std::size_t(e)];
+                const float cuenta = float(inicio[w + 1] - inicio[w]);
+                const Vec& p = s.vertices[w];
+                mover.Mover(int32_t(w), {0.5f * (p[0] + media[0] / cuenta), 0.5f * (p[1] + media[1] / cuenta),
+                                         0.5f * (p[2] + media[2] / cuenta)});
+            }
+        pasadas();
+    }
+    for (int32_t v : pendientes)
+        faltante = std::max(faltante, std::sqrt(Largo2(s.vertices[std::size_t(v)], destino[std::size_t(v)])));
+    return int(pendientes.size());
+}
+
+// Gives the surface back the volume of its voxels where meshing and smoothing took it away (thin
+// bars and walls lose it on every side). Each vertex's offset along its normal to the voxels'
+// faces (the nearest crossing from material to air, marched in 1/8 voxel steps within 1.5
+// voxels; none counts 0) is averaged over its neighbourhood, so that the steps of a slanted face
+// cancel out, and the vertex moves by that mean (from 0.02 voxel) as far as its triangles
+// allow. The channels' walls and rims are left to the channel snap.
+void RestituirVolumen(SuperficieGuia& s, const std::vector<int32_t>& inicio, const std::vector<int32_t>& lista,
+                      const std::vector<uint8_t>& m, int S, int F, int C, const std::vector<CanalGuia>& canales)
+{
+    const std::size_t n = s.vertices.size();
+    std::vector<Vec> normales = NormalesVertices(s);
+    std::vector<float> desvio(n, 0.0f);
+    auto material = [&](double x, double y, double z) {
+        const long i = std::lround(x), j = std::lround(y), k = std::lround(z);
+        if (i < 0 || j < 0 || k < 0 || i >= C || j >= F || k >= S)
+            return false;
+        return m[(std::size_t(k) * std::size_t(F) + std::size_t(j)) * std::size_t(C) + std::size_t(i)] != 0;
+    };
+    tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 4096), [&](const tbb::blocked_range<std::size_t>& r) {
+        for (std::size_t v = r.begin(); v != r.end(); ++v) {
+            Vec& u = normales[v];
+            const double l = std::sqrt(double(u[0]) * u[0] + double(u[1]) * u[1] + double(u[2]) * u[2]);
+            if (!(l > 1e-12)) {
+                u = {0, 0, 0};
+                continue;
+            }
+            for (float& x : u)
+                x = float(x / l);
+            const Vec& p = s.vertices[v];
+            constexpr double paso = 1.0 / 8, alcance = 1.5;
+            bool antes = material(p[0] - alcance * u[0], p[1] - alcance * u[1], p[2] - alcance * u[2]);
+            double mejor = 2 * alcance;
+            for (double t = -alcance + paso; t <= alcance + 1e-9; t += paso) {
+                const bool ahora = material(p[0] + t * u[0], p[1] + t * u[1], p[2] + t * u[2]);
+                if (antes && !ahora && std::fabs(t - paso / 2) < std::fabs(mejor))
+                    mejor = t - paso / 2;
+                antes = ahora;
+            }
+            desvio[v] = std::fabs(mejor) <= alcance ? float(mejor) : 0.0f;
+        }
+    });
+    // The mean over the neighbourhood: a few passes of halfway to the neighbours' mean.
+    std::vector<float> media(n);
+    for (int pasada = 0; pasada < 4; ++pasada) {
+        for (std::size_t v = 0; v < n; ++v) {
+            const int32_t a = inicio[v], b = inicio[v + 1];
+            double suma = 0;
+            for (int32_t k = a; k < b; ++k)
+                suma += desvio[std::size_t(lista[std::size_t(k)])];
+            media[v] = a == b ? desvio[v] : float(0.5 * desvio[v] + 0.5 * suma / (b - a));
+        }
+        desvio.swap(media);
+    }
+    MovimientoSeguro mover(s);
+    for (std::size_t v = 0; v < n; ++v) {
+        if (std::fabs(desvio[v]) < 0.02f || JuntoACanal(canales, s.vertices[v]))
+            continue;
+        const Vec& p = s.vertices[v];
+        const Vec& u = normales[v];
+        mover.Mover(int32_t(v), {p[0] + desvio[v] * u[0], p[1] + desvio[v] * u[1], p[2] + desvio[v] * u[2]});
+    }
 }
 
 } // namespace
@@ -458,23 +712,40 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
         valor(75);
         Triangular(puntos, tris, cuadros, r.malla);
         if (r.malla.CtdTriangulos() > e.max_triangulos) {
-            r.log += "Guia: la superficie no cabe en " + QByteArray::number(e.max_triangulos) + " triangulos\n";
+            r.triangulos_sin_cabida = r.malla.CtdTriangulos();
+            r.log += "Guia: la superficie de " + QByteArray::number(r.triangulos_sin_cabida) + " triangulos no cabe en " +
+                     QByteArray::number(e.max_triangulos) + "\n";
             r.malla.Vaciar();
-            return FalloSuperficieGuia::SinMemoria;
+            return FalloSuperficieGuia::Capacidad;
         }
         if (r.adaptividad > 0)
             r.log += "Guia: adaptividad " + QByteArray::number(r.adaptividad, 'f', 1) + " para caber en " +
                      QByteArray::number(e.max_triangulos) + " triangulos\n";
+        std::vector<int32_t> inicio, lista;
+        Vecinos(r.malla, inicio, lista);
         if (e.suavizar)
-            Taubin(r.malla);
-        const int volteados = AjustarCanales(r.malla, e.canales);
+            Taubin(r.malla, inicio, lista);
+        RestituirVolumen(r.malla, inicio, lista, m, S, F, C, e.canales);
+        std::vector<Vec> antes(r.malla.triangulos.size());
+        for (std::size_t i = 0; i < antes.size(); ++i)
+            antes[i] = NormalTriangulo(r.malla, r.malla.triangulos[i]);
+        float faltante = 0;
+        r.canal_incompletos = AjustarCanales(r.malla, inicio, lista, e.canales, faltante);
+        if (r.canal_incompletos > 0)
+            r.log += "Guia: " + QByteArray::number(r.canal_incompletos) +
+                     " vertices de los canales quedan antes de su cilindro (hasta " +
+                     QByteArray::number(double(faltante), 'f', 2) + " voxeles)\n";
         valor(90);
         ReferenciaChequeo ref;
         ref.piezas = r.piezas;
         ref.cavidades = r.cavidades;
         ref.voxeles = double(r.voxeles);
         r.chequeo = ChequearMalla(r.malla, ref);
-        r.chequeo.volteados = volteados;
+        // Triangles the snap turned over.
+        for (std::size_t i = 0; i < antes.size(); ++i) {
+            const Vec n = NormalTriangulo(r.malla, r.malla.triangulos[i]);
+            r.chequeo.volteados += n[0] * antes[i][0] + n[1] * antes[i][1] + n[2] * antes[i][2] < 0;
+        }
         r.log += QByteArray::fromStdString(r.chequeo.Texto()) + "\n";
         valor(99);
     } catch (const std::bad_alloc&) {

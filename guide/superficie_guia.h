@@ -10,13 +10,18 @@
 //   3. each quad splits along its shorter diagonal; every polygon is turned over, so that an
 //      outer shell faces out and a cavity's shell faces the cavity;
 //   4. Taubin smoothing, PASADAS_TAUBIN passes of lambda 0.5 then mu -0.53 (when `suavizar`);
-//   5. each drill channel: a vertex beside its axis (foot within the ends), R - 1 to R + 1
+//   5. the volume of the voxels given back: each vertex moves along its normal by the mean, over
+//      its neighbourhood, of its offset from the voxels' faces (away from the channels), so that
+//      thin bars and walls keep their volume;
+//   6. each drill channel: a vertex beside its axis (foot within the ends), R - 1 to R + 1
 //      voxels from it, whose normal faces the axis (cosine over 0.7) goes onto the cylinder of
 //      radius R;
-//   6. the strict check (ChequearMalla in guide/chequeo_malla.h).
+//   7. the strict check (ChequearMalla in guide/chequeo_malla.h).
+// Steps 5 and 6 move a vertex only as far as keeps every triangle around it facing the way it
+// did and folds no edge; the triangles the snap turned over are counted all the same.
 // When OpenVDB's mesh would pass `max_triangulos`, step 2 runs again with its adaptivity raised
-// by 0.1 (up to 1.0) until it fits, before steps 3-6 run once; a mesh that still does not fit is
-// refused whole (SinMemoria), never cut.
+// by 0.1 (up to 1.0) until it fits, before steps 3-7 run once; a mesh that still does not fit is
+// refused whole, never cut.
 
 #include <QByteArray>
 
@@ -53,10 +58,14 @@ struct ResultadoSuperficieGuia
     long long voxeles_motas = 0;
     long long voxeles = 0;        // material voxels meshed
     double adaptividad = 0;       // the value that fit
+    int canal_incompletos = 0;    // channel-wall vertices the snap left short of their cylinder
+    int triangulos_sin_cabida = 0; // the triangles of a surface over the capacity
     QByteArray log;               // lines for the log
 };
 
-enum class FalloSuperficieGuia { Ninguno, SinMaterial, SinMemoria };
+// Capacidad: even at the largest adaptivity the surface has more than `max_triangulos`
+// triangles (their number in the result's `triangulos_sin_cabida`).
+enum class FalloSuperficieGuia { Ninguno, SinMaterial, SinMemoria, Capacidad };
 
 // The whole pipeline. Progress values 40..99 when `progreso` is given.
 FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, ResultadoSuperficieGuia& r,

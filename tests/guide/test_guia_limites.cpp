@@ -319,6 +319,7 @@ private slots:
         QTest::newRow("allocation of Ig") << 1 << int(FalloGuia::Memoria);
         QTest::newRow("allocation of e1") << 3 << int(FalloGuia::Memoria);
         QTest::newRow("carving failed") << 4 << int(FalloGuia::Canales);
+        QTest::newRow("surface over the capacity") << 5 << int(FalloGuia::Capacidad);
     }
     void fallos()
     {
@@ -340,6 +341,8 @@ private slots:
         };
         if (caso == 4)
             fx.en.perforar = [](uint8_t*, int, int, int, uint8_t, std::vector<CanalGuia>*) { return false; };
+        if (caso == 5)
+            fx.en.max_triangulos = 50;
         ResultadoGuiaLimites r;
         const bool ok = fx.Generar(r);
         reservar_volumen_guia = [](std::vector<uint8_t>& v, std::size_t n) {
@@ -353,6 +356,7 @@ private slots:
         QVERIFY(!r.guia_creada);
         if (fallo == int(FalloGuia::Memoria))
             QVERIFY(r.log.contains("malloc"));
+        QCOMPARE(r.triangulos_sin_cabida > 50, fallo == int(FalloGuia::Capacidad));
     }
 };
 

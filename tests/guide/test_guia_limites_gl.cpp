@@ -292,7 +292,9 @@ private slots:
         QTest::newRow("open boundary") << int(ABIERTO) << 233 << 439 << no;
         QTest::newRow("no protesis.dim") << int(SIN_DIM) << 53 << 223 << no;
         QTest::newRow("protesis.dim of text") << int(DIM_TEXTO) << 53 << 502 << QStringList{"protesis.dim"};
-        QTest::newRow("a side over 2147 voxels") << int(LADO_EXCESIVO) << 214 << 217 << no;
+        // No side limit: such an element is read, and this one's protesis.sf is too short for it.
+        QTest::newRow("a side over 2147 voxels") << int(LADO_EXCESIVO) << 53 << 504
+                                                 << QStringList{"protesis.sf", "<voxeles>", "1649664"};
         QTest::newRow("protesis.sf short") << int(SF_CORTO) << 53 << 504
                                            << QStringList{"protesis.sf", "100", "<voxeles>"};
         QTest::newRow("boundary away from the element") << int(SIN_REGION) << 214 << 217 << no;
@@ -343,8 +345,6 @@ private slots:
             QCOMPARE(mensajes.textos.value(0), esperado.replace("\\n", " ").simplified());
         else
             QVERIFY2(mensajes.textos.value(0).contains("trt.txt"), qPrintable(mensajes.textos.value(0)));
-        if (caso == LADO_EXCESIVO)
-            QVERIFY(p.entorno.leerArchivo(QStringLiteral("log_dentivox.txt")).contains(QStringLiteral("2147")));
         QVERIFY(!w->guia_creada);
         QVERIFY(!w->guia_desde_limites);
         QCOMPARE(w->ctd_triangulos, 0);

@@ -12,6 +12,7 @@
 #include "guide/chequeo_malla.h"
 #include "guide/guia_limites.h"
 #include "guide/guia_protesis.h"
+#include "mundo_voxel_prueba.h"
 
 namespace {
 
@@ -27,25 +28,6 @@ double DistLinea(const Vec& p, const Vec& o, const Vec& u)
     const Vec d = Sub(p, o);
     const double t = Dot(d, u);
     return Norm({d[0] - t * u[0], d[1] - t * u[1], d[2] - t * u[2]});
-}
-
-// World point of a fractional voxel (column, row, slice): VoxelAMundo is affine in the index,
-// so four whole voxels fix it.
-Vec MundoDeVoxel(const MarcoVoxelMundo& m, const double v[3], int nc, int nf, int ns)
-{
-    const int o[3] = {0, 0, 0};
-    float w0[3];
-    VoxelAMundo(m, o, nc, nf, ns, w0);
-    Vec r = {w0[0], w0[1], w0[2]};
-    for (int e = 0; e < 3; ++e) {
-        int u[3] = {0, 0, 0};
-        u[e] = 1;
-        float we[3];
-        VoxelAMundo(m, u, nc, nf, ns, we);
-        for (int k = 0; k < 3; ++k)
-            r[k] += v[e] * (static_cast<double>(we[k]) - w0[k]);
-    }
-    return r;
 }
 
 // Centroid and principal axis (column, row, slice) of the voxels equal to `valor`.
@@ -610,6 +592,14 @@ void TestGuiaProtesis::mallaGuiaFallida()
         reservar_volumen_guia = reservar;
         QCOMPARE(r, ResultadoMallaGuia::SinMemoria);
         QVERIFY(malla.superficie.Vacia());
+    }
+    {
+        // More triangles than the capacity: refused with their count.
+        Cubo b = bloque();
+        QCOMPARE(ConstruirMallaGuia(b.datos.data(), 40, 40, 40, 200, {}, malla, nullptr, true, 4),
+                 ResultadoMallaGuia::Capacidad);
+        QVERIFY(malla.superficie.Vacia());
+        QVERIFY(malla.triangulos_sin_cabida > 4);
     }
 }
 

@@ -16,6 +16,7 @@
 
 #include "escena_vistas.h"
 #include "guia_prueba.h"
+#include "mundo_voxel_prueba.h"
 #include "protesis_modo1_prueba.h"
 #include "guide/chequeo_malla.h"
 #include "guide/guia_limites.h"
@@ -26,23 +27,12 @@
 
 namespace {
 
-// World point of a fractional prosthesis voxel (column, row, slice): VoxelAMundo is affine in
-// the index.
+// World point of a fractional prosthesis voxel (column, row, slice).
 void MundoDeVoxel(const MarcoVoxelMundo& m, const double v[3], float out[3])
 {
-    const int o[3] = {0, 0, 0};
-    float w0[3];
-    VoxelAMundo(m, o, kLado, kLado, kLado, w0);
+    const std::array<double, 3> w = MundoDeVoxel(m, v, kLado, kLado, kLado);
     for (int k = 0; k < 3; ++k)
-        out[k] = w0[k];
-    for (int e = 0; e < 3; ++e) {
-        int u[3] = {0, 0, 0};
-        u[e] = 1;
-        float we[3];
-        VoxelAMundo(m, u, kLado, kLado, kLado, we);
-        for (int k = 0; k < 3; ++k)
-            out[k] += float(v[e] * (double(we[k]) - w0[k]));
-    }
+        out[k] = float(w[std::size_t(k)]);
 }
 
 // The mode-1 project with one lower-jaw implant below the slab pointing into it; the view's

@@ -1,6 +1,6 @@
 // The guide surface from a guide volume: closed and 2-manifold, its shells by piece and cavity,
-// its volume against the voxels, the channel walls on their cylinders, the pieces rule, the
-// capacity rule and the check's failures.
+// its volume against the voxels (thin parts too), the channel walls on their cylinders, the
+// pieces rule, the capacity rule and the check's failures.
 #include <QtTest>
 
 #include <cmath>
@@ -72,8 +72,8 @@ Volumen CasqueteArco()
     return vol;
 }
 
-ResultadoSuperficieGuia Construir(const Volumen& vol, std::vector<CanalGuia> canales = {}, int max_t = CTD_MAX_TRIANGULOS_GUIA,
-                                  bool suavizar = true)
+EntradaSuperficieGuia Entrada(const Volumen& vol, std::vector<CanalGuia> canales = {}, int max_t = CTD_MAX_TRIANGULOS_GUIA,
+                              bool suavizar = true)
 {
     EntradaSuperficieGuia e;
     e.volumen = vol.v.data();
@@ -84,6 +84,13 @@ ResultadoSuperficieGuia Construir(const Volumen& vol, std::vector<CanalGuia> can
     e.canales = std::move(canales);
     e.max_triangulos = max_t;
     e.suavizar = suavizar;
+    return e;
+}
+
+ResultadoSuperficieGuia Construir(const Volumen& vol, std::vector<CanalGuia> canales = {}, int max_t = CTD_MAX_TRIANGULOS_GUIA,
+                                  bool suavizar = true)
+{
+    const EntradaSuperficieGuia e = Entrada(vol, std::move(canales), max_t, suavizar);
     ResultadoSuperficieGuia r;
     [&] { QCOMPARE(ConstruirSuperficieGuia(e, r), FalloSuperficieGuia::Ninguno); }();
     return r;
@@ -168,6 +175,47 @@ private slots:
         QVERIFY(peor_sin > 0.1);   // without the snap the wall is faceted
     }
 
+    // Thin bars and plates keep the volume of their voxels: meshing chamfers every edge and
+    // smoothing rounds them further, so a bar two voxels across lost half of it.
+    void delgadas_data()
+    {
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<double>("medida");
+        QTest::newRow("tube, radius 2") << 0 << 2.0;
+        QTest::newRow("tube, radius 2, slanted") << 3 << 2.0;
+        QTest::newRow("tube, radius 1.5, slanted") << 3 << 1.5;
+        QTest::newRow("bar 2 x 2") << 1 << 2.0;
+        QTest::newRow("bar 4 x 4") << 1 << 4.0;
+        QTest::newRow("plate 2 thick") << 2 << 2.0;
+        QTest::newRow("plate 1 thick, slanted") << 4 << 1.0;
+        QTest::newRow("plate 2 thick, slanted") << 4 << 2.0;
+    }
+    void delgadas()
+    {
+        QFETCH(int, caso);
+        QFETCH(double, medida);
+        Volumen vol(40, 40, 40);
+        vol.Llenar([&](float k, float j, float i) {
+            const float m = float(medida);
+            if (caso == 0)
+                return k >= 5 && k < 35 && std::hypot(j - 19.5f, i - 19.5f) <= m;
+            if (caso == 1)
+                return k >= 5 && k < 35 && std::fabs(j - 19.5f) < m / 2 && std::fabs(i - 19.5f) < m / 2;
+            if (caso == 2)
+                return k >= 5 && k < 35 && j >= 5 && j < 35 && std::fabs(i - 19.5f) < m / 2;
+            // Along, or across, the unit axis a.
+            const float a[3] = {0.8f, 0.36f, 0.48f};
+            const float p[3] = {k - 19.5f, j - 19.5f, i - 19.5f};
+            const float h = p[0] * a[0] + p[1] * a[1] + p[2] * a[2];
+            const float r = std::sqrt(std::max(0.0f, p[0] * p[0] + p[1] * p[1] + p[2] * p[2] - h * h));
+            return caso == 3 ? std::fabs(h) < 15 && r <= m : std::fabs(h) < m / 2 && r < 14;
+        });
+        const ResultadoSuperficieGuia r = Construir(vol);
+        const double proporcion = r.chequeo.volumen / double(vol.Material());
+        QVERIFY2(r.chequeo.Valida(), r.chequeo.Texto().c_str());
+        QVERIFY2(proporcion >= 0.95 && proporcion <= 1.1, qPrintable(QString::number(proporcion)));
+    }
+
     // Smoothing off: the same triangles over OpenVDB's own vertices, still a valid surface.
     void sinSuavizado()
     {
@@ -199,7 +247,8 @@ private slots:
         QVERIFY2(r.chequeo.Valida(), r.chequeo.Texto().c_str());
     }
 
-    // A surface over the limit is meshed again with more adaptivity until it fits, whole.
+    // A surface over the limit is meshed again with more adaptivity until it fits, whole; one
+    // that never fits is refused.
     void capacidad()
     {
         const Volumen vol = EsferaHueca();
@@ -212,6 +261,13 @@ private slots:
         QVERIFY2(r.chequeo.Cerrada(), r.chequeo.Texto().c_str());
         QCOMPARE(r.chequeo.cascaras_fuera, 1);
         QCOMPARE(r.chequeo.cascaras_dentro, 1);
+
+        // Too small even for the largest adaptivity: refused with the triangles it would have.
+        ResultadoSuperficieGuia lleno;
+        QCOMPARE(ConstruirSuperficieGuia(Entrada(vol, {}, 100), lleno), FalloSuperficieGuia::Capacidad);
+        QVERIFY(lleno.triangulos_sin_cabida > 100 && lleno.triangulos_sin_cabida < libre.malla.CtdTriangulos());
+        QVERIFY(lleno.malla.Vacia());
+        QVERIFY(lleno.log.contains(QByteArray::number(lleno.triangulos_sin_cabida) + " triangulos no cabe en 100"));
     }
 
     // The check sees a planted hole and a flipped shell, and the warning names them.

@@ -744,6 +744,7 @@ private slots:
              "marcas_acople_tm.txt|proyecto.dat.copia2", 1},
             {"archivo danado sin cierre", 555, "{557}|C:/Dentivox/base/datos/12345678/proyecto.dat|proyecto.dat.copia", 1},
             {"copia no grabada", 555, "{558}|proyecto.dat.copia", 1},
+            {"guia sobre la capacidad", 219, "{560}|734512|510635", 1},
         };
         for (char idioma : {'E', 'I'})
             for (const Fila& f : filas)
