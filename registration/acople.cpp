@@ -562,14 +562,14 @@ ErroresAcople ErroresDeAcople(const double P[][3], const double T[][3], const in
     ErroresAcople e;
     if (!ParejaValida(pareja, n))
         return e;
-    double cp[3], ct[3];
-    Centroides(P, T, pareja, n, cp, ct);
+    // The errors of the transform as it is kept.
+    const TransformacionAcople t = AjusteAcople(P, T, pareja, n, angulos);
     double A[LIMITE_MARCAS_ACOPLE][3], B[LIMITE_MARCAS_ACOPLE][3];
     for (int i = 0; i < n; ++i) {
-        const double a[3] = {P[i][0] - cp[0], P[i][1] - cp[1], P[i][2] - cp[2]};
+        const double a[3] = {P[i][0] - t.punto_b[0], P[i][1] - t.punto_b[1], P[i][2] - t.punto_b[2]};
         RotarAngulos(a, angulos[0], angulos[1], angulos[2], A[i]);
         for (int k = 0; k < 3; ++k)
-            B[i][k] = T[pareja[i]][k] - ct[k];
+            B[i][k] = T[pareja[i]][k] - t.punto_a[k];
     }
     e.suma = float(SumaDistancias(A, B, n));
     e.maximo = float(MaximaDistancia(A, B, n));

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "../projects/series_dicom_prueba.h"
 #include "projects/importar_dicom.h"
 #include "projects/lector_papyrus.h"
 #include "projects/remuestreo.h"
@@ -23,15 +24,6 @@
 #include "registration/volumenes_marcado.h"
 
 namespace {
-
-class SinProgreso : public ProgresoImportacion
-{
-public:
-    void Iniciar(int) override {}
-    void Avanzar(int) override {}
-    bool Cancelado() override { return false; }
-    void Terminar() override {}
-};
 
 using Matriz = double[3][3];
 
@@ -76,6 +68,18 @@ struct Volumen
         out[0] = bajo[0] + v[0] * paso[0];
         out[1] = bajo[1] + v[1] * paso[1];
         out[2] = rodajas_serie - 1 - (rodaja_alta - v[2] * paso[2]);
+    }
+    void Fijar(const uint8_t* v, int nx, int ny, int nz, const double bajo_[3], const double paso_[3], int alta,
+               int serie)
+    {
+        voxeles.assign(v, v + std::size_t(nx) * ny * nz);
+        columnas = nx;
+        filas = ny;
+        rodajas = nz;
+        std::copy(bajo_, bajo_ + 2, bajo);
+        std::copy(paso_, paso_ + 3, paso);
+        rodaja_alta = alta;
+        rodajas_serie = serie;
     }
     uint8_t Gris(int x, int y, int z) const
     {
@@ -127,7 +131,7 @@ bool LeerVerdad(const QString& ruta, Verdad* v)
 bool Importar(const QString& carpeta, const QByteArray& destino, VolumenAcople* v, tomografia* cabecera)
 {
     LectorPapyrus lector;
-    SinProgreso progreso;
+    prueba_dicom::SinProgreso progreso;
     if (ImportarSerieDicom(carpeta, destino, lector, progreso, cabecera).resultado != 0)
         return false;
     return LeerVolumenAcople(destino, v, [](int) {}) == LecturaAcople::ok;
@@ -224,15 +228,7 @@ void TestAcopleDemo::initTestCase()
                                 &r),
              ResultadoRemuestreo::ok);
     tamano_mm_ = r.tamano_mm;
-    paciente_.voxeles.assign(r.voxeles.begin(), r.voxeles.end());
-    paciente_.columnas = r.nx;
-    paciente_.filas = r.ny;
-    paciente_.rodajas = r.nz;
-    paciente_.bajo[0] = rangos.bajo[0];
-    paciente_.bajo[1] = rangos.bajo[1];
-    std::copy(rangos.paso, rangos.paso + 3, paciente_.paso);
-    paciente_.rodaja_alta = rangos.z1;
-    paciente_.rodajas_serie = t.rodajas;
+    paciente_.Fijar(r.voxeles.data(), r.nx, r.ny, r.nz, rangos.bajo, rangos.paso, rangos.z1, t.rodajas);
 
     // The guide: converted, then cropped whole onto the project's grid.
     VolumenAcople g;
@@ -249,17 +245,10 @@ void TestAcopleDemo::initTestCase()
     MarcoEntero(g, tamano_guia, caja_guia, limites_guia);
     CajaRecorte c;
     QVERIFY(CalcularCajaRecorte(limites_guia, caja_guia, g.filas, g.columnas, g.rodajas, &c, malla));
-    guia_.voxeles.assign(std::size_t(c.nx) * c.ny * c.nz, 0);
+    std::vector<uint8_t> recorte(std::size_t(c.nx) * c.ny * c.nz, 0);
     const float sin_giro[3] = {0, 0, 0};
-    RecortarVolumen(g.voxeles.data(), g.filas, g.columnas, g.rodajas, caja_guia, c, sin_giro, guia_.voxeles.data());
-    guia_.columnas = c.nx;
-    guia_.filas = c.ny;
-    guia_.rodajas = c.nz;
-    guia_.bajo[0] = c.bajo[0];
-    guia_.bajo[1] = c.bajo[1];
-    std::copy(c.paso, c.paso + 3, guia_.paso);
-    guia_.rodaja_alta = c.s_hi;
-    guia_.rodajas_serie = g.rodajas;
+    RecortarVolumen(g.voxeles.data(), g.filas, g.columnas, g.rodajas, caja_guia, c, sin_giro, recorte.data());
+    guia_.Fijar(recorte.data(), c.nx, c.ny, c.nz, c.bajo, c.paso, c.s_hi, g.rodajas);
     // The test's own reading of the truth: the true transform takes each stated guide bead onto
     // its patient bead.
     for (int k = 0; k < 6; ++k) {
