@@ -37,7 +37,8 @@ void TestAcoplePrecision::precision_data()
     QTest::addColumn<double>("tope_medio");
     QTest::addColumn<double>("tope_maximo");
     QTest::newRow("marcas del usuario") << 2 << 1.0 << 1.5;
-    QTest::newRow("marcas radiopacas") << 1 << 2.0 << 2.0;
+    // Refined to the beads' sub-voxel centres, with the translation fitted to every pair.
+    QTest::newRow("marcas radiopacas") << 1 << 0.1 << 0.1;
 }
 
 void TestAcoplePrecision::precision()
