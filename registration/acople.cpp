@@ -1,6 +1,7 @@
 #include "registration/acople.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -14,8 +15,36 @@
 #include "views/objetos_vista.h"
 #include "views/volumen_textura.h"
 
+namespace {
+
+// Median grey of the voxels above 0 (0 is air, or taken by an earlier mark) of the block x0..x1,
+// y0..y1, z0..z1; 0 when there are none.
+int MedianaGris(const unsigned char* volumen, std::size_t fila, std::size_t rodaja, int x0, int x1, int y0, int y1,
+                int z0, int z1)
+{
+    long long histograma[256] = {};
+    long long total = 0;
+    for (int z = z0; z <= z1; ++z)
+        for (int y = y0; y <= y1; ++y) {
+            const unsigned char* p = volumen + std::size_t(z) * rodaja + std::size_t(y) * fila;
+            for (int x = x0; x <= x1; ++x)
+                ++histograma[p[x]];
+        }
+    for (int g = 1; g < 256; ++g)
+        total += histograma[g];
+    if (total == 0)
+        return 0;
+    long long acumulado = 0;
+    for (int g = 1; g < 256; ++g)
+        if ((acumulado += histograma[g]) * 2 >= total)
+            return g;
+    return 255;
+}
+
+} // namespace
+
 bool RefinarMarcas(unsigned char* volumen, int filas, int columnas, int rodajas, const int marcas[][3],
-                   int ctd, int salida[][3])
+                   int ctd, double salida[][3])
 {
     if (!volumen || filas < 1 || columnas < 1 || rodajas < 1 || ctd < 0 || ctd > LIMITE_MARCAS_ACOPLE)
         return false;
@@ -26,31 +55,93 @@ bool RefinarMarcas(unsigned char* volumen, int filas, int columnas, int rodajas,
                 return false;
     const std::size_t fila = std::size_t(columnas);
     const std::size_t rodaja = std::size_t(filas) * fila;
+    auto byte = [&](int x, int y, int z) -> unsigned char& {
+        return volumen[std::size_t(z) * rodaja + std::size_t(y) * fila + std::size_t(x)];
+    };
+    std::vector<std::array<int, 3>> pendientes, nucleo;
     for (int k = 0; k < ctd; ++k) {
-        const int x = marcas[k][0], y = marcas[k][1], z = marcas[k][2];
-        const int c = volumen[std::size_t(z) * rodaja + std::size_t(y) * fila + std::size_t(x)];
-        const int x0 = std::max(0, x - RADIO_REFINAMIENTO), x1 = std::min(columnas - 1, x + RADIO_REFINAMIENTO);
-        const int y0 = std::max(0, y - RADIO_REFINAMIENTO), y1 = std::min(filas - 1, y + RADIO_REFINAMIENTO);
-        const int z0 = std::max(0, z - RADIO_REFINAMIENTO), z1 = std::min(rodajas - 1, z + RADIO_REFINAMIENTO);
-        long long suma[3] = {0, 0, 0};
-        long long cuenta = 0;
-        for (int zz = z0; zz <= z1; ++zz)
-            for (int yy = y0; yy <= y1; ++yy) {
-                unsigned char* p = volumen + std::size_t(zz) * rodaja + std::size_t(yy) * fila;
-                for (int xx = x0; xx <= x1; ++xx) {
-                    const int v = p[xx];
-                    if (v < c - TOLERANCIA_REFINAMIENTO || v > c + TOLERANCIA_REFINAMIENTO)
-                        continue;
-                    suma[0] += xx;
-                    suma[1] += yy;
-                    suma[2] += zz;
-                    ++cuenta;
-                    p[xx] = 0;
+        for (int e = 0; e < 3; ++e)
+            salida[k][e] = marcas[k][e];
+        const int lo[3] = {std::max(0, marcas[k][0] - RADIO_REFINAMIENTO), std::max(0, marcas[k][1] - RADIO_REFINAMIENTO),
+                           std::max(0, marcas[k][2] - RADIO_REFINAMIENTO)};
+        const int hi[3] = {std::min(columnas - 1, marcas[k][0] + RADIO_REFINAMIENTO),
+                           std::min(filas - 1, marcas[k][1] + RADIO_REFINAMIENTO),
+                           std::min(rodajas - 1, marcas[k][2] + RADIO_REFINAMIENTO)};
+        auto dentro = [&](const int q[3]) {
+            return q[0] >= lo[0] && q[0] <= hi[0] && q[1] >= lo[1] && q[1] <= hi[1] && q[2] >= lo[2] && q[2] <= hi[2];
+        };
+        const int fondo = MedianaGris(volumen, fila, rodaja, lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
+        // The bead's brightest voxel: up from the mark while a neighbour is brighter.
+        std::array<int, 3> cima = {marcas[k][0], marcas[k][1], marcas[k][2]};
+        for (bool subio = true; subio;) {
+            subio = false;
+            const std::array<int, 3> desde = cima;
+            for (int d = 0; d < 27; ++d) {
+                const int q[3] = {desde[0] + d % 3 - 1, desde[1] + d / 3 % 3 - 1, desde[2] + d / 9 - 1};
+                if (dentro(q) && byte(q[0], q[1], q[2]) > byte(cima[0], cima[1], cima[2])) {
+                    cima = {q[0], q[1], q[2]};
+                    subio = true;
                 }
             }
-        // The centre voxel is always accepted, so cuenta >= 1.
+        }
+        const int pico = byte(cima[0], cima[1], cima[2]);
+        if (pico - fondo <= TOLERANCIA_REFINAMIENTO)
+            continue;
+        // The core: the voxels within the tolerance of the top, 6-connected to it, each weighing
+        // its grey above the background.
+        double suma[3] = {0.0, 0.0, 0.0}, peso = 0.0;
+        auto sumar = [&](const int q[3], double w) {
+            for (int e = 0; e < 3; ++e)
+                suma[e] += w * q[e];
+            peso += w;
+        };
+        nucleo.clear();
+        pendientes.assign(1, cima);
+        sumar(cima.data(), pico - fondo);
+        byte(cima[0], cima[1], cima[2]) = 0;
+        while (!pendientes.empty()) {
+            const std::array<int, 3> p = pendientes.back();
+            pendientes.pop_back();
+            nucleo.push_back(p);
+            for (int e = 0; e < 3; ++e)
+                for (int paso : {-1, 1}) {
+                    int q[3] = {p[0], p[1], p[2]};
+                    q[e] += paso;
+                    if (!dentro(q))
+                        continue;
+                    unsigned char& v = byte(q[0], q[1], q[2]);
+                    if (v >= pico - TOLERANCIA_REFINAMIENTO) {
+                        sumar(q, v - fondo);
+                        v = 0;
+                        pendientes.push_back({q[0], q[1], q[2]});
+                    }
+                }
+        }
+        // The ring of voxels touching the core, which the bead fills in part: each weighs its
+        // grey (no more than the top's) above what lies next out from the core's centre (no less
+        // than the background), so that a brighter structure the bead touches, as bright one
+        // voxel further out, adds nothing.
+        const double centro[3] = {suma[0] / peso, suma[1] / peso, suma[2] / peso};
+        for (const std::array<int, 3>& p : nucleo)
+            for (int d = 0; d < 27; ++d) {
+                const int q[3] = {p[0] + d % 3 - 1, p[1] + d / 3 % 3 - 1, p[2] + d / 9 - 1};
+                if (!dentro(q) || byte(q[0], q[1], q[2]) == 0)
+                    continue;
+                const double r[3] = {q[0] - centro[0], q[1] - centro[1], q[2] - centro[2]};
+                const double largo = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+                int afuera[3];
+                for (int e = 0; e < 3; ++e)
+                    afuera[e] = q[e] + (largo > 0.0 ? int(std::lround(r[e] / largo)) : 0);
+                const int v = std::min(int(byte(q[0], q[1], q[2])), pico);
+                const int siguiente = dentro(afuera) ? byte(afuera[0], afuera[1], afuera[2]) : fondo;
+                const int base = std::max(fondo, std::min(v, siguiente));
+                if (v > base)
+                    sumar(q, v - base);
+                byte(q[0], q[1], q[2]) = 0;
+            }
+        // The top is taken with its full weight, so peso > 0.
         for (int e = 0; e < 3; ++e)
-            salida[k][e] = int(suma[e] / cuenta);
+            salida[k][e] = suma[e] / peso;
     }
     return true;
 }
@@ -58,7 +149,7 @@ bool RefinarMarcas(unsigned char* volumen, int filas, int columnas, int rodajas,
 namespace {
 
 // Sorted distances of mark j to the other marks of its set, in float.
-void DistanciasOrdenadas(const int m[][3], int ctd, int j, float d[LIMITE_MARCAS_ACOPLE])
+void DistanciasOrdenadas(const double m[][3], int ctd, int j, float d[LIMITE_MARCAS_ACOPLE])
 {
     int k = 0;
     for (int i = 0; i < ctd; ++i) {
@@ -76,7 +167,8 @@ void DistanciasOrdenadas(const int m[][3], int ctd, int j, float d[LIMITE_MARCAS
 
 } // namespace
 
-void EmparejarMarcas(const int a[][3], int ctd_a, const int b[][3], int ctd_b, int pareja[], int* ctd_pareja)
+void EmparejarMarcas(const double a[][3], int ctd_a, const double b[][3], int ctd_b, int pareja[],
+                     int* ctd_pareja)
 {
     if (ctd_a < 1 || ctd_a > LIMITE_MARCAS_ACOPLE || ctd_b < 1 || ctd_b > LIMITE_MARCAS_ACOPLE) {
         *ctd_pareja = 0;
@@ -106,6 +198,25 @@ void EmparejarMarcas(const int a[][3], int ctd_a, const int b[][3], int ctd_b, i
     *ctd_pareja = ctd_a;
 }
 
+void MarcasReales(const int marcas[][3], int ctd, double salida[][3])
+{
+    for (int k = 0; k < ctd; ++k)
+        for (int e = 0; e < 3; ++e)
+            salida[k][e] = marcas[k][e];
+}
+
+void EmparejarMarcas(const int a[][3], int ctd_a, const int b[][3], int ctd_b, int pareja[], int* ctd_pareja)
+{
+    double ra[LIMITE_MARCAS_ACOPLE][3], rb[LIMITE_MARCAS_ACOPLE][3];
+    if (ctd_a < 1 || ctd_a > LIMITE_MARCAS_ACOPLE || ctd_b < 1 || ctd_b > LIMITE_MARCAS_ACOPLE) {
+        *ctd_pareja = 0;
+        return;
+    }
+    MarcasReales(a, ctd_a, ra);
+    MarcasReales(b, ctd_b, rb);
+    EmparejarMarcas(ra, ctd_a, rb, ctd_b, pareja, ctd_pareja);
+}
+
 bool ParejaBiunivoca(const int pareja[], int n)
 {
     bool visto[LIMITE_MARCAS_ACOPLE] = {};
@@ -120,6 +231,17 @@ bool ParejaBiunivoca(const int pareja[], int n)
 }
 
 namespace {
+
+// n marks, 1..6, each paired with one of them.
+bool ParejaValida(const int pareja[], int n)
+{
+    if (n < 1 || n > LIMITE_MARCAS_ACOPLE)
+        return false;
+    for (int i = 0; i < n; ++i)
+        if (pareja[i] < 0 || pareja[i] >= n)
+            return false;
+    return true;
+}
 
 inline double Distancia(const double p[3], const double q[3])
 {
@@ -244,7 +366,7 @@ void SlabGrueso(const AngulosGruesos& g, int ix, const Vectores& A, const Vector
 class Busqueda
 {
 public:
-    Busqueda(const int (*P)[3], const int (*T)[3], const int* pareja, int n, int hilos, ObservadorBusqueda* o)
+    Busqueda(const double (*P)[3], const double (*T)[3], const int* pareja, int n, int hilos, ObservadorBusqueda* o)
         : P_(P), T_(T), pareja_(pareja), n_(n), hilos_(hilos), o_(o)
     {
     }
@@ -256,8 +378,8 @@ public:
                 o_->Pivote(p, mejor_);
             for (int i = 0; i < n_; ++i)
                 for (int e = 0; e < 3; ++e) {
-                    A_.v[i][e] = double(P_[i][e] - P_[p][e]);
-                    B_.v[i][e] = double(T_[pareja_[i]][e] - T_[pareja_[p]][e]);
+                    A_.v[i][e] = P_[i][e] - P_[p][e];
+                    B_.v[i][e] = T_[pareja_[i]][e] - T_[pareja_[p]][e];
                 }
             Grueso(p);
             Fino(p, 5, 0.5);
@@ -337,8 +459,8 @@ private:
         }
     }
 
-    const int (*P_)[3];
-    const int (*T_)[3];
+    const double (*P_)[3];
+    const double (*T_)[3];
     const int* pareja_;
     int n_;
     int hilos_;
@@ -350,15 +472,30 @@ private:
 
 } // namespace
 
+ResultadoBusqueda BuscarAcopleHilos(const double P[][3], const double T[][3], const int pareja[], int n, int hilos,
+                                    ObservadorBusqueda* observador)
+{
+    if (!ParejaValida(pareja, n))
+        return ResultadoBusqueda();
+    return Busqueda(P, T, pareja, n, hilos, observador).Ejecutar();
+}
+
+ResultadoBusqueda BuscarAcople(const double P[][3], const double T[][3], const int pareja[], int n,
+                               ObservadorBusqueda* observador)
+{
+    return BuscarAcopleHilos(P, T, pareja, n, 0, observador);
+}
+
+// Integer differences are exact in double: the search is the one of the marks as placed.
 ResultadoBusqueda BuscarAcopleHilos(const int P[][3], const int T[][3], const int pareja[], int n, int hilos,
                                     ObservadorBusqueda* observador)
 {
     if (n < 1 || n > LIMITE_MARCAS_ACOPLE)
         return ResultadoBusqueda();
-    for (int i = 0; i < n; ++i)
-        if (pareja[i] < 0 || pareja[i] >= n)
-            return ResultadoBusqueda();
-    return Busqueda(P, T, pareja, n, hilos, observador).Ejecutar();
+    double rp[LIMITE_MARCAS_ACOPLE][3], rt[LIMITE_MARCAS_ACOPLE][3];
+    MarcasReales(P, n, rp);
+    MarcasReales(T, n, rt);
+    return BuscarAcopleHilos(rp, rt, pareja, n, hilos, observador);
 }
 
 ResultadoBusqueda BuscarAcople(const int P[][3], const int T[][3], const int pareja[], int n,
@@ -385,21 +522,54 @@ void RotarAngulos(const double v[3], double x, double y, double z, double out[3]
     RotarVectorEje(r2, EJE_Z, Radianes(z), out);
 }
 
-ErroresAcople ErroresDeAcople(const int P[][3], const int T[][3], const int pareja[], int n,
-                              const ResultadoBusqueda& r)
+namespace {
+
+// Centroids of P and of the partners of P in T, in double.
+void Centroides(const double P[][3], const double T[][3], const int pareja[], int n, double cp[3], double ct[3])
+{
+    for (int e = 0; e < 3; ++e) {
+        cp[e] = ct[e] = 0.0;
+        for (int i = 0; i < n; ++i) {
+            cp[e] += P[i][e];
+            ct[e] += T[pareja[i]][e];
+        }
+        cp[e] /= n;
+        ct[e] /= n;
+    }
+}
+
+} // namespace
+
+TransformacionAcople AjusteAcople(const double P[][3], const double T[][3], const int pareja[], int n,
+                                  const double angulos[3])
+{
+    TransformacionAcople t;
+    if (!ParejaValida(pareja, n))
+        return t;
+    double cp[3], ct[3];
+    Centroides(P, T, pareja, n, cp, ct);
+    for (int e = 0; e < 3; ++e) {
+        t.punto_b[e] = float(cp[e]);
+        t.punto_a[e] = float(ct[e]);
+        t.angulos[e] = float(angulos[e]);
+    }
+    return t;
+}
+
+ErroresAcople ErroresDeAcople(const double P[][3], const double T[][3], const int pareja[], int n,
+                              const double angulos[3])
 {
     ErroresAcople e;
-    if (n < 1 || n > LIMITE_MARCAS_ACOPLE || r.pivote < 0 || r.pivote >= n)
+    if (!ParejaValida(pareja, n))
         return e;
+    // The errors of the transform as it is kept.
+    const TransformacionAcople t = AjusteAcople(P, T, pareja, n, angulos);
     double A[LIMITE_MARCAS_ACOPLE][3], B[LIMITE_MARCAS_ACOPLE][3];
-    const int p = r.pivote;
     for (int i = 0; i < n; ++i) {
-        double a[3];
-        for (int k = 0; k < 3; ++k) {
-            a[k] = double(P[i][k] - P[p][k]);
-            B[i][k] = double(T[pareja[i]][k] - T[pareja[p]][k]);
-        }
-        RotarAngulos(a, r.angulos[0], r.angulos[1], r.angulos[2], A[i]);
+        const double a[3] = {P[i][0] - t.punto_b[0], P[i][1] - t.punto_b[1], P[i][2] - t.punto_b[2]};
+        RotarAngulos(a, angulos[0], angulos[1], angulos[2], A[i]);
+        for (int k = 0; k < 3; ++k)
+            B[i][k] = T[pareja[i]][k] - t.punto_a[k];
     }
     e.suma = float(SumaDistancias(A, B, n));
     e.maximo = float(MaximaDistancia(A, B, n));
@@ -407,20 +577,20 @@ ErroresAcople ErroresDeAcople(const int P[][3], const int T[][3], const int pare
     return e;
 }
 
-QString TextoReporteAcople(const QString* textos, int ctd_textos, int n, int ctd_pareja, float puntaje,
-                           const ErroresAcople& e, const double angulos[3], float tamano_voxel_mm)
+QString TextoReporteAcople(const QString* textos, int ctd_textos, int n, int ctd_pareja, const ErroresAcople& e,
+                           const double angulos[3], float tamano_voxel_mm)
 {
     if (ctd_textos < 272)
         return QString();
-    const double media = n > 0 ? double(puntaje * tamano_voxel_mm / n) : 0.0;
+    const double media = n > 0 ? double(e.suma * tamano_voxel_mm / n) : 0.0;
     return FormatoTexto(textos[267], {double(n), double(n)}) + FormatoTexto(textos[268], {double(ctd_pareja), media}) +
            FormatoTexto(textos[269], {double(e.maximo * tamano_voxel_mm)}) +
            FormatoTexto(textos[270], {double(e.minimo * tamano_voxel_mm)}) +
            FormatoTexto(textos[271], {angulos[0], angulos[1], angulos[2]});
 }
 
-void PuntoAcopleEnCaja(const float caja_volumen[6], const float centro_escena[3], const int voxel[3], int columnas,
-                       int filas, int rodajas, float out[3])
+void PuntoAcopleEnCaja(const float caja_volumen[6], const float centro_escena[3], const double voxel[3],
+                       int columnas, int filas, int rodajas, float out[3])
 {
     VoxelACaja(caja_volumen, voxel, columnas, filas, rodajas, out);
     for (int e = 0; e < 3; ++e)
@@ -437,18 +607,6 @@ void VoxelDePuntoAcople(const float caja_volumen[6], const float centro_escena[3
         const double i = std::floor(u * (n[e] > 1 ? n[e] - 1 : 0) + 0.5);
         voxel[e] = int(std::min<double>(std::max(i, 0.0), std::max(n[e] - 1, 0)));
     }
-}
-
-TransformacionAcople TransformacionVoxeles(const int P[][3], const int T[][3], const int pareja[],
-                                           const ResultadoBusqueda& r)
-{
-    TransformacionAcople t;
-    for (int e = 0; e < 3; ++e) {
-        t.punto_b[e] = float(P[r.pivote][e]);
-        t.punto_a[e] = float(T[pareja[r.pivote]][e]);
-        t.angulos[e] = float(r.angulos[e]);
-    }
-    return t;
 }
 
 LecturaAcople LeerDimensionesAcople(const QByteArray& base, VolumenAcople* v)

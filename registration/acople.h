@@ -17,23 +17,33 @@
 // columns, one byte per voxel: voxel (x, y, z) is byte x + y·columns + z·rows·columns.
 // No widgets, no GL; the search may use threads but always gives the serial result.
 
-// Half side of the refinement cube (17 voxels a side) and the grey tolerance of a voxel in it.
+// Half side of the refinement cube (17 voxels a side), and the grey tolerance of the bead's core
+// and of how far above the background a bead must stand.
 constexpr int RADIO_REFINAMIENTO = 8;
 constexpr int TOLERANCIA_REFINAMIENTO = 10;
 
-// Each mark k (column, row, slice) moves to the integer centroid (truncated) of the voxels of
-// its cube, clipped to the volume, whose grey lies within ±10 of the mark's own voxel as it is
-// when mark k is reached; those voxels are set to 0 so that no voxel counts for two marks.
+// Each mark k (column, row, slice) moves to the grey-weighted centroid of its bead, in voxels
+// with fractions, found within the mark's cube (clipped to the volume) as it is when mark k is
+// reached: the background f is the median grey of the cube's voxels above 0; the top is reached
+// from the mark going to a brighter neighbour while there is one; the core is the voxels within
+// the tolerance of the top, 6-connected to it, each weighing its grey minus f; the ring, the
+// voxels touching the core, are those the bead fills in part: each weighs its grey (at most the
+// top's) minus the grey of the voxel next out from the core's centre (within f and its own), so
+// that a brighter structure touching the bead adds nothing. Core and ring are set to 0, so that
+// no voxel counts for two marks. A top not more than the tolerance above f (no bead) leaves the
+// mark where it is, nothing set to 0.
 // False, with nothing written to `volumen` or `salida`, when a count is below 1, `ctd` is
 // outside 0..6, or a mark lies outside the volume.
 bool RefinarMarcas(unsigned char* volumen, int filas, int columnas, int rodajas, const int marcas[][3],
-                   int ctd, int salida[][3]);
+                   int ctd, double salida[][3]);
 
 // For every mark i of `a` the index in `b` of the mark whose sorted distances to the other marks
 // of its set are closest (the largest difference of the two sorted lists is smallest; of equal
 // scores the highest index wins). Not necessarily one-to-one. *ctd_pareja = ctd_a. Sets outside
 // 1..6 marks give *ctd_pareja = 0 and leave `pareja` alone; of sets of different sizes the
-// shorter distance list is compared.
+// shorter distance list is compared. The integer form pairs the marks as they were placed.
+void EmparejarMarcas(const double a[][3], int ctd_a, const double b[][3], int ctd_b, int pareja[],
+                     int* ctd_pareja);
 void EmparejarMarcas(const int a[][3], int ctd_a, const int b[][3], int ctd_b, int pareja[], int* ctd_pareja);
 
 // True when pareja[0..n-1] is a permutation of 0..n-1.
@@ -75,11 +85,18 @@ public:
 // the best. Stages per pivot: -180..180 by 5 on each axis, then best ± 5 by 0.5, then best ±
 // 0.5 by 0.025, the fine bounds following the best at every test. n is 1..6 and `pareja`
 // indexes T. `hilos` <= 0 uses every available core; 1 runs serially. The result, and what the
-// observer sees, do not depend on `hilos`.
+// observer sees, do not depend on `hilos`. The integer forms search the marks as placed.
+ResultadoBusqueda BuscarAcople(const double P[][3], const double T[][3], const int pareja[], int n,
+                               ObservadorBusqueda* observador = nullptr);
+ResultadoBusqueda BuscarAcopleHilos(const double P[][3], const double T[][3], const int pareja[], int n, int hilos,
+                                    ObservadorBusqueda* observador = nullptr);
 ResultadoBusqueda BuscarAcople(const int P[][3], const int T[][3], const int pareja[], int n,
                                ObservadorBusqueda* observador = nullptr);
 ResultadoBusqueda BuscarAcopleHilos(const int P[][3], const int T[][3], const int pareja[], int n, int hilos,
                                     ObservadorBusqueda* observador = nullptr);
+
+// The marks as placed, in the form the registration works in.
+void MarcasReales(const int marcas[][3], int ctd, double salida[][3]);
 
 // The nominal x steps of one pivot: 73 + 21 + 41.
 constexpr int PASOS_X_POR_PIVOTE = 135;
@@ -91,34 +108,37 @@ int ValorProgresoLectura(long long k, long long total);
 // v rotated by the angles (degrees) as the search turns it.
 void RotarAngulos(const double v[3], double x, double y, double z, double out[3]);
 
-// The residual errors of a fit: A and B relative to the pivot, A turned by the angles.
+// The transform of a fit in voxel indices ("trt_1.txt"): the angles of the search and the
+// translation that fits every pair best for that rotation (least squares): punto_b the centroid
+// of P, punto_a the centroid of the partners T[pareja[i]]. A prosthesis voxel q lands on the
+// patient at R (q - punto_b) + punto_a, R the search's turn (RotarAngulos).
+TransformacionAcople AjusteAcople(const double P[][3], const double T[][3], const int pareja[], int n,
+                                  const double angulos[3]);
+
+// The residual errors of that fit at the marks, |R (P[i] - punto_b) + punto_a - T[pareja[i]]|,
+// in voxels: their sum, the largest and the smallest.
 struct ErroresAcople
 {
     float suma = 0.0f;
     float maximo = 0.0f;
     float minimo = 0.0f;
 };
-ErroresAcople ErroresDeAcople(const int P[][3], const int T[][3], const int pareja[], int n,
-                              const ResultadoBusqueda& r);
+ErroresAcople ErroresDeAcople(const double P[][3], const double T[][3], const int pareja[], int n,
+                              const double angulos[3]);
 
 // The report of a fit: text entries 267..271 of `textos` filled in order with n, n; the pair
-// count and the mean error; the maximum; the minimum (millimetres through `tamano_voxel_mm`);
-// the three angles. Joined in this order.
-QString TextoReporteAcople(const QString* textos, int ctd_textos, int n, int ctd_pareja, float puntaje,
-                           const ErroresAcople& e, const double angulos[3], float tamano_voxel_mm);
+// count and the mean error (the sum over n); the maximum; the minimum (millimetres through
+// `tamano_voxel_mm`); the three angles. Joined in this order.
+QString TextoReporteAcople(const QString* textos, int ctd_textos, int n, int ctd_pareja, const ErroresAcople& e,
+                           const double angulos[3], float tamano_voxel_mm);
 
-// Point of voxel (column, row, slice) in a view's box, minus the view's scene centre: the
-// coupling points of the main view's transform.
-void PuntoAcopleEnCaja(const float caja_volumen[6], const float centro_escena[3], const int voxel[3], int columnas,
-                       int filas, int rodajas, float out[3]);
+// Point of voxel (column, row, slice; fractions allowed) in a view's box, minus the view's scene
+// centre: the coupling points of the main view's transform.
+void PuntoAcopleEnCaja(const float caja_volumen[6], const float centro_escena[3], const double voxel[3],
+                       int columnas, int filas, int rodajas, float out[3]);
 // The inverse for points inside the box: the nearest voxel, each index within 0..n-1.
 void VoxelDePuntoAcople(const float caja_volumen[6], const float centro_escena[3], const float punto[3],
                         int columnas, int filas, int rodajas, int voxel[3]);
-
-// The voxel-index transform of a fit ("trt_1.txt"): punto_b = P[pivot], punto_a =
-// T[pareja[pivot]], the angles rounded to float.
-TransformacionAcople TransformacionVoxeles(const int P[][3], const int T[][3], const int pareja[],
-                                           const ResultadoBusqueda& r);
 
 // Largest volume the registration reads.
 constexpr long long MAX_VOXELES_ACOPLE = 45000000;

@@ -5,6 +5,7 @@
 #include <QOpenGLShaderProgram>
 #include <QProgressDialog>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -18,13 +19,15 @@
 namespace {
 
 // The search as the main view follows it: the second dialog's value, one repaint per pivot,
-// the view's transform at every improvement (no repaint: painting is off meanwhile).
+// the view's transform (the fit of the angles so far) at every improvement (no repaint:
+// painting is off meanwhile).
 class ObservadorVista : public ObservadorBusqueda
 {
 public:
-    ObservadorVista(GLWidget* vista, QProgressDialog* dialogo, const int (*P)[3], const int (*T)[3],
-                    const int* pareja, const int cuenta_p[3], const int cuenta_t[3])
-        : vista_(vista), dialogo_(dialogo), P_(P), T_(T), pareja_(pareja), cuenta_p_(cuenta_p), cuenta_t_(cuenta_t)
+    ObservadorVista(GLWidget* vista, QProgressDialog* dialogo, const double (*P)[3], const double (*T)[3],
+                    const int* pareja, int n, const int cuenta_p[3], const int cuenta_t[3])
+        : vista_(vista), dialogo_(dialogo), P_(P), T_(T), pareja_(pareja), n_(n), cuenta_p_(cuenta_p),
+          cuenta_t_(cuenta_t)
     {
     }
     void Progreso(int, int valor) override
@@ -43,54 +46,52 @@ public:
     }
     void Mejora(const ResultadoBusqueda& m) override
     {
-        vista_->FijarAcopleVista3D(P_, T_, m.pivote, pareja_, cuenta_p_, cuenta_t_, m.angulos[0], m.angulos[1],
-                                   m.angulos[2]);
+        const TransformacionAcople t = AjusteAcople(P_, T_, pareja_, n_, m.angulos);
         if (vista_->dibujo_habilitado)
-            vista_->AplicarAcopleAVista3D(P_, T_, m.pivote, pareja_, cuenta_p_, cuenta_t_, m.angulos[0],
-                                          m.angulos[1], m.angulos[2]);
+            vista_->AplicarAcopleAVista3D(t, cuenta_p_, cuenta_t_);
+        else
+            vista_->FijarAcopleVista3D(t, cuenta_p_, cuenta_t_);
     }
 
 private:
     GLWidget* vista_;
     QProgressDialog* dialogo_;
-    const int (*P_)[3];
-    const int (*T_)[3];
+    const double (*P_)[3];
+    const double (*T_)[3];
     const int* pareja_;
+    int n_;
     const int* cuenta_p_;
     const int* cuenta_t_;
 };
 
 } // namespace
 
-bool GLWidget::RefinarMarcasPaciente(unsigned char* volumen, int filas, int columnas, int rodajas, int salida[][3])
+bool GLWidget::RefinarMarcasPaciente(unsigned char* volumen, int filas, int columnas, int rodajas, double salida[][3])
 {
     const MarcasAcople& m = depende_de->marcas_paciente;
     return RefinarMarcas(volumen, filas, columnas, rodajas, m.voxeles, m.ctd_marcas, salida);
 }
 
-bool GLWidget::RefinarMarcasModelo(unsigned char* volumen, int filas, int columnas, int rodajas, int salida[][3])
+bool GLWidget::RefinarMarcasModelo(unsigned char* volumen, int filas, int columnas, int rodajas, double salida[][3])
 {
     const MarcasAcople& m = depende_de->marcas_elemento;
     return RefinarMarcas(volumen, filas, columnas, rodajas, m.voxeles, m.ctd_marcas, salida);
 }
 
-void GLWidget::FijarAcopleVista3D(const int a[][3], const int b[][3], int i, const int pareja[], const int cuenta_a[3],
-                                  const int cuenta_b[3], double angulo_x, double angulo_y, double angulo_z)
+void GLWidget::FijarAcopleVista3D(const TransformacionAcople& voxeles, const int cuenta_b[3], const int cuenta_a[3])
 {
-    PuntoAcopleEnCaja(caja_volumen, centro_escena, a[i], cuenta_a[0], cuenta_a[1], cuenta_a[2],
+    const double b[3] = {voxeles.punto_b[0], voxeles.punto_b[1], voxeles.punto_b[2]};
+    const double a[3] = {voxeles.punto_a[0], voxeles.punto_a[1], voxeles.punto_a[2]};
+    PuntoAcopleEnCaja(caja_volumen, centro_escena, b, cuenta_b[0], cuenta_b[1], cuenta_b[2],
                       transformacion_acople.punto_b);
-    PuntoAcopleEnCaja(caja_volumen, centro_escena, b[pareja[i]], cuenta_b[0], cuenta_b[1], cuenta_b[2],
+    PuntoAcopleEnCaja(caja_volumen, centro_escena, a, cuenta_a[0], cuenta_a[1], cuenta_a[2],
                       transformacion_acople.punto_a);
-    transformacion_acople.angulos[0] = float(angulo_x);
-    transformacion_acople.angulos[1] = float(angulo_y);
-    transformacion_acople.angulos[2] = float(angulo_z);
+    std::copy(voxeles.angulos, voxeles.angulos + 3, transformacion_acople.angulos);
 }
 
-void GLWidget::AplicarAcopleAVista3D(const int a[][3], const int b[][3], int i, const int pareja[],
-                                     const int cuenta_a[3], const int cuenta_b[3], double angulo_x, double angulo_y,
-                                     double angulo_z)
+void GLWidget::AplicarAcopleAVista3D(const TransformacionAcople& voxeles, const int cuenta_b[3], const int cuenta_a[3])
 {
-    FijarAcopleVista3D(a, b, i, pareja, cuenta_a, cuenta_b, angulo_x, angulo_y, angulo_z);
+    FijarAcopleVista3D(voxeles, cuenta_b, cuenta_a);
     repaint();
     if (depende_de->glWidgetSeccion)
         depende_de->glWidgetSeccion->repaint();
@@ -166,7 +167,7 @@ int GLWidget::AcoplarProtesis(int modo)
     if (r != LecturaAcople::ok)
         return rechazo_lectura(r, base_t, "sisodo.sf");
 
-    int T[LIMITE_MARCAS_ACOPLE][3] = {}, P[LIMITE_MARCAS_ACOPLE][3] = {};
+    double T[LIMITE_MARCAS_ACOPLE][3] = {}, P[LIMITE_MARCAS_ACOPLE][3] = {};
     const MarcasAcople& mt = w->marcas_paciente;
     const MarcasAcople& mp = w->marcas_elemento;
     const int nt = qBound(0, mt.ctd_marcas, LIMITE_MARCAS_ACOPLE);
@@ -175,7 +176,7 @@ int GLWidget::AcoplarProtesis(int modo)
         if (!RefinarMarcasPaciente(vt.voxeles.data(), vt.filas, vt.columnas, vt.rodajas, T))
             return rechazar(w->textos[227], no_acopla);
     } else {
-        std::copy(&mt.voxeles[0][0], &mt.voxeles[0][0] + 3 * nt, &T[0][0]);
+        MarcasReales(mt.voxeles, nt, T);
     }
     if (nt == 0)
         return rechazar(w->textos[227], w->textos[224] + no_acopla);
@@ -197,7 +198,7 @@ int GLWidget::AcoplarProtesis(int modo)
         if (!RefinarMarcasModelo(copia.data(), vp.filas, vp.columnas, vp.rodajas, P))
             return rechazar(w->textos[227], no_acopla);
     } else {
-        std::copy(&mp.voxeles[0][0], &mp.voxeles[0][0] + 3 * np, &P[0][0]);
+        MarcasReales(mp.voxeles, np, P);
     }
     if (np == 0)
         return rechazar(w->textos[227], w->textos[282] + no_acopla);
@@ -235,17 +236,18 @@ int GLWidget::AcoplarProtesis(int modo)
 
     // The search.
     dialogo = CrearDialogoProgreso(w, this, w->textos[286], 2, 100);
-    ObservadorVista observador(this, dialogo.get(), P, T, pareja, cuenta_p, cuenta_t);
+    ObservadorVista observador(this, dialogo.get(), P, T, pareja, n, cuenta_p, cuenta_t);
     const ResultadoBusqueda mejor = BuscarAcople(P, T, pareja, n, &observador);
     CerrarDialogoProgreso(dialogo);
 
-    // Report, then the view and the files.
-    const ErroresAcople errores = ErroresDeAcople(P, T, pareja, n, mejor);
-    w->MostrarMensaje(w->textos[227], TextoReporteAcople(w->textos, CTD_TEXTOS, n, ctd_pareja, mejor.puntaje, errores,
-                                                         mejor.angulos, w->tamano_voxel_mm));
-    AplicarAcopleAVista3D(P, T, mejor.pivote, pareja, cuenta_p, cuenta_t, mejor.angulos[0], mejor.angulos[1],
-                          mejor.angulos[2]);
-    const QByteArray trt_1 = EscribirTransformacion(TransformacionVoxeles(P, T, pareja, mejor), w->rotacion_volumen);
+    // Report, then the view and the files: the fit of the angles found, with its errors at the
+    // marks.
+    const TransformacionAcople ajuste = AjusteAcople(P, T, pareja, n, mejor.angulos);
+    const ErroresAcople errores = ErroresDeAcople(P, T, pareja, n, mejor.angulos);
+    w->MostrarMensaje(w->textos[227], TextoReporteAcople(w->textos, CTD_TEXTOS, n, ctd_pareja, errores, mejor.angulos,
+                                                         w->tamano_voxel_mm));
+    AplicarAcopleAVista3D(ajuste, cuenta_p, cuenta_t);
+    const QByteArray trt_1 = EscribirTransformacion(ajuste, w->rotacion_volumen);
     const char* fallido = nullptr;
     if (!w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(transformacion_acople, w->rotacion_volumen)))
         fallido = "trt.txt";

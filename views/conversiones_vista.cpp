@@ -19,7 +19,7 @@ void Rotar(double p[3], char eje, double angulo)
 }
 
 // Fraction index / (n - 1) of an axis; an axis of one voxel (or none) gives 0.
-double FraccionIndice(int indice, int n)
+double FraccionIndice(double indice, int n)
 {
     return n > 1 ? static_cast<double>(indice) / (static_cast<double>(n) - 1.0) : 0.0;
 }
@@ -103,6 +103,13 @@ void RedondearIndices(const double v[3], const int n[3], int ijk[3])
 }  // namespace
 
 void VoxelACaja(const float caja_volumen[6], const int voxel[3], int columnas, int filas,
+                int rodajas, float out[3])
+{
+    const double v[3] = {double(voxel[0]), double(voxel[1]), double(voxel[2])};
+    VoxelACaja(caja_volumen, v, columnas, filas, rodajas, out);
+}
+
+void VoxelACaja(const float caja_volumen[6], const double voxel[3], int columnas, int filas,
                 int rodajas, float out[3])
 {
     const int n[3] = {columnas, filas, rodajas};

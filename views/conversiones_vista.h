@@ -24,8 +24,11 @@ struct MarcoVoxelMundo
     float rotacion_volumen[3] = {};              // radians
 };
 
-// Box point of voxel (column, row, slice) of a columnas × filas × rodajas volume.
+// Box point of voxel (column, row, slice) of a columnas × filas × rodajas volume; the second
+// form takes indices with fractions (a point between voxel centres).
 void VoxelACaja(const float caja_volumen[6], const int voxel[3], int columnas, int filas,
+                int rodajas, float out[3]);
+void VoxelACaja(const float caja_volumen[6], const double voxel[3], int columnas, int filas,
                 int rodajas, float out[3]);
 
 // Box point → world point (the transform above). out may be q.

@@ -565,16 +565,14 @@ public:
     int AcoplarProtesis(int modo);
     // The marks of `marcas_paciente` / `marcas_elemento` refined on a copy of their volume
     // (changed); false, nothing written, when a mark lies outside it.
-    bool RefinarMarcasPaciente(unsigned char* volumen, int filas, int columnas, int rodajas, int salida[][3]);
-    bool RefinarMarcasModelo(unsigned char* volumen, int filas, int columnas, int rodajas, int salida[][3]);
-    // Mark i of `a` (counts cuenta_a: columns, rows, slices) and its partner b[pareja[i]]
-    // (counts cuenta_b) as the points of `transformacion_acople`, in this view's box, with the
-    // angles (degrees); then a synchronous repaint of this view and the cross-section view.
-    void AplicarAcopleAVista3D(const int a[][3], const int b[][3], int i, const int pareja[], const int cuenta_a[3],
-                               const int cuenta_b[3], double angulo_x, double angulo_y, double angulo_z);
+    bool RefinarMarcasPaciente(unsigned char* volumen, int filas, int columnas, int rodajas, double salida[][3]);
+    bool RefinarMarcasModelo(unsigned char* volumen, int filas, int columnas, int rodajas, double salida[][3]);
+    // A fit in voxel indices (AjusteAcople: punto_b in the prosthesis volume, counts cuenta_b,
+    // punto_a in the patient volume, counts cuenta_a) as `transformacion_acople`, in this view's
+    // box; then a synchronous repaint of this view and the cross-section view.
+    void AplicarAcopleAVista3D(const TransformacionAcople& voxeles, const int cuenta_b[3], const int cuenta_a[3]);
     // The transform part of AplicarAcopleAVista3D, without the repaint.
-    void FijarAcopleVista3D(const int a[][3], const int b[][3], int i, const int pareja[], const int cuenta_a[3],
-                            const int cuenta_b[3], double angulo_x, double angulo_y, double angulo_z);
+    void FijarAcopleVista3D(const TransformacionAcople& voxeles, const int cuenta_b[3], const int cuenta_a[3]);
 
     // --- tools: context menus (tools/menus_vista.cpp); each answers its entry number, 0 when
     // dismissed ---

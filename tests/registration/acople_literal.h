@@ -26,8 +26,8 @@ struct Paso
 
 struct Busqueda
 {
-    const int (*P)[3];
-    const int (*T)[3];
+    const double (*P)[3];
+    const double (*T)[3];
     const int* pareja;
     int n;
     double A[6][3], B[6][3];
@@ -112,7 +112,7 @@ struct Busqueda
     }
 };
 
-inline ResultadoBusqueda BuscarAcople(const int P[][3], const int T[][3], const int pareja[], int n,
+inline ResultadoBusqueda BuscarAcople(const double P[][3], const double T[][3], const int pareja[], int n,
                                       std::vector<Paso>* traza = nullptr)
 {
     Busqueda b;
@@ -122,6 +122,18 @@ inline ResultadoBusqueda BuscarAcople(const int P[][3], const int T[][3], const 
     b.n = n;
     b.traza = traza;
     return b.Ejecutar();
+}
+
+inline ResultadoBusqueda BuscarAcople(const int P[][3], const int T[][3], const int pareja[], int n,
+                                      std::vector<Paso>* traza = nullptr)
+{
+    double p[6][3], t[6][3];
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) {
+            p[i][k] = P[i][k];
+            t[i][k] = T[i][k];
+        }
+    return BuscarAcople(p, t, pareja, n, traza);
 }
 
 // Records what the shipped search reports, in the same form.

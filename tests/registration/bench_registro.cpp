@@ -21,7 +21,8 @@ namespace {
 
 struct Registro
 {
-    int P[6][3], T[6][3], pareja[6];
+    double P[6][3], T[6][3];
+    int pareja[6];
     ResultadoBusqueda r;
 };
 
@@ -94,8 +95,8 @@ int main(int argc, char** argv)
         std::printf("the searches disagree\n");
         return 1;
     }
-    const fantoma::Residuos e =
-        fantoma::Evaluar(s.P, s.T, s.pareja, hilos.pivote, hilos.angulos, par.centros_protesis, fantoma::kOrdenProtesis);
+    const fantoma::Residuos e = fantoma::Evaluar(AjusteAcople(s.P, s.T, s.pareja, 6, hilos.angulos), par.centros_protesis,
+                                                 fantoma::kOrdenProtesis);
     std::printf("rotation off by %.3f deg, bead error mean %.3f, max %.3f voxels\n", e.angulo, e.medio, e.maximo);
     if (e.angulo >= 1.0 || e.maximo > 2.0) {
         std::printf("the registration is wrong\n");

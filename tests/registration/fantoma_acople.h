@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "projects/formatos_marcas.h"
+
 namespace fantoma {
 
 constexpr int kFilasT = 256, kColumnasT = 256, kRodajasT = 100;
@@ -151,13 +153,13 @@ struct Par
 };
 
 // Distances in patient voxels between each true bead and the prosthesis bead carried by a fit
-// (pivot pair, angles): patient = Rfit · (q - P[pivot]) + T[pareja[pivot]].
+// (the transform's two points and angles): patient = Rfit · (q - punto_b) + punto_a.
 struct Residuos
 {
     double medio = 0, maximo = 0, angulo = 0;
 };
 
-inline Residuos Evaluar(const int P[][3], const int T[][3], const int pareja[], int pivote, const double angulos[3],
+inline Residuos Evaluar(const double punto_b[3], const double punto_a[3], const double angulos[3],
                         const double centros_protesis[6][3], const int orden[6])
 {
     const Matriz rf = MatrizAngulos(angulos[0], angulos[1], angulos[2]);
@@ -165,12 +167,12 @@ inline Residuos Evaluar(const int P[][3], const int T[][3], const int pareja[], 
     for (int k = 0; k < 6; ++k) {
         double d[3], p[3];
         for (int e = 0; e < 3; ++e)
-            d[e] = centros_protesis[k][e] - P[pivote][e];
+            d[e] = centros_protesis[k][e] - punto_b[e];
         rf.Aplicar(d, p);
         double s = 0;
         const int* c = kCuentas[orden[k]];
         for (int e = 0; e < 3; ++e) {
-            const double t = p[e] + T[pareja[pivote]][e] - c[e];
+            const double t = p[e] + punto_a[e] - c[e];
             s += t * t;
         }
         r.medio += std::sqrt(s) / 6;
@@ -178,6 +180,15 @@ inline Residuos Evaluar(const int P[][3], const int T[][3], const int pareja[], 
     }
     r.angulo = AnguloEntre(rf, MatrizAngulos(kAngulos[0], kAngulos[1], kAngulos[2]));
     return r;
+}
+
+// The same for a transform as the files hold it.
+inline Residuos Evaluar(const TransformacionAcople& t, const double centros_protesis[6][3], const int orden[6])
+{
+    const double b[3] = {t.punto_b[0], t.punto_b[1], t.punto_b[2]};
+    const double a[3] = {t.punto_a[0], t.punto_a[1], t.punto_a[2]};
+    const double angulos[3] = {t.angulos[0], t.angulos[1], t.angulos[2]};
+    return Evaluar(b, a, angulos, centros_protesis, orden);
 }
 
 } // namespace fantoma

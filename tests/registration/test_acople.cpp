@@ -2,6 +2,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "registration/acople.h"
 
 Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(std::vector<double>)
 
 namespace {
 
@@ -27,6 +29,22 @@ struct Volumen
     }
     std::size_t Bytes() const { return std::size_t(filas) * columnas * rodajas; }
     unsigned char& At(int x, int y, int z) { return v[(std::size_t(z) * filas + y) * columnas + x]; }
+    // A ball adding `gris` times the part of each voxel it fills (sampled 6 x 6 x 6).
+    void Bolita(const double c[3], double radio, int gris)
+    {
+        for (int z = 0; z < rodajas; ++z)
+            for (int y = 0; y < filas; ++y)
+                for (int x = 0; x < columnas; ++x) {
+                    int dentro = 0;
+                    for (int k = 0; k < 216; ++k) {
+                        const double d[3] = {x - 0.5 + (k % 6 + 0.5) / 6 - c[0], y - 0.5 + (k / 6 % 6 + 0.5) / 6 - c[1],
+                                             z - 0.5 + (k / 36 + 0.5) / 6 - c[2]};
+                        dentro += d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= radio * radio;
+                    }
+                    if (dentro)
+                        At(x, y, z) = (unsigned char)std::min(255L, std::lround(At(x, y, z) + gris * dentro / 216.0));
+                }
+    }
     void Caja(int x0, int y0, int z0, int x1, int y1, int z1, unsigned char g)
     {
         for (int z = z0; z <= z1; ++z)
@@ -60,50 +78,74 @@ private slots:
     void busquedaIgualALaTranscripcion();
     void conjuntosIdenticosDanTrtIdentidad();
     void desplazamientoPuro();
+    void ajusteEntreTodasLasParejas();
     void reporteYProgreso();
     void puntoDeCajaIdaYVuelta();
 };
 
-// Volume 40 x 30 x 20 (columns, rows, slices) of grey 50; a bright block and marks.
+// Volume 40 x 30 x 20 (columns, rows, slices) of grey 50; a bright block or beads, and marks.
+// A bead: radius 3 about a centre between voxels, grey 50 + 150 times the part of each voxel it
+// fills (as a scanner's partial volume).
+const double kBolita[3] = {15.3, 12.6, 9.8};
+const double kVecina[3] = {23.3, 12.6, 9.8};   // 8 voxels along x: inside the first bead's cube
+
 void TestAcople::refinamiento_data()
 {
     QTest::addColumn<int>("caso");
     QTest::addColumn<Marcas>("marcas");
-    QTest::addColumn<Marcas>("esperado");
-    // Uniform grey: the whole 17-cube is accepted, its centroid is the mark.
-    QTest::newRow("uniforme") << 0 << Marcas{20, 15, 10} << Marcas{20, 15, 10};
-    // A 3x3x2 block (x 10..12, y 5..7, z 4..5) of 200: centroid (11, 6, 4.5) truncated to 4.
-    QTest::newRow("cuenta") << 1 << Marcas{10, 5, 4} << Marcas{11, 6, 4};
-    // At the corner the cube is clipped to x, y, z 0..8: centroid 4 on each axis.
-    QTest::newRow("esquina") << 0 << Marcas{0, 0, 0} << Marcas{4, 4, 4};
-    // On the far faces: x 31..39, y 21..29, z 11..19.
-    QTest::newRow("caras lejanas") << 0 << Marcas{39, 29, 19} << Marcas{35, 25, 15};
-    // Overlapping cubes: the second mark's centre was zeroed by the first (grey 0), so only the
-    // zeroed voxels count for it: x 14..28 of its own cube x 14..30.
-    QTest::newRow("solapados") << 0 << Marcas{20, 15, 10, 22, 15, 10} << Marcas{20, 15, 10, 21, 15, 10};
+    QTest::addColumn<std::vector<double>>("esperado");
+    // Uniform grey: no bead stands out, the mark stays, also at the corner and the far faces.
+    QTest::newRow("uniforme") << 0 << Marcas{20, 15, 10} << std::vector<double>{20, 15, 10};
+    QTest::newRow("esquina") << 0 << Marcas{0, 0, 0} << std::vector<double>{0, 0, 0};
+    QTest::newRow("caras lejanas") << 0 << Marcas{39, 29, 19} << std::vector<double>{39, 29, 19};
+    // A 3x3x2 block (x 10..12, y 5..7, z 4..5) of 200: its centroid (11, 6, 4.5), not truncated.
+    QTest::newRow("cuenta") << 1 << Marcas{10, 5, 4} << std::vector<double>{11, 6, 4.5};
+    // The bead from its nearest voxel, and from the top voxel of the marking threshold 150.
+    QTest::newRow("bolita") << 2 << Marcas{15, 13, 10} << std::vector<double>{kBolita[0], kBolita[1], kBolita[2]};
+    QTest::newRow("bolita por su superficie")
+        << 2 << Marcas{15, 13, 12} << std::vector<double>{kBolita[0], kBolita[1], kBolita[2]};
+    // A second bead in the cube is not part of the first.
+    QTest::newRow("bolita vecina") << 3 << Marcas{15, 13, 10} << std::vector<double>{kBolita[0], kBolita[1], kBolita[2]};
+    // A structure less bright than the bead touching it (grey 120 from column 18 on, where the
+    // bead ends): only what the bead adds to the voxels they share counts.
+    QTest::newRow("estructura pegada") << 4 << Marcas{15, 13, 10}
+                                       << std::vector<double>{kBolita[0], kBolita[1], kBolita[2]};
+    // Two marks on one bead: the second finds its voxel taken (0) and stays.
+    QTest::newRow("dos marcas en una bolita") << 2 << Marcas{15, 13, 10, 16, 13, 10}
+                                              << std::vector<double>{kBolita[0], kBolita[1], kBolita[2], 16, 13, 10};
 }
 
 void TestAcople::refinamiento()
 {
     QFETCH(int, caso);
     QFETCH(Marcas, marcas);
-    QFETCH(Marcas, esperado);
+    QFETCH(std::vector<double>, esperado);
     Volumen v(30, 40, 20, 50);
     if (caso == 1)
         v.Caja(10, 5, 4, 12, 7, 5, 200);
-    int m[6][3], salida[6][3] = {};
+    if (caso == 4)
+        v.Caja(18, 8, 5, 30, 17, 14, 120);
+    if (caso >= 2)
+        v.Bolita(kBolita, 3.0, 150);
+    if (caso == 3)
+        v.Bolita(kVecina, 3.0, 150);
+    int m[6][3];
+    double salida[6][3] = {};
     ATriples(marcas, m);
     const int n = int(marcas.size() / 3);
     QVERIFY(RefinarMarcas(v.v.get(), v.filas, v.columnas, v.rodajas, m, n, salida));
-    Marcas obtenido;
     for (int k = 0; k < n; ++k)
-        obtenido.insert(obtenido.end(), salida[k], salida[k] + 3);
-    QCOMPARE(obtenido, esperado);
+        for (int e = 0; e < 3; ++e)
+            QVERIFY2(std::fabs(salida[k][e] - esperado[3 * k + e]) <= 0.03,
+                     qPrintable(QStringLiteral("mark %1 axis %2: %3").arg(k).arg(e).arg(salida[k][e])));
     if (caso == 1) {
-        // The bead is consumed, the background is not.
+        // The bead and the ring around it are consumed, the background beyond is not.
         QCOMPARE(int(v.At(11, 6, 4)), 0);
-        QCOMPARE(int(v.At(13, 6, 4)), 50);
+        QCOMPARE(int(v.At(13, 6, 4)), 0);
+        QCOMPARE(int(v.At(14, 6, 4)), 50);
     }
+    if (caso == 3)
+        QCOMPARE(int(v.At(23, 13, 10)), 200);
 }
 
 void TestAcople::refinamientoFueraNoTocaNada_data()
@@ -118,12 +160,13 @@ void TestAcople::refinamientoFueraNoTocaNada()
 {
     QFETCH(Marcas, marcas);
     Volumen v(30, 40, 20, 50);
-    int m[6][3], salida[6][3] = {};
+    int m[6][3];
+    double salida[6][3] = {};
     ATriples(marcas, m);
     QVERIFY(!RefinarMarcas(v.v.get(), v.filas, v.columnas, v.rodajas, m, int(marcas.size() / 3), salida));
     QVERIFY(std::all_of(v.v.get(), v.v.get() + v.Bytes(), [](unsigned char g) { return g == 50; }));
     for (const auto& s : salida)
-        QCOMPARE(s[0] | s[1] | s[2], 0);
+        QVERIFY(s[0] == 0 && s[1] == 0 && s[2] == 0);
 }
 
 void TestAcople::emparejamiento_data()
@@ -231,12 +274,15 @@ void TestAcople::conjuntosIdenticosDanTrtIdentidad()
     QCOMPARE(r.angulos[0], 0.0);
     QCOMPARE(r.angulos[1], 0.0);
     QCOMPARE(r.angulos[2], 0.0);
-    const ErroresAcople e = ErroresDeAcople(m, m, pareja, 4, r);
+    double d[4][3];
+    MarcasReales(m, 4, d);
+    const ErroresAcople e = ErroresDeAcople(d, d, pareja, 4, r.angulos);
     QCOMPARE(e.maximo, 0.0f);
     QCOMPARE(e.minimo, 0.0f);
+    // Both points are the marks' centroid.
     const float rotacion[3] = {0.0f, 0.0f, 0.0f};
-    QCOMPARE(EscribirTransformacion(TransformacionVoxeles(m, m, pareja, r), rotacion),
-             QByteArray("10.000000 20.000000 30.000000 10.000000 20.000000 30.000000 0.000000 0.000000 0.000000\n"
+    QCOMPARE(EscribirTransformacion(AjusteAcople(d, d, pareja, 4, r.angulos), rotacion),
+             QByteArray("28.750000 39.000000 39.000000 28.750000 39.000000 39.000000 0.000000 0.000000 0.000000\n"
                         "0.000000 0.000000 0.000000\n"));
 }
 
@@ -250,11 +296,50 @@ void TestAcople::desplazamientoPuro()
     const int pareja[3] = {0, 1, 2};
     const ResultadoBusqueda r = BuscarAcople(P, T, pareja, 3);
     QCOMPARE(r.puntaje, 0.0f);
-    const TransformacionAcople t = TransformacionVoxeles(P, T, pareja, r);
-    QCOMPARE(t.punto_a[0] - t.punto_b[0], 7.0f);
-    QCOMPARE(t.punto_a[1] - t.punto_b[1], -4.0f);
-    QCOMPARE(t.punto_a[2] - t.punto_b[2], 12.0f);
-    QCOMPARE(t.angulos[0], 0.0f);
+    double p[3][3], t[3][3];
+    MarcasReales(P, 3, p);
+    MarcasReales(T, 3, t);
+    const TransformacionAcople a = AjusteAcople(p, t, pareja, 3, r.angulos);
+    QCOMPARE(a.punto_a[0] - a.punto_b[0], 7.0f);
+    QCOMPARE(a.punto_a[1] - a.punto_b[1], -4.0f);
+    QCOMPARE(a.punto_a[2] - a.punto_b[2], 12.0f);
+    QCOMPARE(a.angulos[0], 0.0f);
+}
+
+// One patient mark 0.8 voxels off: the translation fits all pairs, so no pair is exact and the
+// error spreads (0.6 at the moved mark, 0.2 at the others), where a translation pinned on one
+// pair shows 0 there and the whole 0.8 elsewhere. The pairing is P[i] -> T[3 - i].
+void TestAcople::ajusteEntreTodasLasParejas()
+{
+    const double P[4][3] = {{10, 20, 30}, {50, 22, 31}, {15, 70, 35}, {40, 44, 60.5}};
+    double T[4][3];
+    const int pareja[4] = {3, 2, 1, 0};
+    for (int i = 0; i < 4; ++i)
+        for (int e = 0; e < 3; ++e)
+            T[pareja[i]][e] = P[i][e] + (e == 0 ? 7.25 : e == 1 ? -4 : 12) + (i == 0 && e == 0 ? 0.8 : 0.0);
+    const double cero[3] = {0, 0, 0};
+    const TransformacionAcople a = AjusteAcople(P, T, pareja, 4, cero);
+    QCOMPARE(a.punto_b[0], 28.75f);
+    QCOMPARE(a.punto_b[2], 39.125f);
+    QCOMPARE(a.punto_a[0] - a.punto_b[0], 7.45f);
+    QCOMPARE(a.punto_a[1] - a.punto_b[1], -4.0f);
+    const ErroresAcople e = ErroresDeAcople(P, T, pareja, 4, cero);
+    QVERIFY(std::fabs(e.maximo - 0.6f) < 1e-5f);
+    QVERIFY(std::fabs(e.minimo - 0.2f) < 1e-5f);
+    QVERIFY(std::fabs(e.suma - 1.2f) < 1e-5f);
+    // A turn about the centroid: the residuals are those of the turned marks.
+    const double giro[3] = {0, 0, 90};
+    double Tg[4][3];
+    for (int i = 0; i < 4; ++i) {
+        const double d[3] = {P[i][0] - 28.75, P[i][1] - 39.0, P[i][2] - 39.125};
+        RotarAngulos(d, 0, 0, 90, Tg[pareja[i]]);
+        for (int k = 0; k < 3; ++k)
+            Tg[pareja[i]][k] += 100.0;
+    }
+    const ErroresAcople eg = ErroresDeAcople(P, Tg, pareja, 4, giro);
+    QVERIFY(eg.maximo < 1e-5f);
+    const TransformacionAcople ag = AjusteAcople(P, Tg, pareja, 4, giro);
+    QVERIFY(std::fabs(ag.punto_a[0] - 100.0f) < 1e-4f && std::fabs(ag.punto_a[1] - 100.0f) < 1e-4f);
 }
 
 void TestAcople::reporteYProgreso()
@@ -275,7 +360,8 @@ void TestAcople::reporteYProgreso()
     e.maximo = 2.0f;
     e.minimo = 0.0f;
     const double angulos[3] = {1.5, -2.25, 180.0};
-    QCOMPARE(TextoReporteAcople(textos.data(), 500, 4, 4, 3.0f, e, angulos, 0.5f),
+    e.suma = 3.0f;
+    QCOMPARE(TextoReporteAcople(textos.data(), 500, 4, 4, e, angulos, 0.5f),
              QString("4 original markers were found and\\n4 in the complement\\n"
                      "with 4 matches.\\nThe mean error is 0.375000 mm.\\n"
                      "The maximum error is 1.000000 mm.\\n"
@@ -288,7 +374,7 @@ void TestAcople::puntoDeCajaIdaYVuelta()
     // A 200 x 180 x 80 volume in a box -1..1 x -0.9..0.9 x -0.4..0.4, scene centre (0.1, 0, 0).
     const float caja[6] = {-1.0f, -0.9f, -0.4f, 1.0f, 0.9f, 0.4f};
     const float centro[3] = {0.1f, 0.0f, 0.0f};
-    const int v[3] = {199, 0, 40};
+    const double v[3] = {199, 0, 40};
     float p[3];
     PuntoAcopleEnCaja(caja, centro, v, 200, 180, 80, p);
     QCOMPARE(p[0], 0.9f);
@@ -296,7 +382,12 @@ void TestAcople::puntoDeCajaIdaYVuelta()
     QVERIFY(std::fabs(p[2] - 40.0f / 79.0f * 0.8f + 0.4f) < 1e-6f);
     int w[3];
     VoxelDePuntoAcople(caja, centro, p, 200, 180, 80, w);
-    QCOMPARE(std::vector<int>(w, w + 3), std::vector<int>(v, v + 3));
+    QCOMPARE(std::vector<int>(w, w + 3), (std::vector<int>{199, 0, 40}));
+    // A point between voxel centres lies between their box points.
+    const double medio[3] = {98.5, 0.25, 40};
+    PuntoAcopleEnCaja(caja, centro, medio, 200, 180, 80, p);
+    QVERIFY(std::fabs(p[0] - (-1.0f + 98.5f / 199.0f * 2.0f - 0.1f)) < 1e-6f);
+    QVERIFY(std::fabs(p[1] - (-0.9f + 0.25f / 179.0f * 1.8f)) < 1e-6f);
 }
 
 QTEST_APPLESS_MAIN(TestAcople)

@@ -112,28 +112,21 @@ void TestAcopleGL::marcasRadiopacasEnElFantoma()
     QCOMPARE(trt_1, EscribirTransformacion(principal->transformacion_acople_1, w->rotacion_volumen));
     QVERIFY(trt_1.endsWith("\n0.500000 0.000000 0.000000\n"));
 
-    // Read back from "trt_1.txt": the pivot pair and the angles carry every bead into place.
+    // Read back from "trt_1.txt": the centroids of the refined marks and the angles carry every
+    // bead into place.
     TransformacionAcople t;
     float rotacion[3];
     QByteArray aviso;
     QVERIFY(LeerTransformacion(trt_1, "trt_1.txt", &t, rotacion, &aviso));
-    int P[6][3] = {}, T[6][3] = {};
-    const int pareja[6] = {0};
-    for (int k = 0; k < 3; ++k) {
-        P[0][k] = int(t.punto_b[k]);
-        T[0][k] = int(t.punto_a[k]);
-    }
-    const double angulos[3] = {t.angulos[0], t.angulos[1], t.angulos[2]};
-    const fantoma::Residuos r =
-        fantoma::Evaluar(P, T, pareja, 0, angulos, par.centros_protesis, fantoma::kOrdenProtesis);
+    const fantoma::Residuos r = fantoma::Evaluar(t, par.centros_protesis, fantoma::kOrdenProtesis);
     qInfo("from trt_1.txt: rotation off by %.3f deg, bead error mean %.3f, max %.3f voxels", r.angulo, r.medio,
           r.maximo);
     QVERIFY(r.angulo < 1.0);
-    QVERIFY(r.maximo <= 2.0);
+    QVERIFY(r.maximo <= 0.5);
 
-    // The box points: each mark through its own volume's counts.
+    // The box points: each point through its own volume's counts.
     float esperado[3];
-    const int voxel_a[3] = {T[0][0], T[0][1], T[0][2]};
+    const double voxel_a[3] = {t.punto_a[0], t.punto_a[1], t.punto_a[2]};
     PuntoAcopleEnCaja(principal->caja_volumen, principal->centro_escena, voxel_a, fantoma::kColumnasT,
                       fantoma::kFilasT, fantoma::kRodajasT, esperado);
     for (int k = 0; k < 3; ++k)

@@ -37,7 +37,8 @@ void TestAcoplePrecision::precision_data()
     QTest::addColumn<double>("tope_medio");
     QTest::addColumn<double>("tope_maximo");
     QTest::newRow("marcas del usuario") << 2 << 1.0 << 1.5;
-    QTest::newRow("marcas radiopacas") << 1 << 2.0 << 2.0;
+    // Refined to the beads' sub-voxel centres, with the translation fitted to every pair.
+    QTest::newRow("marcas radiopacas") << 1 << 0.1 << 0.1;
 }
 
 void TestAcoplePrecision::precision()
@@ -45,7 +46,7 @@ void TestAcoplePrecision::precision()
     QFETCH(int, modo);
     QFETCH(double, tope_medio);
     QFETCH(double, tope_maximo);
-    int P[6][3], T[6][3];
+    double P[6][3], T[6][3];
     if (modo == 1) {
         std::vector<uint8_t> t = par_->paciente, p = par_->protesis;
         QVERIFY(RefinarMarcas(t.data(), fantoma::kFilasT, fantoma::kColumnasT, fantoma::kRodajasT,
@@ -53,15 +54,15 @@ void TestAcoplePrecision::precision()
         QVERIFY(RefinarMarcas(p.data(), fantoma::kFilasP, fantoma::kColumnasP, fantoma::kRodajasP,
                               par_->marcas_protesis, 6, P));
     } else {
-        std::copy(&par_->marcas_paciente[0][0], &par_->marcas_paciente[0][0] + 18, &T[0][0]);
-        std::copy(&par_->marcas_protesis[0][0], &par_->marcas_protesis[0][0] + 18, &P[0][0]);
+        MarcasReales(par_->marcas_paciente, 6, T);
+        MarcasReales(par_->marcas_protesis, 6, P);
     }
     int pareja[6] = {}, ctd = 0;
     EmparejarMarcas(P, 6, T, 6, pareja, &ctd);
     QCOMPARE(std::vector<int>(pareja, pareja + 6),
              std::vector<int>(fantoma::kOrdenProtesis, fantoma::kOrdenProtesis + 6));
     const ResultadoBusqueda r = BuscarAcople(P, T, pareja, 6);
-    const fantoma::Residuos e = fantoma::Evaluar(P, T, pareja, r.pivote, r.angulos, par_->centros_protesis,
+    const fantoma::Residuos e = fantoma::Evaluar(AjusteAcople(P, T, pareja, 6, r.angulos), par_->centros_protesis,
                                                  fantoma::kOrdenProtesis);
     std::printf("mode %d: pivot %d, angles (%.3f, %.3f, %.3f), rotation off by %.3f deg, bead error mean %.3f, "
                 "max %.3f voxels, %lld evaluations\n",

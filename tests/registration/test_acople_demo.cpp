@@ -1,0 +1,388 @@
+// The coupling on the demo's own two series, against the truth the phantom writer states: the
+// writer's patient and guide series imported and framed whole as the program does it (the
+// patient resampled onto cubic voxels, the guide cropped onto the same grid), marks placed on
+// the six beads, and the fit compared with the true bead centres and with the true transform
+// along drill channels planned through the bone and the guide.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "../projects/series_dicom_prueba.h"
+#include "projects/importar_dicom.h"
+#include "projects/lector_papyrus.h"
+#include "projects/remuestreo.h"
+#include "projects/tomografia.h"
+#include "projects/formatos_marcas.h"
+#include "registration/acople.h"
+#include "registration/volumenes_marcado.h"
+
+namespace {
+
+using Matriz = double[3][3];
+
+void Aplicar(const Matriz m, const double v[3], double out[3])
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
+}
+
+// Rz · Ry · Rx, degrees with exact pi, as the writer turns the guide.
+void RotacionEscritor(const double a[3], Matriz m)
+{
+    const double g = M_PI / 180.0;
+    const double cx = std::cos(a[0] * g), sx = std::sin(a[0] * g), cy = std::cos(a[1] * g), sy = std::sin(a[1] * g),
+                 cz = std::cos(a[2] * g), sz = std::sin(a[2] * g);
+    const double r[3][3] = {{cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
+                            {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
+                            {-sy, cy * sx, cy * cx}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            m[i][j] = r[i][j];
+}
+
+// One framed volume: its bytes, counts and the map from series voxels (column, row, slice
+// counted upwards) to its own voxels: own = (series - bajo) / paso per axis, the slice axis
+// running from the top file slice down.
+struct Volumen
+{
+    std::vector<uint8_t> voxeles;
+    int columnas = 0, filas = 0, rodajas = 0;
+    double bajo[2] = {}, paso[3] = {1, 1, 1};
+    int rodaja_alta = 0;  // top kept file slice
+    int rodajas_serie = 0;
+    void DeSerie(const double s[3], double out[3]) const
+    {
+        out[0] = (s[0] - bajo[0]) / paso[0];
+        out[1] = (s[1] - bajo[1]) / paso[1];
+        out[2] = (rodaja_alta - (rodajas_serie - 1 - s[2])) / paso[2];
+    }
+    void ASerie(const double v[3], double out[3]) const
+    {
+        out[0] = bajo[0] + v[0] * paso[0];
+        out[1] = bajo[1] + v[1] * paso[1];
+        out[2] = rodajas_serie - 1 - (rodaja_alta - v[2] * paso[2]);
+    }
+    void Fijar(const uint8_t* v, int nx, int ny, int nz, const double bajo_[3], const double paso_[3], int alta,
+               int serie)
+    {
+        voxeles.assign(v, v + std::size_t(nx) * ny * nz);
+        columnas = nx;
+        filas = ny;
+        rodajas = nz;
+        std::copy(bajo_, bajo_ + 2, bajo);
+        std::copy(paso_, paso_ + 3, paso);
+        rodaja_alta = alta;
+        rodajas_serie = serie;
+    }
+    uint8_t Gris(int x, int y, int z) const
+    {
+        return voxeles[(std::size_t(z) * filas + y) * columnas + x];
+    }
+};
+
+// What "transformacion.txt" states: the guide series point of a patient series point (mm) is
+// g = R (p - C) + centro + desplazamiento; the bead centres in both series' voxels.
+struct Verdad
+{
+    Matriz r;
+    double C[3], centro[3], desplazamiento[3];
+    double bolitas_paciente[6][3], bolitas_guia[6][3];
+};
+
+bool LeerVerdad(const QString& ruta, Verdad* v)
+{
+    QFile f(ruta);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QString texto = QString::fromUtf8(f.readAll());
+    auto triple = [&](const QString& rotulo, double out[3]) {
+        const QRegularExpression re(QRegularExpression::escape(rotulo) +
+                                    QStringLiteral(":\\s*(\\S+) (\\S+) (\\S+)"));
+        const QRegularExpressionMatch m = re.match(texto);
+        for (int k = 0; k < 3; ++k)
+            out[k] = m.captured(k + 1).toDouble();
+        return m.hasMatch();
+    };
+    double angulos[3];
+    if (!triple(QStringLiteral("angles (degrees)"), angulos) || !triple(QStringLiteral("shift (mm)"), v->desplazamiento) ||
+        !triple(QStringLiteral("C (mm)"), v->C) || !triple(QStringLiteral("guide series centre (mm)"), v->centro))
+        return false;
+    RotacionEscritor(angulos, v->r);
+    const QRegularExpression bolita(QStringLiteral("(\\S+) (\\S+) (\\S+) -> (\\S+) (\\S+) (\\S+)"));
+    int k = 0;
+    for (QRegularExpressionMatchIterator i = bolita.globalMatch(texto); i.hasNext() && k < 6; ++k) {
+        const QRegularExpressionMatch m = i.next();
+        for (int e = 0; e < 3; ++e) {
+            v->bolitas_paciente[k][e] = m.captured(1 + e).toDouble();
+            v->bolitas_guia[k][e] = m.captured(4 + e).toDouble();
+        }
+    }
+    return k == 6;
+}
+
+// The series of `carpeta` converted as the program converts it.
+bool Importar(const QString& carpeta, const QByteArray& destino, VolumenAcople* v, tomografia* cabecera)
+{
+    LectorPapyrus lector;
+    prueba_dicom::SinProgreso progreso;
+    if (ImportarSerieDicom(carpeta, destino, lector, progreso, cabecera).resultado != 0)
+        return false;
+    return LeerVolumenAcople(destino, v, [](int) {}) == LecturaAcople::ok;
+}
+
+// The whole series framed: limits x max, x min, y max, y min, z max, z min over a box at the
+// series' proportions.
+void MarcoEntero(const VolumenAcople& v, const float tamano[3], float caja[6], float limites[6])
+{
+    const float x = 0.5f * float(v.columnas - 1) * tamano[1], y = 0.5f * float(v.filas - 1) * tamano[0],
+                z = 0.5f * float(v.rodajas - 1) * tamano[2];
+    const float c[6] = {-x, -y, -z, x, y, z};
+    const float l[6] = {x, -x, y, -y, z, -z};
+    std::copy(c, c + 6, caja);
+    std::copy(l, l + 6, limites);
+}
+
+// A transform written into "trt_1.txt" and read back, as the guide and the views get it.
+TransformacionAcople LeerTrt1(const TransformacionAcople& t)
+{
+    const float rotacion[3] = {0, 0, 0};
+    TransformacionAcople leido;
+    float r[3];
+    QByteArray aviso;
+    LeerTransformacion(EscribirTransformacion(t, rotacion), "trt_1.txt", &leido, r, &aviso);
+    return leido;
+}
+
+} // namespace
+
+class TestAcopleDemo : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void precision_data();
+    void precision();
+
+private:
+    QTemporaryDir dir_;
+    Verdad verdad_;
+    Volumen paciente_, guia_;
+    float tamano_mm_ = 0.4f;
+
+    // Patient voxel of a patient series point in mm, and likewise for the guide.
+    void PacienteMmAVoxel(const double p[3], double out[3]) const
+    {
+        const double s[3] = {p[0] / 0.4, p[1] / 0.4, p[2] / 0.5};
+        paciente_.DeSerie(s, out);
+    }
+    // The true transform: prosthesis voxel -> patient voxel.
+    void Verdadera(const double q[3], double out[3]) const
+    {
+        double s[3];
+        guia_.ASerie(q, s);
+        const double g[3] = {s[0] * 0.4 - verdad_.centro[0] - verdad_.desplazamiento[0],
+                             s[1] * 0.4 - verdad_.centro[1] - verdad_.desplazamiento[1],
+                             s[2] * 0.5 - verdad_.centro[2] - verdad_.desplazamiento[2]};
+        double p[3];
+        for (int k = 0; k < 3; ++k) {
+            p[k] = verdad_.C[k];
+            for (int i = 0; i < 3; ++i)
+                p[k] += verdad_.r[i][k] * g[i];
+        }
+        PacienteMmAVoxel(p, out);
+    }
+};
+
+void TestAcopleDemo::initTestCase()
+{
+    QVERIFY(dir_.isValid());
+    const QString serie = dir_.path() + QStringLiteral("/fantoma");
+    const QString serie_guia = dir_.path() + QStringLiteral("/fantoma_guia");
+    QProcess generador;
+    generador.start(QStringLiteral(DV_GENERAR_FANTOMA), {serie});
+    QVERIFY(generador.waitForFinished(300000));
+    QCOMPARE(generador.exitCode(), 0);
+    QVERIFY(LeerVerdad(serie_guia + QStringLiteral("/transformacion.txt"), &verdad_));
+
+    // The patient: converted, then resampled onto cubic voxels through the whole frame.
+    VolumenAcople t;
+    tomografia ct;
+    QVERIFY(Importar(serie, QFile::encodeName(dir_.path()) + "/tomografia", &t, &ct));
+    const float tamano[3] = {ct.tamano_pixel_y, ct.tamano_pixel_x, ct.espesor_corte};
+    float caja[6];
+    ArchivoLimites marco;
+    MarcoEntero(t, tamano, caja, marco.recorte);
+    std::copy(marco.recorte, marco.recorte + 6, marco.caja);
+    RangosMarco rangos;
+    QCOMPARE(CalcularRangosMarco(t.filas, t.columnas, t.rodajas, marco, caja, tamano, &rangos), ResultadoRemuestreo::ok);
+    VolumenRemuestreado r;
+    QCOMPARE(RemuestrearVolumen(t.voxeles.data(), t.voxeles.size(), t.filas, t.columnas, t.rodajas, marco, caja, tamano,
+                                &r),
+             ResultadoRemuestreo::ok);
+    tamano_mm_ = r.tamano_mm;
+    paciente_.Fijar(r.voxeles.data(), r.nx, r.ny, r.nz, rangos.bajo, rangos.paso, rangos.z1, t.rodajas);
+
+    // The guide: converted, then cropped whole onto the project's grid.
+    VolumenAcople g;
+    tomografia cg;
+    QVERIFY(Importar(serie_guia, QFile::encodeName(dir_.path()) + "/protesis", &g, &cg));
+    const float tamano_guia[3] = {cg.tamano_pixel_y, cg.tamano_pixel_x, cg.espesor_corte};
+    float lado = 0;
+    const float proyecto[3] = {tamano_mm_, tamano_mm_, tamano_mm_};
+    QVERIFY(LadoMallaCubica(tamano_guia, proyecto, &lado));
+    double factores[3];
+    FactoresMallaCubica(tamano_guia, lado, factores);
+    const double malla[3] = {1.0 / factores[1], 1.0 / factores[0], 1.0 / factores[2]};
+    float caja_guia[6], limites_guia[6];
+    MarcoEntero(g, tamano_guia, caja_guia, limites_guia);
+    CajaRecorte c;
+    QVERIFY(CalcularCajaRecorte(limites_guia, caja_guia, g.filas, g.columnas, g.rodajas, &c, malla));
+    std::vector<uint8_t> recorte(std::size_t(c.nx) * c.ny * c.nz, 0);
+    const float sin_giro[3] = {0, 0, 0};
+    RecortarVolumen(g.voxeles.data(), g.filas, g.columnas, g.rodajas, caja_guia, c, sin_giro, recorte.data());
+    guia_.Fijar(recorte.data(), c.nx, c.ny, c.nz, c.bajo, c.paso, c.s_hi, g.rodajas);
+    // The test's own reading of the truth: the true transform takes each stated guide bead onto
+    // its patient bead.
+    for (int k = 0; k < 6; ++k) {
+        double q[3], t[3], x[3];
+        guia_.DeSerie(verdad_.bolitas_guia[k], q);
+        paciente_.DeSerie(verdad_.bolitas_paciente[k], t);
+        Verdadera(q, x);
+        QVERIFY(std::hypot(std::hypot(x[0] - t[0], x[1] - t[1]), x[2] - t[2]) < 0.01);
+    }
+    std::printf("patient %d x %d x %d, guide %d x %d x %d voxels of %.3f mm\n", paciente_.columnas, paciente_.filas,
+                paciente_.rodajas, guia_.columnas, guia_.filas, guia_.rodajas, double(tamano_mm_));
+}
+
+// Tops in mm. Refined marks: the channels within 0.1; the beads within 0.1 on average and 0.15
+// at worst, the complement's own beads lying up to 0.23 from their stated centres after its
+// nearest-voxel crop. Marks as placed are whole voxels (up to 0.2 off on each axis).
+void TestAcopleDemo::precision_data()
+{
+    QTest::addColumn<int>("modo");
+    QTest::addColumn<bool>("en_superficie");
+    QTest::addColumn<double>("tope_medio");
+    QTest::addColumn<double>("tope_maximo");
+    QTest::addColumn<double>("tope_canal");
+    QTest::newRow("radiopacas, centros") << 1 << false << 0.1 << 0.15 << 0.1;
+    QTest::newRow("radiopacas, superficie") << 1 << true << 0.1 << 0.15 << 0.1;
+    QTest::newRow("usuario, centros") << 2 << false << 0.16 << 0.2 << 0.15;
+}
+
+void TestAcopleDemo::precision()
+{
+    QFETCH(int, modo);
+    QFETCH(bool, en_superficie);
+    QFETCH(double, tope_medio);
+    QFETCH(double, tope_maximo);
+    QFETCH(double, tope_canal);
+
+    // The true bead centres in both volumes; the complement's marks in another order.
+    const int orden[6] = {3, 0, 5, 1, 4, 2};
+    double bolita_t[6][3], bolita_p[6][3];
+    for (int k = 0; k < 6; ++k) {
+        paciente_.DeSerie(verdad_.bolitas_paciente[k], bolita_t[k]);
+        guia_.DeSerie(verdad_.bolitas_guia[orden[k]], bolita_p[k]);
+    }
+    // A mark as a click leaves it: the bead's voxel nearest its centre, or the first voxel of
+    // the marking threshold met looking down on it.
+    auto marca = [&](const Volumen& v, const double centro[3], int out[3]) {
+        for (int e = 0; e < 3; ++e)
+            out[e] = int(std::lround(centro[e]));
+        if (en_superficie)
+            while (out[2] + 1 < v.rodajas && v.Gris(out[0], out[1], out[2] + 1) >= 150)
+                ++out[2];
+    };
+    int mt[6][3], mp[6][3];
+    for (int k = 0; k < 6; ++k) {
+        marca(paciente_, bolita_t[k], mt[k]);
+        marca(guia_, bolita_p[k], mp[k]);
+    }
+
+    // The registration as the main view runs it: refined or placed marks, pairing, the search,
+    // the fit of its angles and that fit's errors at the marks.
+    double T[6][3], P[6][3];
+    if (modo == 1) {
+        std::vector<uint8_t> t = paciente_.voxeles, p = guia_.voxeles;
+        QVERIFY(RefinarMarcas(t.data(), paciente_.filas, paciente_.columnas, paciente_.rodajas, mt, 6, T));
+        QVERIFY(RefinarMarcas(p.data(), guia_.filas, guia_.columnas, guia_.rodajas, mp, 6, P));
+    } else {
+        MarcasReales(mt, 6, T);
+        MarcasReales(mp, 6, P);
+    }
+    int pareja[6] = {}, ctd = 0;
+    EmparejarMarcas(P, 6, T, 6, pareja, &ctd);
+    QVERIFY(ParejaBiunivoca(pareja, 6));
+    const ResultadoBusqueda r = BuscarAcople(P, T, pareja, 6);
+    const TransformacionAcople ajuste_voxeles = AjusteAcople(P, T, pareja, 6, r.angulos);
+    const ErroresAcople errores = ErroresDeAcople(P, T, pareja, 6, r.angulos);
+
+    // The fit: patient = R (q - punto_b) + punto_a; its inverse.
+    // The fit as "trt_1.txt" holds it (floats).
+    const TransformacionAcople leido = LeerTrt1(ajuste_voxeles);
+    auto ajuste = [&](const double q[3], double out[3]) {
+        const double d[3] = {q[0] - leido.punto_b[0], q[1] - leido.punto_b[1], q[2] - leido.punto_b[2]};
+        RotarAngulos(d, leido.angulos[0], leido.angulos[1], leido.angulos[2], out);
+        for (int e = 0; e < 3; ++e)
+            out[e] += leido.punto_a[e];
+    };
+    const double mm = tamano_mm_;
+    // Each true prosthesis bead carried by the fit against its true patient centre.
+    double bolita_max = 0, bolita_media = 0;
+    for (int k = 0; k < 6; ++k) {
+        double x[3];
+        ajuste(bolita_p[k], x);
+        const double d = std::sqrt(std::pow(x[0] - bolita_t[orden[k]][0], 2) + std::pow(x[1] - bolita_t[orden[k]][1], 2) +
+                                   std::pow(x[2] - bolita_t[orden[k]][2], 2)) * mm;
+        bolita_max = std::max(bolita_max, d);
+        bolita_media += d / 6;
+    }
+    // Drill channels: vertical axes through the bone of the arch up through the guide. The
+    // guide is drilled where the fit puts each axis point; worn, that spot lies where the true
+    // transform takes it. The offset is its distance from the axis.
+    double canal_max = 0;
+    for (double t : {-0.7, -0.35, 0.0, 0.35, 0.7}) {
+        const double angulo = t * 1.25;
+        const double columna = 128.0 + 80.0 * std::sin(angulo), fila = 70.0 + 95.0 * (1.0 - std::cos(angulo));
+        for (double rodaja = 30; rodaja <= 96; rodaja += 6) {
+            const double s[3] = {columna, fila, rodaja};
+            double x[3];
+            paciente_.DeSerie(s, x);
+            // q = fit^-1 (x) by a few fixed-point steps of the rigid fit.
+            double q[3] = {x[0], x[1], x[2]};
+            for (int i = 0; i < 60; ++i) {
+                double y[3];
+                ajuste(q, y);
+                for (int e = 0; e < 3; ++e)
+                    q[e] -= y[e] - x[e];
+            }
+            double y[3];
+            Verdadera(q, y);
+            // The axis runs along the patient volume's slices.
+            canal_max = std::max(canal_max, std::hypot(y[0] - x[0], y[1] - x[1]) * mm);
+        }
+    }
+    std::printf("%s: beads off by mean %.3f, max %.3f mm; channels off by up to %.3f mm; reported mean %.3f, max "
+                "%.3f, min %.3f mm; angles (%.3f, %.3f, %.3f)\n",
+                QTest::currentDataTag(), bolita_media, bolita_max, canal_max, double(errores.suma) / 6 * mm,
+                double(errores.maximo) * mm, double(errores.minimo) * mm, r.angulos[0], r.angulos[1], r.angulos[2]);
+    QVERIFY2(bolita_media <= tope_medio, qPrintable(QString::number(bolita_media)));
+    QVERIFY2(bolita_max <= tope_maximo, qPrintable(QString::number(bolita_max)));
+    QVERIFY2(canal_max <= tope_canal, qPrintable(QString::number(canal_max)));
+    // The report is measured after the fit: no pair is exact by construction, and what it
+    // tells is what the fit does to the beads.
+    QVERIFY(errores.minimo > 0.0f);
+    QVERIFY2(std::fabs(double(errores.suma) / 6 * mm - bolita_media) <= 0.05,
+             qPrintable(QString::number(double(errores.suma) / 6 * mm)));
+}
+
+QTEST_APPLESS_MAIN(TestAcopleDemo)
+#include "test_acople_demo.moc"
