@@ -27,12 +27,6 @@ namespace {
 
 using Matriz = double[3][3];
 
-void Aplicar(const Matriz m, const double v[3], double out[3])
-{
-    for (int i = 0; i < 3; ++i)
-        out[i] = m[i][0] * v[0] + m[i][1] * v[1] + m[i][2] * v[2];
-}
-
 // Rz · Ry · Rx, degrees with exact pi, as the writer turns the guide.
 void RotacionEscritor(const double a[3], Matriz m)
 {
