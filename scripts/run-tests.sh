@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the packages, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # the whole test suite under a virtual X server with Mesa's software OpenGL. The benchmarks
-# (label "bench") are left out: they measure a Release build.
+# (label "bench") are left out, and so is their build (DV_BENCH is off) but for the one whose
+# smoke run is in the suite: they measure a Release build.
 set -euo pipefail
 raiz="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$raiz/scripts/paquetes.sh"
