@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, running and testing need.
 set -euo pipefail
 paquetes=(
-  cmake make g++ pkg-config lld
+  cmake make ninja-build g++ pkg-config lld
   qtbase5-dev qtbase5-dev-tools
   libpapyrus3-dev libjpeg-dev
   libgl-dev libgl1-mesa-dri
