@@ -338,7 +338,7 @@ private slots:
                                                            << QStringList{"IM5", "IM7", "5", "7"};
         QTest::newRow("archivo de 0 bytes, sin posiciones ni instancias") << "nombre_cero" << 6 << 0 << 0.0 << 549
                                                                           << QStringList{"IM6"};
-        QTest::newRow("dos series") << "dos_series" << 1 << 6 << 0.5 << 548 << QStringList{"IM1 (6", ": 6."};
+        QTest::newRow("dos series") << "dos_series" << 1 << 6 << 0.5 << 548 << QStringList{"IM1 (", ": 6)", ": 6."};
         QTest::newRow("serie de la demo") << "demo" << 1 << 100 << 0.5 << -1 << nada;
     }
     void series_reales()
