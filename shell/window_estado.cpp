@@ -16,6 +16,10 @@ void Window::ProyectoModificado(bool modificado)
     proyecto_modificado = modificado;
     if (modificado)
         MostrarEstado(QString());
+    // Every change to the plan (and every load) passes here: the main view's paint checks the
+    // clearance on the new state and draws it, and refreshes the open console.
+    if (ver_distancias && glWidgetPrincipal)
+        glWidgetPrincipal->update();
 }
 
 void Window::MostrarEstado(const QString& texto)

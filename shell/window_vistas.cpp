@@ -16,6 +16,7 @@
 #include "shell/mainwindow.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
+#include "views/objetos_vista.h"
 
 namespace {
 
@@ -339,14 +340,21 @@ void Window::onAddVisualizacionErrores()
     ver_distancias = !ver_distancias;
     consola_activa = ver_distancias;
     MostrarPanelControl();
+    // The warning lines appear or go at once.
+    if (glWidgetPrincipal)
+        glWidgetPrincipal->update();
 }
 
 void Window::MostrarPanelControl()
 {
     if (!consola_distancias)
         return;
-    if (consola_activa)
+    if (consola_activa) {
+        // It opens on the present state, not on the last frame's.
+        if (glWidgetPrincipal)
+            glWidgetPrincipal->EvaluarDistancias();
         consola_distancias->show();
-    else
+    } else {
         consola_distancias->hide();
+    }
 }

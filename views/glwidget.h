@@ -31,6 +31,7 @@ class QSlider;
 class miSlider;
 class miQLineEdit;
 struct DimensionesVolumen;
+struct Advertencia;
 struct FalloGrabacion;
 struct PlanoMedicion;
 struct MarcoVoxelMundo;
@@ -286,6 +287,10 @@ public:
     void DibujarPin(int clip);
     void DibujarPines();
     void DibujarNumero(const char* numero);
+    // The clearance of the selected implant or pin against the other objects and the nerves:
+    // the pairs nearer than `distancia_critica`, written to the open console (no GL).
+    std::vector<Advertencia> EvaluarDistancias();
+    // EvaluarDistancias and a red line for each pair (main view, within paintGL).
     void ControlarDistancias();
     void DibujarDigito(int posicion, int digito);
     void DibujarCirculoGrueso(float x, float y, float z, float radio);

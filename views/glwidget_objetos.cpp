@@ -452,9 +452,11 @@ void GLWidget::DibujarDigito(int posicion, int digito)
     s.Terminar();
 }
 
-void GLWidget::ControlarDistancias()
+std::vector<Advertencia> GLWidget::EvaluarDistancias()
 {
     Window* w = depende_de;
+    if (!w)
+        return {};
     MedidasDistancias medidas;
     auto medir = [&](int medida) {
         float(*a)[3] = medidas.a[medida];
@@ -511,6 +513,20 @@ void GLWidget::ControlarDistancias()
     if (bujes && !w->ver_accesorios)
         w->Accesorios();
 
+    if (w->consola_activa && w->consola_distancias) {
+        QString texto;
+        for (const QString& linea : LineasConsolaDistancias(advertencias, w->textos, w->ctd_textos, w->tamano_voxel_mm))
+            texto += linea + QLatin1Char('\n');
+        // Rewritten only when it changes, so the reader's scroll and selection stay.
+        if (w->consola_distancias->toPlainText() != texto)
+            w->consola_distancias->setPlainText(texto);
+    }
+    return advertencias;
+}
+
+void GLWidget::ControlarDistancias()
+{
+    const std::vector<Advertencia> advertencias = EvaluarDistancias();
     if (!advertencias.empty()) {
         SumideroVertices& s = Trazo();
         s.Color(0.7f, 0.3f, 0.3f, 1.0f);
@@ -522,15 +538,6 @@ void GLWidget::ControlarDistancias()
         }
         s.Terminar();
         s.AnchoLinea(1.0f);
-    }
-
-    if (w->consola_activa && w->consola_distancias) {
-        QString texto;
-        for (const QString& linea : LineasConsolaDistancias(advertencias, w->textos, w->ctd_textos, w->tamano_voxel_mm))
-            texto += linea + QLatin1Char('\n');
-        // Rewritten only when it changes, so the reader's scroll and selection stay.
-        if (w->consola_distancias->toPlainText() != texto)
-            w->consola_distancias->setPlainText(texto);
     }
 }
 

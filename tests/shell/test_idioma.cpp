@@ -87,10 +87,10 @@ private slots:
             << U("El procedimiento para definir las marcas en común no ha sido completado (presione ´Cancelar´ o "
                  "´Aceptar´). ¿Desea, de todas formas, abandonar este procedimiento?")
             << U("The definition of common marks is incomplete. Do you wish to cancel the procedure and close the project?");
-        QTest::newRow("463 trailing double quote") << 463
-            << U("¡ Alerta ! El implante seleccionado está dañando al nervio (distancia menor a %3.2f que es la "
-                 "resolución de la tomografía)\"")
-            << U("Warning ! The selected implant is damaging the nerve (distance less than %3.2f, which is the "
+        QTest::newRow("463 the unit after the figure") << 463
+            << U("¡ Alerta ! El implante seleccionado está dañando al nervio (distancia menor a %3.2f mm, que es la "
+                 "resolución de la tomografía)")
+            << U("Warning ! The selected implant is damaging the nerve (distance less than %3.2f mm, which is the "
                  "resolution of the tomography)");
         QTest::newRow("467 two leading blanks") << 467 << U("  Modo de acoplamiento") << U("  Alignment method");
         QTest::newRow("474 leading blank in both") << 474 << U(" Borrar pin #%d") << U(" Delete pin #%d");

@@ -379,7 +379,7 @@ private slots:
                            QStringLiteral("La distancia del buje del implante seleccionado al buje del implante 3 es de "
                                           "2.00 mm."),
                            QStringLiteral("¡ Alerta ! El implante seleccionado está dañando al nervio (distancia menor a "
-                                          "0.25 que es la resolución de la tomografía)\"")};
+                                          "0.25 mm, que es la resolución de la tomografía)")};
         QTest::newRow("en implant, nerve below the voxel")
             << en << true << false << 0.1f
             << QStringList{QStringLiteral("The distance from the selected implant to implant 2 is 4.00 mm."),
@@ -387,7 +387,7 @@ private slots:
                            QStringLiteral("The distance from the guide tube of the selected implant to the guide tube of "
                                           "implant 3 is 2.00 mm."),
                            QStringLiteral("Warning ! The selected implant is damaging the nerve (distance less than "
-                                          "0.25, which is the resolution of the tomography)")};
+                                          "0.25 mm, which is the resolution of the tomography)")};
         QTest::newRow("en implant, nerve above the voxel")
             << en << true << false << 0.5f
             << QStringList{QStringLiteral("The distance from the selected implant to implant 2 is 4.00 mm."),
