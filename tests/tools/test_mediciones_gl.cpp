@@ -308,6 +308,65 @@ private slots:
         QCOMPARE(v->estado_medicion, 1);
     }
 
+    // A label goes with its line: the section moved away from a section and a tangential
+    // measurement hides both lines and both labels; moved back, both show again.
+    void etiquetaSigueALaLinea()
+    {
+        Escena e;
+        QVERIFY(e.listo());
+        Window* w = e.w;
+        GLWidget* vistas[2] = {w->glWidgetTangencial, w->glWidgetSeccion};
+        QPoint a[2], b[2];
+        for (int k = 0; k < 2; ++k) {
+            QVERIFY(BordesDelBloque(vistas[k], kCasos[k + 1], &a[k], &b[k]));
+            Medir(vistas[k], a[k], b[k]);
+        }
+        QCOMPARE(w->ctd_mediciones, 2);
+        // Green pixels along the measured segment.
+        auto verdes = [&](int k) {
+            const QImage rgb = vistas[k]->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+            int n = 0;
+            for (int i = 1; i < 10; ++i) {
+                const QPoint q = a[k] + (b[k] - a[k]) * i / 10;
+                bool verde = false;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx) {
+                        const QColor c = rgb.pixelColor(q + QPoint(dx, dy));
+                        verde = verde || (c.green() > 150 && c.red() < 100 && c.blue() < 100);
+                    }
+                n += verde;
+            }
+            return n;
+        };
+        auto comprobar = [&](int k, bool linea_esperada) {
+            const int n = verdes(k);
+            const QLabel* etiqueta = w->mediciones[k].etiqueta;
+            QVERIFY2((n >= 8) == linea_esperada,
+                     qPrintable(QStringLiteral("view %1, %2 green").arg(vistas[k]->tipo_vista).arg(n)));
+            QVERIFY(etiqueta && etiqueta->isVisible() == linea_esperada);
+        };
+        comprobar(0, true);
+        comprobar(1, true);
+        // The cross-section moved along the arch: its measurement is off its plane.
+        const float antes[3] = {w->punto_seccion[0], w->extremos_seccion[0][0], w->extremos_seccion[1][0]};
+        auto desplazar = [&](float dx) {
+            w->punto_seccion[0] = antes[0] + dx;
+            w->extremos_seccion[0][0] = antes[1] + dx;
+            w->extremos_seccion[1][0] = antes[2] + dx;
+        };
+        desplazar(0.2f);
+        comprobar(1, false);
+        desplazar(0.0f);
+        comprobar(1, true);
+        // The tangential view zoomed so far that its glyph's depth leaves the view's range: the
+        // line is clipped away and its label goes with it.
+        const int escala = vistas[0]->escala;
+        vistas[0]->escala = 480;
+        comprobar(0, false);
+        vistas[0]->escala = escala;
+        comprobar(0, true);
+    }
+
     // Deleting all of the tangential view's measurements by the menu, confirmed or refused:
     // the axial one stays, moved to slot 0, and gets its label back.
     void borrarTodasDeUnTipo_data()
