@@ -148,6 +148,25 @@ void Medir(GLWidget* v, QPoint a, QPoint b)
     Clic(v, b);
 }
 
+// Of nine points evenly along the segment from a to b, those with a green pixel within two
+// pixels in the view's frame.
+int VerdesEntre(GLWidget* v, QPoint a, QPoint b)
+{
+    const QImage rgb = v->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    int verdes = 0;
+    for (int k = 1; k < 10; ++k) {
+        const QPoint q = a + (b - a) * k / 10;
+        bool verde = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QColor col = rgb.pixelColor(q + QPoint(dx, dy));
+                verde = verde || (col.green() > 150 && col.red() < 100 && col.blue() < 100);
+            }
+        verdes += verde;
+    }
+    return verdes;
+}
+
 // A message text as the message dialog shows it, lines joined by a blank.
 QString ComoMensaje(const QString& texto)
 {
@@ -243,18 +262,7 @@ private slots:
 
         const QImage cuadro = v->grab().toImage();
         // The segment is drawn green between the two clicks.
-        const QImage rgb = v->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-        int verdes = 0;
-        for (int k = 1; k < 10; ++k) {
-            const QPoint q = a + (b - a) * k / 10;
-            bool verde = false;
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx) {
-                    const QColor col = rgb.pixelColor(q + QPoint(dx, dy));
-                    verde = verde || (col.green() > 150 && col.red() < 100 && col.blue() < 100);
-                }
-            verdes += verde;
-        }
+        const int verdes = VerdesEntre(v, a, b);
         QVERIFY2(verdes >= 8, qPrintable(QString::number(verdes)));
         QVERIFY(m.etiqueta && m.etiqueta->isVisible() && m.etiqueta->parentWidget() == v);
         // Whole, even where the measurement ends at the view's edge.
@@ -322,24 +330,8 @@ private slots:
             Medir(vistas[k], a[k], b[k]);
         }
         QCOMPARE(w->ctd_mediciones, 2);
-        // Green pixels along the measured segment.
-        auto verdes = [&](int k) {
-            const QImage rgb = vistas[k]->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-            int n = 0;
-            for (int i = 1; i < 10; ++i) {
-                const QPoint q = a[k] + (b[k] - a[k]) * i / 10;
-                bool verde = false;
-                for (int dy = -2; dy <= 2; ++dy)
-                    for (int dx = -2; dx <= 2; ++dx) {
-                        const QColor c = rgb.pixelColor(q + QPoint(dx, dy));
-                        verde = verde || (c.green() > 150 && c.red() < 100 && c.blue() < 100);
-                    }
-                n += verde;
-            }
-            return n;
-        };
         auto comprobar = [&](int k, bool linea_esperada) {
-            const int n = verdes(k);
+            const int n = VerdesEntre(vistas[k], a[k], b[k]);
             const QLabel* etiqueta = w->mediciones[k].etiqueta;
             QVERIFY2((n >= 8) == linea_esperada,
                      qPrintable(QStringLiteral("view %1, %2 green").arg(vistas[k]->tipo_vista).arg(n)));
