@@ -1,5 +1,7 @@
 #include "views/etiquetas_calculo.h"
 
+#include <QMatrix4x4>
+#include <algorithm>
 #include <cmath>
 
 #include "tools/geometria.h"
@@ -153,6 +155,30 @@ void GlifoMedicion(const MedicionPlana& m, float v[CTD_VERTICES_GLIFO_MEDICION][
     for (int i = 0; i < CTD_VERTICES_GLIFO_MEDICION; ++i)
         for (int k = 0; k < 3; ++k)
             v[i][k] = lineas[i][k];
+}
+
+bool SegmentoEnVolumenRecorte(const QMatrix4x4& matriz, const float a[3], const float b[3])
+{
+    const QVector4D pa = matriz * QVector4D(a[0], a[1], a[2], 1.0f);
+    const QVector4D pb = matriz * QVector4D(b[0], b[1], b[2], 1.0f);
+    // Liang-Barsky on the six planes w + c >= 0 and w - c >= 0 of the homogeneous clip.
+    double t0 = 0.0, t1 = 1.0;
+    for (int eje = 0; eje < 3; ++eje)
+        for (const double signo : {1.0, -1.0}) {
+            const double da = double(pa.w()) + signo * double(pa[eje]);
+            const double db = double(pb.w()) + signo * double(pb[eje]);
+            if (!(da == da) || !(db == db))
+                return false;
+            if (da < 0.0 && db < 0.0)
+                return false;
+            if (da < 0.0)
+                t0 = std::max(t0, da / (da - db));
+            else if (db < 0.0)
+                t1 = std::min(t1, da / (da - db));
+            if (t0 > t1)
+                return false;
+        }
+    return true;
 }
 
 QString TextoMedicion(int tipo_vista, float milimetros)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QMatrix4x4;
+
 // Where the texts over the views go and what they say: orientation letters, measurement
 // glyphs and lengths, implant numbers. Pixel positions are the label's top-left corner in the
 // view's own coordinates (origin top left); view coordinates are the drawing view's units.
@@ -62,6 +64,10 @@ bool ProyectarMedicion(const PlanoMedicion& plano, const float a[3], const float
 // A and B, the two barbs at A and the two at B, each end's arrow pointing outwards.
 constexpr int CTD_VERTICES_GLIFO_MEDICION = 14;
 void GlifoMedicion(const MedicionPlana& m, float vertices[CTD_VERTICES_GLIFO_MEDICION][3]);
+
+// Whether any part of the segment from a to b, transformed by `matriz`, lies inside the clip
+// volume (-w <= x, y, z <= w): the measurement's line is drawn, and its label shown, exactly then.
+bool SegmentoEnVolumenRecorte(const QMatrix4x4& matriz, const float a[3], const float b[3]);
 
 // The length text of a measurement of `milimetros` in a view of kind `tipo_vista`: "%4.1f mm"
 // in the axial and tangential views, "%3.1f mm" in the cross-section, always with a point.

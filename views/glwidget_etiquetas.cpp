@@ -80,18 +80,24 @@ void GLWidget::DibujarMediciones()
     pantalla.en_area_principal = en_area_principal;
     pantalla.escala_mm = w->escala_mm;
 
+    // The glyphs are in the view's own coordinates.
+    FijarMatriz(matriz);
     SumideroVertices& s = Trazo();
     for (int i = 0; i <= ultima; ++i) {
         RegistroMedicion& r = w->mediciones[i];
         if (r.vista != tipo_vista)
             continue;
         MedicionPlana m;
-        if (!ProyectarMedicion(plano, r.punto_a, r.punto_b, &m)) {
+        float v[CTD_VERTICES_GLIFO_MEDICION][3];
+        const bool en_plano = ProyectarMedicion(plano, r.punto_a, r.punto_b, &m);
+        if (en_plano)
+            GlifoMedicion(m, v);
+        // The label goes with the line: none where the line is clipped away (off the view, or
+        // beyond its depth range).
+        if (!en_plano || !SegmentoEnVolumenRecorte(matriz, v[0], v[1])) {
             Ocultar(r.etiqueta);
             continue;
         }
-        float v[CTD_VERTICES_GLIFO_MEDICION][3];
-        GlifoMedicion(m, v);
         s.AnchoLinea(1.0f);
         s.Comenzar(GL_LINES);
         s.Color(0.0f, 1.0f, 0.0f, 1.0f);

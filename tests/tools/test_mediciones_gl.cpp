@@ -148,6 +148,25 @@ void Medir(GLWidget* v, QPoint a, QPoint b)
     Clic(v, b);
 }
 
+// Of nine points evenly along the segment from a to b, those with a green pixel within two
+// pixels in the view's frame.
+int VerdesEntre(GLWidget* v, QPoint a, QPoint b)
+{
+    const QImage rgb = v->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    int verdes = 0;
+    for (int k = 1; k < 10; ++k) {
+        const QPoint q = a + (b - a) * k / 10;
+        bool verde = false;
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx) {
+                const QColor col = rgb.pixelColor(q + QPoint(dx, dy));
+                verde = verde || (col.green() > 150 && col.red() < 100 && col.blue() < 100);
+            }
+        verdes += verde;
+    }
+    return verdes;
+}
+
 // A message text as the message dialog shows it, lines joined by a blank.
 QString ComoMensaje(const QString& texto)
 {
@@ -243,18 +262,7 @@ private slots:
 
         const QImage cuadro = v->grab().toImage();
         // The segment is drawn green between the two clicks.
-        const QImage rgb = v->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
-        int verdes = 0;
-        for (int k = 1; k < 10; ++k) {
-            const QPoint q = a + (b - a) * k / 10;
-            bool verde = false;
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx) {
-                    const QColor col = rgb.pixelColor(q + QPoint(dx, dy));
-                    verde = verde || (col.green() > 150 && col.red() < 100 && col.blue() < 100);
-                }
-            verdes += verde;
-        }
+        const int verdes = VerdesEntre(v, a, b);
         QVERIFY2(verdes >= 8, qPrintable(QString::number(verdes)));
         QVERIFY(m.etiqueta && m.etiqueta->isVisible() && m.etiqueta->parentWidget() == v);
         // Whole, even where the measurement ends at the view's edge.
@@ -306,6 +314,49 @@ private slots:
         QCOMPARE(menus.mostrados, 1);
         QCOMPARE(w->ctd_mediciones, 1);
         QCOMPARE(v->estado_medicion, 1);
+    }
+
+    // A label goes with its line: the section moved away from a section and a tangential
+    // measurement hides both lines and both labels; moved back, both show again.
+    void etiquetaSigueALaLinea()
+    {
+        Escena e;
+        QVERIFY(e.listo());
+        Window* w = e.w;
+        GLWidget* vistas[2] = {w->glWidgetTangencial, w->glWidgetSeccion};
+        QPoint a[2], b[2];
+        for (int k = 0; k < 2; ++k) {
+            QVERIFY(BordesDelBloque(vistas[k], kCasos[k + 1], &a[k], &b[k]));
+            Medir(vistas[k], a[k], b[k]);
+        }
+        QCOMPARE(w->ctd_mediciones, 2);
+        auto comprobar = [&](int k, bool linea_esperada) {
+            const int n = VerdesEntre(vistas[k], a[k], b[k]);
+            const QLabel* etiqueta = w->mediciones[k].etiqueta;
+            QVERIFY2((n >= 8) == linea_esperada,
+                     qPrintable(QStringLiteral("view %1, %2 green").arg(vistas[k]->tipo_vista).arg(n)));
+            QVERIFY(etiqueta && etiqueta->isVisible() == linea_esperada);
+        };
+        comprobar(0, true);
+        comprobar(1, true);
+        // The cross-section moved along the arch: its measurement is off its plane.
+        const float antes[3] = {w->punto_seccion[0], w->extremos_seccion[0][0], w->extremos_seccion[1][0]};
+        auto desplazar = [&](float dx) {
+            w->punto_seccion[0] = antes[0] + dx;
+            w->extremos_seccion[0][0] = antes[1] + dx;
+            w->extremos_seccion[1][0] = antes[2] + dx;
+        };
+        desplazar(0.2f);
+        comprobar(1, false);
+        desplazar(0.0f);
+        comprobar(1, true);
+        // The tangential view zoomed so far that its glyph's depth leaves the view's range: the
+        // line is clipped away and its label goes with it.
+        const int escala = vistas[0]->escala;
+        vistas[0]->escala = 480;
+        comprobar(0, false);
+        vistas[0]->escala = escala;
+        comprobar(0, true);
     }
 
     // Deleting all of the tangential view's measurements by the menu, confirmed or refused:

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QtTest>
+#include <vector>
 
 #include "escena_vistas.h"
 #include "tools/seleccion.h"
@@ -243,6 +244,52 @@ private slots:
         QCOMPARE(w->clips[0].posicion[0], w->punto_seccion[0]);
         QCOMPARE(w->clips[0].posicion[2], e.principal->limites[4]);
         QVERIFY(w->clips[0].modelo_stl >= 0);
+    }
+
+    // A pin added after implants is drawn at once in every view where it lies: each view's
+    // frame right after the one press differs from the same frame without the pin.
+    void pinTrasImplantesDibujado()
+    {
+        Escena e;
+        QVERIFY(e.cargado && e.mostrado);
+        Window* w = e.w;
+        for (int i = 0; i < 8; ++i)
+            w->pasos[i] = true;
+        const std::vector<GLWidget*> vistas = {w->glWidgetPrincipal, w->glWidgetTangencial, w->glWidgetSeccion};
+        // The axial cut inside the jaw, where objects are placed; two implants through the add
+        // mode's own press, the section moved between them.
+        for (GLWidget* v : w->vistas)
+            v->limites[4] = 0.5f;
+        w->fila_implante_elegida = kFila;
+        w->maxilar_elegido = 'S';
+        const float x0 = w->punto_seccion[0];
+        for (float dx : {-0.2f, 0.2f}) {
+            w->punto_seccion[0] = x0 + dx;
+            w->modo_agregar_implante = true;
+            QMouseEvent presion(QEvent::MouseButtonPress, QPointF(0, 0), Qt::AllButtons, Qt::LeftButton,
+                                Qt::NoModifier);
+            QCoreApplication::sendEvent(w->glWidgetPrincipal, &presion);
+            w->modo_agregar_implante = false;
+            QCoreApplication::processEvents();
+            for (GLWidget* v : vistas)
+                v->grabFramebuffer();
+        }
+        QCOMPARE(w->ctd_implantes, 2);
+        w->punto_seccion[0] = x0;
+        for (GLWidget* v : vistas)
+            v->update();
+        QCoreApplication::processEvents();
+        w->AgregarClip();
+        QCOMPARE(w->ctd_clips, 1);
+        QCoreApplication::processEvents();
+        std::vector<QImage> con;
+        for (GLWidget* v : vistas)
+            con.push_back(v->grabFramebuffer());
+        w->ctd_clips = 0;
+        for (size_t i = 0; i < vistas.size(); ++i)
+            QVERIFY2(vistas[i]->grabFramebuffer() != con[i],
+                     qPrintable(QStringLiteral("view kind %1").arg(vistas[i]->tipo_vista)));
+        w->ctd_clips = 1;
     }
 
     // Shift presses edit the coupling marks in the coupling views and the boundary marks in the

@@ -1,6 +1,7 @@
 // Where the texts over the views go and what they say: orientation letters, the measurement
 // plane tests, glyph, length text and label pixels, and the implant number's pixel.
 #include <QLocale>
+#include <QMatrix4x4>
 #include <QtTest>
 #include <cmath>
 #include <limits>
@@ -201,6 +202,37 @@ private slots:
             }
         }
         QCOMPARE(v[0][2], 0.3f);
+    }
+
+    // The clip test of a measurement's line: whole inside, crossing an edge, wholly beside the
+    // view, beyond the depth range, under a zoomed ortho that pushes its depth out.
+    void segmentoEnVolumenRecorte_data()
+    {
+        QTest::addColumn<Punto>("segmento");   // ax, ay, bx, by; both ends at depth z
+        QTest::addColumn<float>("z");
+        QTest::addColumn<float>("zoom");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("dentro") << Punto{-0.5f, 0.0f, 0.5f, 0.2f} << 0.1f << 1.0f << true;
+        QTest::newRow("cruza el borde") << Punto{0.5f, 0.0f, 1.5f, 0.0f} << 0.1f << 1.0f << true;
+        QTest::newRow("atraviesa la vista") << Punto{-2.0f, 0.0f, 2.0f, 0.0f} << 0.1f << 1.0f << true;
+        QTest::newRow("fuera a la derecha") << Punto{1.2f, 0.0f, 1.8f, 0.3f} << 0.1f << 1.0f << false;
+        QTest::newRow("pasa junto a la esquina") << Punto{0.5f, 1.6f, 1.6f, 0.5f} << 0.1f << 1.0f << false;
+        QTest::newRow("mas alla de la profundidad") << Punto{-0.1f, 0.0f, 0.1f, 0.0f} << 1.2f << 1.0f << false;
+        QTest::newRow("ampliada, profundidad fuera") << Punto{-0.1f, 0.0f, 0.1f, 0.0f} << 0.4f << 4.0f << false;
+        QTest::newRow("ampliada, profundidad dentro") << Punto{-0.1f, 0.0f, 0.1f, 0.0f} << 0.1f << 4.0f << true;
+    }
+    void segmentoEnVolumenRecorte()
+    {
+        QFETCH(Punto, segmento);
+        QFETCH(float, z);
+        QFETCH(float, zoom);
+        QMatrix4x4 m;
+        m.ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f);
+        m.scale(zoom);
+        const float a[3] = {segmento[0] / zoom, segmento[1] / zoom, z};
+        const float b[3] = {segmento[2] / zoom, segmento[3] / zoom, z};
+        QTEST(SegmentoEnVolumenRecorte(m, a, b), "visible");
+        QTEST(SegmentoEnVolumenRecorte(m, b, a), "visible");
     }
 
     void textoMedicion_data()
