@@ -311,7 +311,7 @@ private slots:
                                     << QStringList{"Reporte Rotulado - Proyecto:120", "Pág.1/3", "Pág. 2/3", "3.3x10", "25", "M",
                                                    "Paciente:Pérez, Ana", "Notas del Proyecto", "línea 2", "Vista-1.jpg"}
                                     << QStringList{"Listado de materiales - Proyecto:120", "Pág.1", "Pin #1", "---", "Implante #3"}
-                                    << "E N V I O";
+                                    << "E N V Í O";
         QTest::newRow("english") << "english"
                                  << QStringList{"Labeled report - Project:120", "Page 1/3", "Page 2/3", "3.3x10", "Patient:Pérez, Ana",
                                                 "Project notes", "Vista-4.jpg"}
