@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "capturas_prueba.h"
 #include "creacion_prueba.h"
 #include "espacio_proyecto.h"
 #include "shell/idioma.h"
@@ -337,6 +338,10 @@ private slots:
         QCOMPARE(r.titulo, w->textos[202]);
         QCOMPARE(r.padre, nullptr);
         QVERIFY2(Texto(Palabras(pdf)).contains(etiqueta), qPrintable(Texto(Palabras(pdf))));
+        if (qEnvironmentVariableIsSet("DV_CAPTURAS"))
+            SalidaDe(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                 QStringLiteral("-singlefile"), pdf,
+                                                 RutaCaptura(QStringLiteral("etiqueta_envio_") + idioma)});
         // C5 envelope: 162 x 229 mm.
         QCOMPARE(TamanoPagina(pdf), QStringLiteral("459 x 649"));
     }

@@ -455,6 +455,11 @@ private slots:
                               .arg(a->text())
                               .arg(menu->sizeHint().width())
                               .arg(menu->maximumWidth());
+            if (menu) {
+                menu->adjustSize();
+                GuardarCaptura(menu->grab().toImage(),
+                               QStringLiteral("menu_barra_%1_%2").arg(w->barra_menu->actions().indexOf(a)).arg(idioma));
+            }
         }
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
         GuardarCaptura(ventana.grab().toImage(), QStringLiteral("ventana_%1").arg(idioma));
