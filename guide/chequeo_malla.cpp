@@ -1,5 +1,7 @@
 #include "guide/chequeo_malla.h"
 
+#include "shell/idioma.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -149,29 +151,39 @@ QString TextoAvisoMallaAbierta(char idioma, const ChequeoMalla& c)
     const bool en = idioma == 'I';
     QStringList fallos;
     auto n = [](long long x) { return QString::number(x); };
+    // Each count with the form of its noun that agrees with it, in the interface language.
+    auto contar = [en](long long x, const char* uno_es, const char* varios_es, const char* uno_en,
+                       const char* varios_en) {
+        return en ? ConCantidad(x, QString::fromUtf8(uno_en), QString::fromUtf8(varios_en))
+                  : ConCantidad(x, QString::fromUtf8(uno_es), QString::fromUtf8(varios_es));
+    };
     if (c.aristas_abiertas > 0)
-        fallos << (en ? QStringLiteral("not closed: %1 open edges in %2 holes")
-                      : QStringLiteral("no está cerrada: %1 aristas abiertas en %2 agujeros"))
-                          .arg(n(c.aristas_abiertas), n(c.bordes));
+        fallos << (en ? QStringLiteral("not closed: ") : QStringLiteral("no está cerrada: ")) +
+                          contar(c.aristas_abiertas, "arista abierta", "aristas abiertas", "open edge", "open edges") +
+                          (en ? QStringLiteral(" in ") : QStringLiteral(" en ")) +
+                          contar(c.bordes, "agujero", "agujeros", "hole", "holes");
     const int defectuosas = c.aristas_multiples + c.aristas_mismo_sentido + c.triangulos_repetidos;
     if (defectuosas > 0)
-        fallos << (en ? QStringLiteral("%1 faulty edges or triangles") : QStringLiteral("%1 aristas o triángulos defectuosos"))
-                          .arg(n(defectuosas));
+        fallos << contar(defectuosas, "arista o triángulo defectuoso", "aristas o triángulos defectuosos",
+                         "faulty edge or triangle", "faulty edges or triangles");
     if (c.no_variedad > 0)
-        fallos << (en ? QStringLiteral("%1 vertices where the surface touches itself")
-                      : QStringLiteral("%1 vértices donde la superficie se toca a sí misma"))
-                          .arg(n(c.no_variedad));
+        fallos << contar(c.no_variedad, "vértice donde la superficie se toca a sí misma",
+                         "vértices donde la superficie se toca a sí misma", "vertex where the surface touches itself",
+                         "vertices where the surface touches itself");
     if (c.degenerados > 0)
-        fallos << (en ? QStringLiteral("%1 triangles without area") : QStringLiteral("%1 triángulos sin área"))
-                          .arg(n(c.degenerados));
+        fallos << contar(c.degenerados, "triángulo sin área", "triángulos sin área", "triangle without area",
+                         "triangles without area");
     if (c.volteados > 0)
-        fallos << (en ? QStringLiteral("%1 triangles turned over") : QStringLiteral("%1 triángulos dados vuelta"))
-                          .arg(n(c.volteados));
+        fallos << contar(c.volteados, "triángulo dado vuelta", "triángulos dados vuelta", "triangle turned over",
+                         "triangles turned over");
     if (c.CascarasFuera())
-        fallos << (en ? QStringLiteral("%1 outer and %2 inner shells for %3 pieces and %4 cavities")
-                      : QStringLiteral("%1 cáscaras exteriores y %2 interiores para %3 piezas y %4 cavidades"))
-                          .arg(n(c.cascaras_fuera), n(c.cascaras_dentro), n(std::max(c.piezas, 0)),
-                               n(std::max(c.cavidades, 0)));
+        fallos << contar(c.cascaras_fuera, "cáscara exterior", "cáscaras exteriores", "outer shell", "outer shells") +
+                          (en ? QStringLiteral(" and ") : QStringLiteral(" y ")) +
+                          contar(c.cascaras_dentro, "interior", "interiores", "inner shell", "inner shells") +
+                          (en ? QStringLiteral(" for ") : QStringLiteral(" para ")) +
+                          contar(std::max(c.piezas, 0), "pieza", "piezas", "piece", "pieces") +
+                          (en ? QStringLiteral(" and ") : QStringLiteral(" y ")) +
+                          contar(std::max(c.cavidades, 0), "cavidad", "cavidades", "cavity", "cavities");
     if (c.VolumenFuera())
         fallos << (en ? QStringLiteral("volume %1 % of the guide's") : QStringLiteral("volumen del %1 % del de la guía"))
                           .arg(n(std::llround(100.0 * c.volumen / c.volumen_voxeles)));

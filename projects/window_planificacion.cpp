@@ -1,6 +1,7 @@
 // Project text files through the archive bracket, and the trilinear sampling of a volume.
 #include "projects/formatos_planificacion.h"
 #include "projects/texto_formato.h"
+#include "shell/idioma.h"
 #include "shell/log.h"
 #include "shell/window.h"
 
@@ -66,8 +67,9 @@ void Window::AnotarRegistroIncompleto(const char* nombre, const QByteArray& text
     // A record cut with its archive is named by the archive's own message.
     if (AnotarRegistroIlegible(nombre))
         return;
-    MostrarMensaje(textos[505], no_leidas > 0 ? textos[506].arg(no_leidas).arg(archivo, copia)
-                                              : textos[507].arg(archivo, copia));
+    MostrarMensaje(textos[505], no_leidas > 0
+                                    ? SegunCantidad(no_leidas, textos[585], textos[506]).arg(no_leidas).arg(archivo, copia)
+                                    : textos[507].arg(archivo, copia));
 }
 
 unsigned char Window::InterpolarOpacidad(double fila, double columna, double rodaja, int ctd_filas,

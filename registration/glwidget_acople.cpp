@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "shell/dialogo_progreso.h"
+#include "shell/idioma.h"
 #include "shell/log.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
@@ -203,8 +204,9 @@ int GLWidget::AcoplarProtesis(int modo)
     if (np == 0)
         return rechazar(w->textos[227], w->textos[282] + no_acopla);
     if (nt != np)
-        return rechazar(w->textos[227], FormatoTexto(w->textos[228], {double(nt), double(np)}) + w->textos[229] +
-                                             w->textos[230]);
+        return rechazar(w->textos[227],
+                        FormatoTexto(SegunCantidad(nt, w->textos[587], w->textos[228]), {double(nt), double(np)}) +
+                            w->textos[229] + w->textos[230]);
     const int n = nt;
     const int cuenta_p[3] = {vp.columnas, vp.filas, vp.rodajas};
 

@@ -23,6 +23,16 @@ int CargarTablaIdioma(const QString& recurso, QString* textos, int maximo)
     return n;
 }
 
+const QString& SegunCantidad(long long cantidad, const QString& uno, const QString& varios)
+{
+    return cantidad == 1 ? uno : varios;
+}
+
+QString ConCantidad(long long cantidad, const QString& uno, const QString& varios)
+{
+    return QString::number(cantidad) + QLatin1Char(' ') + SegunCantidad(cantidad, uno, varios);
+}
+
 bool InstalarTraduccionesQt(char idioma)
 {
     static QTranslator* instalada = nullptr;

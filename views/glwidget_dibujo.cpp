@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "registration/dialogos_acople.h"
+#include "shell/idioma.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
 #include "views/marco_dibujo.h"
@@ -200,7 +201,8 @@ void GLWidget::DibujarMarcasGuia()
     FijarModo(0);
     QLabel* etiqueta = w->etiqueta_marcas_guia;
     if (etiqueta) {
-        etiqueta->setText(QString(w->textos[343]).replace(QLatin1String("%d"), QString::number(w->ctd_marcas_guia)));
+        etiqueta->setText(QString(SegunCantidad(w->ctd_marcas_guia, w->textos[586], w->textos[343]))
+                              .replace(QLatin1String("%d"), QString::number(w->ctd_marcas_guia)));
         etiqueta->setGeometry(QRect(QPoint(10, 30), QPoint(159, 59)));
         etiqueta->adjustSize();
         etiqueta->setFrameStyle(QFrame::NoFrame);

@@ -126,6 +126,44 @@ private slots:
             QVERIFY(texto.contains(QStringLiteral("STL")));
         }
     }
+
+    // Each count of the warning takes the form of its noun that agrees with it: one, or any other.
+    void aviso_cantidades_data()
+    {
+        QTest::addColumn<int>("cantidad");
+        QTest::addColumn<QStringList>("castellano");
+        QTest::addColumn<QStringList>("ingles");
+        QTest::newRow("one") << 1
+            << QStringList{"1 arista abierta en 1 agujero", "1 arista o triángulo defectuoso",
+                           "1 vértice donde", "1 triángulo sin área", "1 triángulo dado vuelta",
+                           "1 cáscara exterior y 1 interior para 2 piezas y 0 cavidades"}
+            << QStringList{"1 open edge in 1 hole", "1 faulty edge or triangle", "1 vertex where",
+                           "1 triangle without area", "1 triangle turned over",
+                           "1 outer shell and 1 inner shell for 2 pieces and 0 cavities"};
+        QTest::newRow("two") << 2
+            << QStringList{"2 aristas abiertas en 2 agujeros", "2 aristas o triángulos defectuosos",
+                           "2 vértices donde", "2 triángulos sin área", "2 triángulos dados vuelta",
+                           "2 cáscaras exteriores y 2 interiores para 1 pieza y 1 cavidad"}
+            << QStringList{"2 open edges in 2 holes", "2 faulty edges or triangles", "2 vertices where",
+                           "2 triangles without area", "2 triangles turned over",
+                           "2 outer shells and 2 inner shells for 1 piece and 1 cavity"};
+    }
+    void aviso_cantidades()
+    {
+        QFETCH(int, cantidad);
+        QFETCH(QStringList, castellano);
+        QFETCH(QStringList, ingles);
+        ChequeoMalla m;
+        m.aristas_abiertas = m.bordes = m.aristas_multiples = m.no_variedad = m.degenerados = m.volteados =
+            m.cascaras_fuera = m.cascaras_dentro = cantidad;
+        m.piezas = 3 - cantidad;
+        m.cavidades = cantidad - 1;
+        for (const auto& [idioma, esperados] : {std::make_pair('E', castellano), std::make_pair('I', ingles)}) {
+            const QString texto = TextoAvisoMallaAbierta(idioma, m);
+            for (const QString& e : esperados)
+                QVERIFY2(texto.contains(e), qPrintable(texto + QStringLiteral(" lacks ") + e));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestChequeoMalla)

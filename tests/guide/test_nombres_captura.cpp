@@ -98,7 +98,7 @@ private slots:
             << QStringList{"Project # 120\nPanoramic View"};
         QTest::newRow("Spanish panoramic") << 'E' << KIND_PANORAMICA << -1 << -1 << "120"
                                            << QStringList{"Vista-Panoramica.jpg"}
-                                           << QStringList{"Proyecto # 120\nVista panoramica"};
+                                           << QStringList{"Proyecto # 120\nVista panorámica"};
         QTest::newRow("English axial") << 'I' << KIND_AXIAL << -1 << -1 << "120" << QStringList{"Axial-View.jpg"}
                                        << QStringList{"Project # 120\nAxial View"};
         QTest::newRow("non-numeric code gives 0") << 'E' << KIND_AXIAL << -1 << -1 << "12a"

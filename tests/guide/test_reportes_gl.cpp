@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 
+#include "capturas_prueba.h"
 #include "creacion_prueba.h"
 #include "espacio_proyecto.h"
 #include "shell/idioma.h"
@@ -311,7 +312,7 @@ private slots:
                                     << QStringList{"Reporte Rotulado - Proyecto:120", "Pág.1/3", "Pág. 2/3", "3.3x10", "25", "M",
                                                    "Paciente:Pérez, Ana", "Notas del Proyecto", "línea 2", "Vista-1.jpg"}
                                     << QStringList{"Listado de materiales - Proyecto:120", "Pág.1", "Pin #1", "---", "Implante #3"}
-                                    << "E N V I O";
+                                    << "E N V Í O";
         QTest::newRow("english") << "english"
                                  << QStringList{"Labeled report - Project:120", "Page 1/3", "Page 2/3", "3.3x10", "Patient:Pérez, Ana",
                                                 "Project notes", "Vista-4.jpg"}
@@ -337,6 +338,10 @@ private slots:
         QCOMPARE(r.titulo, w->textos[202]);
         QCOMPARE(r.padre, nullptr);
         QVERIFY2(Texto(Palabras(pdf)).contains(etiqueta), qPrintable(Texto(Palabras(pdf))));
+        if (qEnvironmentVariableIsSet("DV_CAPTURAS"))
+            SalidaDe(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("60"),
+                                                 QStringLiteral("-singlefile"), pdf,
+                                                 RutaCaptura(QStringLiteral("etiqueta_envio_") + idioma)});
         // C5 envelope: 162 x 229 mm.
         QCOMPARE(TamanoPagina(pdf), QStringLiteral("459 x 649"));
     }

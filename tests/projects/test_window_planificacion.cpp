@@ -370,7 +370,7 @@ private slots:
         e.principal->LeerClips();
         QCOMPARE(w->ctd_clips, 7);
         QCOMPARE(mensajes.mostrados, 3);
-        QCOMPARE(mensajes.textos.value(0), QString(w->textos[506]).arg(1).arg(QStringLiteral("implantes.def"), QStringLiteral("implantes.def.copia")).replace(QStringLiteral("\\n"), QStringLiteral(" ")).simplified());
+        QCOMPARE(mensajes.textos.value(0), QString(w->textos[585]).arg(1).arg(QStringLiteral("implantes.def"), QStringLiteral("implantes.def.copia")).replace(QStringLiteral("\\n"), QStringLiteral(" ")).simplified());
         QVERIFY(mensajes.textos.value(1).contains(QStringLiteral(" 981 ")));
         QVERIFY(mensajes.textos.value(2).contains(QStringLiteral(" 993 ")));
     }

@@ -455,6 +455,11 @@ private slots:
                               .arg(a->text())
                               .arg(menu->sizeHint().width())
                               .arg(menu->maximumWidth());
+            if (menu) {
+                menu->adjustSize();
+                GuardarCaptura(menu->grab().toImage(),
+                               QStringLiteral("menu_barra_%1_%2").arg(w->barra_menu->actions().indexOf(a)).arg(idioma));
+            }
         }
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
         GuardarCaptura(ventana.grab().toImage(), QStringLiteral("ventana_%1").arg(idioma));
@@ -462,15 +467,28 @@ private slots:
 
     // The tooltip of a step button that is off: its text drawn in a colour apart from its
     // background, in a box that holds it, the step that must come first included.
-    void ayuda_barra_data() { Idiomas(); }
+    void ayuda_barra_data()
+    {
+        QTest::addColumn<char>("idioma");
+        QTest::addColumn<QString>("boton");
+        QTest::addColumn<int>("requisito");
+        for (char idioma : {'E', 'I'}) {
+            const QString tag = QLatin1String(idioma == 'E' ? "castellano " : "ingles ");
+            QTest::newRow(qPrintable(tag + QStringLiteral("implante"))) << idioma << "boton_agregar_implante" << 524;
+            QTest::newRow(qPrintable(tag + QStringLiteral("nervio derecho"))) << idioma << "boton_nervio_der" << 522;
+        }
+    }
     void ayuda_barra()
     {
         QFETCH(char, idioma);
+        QFETCH(QString, boton);
+        QFETCH(int, requisito);
         EntornoPrueba entorno;
         MainWindow ventana(idioma);
         QVERIFY(QTest::qWaitForWindowExposed(&ventana));
         Window* w = ventana.espacio_trabajo;
-        QPushButton* b = w->boton_agregar_implante;
+        auto* b = w->findChild<QPushButton*>(boton);
+        QVERIFY(b);
         QVERIFY(!b->isEnabled());
         const QPoint centro = b->rect().center();
         QHelpEvent ayuda(QEvent::ToolTip, centro, b->mapToGlobal(centro));
@@ -482,9 +500,9 @@ private slots:
                                  return v;
                          return static_cast<QWidget*>(nullptr);
                      }() : nullptr)) != nullptr);
-        QVERIFY(globo->text().endsWith(QStringLiteral("<i>%1</i>").arg(w->textos[524])));
+        QVERIFY(globo->text().endsWith(QStringLiteral("<i>%1</i>").arg(w->textos[requisito])));
         const QImage imagen = globo->grab().toImage();
-        GuardarCaptura(imagen, QStringLiteral("ayuda_barra_%1").arg(idioma));
+        GuardarCaptura(imagen, QStringLiteral("ayuda_barra_%1_%2").arg(boton).arg(idioma));
         QToolTip::hideText();
         const QSize necesario = globo->sizeHint();
         QVERIFY2(globo->width() >= necesario.width() && globo->height() >= necesario.height(),
@@ -727,6 +745,9 @@ private slots:
             {"sf corto", 60, "{504}|sisodo.sf|1000|105119744", 1},
             {"sf que no es archivo", 60, "{550}|sisodo.sf", 1},
             {"planificacion incompleta", 505, "{506}|18|implantes.def|implantes.def.copia", 1},
+            {"planificacion con una entrada incompleta", 505, "{585}|1|implantes.def|implantes.def.copia", 1},
+            {"marcas contadas distintas", 227, "{228}{229}{230}", 1},
+            {"una marca contada", 227, "{587}{229}{230}", 1},
             {"planificacion ilegible", 505, "{507}|poligonal.def|poligonal.def.copia", 1},
             {"version gl", 508, "{509}|99.99|4.5 ({510})|2.1", 1},
             {"sin contexto gl", 508, "{509}|99.99|{512}|2.1", 1},

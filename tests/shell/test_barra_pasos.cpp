@@ -60,7 +60,7 @@ private slots:
             << "Paso 4.<br>Para agregar implantes o pines, duplicar implantes o ver bujes, presione sobre los íconos que "
                "se encuentran en este paso de la barra de tareas.<br>";
         QTest::newRow("nervio derecho") << 'E' << "boton_nervio_der"
-            << "Presione aquí para activar la edición del trazado del nervio DEERECHO.<br>";
+            << "Presione aquí para activar la edición del trazado del nervio DERECHO.<br>";
         QTest::newRow("step 3B") << 'I' << "boton_paso3_2"
                                  << "Step 3B<br>Click here to define the marks to ALIGN the complement.<br>";
         QTest::newRow("step 6") << 'I' << "boton_paso6"

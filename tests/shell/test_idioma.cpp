@@ -1,6 +1,7 @@
 // The two language tables compiled into the program: entry numbering, exact texts,
 // line counts and the on-disk form (UTF-8, CR LF, no BOM).
 #include <QFile>
+#include <QRegularExpression>
 #include <QString>
 #include <QtTest>
 
@@ -55,6 +56,9 @@ private slots:
             << U("Project code, Date of Creation, Identification code, Last / First Name, Date of birth, CD, DB");
         QTest::newRow("130 column titles") << 130 << U(" Marca/modelo , Diámetro , Largo ")
                                             << U("Brand/Model , Diameter , Length");
+        QTest::newRow("154 help menu item") << 154 << U("Acerca de Dentivox") << U("About Dentivox");
+        QTest::newRow("203 shipping label title") << 203 << U("E N V Í O") << U("S H I P P I N G");
+        QTest::newRow("313 capture caption") << 313 << U("Vista panorámica") << U("Panoramic View");
         QTest::newRow("142 accelerator") << 142 << U("&Proyecto") << U("&Project");
         QTest::newRow("187 empty in both") << 187 << QString() << QString();
         QTest::newRow("223 ends with backslash-n") << 223 << U("No se encontro el archivo con extension .dim\\n")
@@ -76,8 +80,8 @@ private slots:
         QTest::newRow("392 backslash-n") << 392
             << U("Los implantes ya agregados corresponden al maxilar opuesto.\\nPor favor revise su elección.")
             << U("Implants already placed correspond to the opposite maxillary.\\nPlease, check your choice.");
-        QTest::newRow("423 Spanish typo with br") << 423
-            << U("Presione aquí para activar la edición del trazado del nervio DEERECHO.<br>")
+        QTest::newRow("423 br") << 423
+            << U("Presione aquí para activar la edición del trazado del nervio DERECHO.<br>")
             << U("Click here to trace the RIGHT nerve.<br>");
         QTest::newRow("429 several br") << 429
             << U("Paso 6.<br>Para imprimir los reportes:<br>- rotulado<br>- materiales,<br>- envío,<br> presione los "
@@ -99,6 +103,13 @@ private slots:
         QTest::newRow("480 folder of too many DICOM files") << 480
             << U("La carpeta contiene %1 archivos DICOM; una serie puede tener %2 como máximo.")
             << U("The folder holds %1 DICOM files; a series may have at most %2.");
+        QTest::newRow("585 one planning entry") << 585
+            << U("No se pudo leer %1 entrada de %2.\\nAl grabar, el archivo leído se conserva como %3.")
+            << U("%1 entry of %2 could not be read.\\nOn saving, the file as read is kept as %3.");
+        QTest::newRow("586 one guide mark") << 586 << U("(%d marca)") << U("(%d mark)");
+        QTest::newRow("587 one patient mark") << 587
+            << U("Se encontró %d marca original y %d en el complemento.\\n")
+            << U("%d original marker was found and %d in the complement\\n");
     }
 
     void entradas()
@@ -125,6 +136,54 @@ private slots:
         }
         for (int k = 480; k < kCapacidad; ++k)
             QVERIFY2(es_[k].isEmpty() == en_[k].isEmpty(), qPrintable(QString::number(k)));
+    }
+
+    // A counted text has its form for one and its form for other counts; both forms of a
+    // pair take the same arguments, in both tables.
+    void formas_por_cantidad_data()
+    {
+        QTest::addColumn<int>("uno");
+        QTest::addColumn<int>("varios");
+        QTest::newRow("planning entries") << 585 << 506;
+        QTest::newRow("guide marks") << 586 << 343;
+        QTest::newRow("patient marks") << 587 << 228;
+    }
+    void formas_por_cantidad()
+    {
+        QFETCH(int, uno);
+        QFETCH(int, varios);
+        const QRegularExpression argumento(QStringLiteral("%([0-9.]*[df]|\\d)"));
+        auto argumentos = [&](const QString& t) {
+            QStringList r;
+            for (auto m = argumento.globalMatch(t); m.hasNext();)
+                r << m.next().captured();
+            return r;
+        };
+        for (const QString* t : {es_, en_}) {
+            QVERIFY(t[uno] != t[varios]);
+            QVERIFY(!argumentos(t[uno]).isEmpty());
+            QCOMPARE(argumentos(t[uno]), argumentos(t[varios]));
+            QCOMPARE(SegunCantidad(1, t[uno], t[varios]), t[uno]);
+        }
+    }
+
+    // The form agreeing with a count: the one for one only, negatives and zero included.
+    void segun_cantidad_data()
+    {
+        QTest::addColumn<qlonglong>("cantidad");
+        QTest::addColumn<QString>("texto");
+        QTest::newRow("0") << 0LL << U("0 piezas");
+        QTest::newRow("1") << 1LL << U("1 pieza");
+        QTest::newRow("2") << 2LL << U("2 piezas");
+        QTest::newRow("-1") << -1LL << U("-1 piezas");
+        QTest::newRow("21") << 21LL << U("21 piezas");
+        QTest::newRow("past int") << 4294967297LL << U("4294967297 piezas");
+    }
+    void segun_cantidad()
+    {
+        QFETCH(qlonglong, cantidad);
+        QFETCH(QString, texto);
+        QCOMPARE(ConCantidad(cantidad, U("pieza"), U("piezas")), texto);
     }
 
     // Every entry is one line: no line-end character and nothing undecodable.

@@ -80,11 +80,11 @@ private slots:
         QTest::newRow("castellano") << 'E' << QStringList{"&Proyecto", "P&referencias", "V&er", "A&yuda"}
                                     << QStringList{"Nuevo proyecto", "Abrir proyecto", "Guardar proyecto",
                                                    "Cerrar proyecto", "-", "Proyectos recientes", "-", "Salir"}
-                                    << QStringList{"Acerca", "Manual del usuario", "Ver Dentivox en la web"};
+                                    << QStringList{"Acerca de Dentivox", "Manual del usuario", "Ver Dentivox en la web"};
         QTest::newRow("ingles") << 'I' << QStringList{"&Project", "P&references", "V&iew", "H&elp"}
                                 << QStringList{"New project", "Open project", "Save project", "Close project", "-",
                                                "Recent projects", "-", "Exit"}
-                                << QStringList{"About", "User manual", "Dentivox website"};
+                                << QStringList{"About Dentivox", "User manual", "Dentivox website"};
     }
     void menus()
     {
