@@ -96,7 +96,8 @@ FichaLeida LeerFicha(const QByteArray& texto)
     f.nombre_clinica = l[6];
     f.direccion_clinica = l[7];
     f.hora = QTime::fromString(l[20], Qt::TextDate);
-    f.fecha = FechaConBarras(l[21]);
+    if (!FechaConBarras(l[21]).isEmpty())
+        f.fecha = l[21];
     for (int i = 0; i < 3; ++i)
         f.tamano_voxel[i] = TamanoVoxel(l[22 + i]);
     return f;

@@ -18,7 +18,7 @@ struct FichaLeida {
     QString nombre_clinica;    // line 7
     QString direccion_clinica; // line 8
     QTime hora;                // line 21, "HH:mm:ss"
-    QString fecha;             // line 22 "dd.MM.yyyy" as "dd/MM/yyyy"; empty when not such a date
+    QString fecha;             // line 22 "dd.MM.yyyy" as saved; empty when not such a date
     float tamano_voxel[3] = {}; // lines 23 to 25; a line that is not a positive number gives 0.25
 };
 // Lines beyond the end of the text read as empty; blanks around a line are kept.

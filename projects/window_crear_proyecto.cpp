@@ -295,6 +295,12 @@ bool Window::crear_Proyecto()
         p = false;
     modo_acople = 0;
     if (ActualizarEstadoProyecto()) {
+        // A new project has no saved axial cut: the views cut the framed volume at its middle.
+        const float corte = CorteAxialMedio(glWidgetPanoramica->caja_volumen);
+        for (GLWidget* v : {glWidgetPanoramica, glWidgetAxial, glWidgetTangencial, glWidgetSeccion}) {
+            v->limites[4] = corte;
+            v->update();
+        }
         FijarMaxMinPantallas(1, 1, 1, 1, 1);
         return true;
     }

@@ -103,6 +103,7 @@ void Window::CrearPantallas()
     glWidgetTangencial->CrearBarraAux(3, 3);
     glWidgetPanoramica->CrearBarraAux(1, 1);
     glWidgetAxial->CrearBarraAxial(2);
+    glWidgetAxial->setToolTip(textos[574]);   // names the panoramic slab's gesture
 }
 
 void Window::IntercambiarPanoramicaConPrincipal(int iCambiaPantalla)
@@ -254,8 +255,7 @@ bool Window::ActualizarEstadoProyecto()
     const QString titulo = QStringLiteral("|    (") + codigo_proyecto.trimmed() + QStringLiteral(") ") + textos[169] +
                            QLatin1Char(' ') + apellido_nombre.trimmed() + QStringLiteral(" - ") + textos[170] +
                            QLatin1Char(' ') + odontologo.trimmed() + QStringLiteral(" - ") + fecha_proyecto +
-                           QLatin1Char('(') + QString::number(hora_proyecto.hour()) + QLatin1Char(':') +
-                           QString::number(hora_proyecto.minute()) + QStringLiteral(") |");
+                           QLatin1Char('(') + hora_proyecto.toString(QStringLiteral("H:mm")) + QStringLiteral(") |");
     menu_proyecto = barra_menu->addMenu(titulo);
     menu_ayuda->setStyleSheet(QStringLiteral(
         "background-color: black;color: white;selection-color: white;selection-background-color: grey;"));

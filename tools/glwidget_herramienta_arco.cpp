@@ -80,6 +80,7 @@ EstadoArco GLWidget::EstadoHerramientaArco()
     e.paso_cortes = &paso_cortes;
     e.paso_cortes_fino = paso_cortes_fino;
     e.implante_seleccionado = &w->implante_seleccionado;
+    e.semilargo_inicial = SemilargoInicial(w->escala_mm);
     return e;
 }
 

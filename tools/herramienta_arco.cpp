@@ -210,7 +210,7 @@ void TerminarEdicionArco(EstadoArco& e, EfectosArco& ef, bool recentrar)
     } else {
         if (!s.seccion_definida) {
             s.seccion_definida = true;
-            s.semilargo_seccion[0] = s.semilargo_seccion[1] = SEMILARGO_INICIAL;
+            s.semilargo_seccion[0] = s.semilargo_seccion[1] = e.semilargo_inicial;
             FijarTramo(s, 0);
             s.punto_seccion[0] = 0.5f * (a.poligonal[0][0] + a.poligonal[1][0]);
             s.punto_seccion[1] = 0.5f * (a.poligonal[0][1] + a.poligonal[1][1]);
@@ -574,12 +574,19 @@ bool AvanzarPuntoSeccion(EstadoArco& e, EfectosArco& ef, int px)
     return true;
 }
 
+float SemilargoInicial(float escala_mm)
+{
+    if (!(escala_mm > 0.0f) || !std::isfinite(escala_mm))
+        return SEMILARGO_INICIAL;
+    return std::clamp(SEMILARGO_INICIAL_MM * escala_mm, SEMILARGO_MINIMO, SEMILARGO_MAXIMO);
+}
+
 bool CambiarSemilargo(EstadoArco& e, EfectosArco& ef, int px)
 {
     DatosLineaSeccion& s = *e.seccion;
     const double d = px / 1000.0;
     const double h = s.semilargo_seccion[0];
-    // A step that would leave the range leaves the value; a fresh 0.3 can only shrink.
+    // A step that would leave the range leaves the value.
     float nuevo = s.semilargo_seccion[0];
     if (d > 0.0 && h + d <= SEMILARGO_MAXIMO + 1e-6)
         nuevo = static_cast<float>(std::min(h + d, double(SEMILARGO_MAXIMO)));

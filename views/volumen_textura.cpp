@@ -479,6 +479,11 @@ void LimitesCajaCompleta(const float caja_volumen[6], float limites[7])
     limites[5] = caja_volumen[2];
 }
 
+float CorteAxialMedio(const float caja_volumen[6])
+{
+    return 0.5f * (caja_volumen[2] + caja_volumen[5]);
+}
+
 void AcumularHistograma(const uint8_t* voxeles, std::size_t n, HistogramaGris* h)
 {
     // Four partial tables break the dependency between equal neighbouring greys.

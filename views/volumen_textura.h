@@ -152,6 +152,9 @@ bool CajaSerie(int filas, int columnas, int rodajas, const float tamano_voxel[3]
 // limit 6 unchanged.
 void LimitesCajaCompleta(const float caja_volumen[6], float limites[7]);
 
+// The axial cut a new project starts from: the middle of the box's height (z min to z max).
+float CorteAxialMedio(const float caja_volumen[6]);
+
 // Histogram of grey values.
 using HistogramaGris = std::array<uint64_t, 256>;
 

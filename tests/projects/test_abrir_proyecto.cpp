@@ -144,6 +144,18 @@ private slots:
         QCOMPARE(LeerTodo(a.datos + QStringLiteral("/busproyectos.txt")), a.w->textos[117].toLocal8Bit() + '\n');
     }
 
+    // The title shows the record's date as saved and its time with two-digit minutes.
+    void tituloConFechaYHoraGuardadas()
+    {
+        Apertura a;
+        a.Proyecto(proyecto_, QStringLiteral("17"), {{21, "18:09:30"}, {22, "15.12.2026"}});
+        RespondedorMensajes mensajes;
+        a.w->accion_abrir_proyecto->trigger();
+        QCOMPARE(a.w->estado_aplicacion, 1);
+        const QString titulo = a.w->menu_proyecto->title();
+        QVERIFY2(titulo.contains(QStringLiteral(" - 15.12.2026(18:09) |")), qPrintable(titulo));
+    }
+
     // One project opens at once, packed, with its record in the workspace and the menus. Its
     // unequal voxel sizes (a project made before volumes had cubic voxels) bring a warning.
     void unProyectoSinNavegador()
@@ -164,7 +176,7 @@ private slots:
         QCOMPARE(w->apellido_nombre, QStringLiteral("LOPEZ JUAN"));
         QVERIFY(w->proyecto_empaquetado);
         QCOMPARE(w->carpeta_proyecto, QFile::encodeName(a.datos) + "/17/");
-        QCOMPARE(w->fecha_proyecto, QStringLiteral("05/03/2019"));
+        QCOMPARE(w->fecha_proyecto, QStringLiteral("05.03.2019"));
         QCOMPARE(w->hora_proyecto, QTime(9, 10, 5));
         QCOMPARE(w->tamano_voxel[0], 0.5f);
         QCOMPARE(w->tamano_voxel[1], 0.25f);
@@ -172,7 +184,7 @@ private slots:
         QCOMPARE(Archivos(a.datos + QStringLiteral("/17")), (QStringList{"proyecto.dat", "sisodo.dim", "sisodo.sf"}));
         const QString titulo = w->menu_proyecto->title();
         for (const QString& parte : {QStringLiteral("(17)"), QStringLiteral("LOPEZ JUAN"), QStringLiteral("DR PEREZ"),
-                                     QStringLiteral("05/03/2019"), QStringLiteral("(9:10)")})
+                                     QStringLiteral("05.03.2019"), QStringLiteral("(9:10)")})
             QVERIFY2(titulo.contains(parte), qPrintable(titulo));
         QVERIFY(!w->accion_abrir_proyecto->isEnabled());
         QVERIFY(!w->accion_guardar_proyecto->isEnabled());

@@ -14,6 +14,7 @@
 #include "entorno_prueba.h"
 #include "projects/nuevo_proyecto.h"
 #include "proyecto_vistas.h"
+#include "capturas_prueba.h"
 #include "creacion_prueba.h"
 #include "selector_prueba.h"
 #include "series_dicom_prueba.h"
@@ -84,10 +85,26 @@ private slots:
         QVERIFY(clinicas.startsWith("Clinica Central\nAv. Siempre Viva 742\nClinica Nueva\nCalle 5\n"));
         QVERIFY(!w->accion_guardar_proyecto->isEnabled());
 
-        // The views show the new volume.
+        // The views show the new volume; the axial view cuts it at the middle of its height,
+        // through the bone block (air fills the lowest quarter of the slices).
         GLWidget* principal = w->glWidgetPrincipal;
         QTRY_VERIFY(principal->isVisible());
         QVERIFY(PixelesDibujados(principal->grabFramebuffer()) > 100);
+        GLWidget* axial = w->glWidgetAxial;
+        const float medio = 0.5f * (axial->caja_volumen[2] + axial->caja_volumen[5]);
+        for (GLWidget* v : {w->glWidgetPanoramica, axial, w->glWidgetTangencial, w->glWidgetSeccion})
+            QCOMPARE(v->limites[4], medio);
+        QTRY_VERIFY(axial->isVisible());
+        const QImage imagen_axial = axial->grabFramebuffer();
+        GuardarCaptura(imagen_axial, QStringLiteral("axial_proyecto_nuevo"));
+        const QImage centro = imagen_axial.copy(imagen_axial.rect().adjusted(imagen_axial.width() / 4, imagen_axial.height() / 4,
+                                                                             -imagen_axial.width() / 4, -imagen_axial.height() / 4));
+        int claros = 0;
+        for (int y = 0; y < centro.height(); ++y)
+            for (int x = 0; x < centro.width(); ++x)
+                claros += qGray(centro.pixel(x, y)) > 60;
+        QVERIFY2(claros > centro.width() * centro.height() / 10, "the axial view shows no bone");
+        const QString titulo = w->menu_proyecto->title();
 
         // A display change, Save, Close.
         w->glWidgetPrincipal->setTransparenciaPaciente(w->glWidgetPrincipal->transparencia_paciente + 7);
@@ -108,6 +125,8 @@ private slots:
         // the archive holds the same records and no loose file is left.
         QVERIFY(AbrirPorRecientes(w));
         QCOMPARE(w->codigo_proyecto, QStringLiteral("17"));
+        QCOMPARE(w->menu_proyecto->title(), titulo);
+        QCOMPARE(axial->limites[4], medio);
         const int transparencia = principal->transparencia_paciente;
         principal->setTransparenciaPaciente(transparencia + 1);
         principal->setTransparenciaPaciente(transparencia);

@@ -121,8 +121,8 @@ private slots:
         QTest::addColumn<QTime>("hora_leida");
         QTest::addColumn<QString>("fecha_leida");
 
-        QTest::newRow("valid") << QByteArray("09:10:05") << QByteArray("05.03.2019") << QTime(9, 10, 5) << "05/03/2019";
-        QTest::newRow("CR LF record") << QByteArray("09:10:05\r") << QByteArray("05.03.2019\r") << QTime(9, 10, 5) << "05/03/2019";
+        QTest::newRow("valid") << QByteArray("09:10:05") << QByteArray("05.03.2019") << QTime(9, 10, 5) << "05.03.2019";
+        QTest::newRow("CR LF record") << QByteArray("09:10:05\r") << QByteArray("05.03.2019\r") << QTime(9, 10, 5) << "05.03.2019";
         QTest::newRow("no such day") << QByteArray("23:59:59") << QByteArray("31.02.2019") << QTime(23, 59, 59) << "";
         QTest::newRow("slashes") << QByteArray("") << QByteArray("05/03/2019") << QTime() << "";
         QTest::newRow("one-digit day") << QByteArray("xx") << QByteArray("5.3.2019") << QTime() << "";

@@ -337,6 +337,39 @@ bool EscribirSeriePrueba(const QString& carpeta, int filas, int columnas, int ro
     return !prueba_dicom::EscribirSerie(carpeta, s, rodajas, prueba_dicom::Rampa).isEmpty();
 }
 
+// The tooltip of `destino` shows, ends with `final`, fits its box and has ink on it.
+void VerificarGlobo(QWidget* destino, const QString& final, const QString& captura)
+{
+    const QPoint centro = destino->rect().center();
+    QHelpEvent ayuda(QEvent::ToolTip, centro, destino->mapToGlobal(centro));
+    QApplication::sendEvent(destino, &ayuda);
+    QLabel* globo = nullptr;
+    QTRY_VERIFY((globo = qobject_cast<QLabel*>(QToolTip::isVisible() ? [] {
+                     for (QWidget* v : QApplication::topLevelWidgets())
+                         if (v->inherits("QTipLabel") && v->isVisible())
+                             return v;
+                     return static_cast<QWidget*>(nullptr);
+                 }() : nullptr)) != nullptr);
+    QVERIFY2(globo->text().endsWith(final), qPrintable(globo->text()));
+    const QImage imagen = globo->grab().toImage();
+    GuardarCaptura(imagen, captura);
+    QToolTip::hideText();
+    const QSize necesario = globo->sizeHint();
+    QVERIFY2(globo->width() >= necesario.width() && globo->height() >= necesario.height(),
+             qPrintable(QStringLiteral("tooltip %1 x %2 for %3 x %4")
+                            .arg(globo->width()).arg(globo->height()).arg(necesario.width()).arg(necesario.height())));
+    // Ink: pixels far from the colour of the box's inside.
+    const QRgb fondo = imagen.pixel(imagen.width() / 2, 2);
+    int tinta = 0;
+    for (int y = 0; y < imagen.height(); ++y)
+        for (int x = 0; x < imagen.width(); ++x) {
+            const QRgb p = imagen.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(fondo)) + qAbs(qGreen(p) - qGreen(fondo)) + qAbs(qBlue(p) - qBlue(fondo)) > 200)
+                ++tinta;
+        }
+    QVERIFY2(tinta > 200, qPrintable(QStringLiteral("%1 ink pixels").arg(tinta)));
+}
+
 void Idiomas()
 {
     QTest::addColumn<char>("idioma");
@@ -490,34 +523,19 @@ private slots:
         auto* b = w->findChild<QPushButton*>(boton);
         QVERIFY(b);
         QVERIFY(!b->isEnabled());
-        const QPoint centro = b->rect().center();
-        QHelpEvent ayuda(QEvent::ToolTip, centro, b->mapToGlobal(centro));
-        QApplication::sendEvent(b, &ayuda);
-        QLabel* globo = nullptr;
-        QTRY_VERIFY((globo = qobject_cast<QLabel*>(QToolTip::isVisible() ? [] {
-                         for (QWidget* v : QApplication::topLevelWidgets())
-                             if (v->inherits("QTipLabel") && v->isVisible())
-                                 return v;
-                         return static_cast<QWidget*>(nullptr);
-                     }() : nullptr)) != nullptr);
-        QVERIFY(globo->text().endsWith(QStringLiteral("<i>%1</i>").arg(w->textos[requisito])));
-        const QImage imagen = globo->grab().toImage();
-        GuardarCaptura(imagen, QStringLiteral("ayuda_barra_%1_%2").arg(boton).arg(idioma));
-        QToolTip::hideText();
-        const QSize necesario = globo->sizeHint();
-        QVERIFY2(globo->width() >= necesario.width() && globo->height() >= necesario.height(),
-                 qPrintable(QStringLiteral("tooltip %1 x %2 for %3 x %4")
-                                .arg(globo->width()).arg(globo->height()).arg(necesario.width()).arg(necesario.height())));
-        // Ink: pixels far from the colour of the box's inside.
-        const QRgb fondo = imagen.pixel(imagen.width() / 2, 2);
-        int tinta = 0;
-        for (int y = 0; y < imagen.height(); ++y)
-            for (int x = 0; x < imagen.width(); ++x) {
-                const QRgb p = imagen.pixel(x, y);
-                if (qAbs(qRed(p) - qRed(fondo)) + qAbs(qGreen(p) - qGreen(fondo)) + qAbs(qBlue(p) - qBlue(fondo)) > 200)
-                    ++tinta;
-            }
-        QVERIFY2(tinta > 200, qPrintable(QStringLiteral("%1 ink pixels").arg(tinta)));
+        VerificarGlobo(b, QStringLiteral("<i>%1</i>").arg(w->textos[requisito]),
+                       QStringLiteral("ayuda_barra_%1_%2").arg(boton).arg(idioma));
+    }
+
+    // The axial view's tooltip names the gesture that changes the panoramic's slab.
+    void ayuda_vista_axial_data() { Idiomas(); }
+    void ayuda_vista_axial()
+    {
+        QFETCH(char, idioma);
+        Espacios::Espacio& e = con_proyecto.Tomar(idioma);
+        QVERIFY(e.listo);
+        QVERIFY(QTest::qWaitForWindowExposed(&e.ventana));
+        VerificarGlobo(e.w->glWidgetAxial, e.w->textos[574], QStringLiteral("ayuda_vista_axial_%1").arg(idioma));
     }
 
     // The workspace with a project open in its views: the project menu's title included.

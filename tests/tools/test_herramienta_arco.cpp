@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <limits>
 
 #include "tools/herramienta_arco.h"
 
@@ -27,6 +28,7 @@ struct Banco : EfectosArco
     bool insertada = false;
     float paso_cortes = 0.004f;
     int implante_seleccionado = 1;
+    float semilargo_inicial = SEMILARGO_INICIAL;
 
     // Effects.
     QList<QPair<int, int>> mensajes;
@@ -77,6 +79,7 @@ struct Banco : EfectosArco
         e.paso_cortes = &paso_cortes;
         e.paso_cortes_fino = 0.002f;
         e.implante_seleccionado = &implante_seleccionado;
+        e.semilargo_inicial = semilargo_inicial;
         return e;
     }
     bool Op(int op, float x, float y, int px = 0, bool en_seccion = false)
@@ -615,6 +618,37 @@ private slots:
         QVERIFY(std::fabs(b.seccion.extremos_seccion[0][1] - b.seccion.semilargo_seccion[0]) < 1e-6);
         QVERIFY(std::fabs(b.seccion.extremos_seccion[1][1] + b.seccion.semilargo_seccion[0]) < 1e-6);
         QCOMPARE(b.modificado, 1);
+    }
+
+    // A new line's half-length (the panoramic's slab) in the project's millimetres.
+    void semilargoInicial_data()
+    {
+        QTest::addColumn<float>("escala_mm");
+        QTest::addColumn<float>("h");
+        QTest::newRow("0.02 units/mm: 2.5 mm") << 0.02f << 0.05f;
+        QTest::newRow("coarse scale: the maximum") << 1.0f << SEMILARGO_MAXIMO;
+        QTest::newRow("fine scale: the minimum") << 1e-5f << SEMILARGO_MINIMO;
+        QTest::newRow("no scale") << 0.0f << SEMILARGO_INICIAL;
+        QTest::newRow("negative") << -0.02f << SEMILARGO_INICIAL;
+        QTest::newRow("not a number") << std::numeric_limits<float>::quiet_NaN() << SEMILARGO_INICIAL;
+    }
+    void semilargoInicial()
+    {
+        QFETCH(float, escala_mm);
+        QFETCH(float, h);
+        QVERIFY(std::fabs(SemilargoInicial(escala_mm) - h) < 1e-6f);
+        // The second point defines the line with it; the wheel then grows or shrinks it.
+        Banco b;
+        b.semilargo_inicial = SemilargoInicial(escala_mm);
+        b.Poner({{-0.6, 0.0}, {0.6, 0.0}});
+        QVERIFY(b.seccion.seccion_definida);
+        QCOMPARE(b.seccion.semilargo_seccion[0], b.semilargo_inicial);
+        QCOMPARE(b.seccion.semilargo_seccion[1], b.semilargo_inicial);
+        QVERIFY(std::fabs(b.seccion.extremos_seccion[0][1] - b.semilargo_inicial) < 1e-6f);
+        if (h < SEMILARGO_MAXIMO) {
+            QVERIFY(b.Op(6, 0.0f, 0.0f, 8));
+            QVERIFY(std::fabs(b.seccion.semilargo_seccion[0] - (h + 0.008f)) < 1e-6f);
+        }
     }
 
     // --- Nerve marks ---

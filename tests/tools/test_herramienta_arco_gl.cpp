@@ -8,13 +8,26 @@
 
 #include <cmath>
 
+#include "../views/fantoma_mandibula.h"
+#include "capturas_prueba.h"
 #include "escena_vistas.h"
 #include "shell/pitido.h"
 #include "tools/coordenadas_raton.h"
 #include "tools/efectos_arco_vista.h"
+#include "tools/herramienta_arco.h"
 #include "views/glwidget.h"
 
 namespace {
+
+// Pixels of the image brighter than grey `umbral`.
+int PixelesClaros(const QImage& img, int umbral)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += qGray(img.pixel(x, y)) > umbral;
+    return n;
+}
 
 // The synthetic project: a straight arch at y_arco, the section at x_seccion.
 using Escena = EscenaVistas;
@@ -123,9 +136,10 @@ private slots:
             QCOMPARE(w->poligonal[i][0], r.x);
             QCOMPARE(w->poligonal[i][1], r.y);
         }
-        // The section: the first two points' midpoint, put on the curve, 0.3 each way.
+        // The section: the first two points' midpoint, put on the curve, 2.5 mm each way
+        // (within the wheel's range).
         QVERIFY(std::fabs(w->punto_seccion[0] - 0.5f * (w->poligonal[0][0] + w->poligonal[1][0])) < 1e-6);
-        QCOMPARE(w->semilargo_seccion[0], 0.3f);
+        QCOMPARE(w->semilargo_seccion[0], SemilargoInicial(w->escala_mm));
 
         // A point 2 pixels beside one but out of its pick box beeps.
         const int antes = CantidadPitidos();
@@ -151,6 +165,55 @@ private slots:
         QVERIFY(!w->pasos[0]);
         QVERIFY(!w->seccion_definida);
         QVERIFY(w->modo_poligonal);
+    }
+
+    // A new arch on a jaw framed as on a clinical CT (100 mm across, a bone arch 6 mm thick with
+    // teeth 5 mm wide on it): its section, and so the panoramic's slab, spans a few millimetres,
+    // and the panoramic shows the teeth, which the 15 mm half-length of before drowned in tissue.
+    void panoramicaDeUnArcoNuevo()
+    {
+        const int columnas = 120, filas = 100, rodajas = 60;
+        EspacioProyecto e(VolumenMandibula(columnas, filas, rodajas));
+        QVERIFY(e.proyecto.valido);
+        Window* w = e.w;
+        std::fill(w->tamano_voxel, w->tamano_voxel + 3, 100.0f / columnas);
+        QVERIFY(w->ActualizarEstadoProyecto());
+        w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
+        QWidget* raiz = w->window();
+        raiz->show();
+        QVERIFY(QTest::qWaitForWindowExposed(raiz));
+        QVERIFY(std::fabs(w->escala_mm - 0.02f) < 1e-4f);
+
+        // The arch through the phantom's teeth, clicked in the axial view.
+        GLWidget* axial = w->glWidgetAxial;
+        w->glWidgetPrincipal->ReiniciarPoligonal();
+        axial->Poligonal();
+        QVERIFY(w->modo_poligonal);
+        const float cx = 0.5f * columnas, semiancho = 0.38f * columnas, y0 = 0.25f * filas, y1 = 0.8f * filas;
+        const float a = (y1 - y0) / (semiancho * semiancho);
+        for (int i = 0; i < 7; ++i) {
+            const float x = cx - 0.85f * semiancho + 1.7f * semiancho * float(i) / 6.0f;
+            const float voxel[3] = {x, y0 + a * (x - cx) * (x - cx), 0.5f * rodajas};
+            float punto[3];
+            PuntoVista(e.proyecto.volumen, voxel, punto);
+            axial->EditarArcoYNervios(OP_ARCO_PRESION, 0, 0, punto[0], punto[1]);
+        }
+        QCOMPARE(w->ctd_ptos, 7);
+        QVERIFY(w->seccion_definida);
+        QVERIFY(std::fabs(w->semilargo_seccion[0] - 0.05f) < 1e-6f);
+        QCOMPARE(w->semilargo_seccion[1], w->semilargo_seccion[0]);
+
+        GLWidget* panoramica = w->glWidgetPanoramica;
+        const QImage imagen = panoramica->grabFramebuffer();
+        GuardarCaptura(imagen, QStringLiteral("panoramica_arco_nuevo"));
+        const int claros = PixelesClaros(imagen, 200);
+        // The same arch with the half-length of before.
+        w->semilargo_seccion[0] = w->semilargo_seccion[1] = 0.3f;
+        panoramica->CalcularLineaSeccion();
+        panoramica->update();
+        const int claros_antes = PixelesClaros(panoramica->grabFramebuffer(), 200);
+        qInfo("bright panoramic pixels: %d at 2.5 mm, %d at 15 mm", claros, claros_antes);
+        QVERIFY2(claros > 400, qPrintable(QString::number(claros)));
     }
 
     void interruptoresDeNervio()

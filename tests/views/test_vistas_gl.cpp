@@ -185,7 +185,7 @@ private slots:
         QVERIFY(!w->barra_progreso->isVisible());
         QVERIFY(w->menu_proyecto);
         QCOMPARE(w->menu_proyecto->title(),
-                 QStringLiteral("|    (1) Paciente: Paciente de prueba - Odontólogo: Dra. Prueba - 14.12.2026(9:5) |"));
+                 QStringLiteral("|    (1) Paciente: Paciente de prueba - Odontólogo: Dra. Prueba - 14.12.2026(9:05) |"));
         // Loaded, nothing changed: Save is off and follows the modified flag from here.
         QVERIFY(!w->accion_guardar_proyecto->isEnabled());
         w->ProyectoModificado(true);
