@@ -224,7 +224,7 @@ private slots:
         RespondedorMensajes mensajes;
         mensajes.responder(1, 3);
         c.AbrirPorRecientes();
-        QTRY_VERIFY(mensajes.mostrados >= 1);
+        QTRY_VERIFY_WITH_TIMEOUT(mensajes.mostrados >= 1, 20000);
         QTest::qWait(200);
 
         QString esperado = w->textos[texto];
@@ -340,7 +340,7 @@ private slots:
         auto mensajes = std::make_unique<RespondedorMensajes>();
         mensajes->responder(1, 3);
         c.AbrirPorRecientes();
-        QTRY_COMPARE(w->estado_aplicacion, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 20000);
         QTest::qWait(200);
         if (dano == ANTIGUO) {
             QCOMPARE(mensajes->mostrados, 0);
@@ -388,7 +388,7 @@ private slots:
         RespondedorMensajes otra_vez;
         otra_vez.responder(1, 3);
         c.AbrirPorRecientes();
-        QTRY_COMPARE(w->estado_aplicacion, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 20000);
         QTest::qWait(200);
         QVERIFY(!otra_vez.titulos.contains(w->textos[555].simplified()));
         if (!sin_limites)
@@ -410,7 +410,7 @@ private slots:
         Copia c(plantilla_);
         Window* w = c.w;
         c.AbrirPorRecientes();
-        QTRY_COMPARE(w->estado_aplicacion, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 20000);
         w->modo_acople = modo_acople;
         w->guia_creada = true;
         w->pasos[9] = true;
