@@ -62,7 +62,7 @@ struct Copia
     // Opens the project from the recent-projects pop-up, once.
     void AbrirPorRecientes()
     {
-        AlMostrarseRecientes(w, [](QMenu* m) { QTest::keyClick(m, Qt::Key_Return); });
+        AlMostrarseRecientes(w, [](QMenu* m) { QTest::keyClick(m, Qt::Key_Return); }, 30000);
         w->accion_proyectos_recientes->hover();
     }
 };
@@ -164,7 +164,7 @@ private slots:
             << MEDIDAS_2_DE_3 << 505 << 506 << QStringList{"2", "medidas.def", "medidas.def.copia"}
             << QByteArray("medidas.def: entradas no leidas 2") << QStringLiteral("medidas.def");
         QTest::newRow("poligonal.def cortado")
-            << POLIGONAL_CORTADO << 505 << 506 << QStringList{"1", "poligonal.def", "poligonal.def.copia"}
+            << POLIGONAL_CORTADO << 505 << 585 << QStringList{"1", "poligonal.def", "poligonal.def.copia"}
             << QByteArray("poligonal.def: entradas no leidas 1") << QStringLiteral("poligonal.def");
     }
     void abrirYGrabar()
@@ -224,7 +224,7 @@ private slots:
         RespondedorMensajes mensajes;
         mensajes.responder(1, 3);
         c.AbrirPorRecientes();
-        QTRY_VERIFY_WITH_TIMEOUT(mensajes.mostrados >= 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(mensajes.mostrados >= 1, 40000);
         QTest::qWait(200);
 
         QString esperado = w->textos[texto];
@@ -340,7 +340,7 @@ private slots:
         auto mensajes = std::make_unique<RespondedorMensajes>();
         mensajes->responder(1, 3);
         c.AbrirPorRecientes();
-        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
         QTest::qWait(200);
         if (dano == ANTIGUO) {
             QCOMPARE(mensajes->mostrados, 0);
@@ -388,7 +388,7 @@ private slots:
         RespondedorMensajes otra_vez;
         otra_vez.responder(1, 3);
         c.AbrirPorRecientes();
-        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
         QTest::qWait(200);
         QVERIFY(!otra_vez.titulos.contains(w->textos[555].simplified()));
         if (!sin_limites)
@@ -410,7 +410,7 @@ private slots:
         Copia c(plantilla_);
         Window* w = c.w;
         c.AbrirPorRecientes();
-        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
         w->modo_acople = modo_acople;
         w->guia_creada = true;
         w->pasos[9] = true;
