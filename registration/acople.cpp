@@ -540,6 +540,160 @@ void Centroides(const double P[][3], const double T[][3], const int pareja[], in
 
 } // namespace
 
+bool RotacionMinimosCuadrados(const double A[][3], const double B[][3], int n, double R[3][3])
+{
+    if (n < 2 || n > LIMITE_MARCAS_ACOPLE)
+        return false;
+    // S[a][b] = sum of A[i][a] B[i][b]; Horn's matrix N, whose top eigenvector is the quaternion.
+    double S[3][3] = {};
+    double escala = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int a = 0; a < 3; ++a) {
+            escala += A[i][a] * A[i][a] + B[i][a] * B[i][a];
+            for (int b = 0; b < 3; ++b)
+                S[a][b] += A[i][a] * B[i][b];
+        }
+    if (!(escala > 0.0) || !std::isfinite(escala))
+        return false;
+    double N[4][4] = {
+        {S[0][0] + S[1][1] + S[2][2], S[1][2] - S[2][1], S[2][0] - S[0][2], S[0][1] - S[1][0]},
+        {S[1][2] - S[2][1], S[0][0] - S[1][1] - S[2][2], S[0][1] + S[1][0], S[2][0] + S[0][2]},
+        {S[2][0] - S[0][2], S[0][1] + S[1][0], -S[0][0] + S[1][1] - S[2][2], S[1][2] + S[2][1]},
+        {S[0][1] - S[1][0], S[2][0] + S[0][2], S[1][2] + S[2][1], -S[0][0] - S[1][1] + S[2][2]}};
+    // Cyclic Jacobi: V collects the rotations, N's diagonal ends as the eigenvalues.
+    double V[4][4] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}};
+    for (int barrido = 0; barrido < 50; ++barrido) {
+        double fuera = 0.0;
+        for (int p = 0; p < 4; ++p)
+            for (int q = p + 1; q < 4; ++q)
+                fuera += N[p][q] * N[p][q];
+        if (fuera <= 1e-30 * escala * escala)
+            break;
+        for (int p = 0; p < 4; ++p)
+            for (int q = p + 1; q < 4; ++q) {
+                if (N[p][q] == 0.0)
+                    continue;
+                const double theta = (N[q][q] - N[p][p]) / (2.0 * N[p][q]);
+                const double t = (theta >= 0 ? 1.0 : -1.0) / (std::fabs(theta) + std::sqrt(theta * theta + 1.0));
+                const double c = 1.0 / std::sqrt(t * t + 1.0), s = t * c;
+                for (int k = 0; k < 4; ++k) {
+                    const double nkp = N[k][p], nkq = N[k][q];
+                    N[k][p] = c * nkp - s * nkq;
+                    N[k][q] = s * nkp + c * nkq;
+                }
+                for (int k = 0; k < 4; ++k) {
+                    const double npk = N[p][k], nqk = N[q][k];
+                    N[p][k] = c * npk - s * nqk;
+                    N[q][k] = s * npk + c * nqk;
+                }
+                for (int k = 0; k < 4; ++k) {
+                    const double vkp = V[k][p], vkq = V[k][q];
+                    V[k][p] = c * vkp - s * vkq;
+                    V[k][q] = s * vkp + c * vkq;
+                }
+            }
+    }
+    int m = 0;
+    for (int k = 1; k < 4; ++k)
+        if (N[k][k] > N[m][m])
+            m = k;
+    double q[4] = {V[0][m], V[1][m], V[2][m], V[3][m]};
+    const double largo = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    if (!(largo > 0.0) || !std::isfinite(largo))
+        return false;
+    for (double& x : q)
+        x /= largo;
+    const double w = q[0], x = q[1], y = q[2], z = q[3];
+    const double r[3][3] = {{w * w + x * x - y * y - z * z, 2 * (x * y - w * z), 2 * (x * z + w * y)},
+                            {2 * (y * x + w * z), w * w - x * x + y * y - z * z, 2 * (y * z - w * x)},
+                            {2 * (z * x - w * y), 2 * (z * y + w * x), w * w - x * x - y * y + z * z}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            R[i][j] = r[i][j];
+    return true;
+}
+
+void AngulosDeRotacion(const double R[3][3], const double cerca[3], double angulos[3])
+{
+    // R = Rz Ry Rx: R[2][0] = -sin y, R[2][1] = cos y sin x, R[2][2] = cos y cos x,
+    // R[1][0] = sin z cos y, R[0][0] = cos z cos y; the other triple is (x + pi, pi - y, z + pi).
+    const double grados = 180 / 3.14159;  // the inverse of the search's conversion
+    const double y = std::asin(std::max(-1.0, std::min(1.0, -R[2][0])));
+    double x, z;
+    if (std::fabs(R[2][0]) < 1.0 - 1e-12) {
+        x = std::atan2(R[2][1], R[2][2]);
+        z = std::atan2(R[1][0], R[0][0]);
+    } else {
+        // cos y = 0: only x - z (y = 90) or x + z (y = -90) counts; z is kept at the one near.
+        z = cerca[2] / grados;
+        const double signo = R[2][0] < 0 ? 1.0 : -1.0;  // y = +90 when -R[2][0] = 1
+        const double mezcla = std::atan2(-R[1][2], R[1][1]);  // x - z or x + z
+        x = mezcla + signo * z;
+    }
+    // Turns are compared in radians: the search's degrees are not quite the usual ones.
+    const double pi = std::acos(-1.0);
+    const double triples[2][3] = {{x, y, z}, {x + pi, pi - y, z + pi}};
+    double mejor = -1.0;
+    for (const auto& t : triples) {
+        double c[3], lejos = 0.0;
+        for (int e = 0; e < 3; ++e) {
+            const double objetivo = cerca[e] / grados;
+            c[e] = t[e] - 2 * pi * std::round((t[e] - objetivo) / (2 * pi));
+            lejos = std::max(lejos, std::fabs(c[e] - objetivo));
+        }
+        if (mejor < 0.0 || lejos < mejor) {
+            mejor = lejos;
+            for (int e = 0; e < 3; ++e)
+                angulos[e] = c[e] * grados;
+        }
+    }
+}
+
+namespace {
+
+// Sum of the squared residuals of the fit of `angulos` with its least-squares translation.
+double SumaCuadradosAjuste(const double P[][3], const double T[][3], const int pareja[], int n,
+                           const double angulos[3])
+{
+    double cp[3], ct[3];
+    Centroides(P, T, pareja, n, cp, ct);
+    double s = 0.0;
+    for (int i = 0; i < n; ++i) {
+        const double a[3] = {P[i][0] - cp[0], P[i][1] - cp[1], P[i][2] - cp[2]};
+        double r[3];
+        RotarAngulos(a, angulos[0], angulos[1], angulos[2], r);
+        for (int e = 0; e < 3; ++e)
+            s += std::pow(r[e] - (T[pareja[i]][e] - ct[e]), 2);
+    }
+    return s;
+}
+
+} // namespace
+
+bool AfinarAngulosAcople(const double P[][3], const double T[][3], const int pareja[], int n,
+                         const double angulos[3], double afinados[3])
+{
+    std::copy(angulos, angulos + 3, afinados);
+    if (!ParejaValida(pareja, n))
+        return false;
+    double cp[3], ct[3];
+    Centroides(P, T, pareja, n, cp, ct);
+    double A[LIMITE_MARCAS_ACOPLE][3], B[LIMITE_MARCAS_ACOPLE][3];
+    for (int i = 0; i < n; ++i)
+        for (int e = 0; e < 3; ++e) {
+            A[i][e] = P[i][e] - cp[e];
+            B[i][e] = T[pareja[i]][e] - ct[e];
+        }
+    double R[3][3], candidato[3];
+    if (!RotacionMinimosCuadrados(A, B, n, R))
+        return false;
+    AngulosDeRotacion(R, angulos, candidato);
+    if (!(SumaCuadradosAjuste(P, T, pareja, n, candidato) < SumaCuadradosAjuste(P, T, pareja, n, angulos)))
+        return false;
+    std::copy(candidato, candidato + 3, afinados);
+    return true;
+}
+
 TransformacionAcople AjusteAcople(const double P[][3], const double T[][3], const int pareja[], int n,
                                   const double angulos[3])
 {

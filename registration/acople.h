@@ -108,6 +108,23 @@ int ValorProgresoLectura(long long k, long long total);
 // v rotated by the angles (degrees) as the search turns it.
 void RotarAngulos(const double v[3], double x, double y, double z, double out[3]);
 
+// The rotation R that best turns the points A[i] onto B[i] (least squares: the smallest sum of
+// |R A[i] - B[i]|², no translation; centre both sets first for a rigid fit), by the unit
+// quaternion of the largest eigenvalue of Horn's 4 × 4 matrix (Jacobi sweeps). False, R left
+// alone, when n is outside 2..6 or the points carry no direction (all at the origin).
+bool RotacionMinimosCuadrados(const double A[][3], const double B[][3], int n, double R[3][3]);
+
+// The angles (degrees, about x, then y, then z as RotarAngulos turns) of the rotation R, of the
+// two triples that give it the one nearest `cerca` (each angle within 180 of its own there).
+void AngulosDeRotacion(const double R[3][3], const double cerca[3], double angulos[3]);
+
+// The search's angles finished by least squares: the rotation that best turns the centred
+// marks P onto their centred partners, taken near the search's, when it lowers the sum of the
+// squared residuals of the fit (AjusteAcople) below that of the search's angles; otherwise the
+// search's angles. True when refined.
+bool AfinarAngulosAcople(const double P[][3], const double T[][3], const int pareja[], int n,
+                         const double angulos[3], double afinados[3]);
+
 // The transform of a fit in voxel indices ("trt_1.txt"): the angles of the search and the
 // translation that fits every pair best for that rotation (least squares): punto_b the centroid
 // of P, punto_a the centroid of the partners T[pareja[i]]. A prosthesis voxel q lands on the

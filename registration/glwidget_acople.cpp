@@ -242,11 +242,13 @@ int GLWidget::AcoplarProtesis(int modo)
     const ResultadoBusqueda mejor = BuscarAcople(P, T, pareja, n, &observador);
     CerrarDialogoProgreso(dialogo);
 
-    // Report, then the view and the files: the fit of the angles found, with its errors at the
-    // marks.
-    const TransformacionAcople ajuste = AjusteAcople(P, T, pareja, n, mejor.angulos);
-    const ErroresAcople errores = ErroresDeAcople(P, T, pareja, n, mejor.angulos);
-    w->MostrarMensaje(w->textos[227], TextoReporteAcople(w->textos, CTD_TEXTOS, n, ctd_pareja, errores, mejor.angulos,
+    // Report, then the view and the files: the fit of the angles found, finished by least
+    // squares where that fits the marks closer, with its errors at the marks.
+    double angulos[3];
+    AfinarAngulosAcople(P, T, pareja, n, mejor.angulos, angulos);
+    const TransformacionAcople ajuste = AjusteAcople(P, T, pareja, n, angulos);
+    const ErroresAcople errores = ErroresDeAcople(P, T, pareja, n, angulos);
+    w->MostrarMensaje(w->textos[227], TextoReporteAcople(w->textos, CTD_TEXTOS, n, ctd_pareja, errores, angulos,
                                                          w->tamano_voxel_mm));
     AplicarAcopleAVista3D(ajuste, cuenta_p, cuenta_t);
     const QByteArray trt_1 = EscribirTransformacion(ajuste, w->rotacion_volumen);

@@ -96,8 +96,9 @@ void PacienteAGuia(const Matriz& r, const double p[3], double g[3])
     }
 }
 
-// The guide alone in air, resampled (nearest voxel) from the patient's labels through the
-// inverse transform, and the transform file.
+// The guide alone in air, resampled from the patient's labels through the inverse transform
+// (nearest voxel, the edges of the beads by the part of each voxel they fill), and the
+// transform file.
 bool EscribirSerieGuia(const QString& carpeta, const std::vector<uint8_t>& etiquetas)
 {
     const Matriz r = Rotacion();
@@ -115,27 +116,44 @@ bool EscribirSerieGuia(const QString& carpeta, const std::vector<uint8_t>& etiqu
     const double paso[3] = {kPixelMm, kPixelMm, kRodajaMm};
     const int ctd[3] = {kColumnas, kFilas, kRodajas};
     std::vector<int16_t> muestras(size_t(kFilasGuia) * kColumnasGuia);
+    // The patient's label at the guide series point (c, f, z), in voxels with fractions:
+    // g = R (p - kCentroGuia) + centro + desplazamiento, so p = R^T (g - ...) + kCentroGuia.
+    auto etiqueta = [&](double c, double f, double z) {
+        const double g[3] = {c * kPixelMm - centro[0] - kDesplazamiento[0], f * kPixelMm - centro[1] - kDesplazamiento[1],
+                             z * kRodajaMm - centro[2] - kDesplazamiento[2]};
+        long indice[3];
+        for (int k = 0; k < 3; ++k) {
+            double p = kCentroGuia[k];
+            for (int i = 0; i < 3; ++i)
+                p += r[i][k] * g[i];
+            indice[k] = std::lround(p / paso[k]);
+            if (indice[k] < 0 || indice[k] >= ctd[k])
+                return uint8_t(kNada);
+        }
+        return etiquetas[(size_t(indice[2]) * kFilas + size_t(indice[1])) * kColumnas + size_t(indice[0])];
+    };
+    auto hu = [](uint8_t e) { return e == kBolita ? kHuBolita : e == kAcrilico ? kHuGuia : -1000.0; };
+    // A voxel the edge of a bead crosses takes the mean of 5 x 5 x 5 points spread over it, as a
+    // scanner sees a bead it fills in part, so that each bead's centre of grey lies where the
+    // transform puts it; any other voxel takes the label at its centre.
+    constexpr int kSub = 5;
     for (int z = 0; z < kRodajasGuia; ++z) {
         for (int f = 0; f < kFilasGuia; ++f)
             for (int c = 0; c < kColumnasGuia; ++c) {
-                // g = R (p - kCentroGuia) + centro + desplazamiento, so p = R^T (g - ...) + kCentroGuia.
-                const double g[3] = {c * kPixelMm - centro[0] - kDesplazamiento[0],
-                                     f * kPixelMm - centro[1] - kDesplazamiento[1],
-                                     z * kRodajaMm - centro[2] - kDesplazamiento[2]};
-                long indice[3];
-                bool dentro = true;
-                for (int k = 0; k < 3; ++k) {
-                    double p = kCentroGuia[k];
-                    for (int i = 0; i < 3; ++i)
-                        p += r[i][k] * g[i];
-                    indice[k] = std::lround(p / paso[k]);
-                    dentro = dentro && indice[k] >= 0 && indice[k] < ctd[k];
+                const uint8_t e = etiqueta(c, f, z);
+                int bolitas = e == kBolita;
+                for (int v = 0; v < 8; ++v)
+                    bolitas += etiqueta(c + (v & 1 ? 0.5 : -0.5), f + (v & 2 ? 0.5 : -0.5), z + (v & 4 ? 0.5 : -0.5)) == kBolita;
+                double valor = hu(e);
+                if (bolitas > 0 && bolitas < 9) {
+                    valor = 0.0;
+                    for (int i = 0; i < kSub * kSub * kSub; ++i)
+                        valor += hu(etiqueta(c + (i % kSub + 0.5) / kSub - 0.5, f + (i / kSub % kSub + 0.5) / kSub - 0.5,
+                                             z + (i / (kSub * kSub) + 0.5) / kSub - 0.5));
+                    valor /= kSub * kSub * kSub;
                 }
-                const uint8_t e =
-                    dentro ? etiquetas[(size_t(indice[2]) * kFilas + size_t(indice[1])) * kColumnas + size_t(indice[0])]
-                           : uint8_t(kNada);
-                const double hu = e == kBolita ? kHuBolita : e == kAcrilico ? kHuGuia : -1000.0;
-                muestras[size_t(f) * kColumnasGuia + c] = int16_t(std::lround(hu + 12.0 * std::sin(0.5 * c + 0.4 * f + 0.6 * z)));
+                muestras[size_t(f) * kColumnasGuia + c] =
+                    int16_t(std::lround(valor + 12.0 * std::sin(0.5 * c + 0.4 * f + 0.6 * z)));
             }
         const int archivo = kRodajasGuia - 1 - z;
         const QString ruta = carpeta + QStringLiteral("/GQ%1.dcm").arg(archivo + 1, 4, 10, QLatin1Char('0'));

@@ -79,6 +79,9 @@ private slots:
     void conjuntosIdenticosDanTrtIdentidad();
     void desplazamientoPuro();
     void ajusteEntreTodasLasParejas();
+    void rotacionMinimosCuadrados_data();
+    void rotacionMinimosCuadrados();
+    void afinarAngulos();
     void reporteYProgreso();
     void puntoDeCajaIdaYVuelta();
 };
@@ -340,6 +343,134 @@ void TestAcople::ajusteEntreTodasLasParejas()
     QVERIFY(eg.maximo < 1e-5f);
     const TransformacionAcople ag = AjusteAcople(P, Tg, pareja, 4, giro);
     QVERIFY(std::fabs(ag.punto_a[0] - 100.0f) < 1e-4f && std::fabs(ag.punto_a[1] - 100.0f) < 1e-4f);
+}
+
+namespace {
+
+// Sum of |R a[i] - b[i]|².
+double SumaCuadrados(const double R[3][3], const double a[][3], const double b[][3], int n)
+{
+    double s = 0.0;
+    for (int i = 0; i < n; ++i)
+        for (int e = 0; e < 3; ++e)
+            s += std::pow(R[e][0] * a[i][0] + R[e][1] * a[i][1] + R[e][2] * a[i][2] - b[i][e], 2);
+    return s;
+}
+
+// The matrix of RotarAngulos, column by column.
+void MatrizDeAngulos(const double ang[3], double R[3][3])
+{
+    for (int j = 0; j < 3; ++j) {
+        const double e[3] = {double(j == 0), double(j == 1), double(j == 2)};
+        double c[3];
+        RotarAngulos(e, ang[0], ang[1], ang[2], c);
+        for (int i = 0; i < 3; ++i)
+            R[i][j] = c[i];
+    }
+}
+
+} // namespace
+
+// Six centred points turned by known angles, with or without noise (a fixed pattern of up to
+// `ruido` on each coordinate): without noise the rotation comes back exactly; with it the
+// result fits better than the true rotation and than any small turn of itself. Its angles,
+// taken near the true ones, rebuild it through RotarAngulos.
+void TestAcople::rotacionMinimosCuadrados_data()
+{
+    QTest::addColumn<std::vector<double>>("angulos");
+    QTest::addColumn<double>("ruido");
+    QTest::addColumn<int>("n");
+    QTest::newRow("identidad") << std::vector<double>{0, 0, 0} << 0.0 << 6;
+    QTest::newRow("como la demo") << std::vector<double>{175.75, 177.375, 174.8} << 0.0 << 6;
+    QTest::newRow("como la demo, ruido") << std::vector<double>{175.75, 177.375, 174.8} << 0.3 << 6;
+    QTest::newRow("grande, ruido") << std::vector<double>{-120, 35, 80} << 0.5 << 5;
+    QTest::newRow("y a 90") << std::vector<double>{30, 90, -40} << 0.0 << 4;
+    QTest::newRow("tres marcas") << std::vector<double>{10, -20, 30} << 0.2 << 3;
+}
+
+void TestAcople::rotacionMinimosCuadrados()
+{
+    QFETCH(std::vector<double>, angulos);
+    QFETCH(double, ruido);
+    QFETCH(int, n);
+    const double base[6][3] = {{-40, -12, 5}, {38, -10, -6}, {-5, 30, 8}, {20, 25, -9}, {-25, 5, -4}, {12, -28, 6}};
+    double A[6][3], B[6][3], verdadera[3][3];
+    MatrizDeAngulos(angulos.data(), verdadera);
+    for (int i = 0; i < n; ++i) {
+        std::copy(base[i], base[i] + 3, A[i]);
+        RotarAngulos(A[i], angulos[0], angulos[1], angulos[2], B[i]);
+        for (int e = 0; e < 3; ++e)
+            B[i][e] += ruido * std::sin(7.3 * i + 2.1 * e + 0.4);
+    }
+    double R[3][3];
+    QVERIFY(RotacionMinimosCuadrados(A, B, n, R));
+    // A proper rotation.
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            QVERIFY(std::fabs(R[i][0] * R[j][0] + R[i][1] * R[j][1] + R[i][2] * R[j][2] - (i == j)) < 1e-12);
+    const double det = R[0][0] * (R[1][1] * R[2][2] - R[1][2] * R[2][1]) -
+                       R[0][1] * (R[1][0] * R[2][2] - R[1][2] * R[2][0]) + R[0][2] * (R[1][0] * R[2][1] - R[1][1] * R[2][0]);
+    QVERIFY(std::fabs(det - 1.0) < 1e-12);
+    const double s = SumaCuadrados(R, A, B, n);
+    if (ruido == 0.0) {
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j)
+                QVERIFY2(std::fabs(R[i][j] - verdadera[i][j]) < 1e-9, qPrintable(QString::number(R[i][j] - verdadera[i][j])));
+    } else {
+        QVERIFY(s < SumaCuadrados(verdadera, A, B, n));
+        // No small turn about an axis fits better.
+        for (int eje = 0; eje < 3; ++eje)
+            for (double grados : {-0.01, 0.01}) {
+                const double d[3] = {eje == 0 ? grados : 0, eje == 1 ? grados : 0, eje == 2 ? grados : 0};
+                double G[3][3], RG[3][3] = {};
+                MatrizDeAngulos(d, G);
+                for (int i = 0; i < 3; ++i)
+                    for (int j = 0; j < 3; ++j)
+                        for (int k = 0; k < 3; ++k)
+                            RG[i][j] += G[i][k] * R[k][j];
+                QVERIFY(s <= SumaCuadrados(RG, A, B, n));
+            }
+    }
+    // Its angles near the true ones rebuild it.
+    double a[3], M[3][3];
+    AngulosDeRotacion(R, angulos.data(), a);
+    MatrizDeAngulos(a, M);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            QVERIFY(std::fabs(M[i][j] - R[i][j]) < 1e-9);
+    if (angulos[1] != 90.0)
+        for (int e = 0; e < 3; ++e)
+            QVERIFY2(std::fabs(a[e] - angulos[e]) < (ruido == 0.0 ? 1e-6 : 2.0), qPrintable(QString::number(a[e])));
+}
+
+// The search's angles a quantisation step off a noise-free turn are finished onto it; angles
+// that cannot be bettered, and too few marks, are kept as they are.
+void TestAcople::afinarAngulos()
+{
+    const double P[4][3] = {{10, 20, 30}, {50, 22, 31}, {15, 70, 35}, {40, 44, 60.5}};
+    const double verdad[3] = {175.75, 177.375, 174.8};
+    const int pareja[4] = {2, 0, 3, 1};
+    double T[4][3];
+    for (int i = 0; i < 4; ++i) {
+        RotarAngulos(P[i], verdad[0], verdad[1], verdad[2], T[pareja[i]]);
+        for (int e = 0; e < 3; ++e)
+            T[pareja[i]][e] += 100.0 + e;
+    }
+    const double busqueda[3] = {175.775, 177.35, 174.8};
+    double a[3];
+    QVERIFY(AfinarAngulosAcople(P, T, pareja, 4, busqueda, a));
+    for (int e = 0; e < 3; ++e)
+        QVERIFY2(std::fabs(a[e] - verdad[e]) < 1e-6, qPrintable(QString::number(a[e])));
+    QVERIFY(ErroresDeAcople(P, T, pareja, 4, a).maximo < 1e-4f);
+    QVERIFY(ErroresDeAcople(P, T, pareja, 4, busqueda).maximo > 0.01f);
+    // Already the best: kept.
+    double b[3];
+    QVERIFY(!AfinarAngulosAcople(P, T, pareja, 4, a, b));
+    QCOMPARE(std::vector<double>(b, b + 3), std::vector<double>(a, a + 3));
+    // One mark: nothing to turn by.
+    const int una[1] = {0};
+    QVERIFY(!AfinarAngulosAcople(P, P, una, 1, busqueda, b));
+    QCOMPARE(std::vector<double>(b, b + 3), std::vector<double>(busqueda, busqueda + 3));
 }
 
 void TestAcople::reporteYProgreso()

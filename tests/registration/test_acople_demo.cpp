@@ -166,6 +166,16 @@ private slots:
     void precision();
 
 private:
+    // A fit against the truth: each bead's distance from its true centre, their mean and
+    // largest, and the largest channel offset, in mm.
+    struct Medida
+    {
+        double bolita[6] = {};
+        double bolita_media = 0, bolita_max = 0, canal_max = 0;
+    };
+    // bolita_p[k] (complement) is paired with bolita_t[k] (patient).
+    Medida Medir(const TransformacionAcople& t, const double bolita_p[6][3], const double bolita_t[6][3]) const;
+
     QTemporaryDir dir_;
     Verdad verdad_;
     Volumen paciente_, guia_;
@@ -256,9 +266,9 @@ void TestAcopleDemo::initTestCase()
                 paciente_.rodajas, guia_.columnas, guia_.filas, guia_.rodajas, double(tamano_mm_));
 }
 
-// Tops in mm. Refined marks: the channels within 0.1; the beads within 0.1 on average and 0.15
-// at worst, the complement's own beads lying up to 0.23 from their stated centres after its
-// nearest-voxel crop. Marks as placed are whole voxels (up to 0.2 off on each axis).
+// Tops in mm. Refined marks: every bead and the channels within 0.1. Marks as placed are
+// whole voxels: the complement's lie 0.16-0.30 from their beads' centres, which no fit of them
+// undoes, so mode 2 keeps wider tops.
 void TestAcopleDemo::precision_data()
 {
     QTest::addColumn<int>("modo");
@@ -266,62 +276,16 @@ void TestAcopleDemo::precision_data()
     QTest::addColumn<double>("tope_medio");
     QTest::addColumn<double>("tope_maximo");
     QTest::addColumn<double>("tope_canal");
-    QTest::newRow("radiopacas, centros") << 1 << false << 0.1 << 0.15 << 0.1;
-    QTest::newRow("radiopacas, superficie") << 1 << true << 0.1 << 0.15 << 0.1;
-    QTest::newRow("usuario, centros") << 2 << false << 0.16 << 0.2 << 0.15;
+    QTest::newRow("radiopacas, centros") << 1 << false << 0.06 << 0.1 << 0.1;
+    QTest::newRow("radiopacas, superficie") << 1 << true << 0.06 << 0.1 << 0.1;
+    QTest::newRow("usuario, centros") << 2 << false << 0.15 << 0.19 << 0.12;
 }
 
-void TestAcopleDemo::precision()
+TestAcopleDemo::Medida TestAcopleDemo::Medir(const TransformacionAcople& t, const double bolita_p[6][3],
+                                             const double bolita_t[6][3]) const
 {
-    QFETCH(int, modo);
-    QFETCH(bool, en_superficie);
-    QFETCH(double, tope_medio);
-    QFETCH(double, tope_maximo);
-    QFETCH(double, tope_canal);
-
-    // The true bead centres in both volumes; the complement's marks in another order.
-    const int orden[6] = {3, 0, 5, 1, 4, 2};
-    double bolita_t[6][3], bolita_p[6][3];
-    for (int k = 0; k < 6; ++k) {
-        paciente_.DeSerie(verdad_.bolitas_paciente[k], bolita_t[k]);
-        guia_.DeSerie(verdad_.bolitas_guia[orden[k]], bolita_p[k]);
-    }
-    // A mark as a click leaves it: the bead's voxel nearest its centre, or the first voxel of
-    // the marking threshold met looking down on it.
-    auto marca = [&](const Volumen& v, const double centro[3], int out[3]) {
-        for (int e = 0; e < 3; ++e)
-            out[e] = int(std::lround(centro[e]));
-        if (en_superficie)
-            while (out[2] + 1 < v.rodajas && v.Gris(out[0], out[1], out[2] + 1) >= 150)
-                ++out[2];
-    };
-    int mt[6][3], mp[6][3];
-    for (int k = 0; k < 6; ++k) {
-        marca(paciente_, bolita_t[k], mt[k]);
-        marca(guia_, bolita_p[k], mp[k]);
-    }
-
-    // The registration as the main view runs it: refined or placed marks, pairing, the search,
-    // the fit of its angles and that fit's errors at the marks.
-    double T[6][3], P[6][3];
-    if (modo == 1) {
-        std::vector<uint8_t> t = paciente_.voxeles, p = guia_.voxeles;
-        QVERIFY(RefinarMarcas(t.data(), paciente_.filas, paciente_.columnas, paciente_.rodajas, mt, 6, T));
-        QVERIFY(RefinarMarcas(p.data(), guia_.filas, guia_.columnas, guia_.rodajas, mp, 6, P));
-    } else {
-        MarcasReales(mt, 6, T);
-        MarcasReales(mp, 6, P);
-    }
-    int pareja[6] = {}, ctd = 0;
-    EmparejarMarcas(P, 6, T, 6, pareja, &ctd);
-    QVERIFY(ParejaBiunivoca(pareja, 6));
-    const ResultadoBusqueda r = BuscarAcople(P, T, pareja, 6);
-    const TransformacionAcople ajuste_voxeles = AjusteAcople(P, T, pareja, 6, r.angulos);
-    const ErroresAcople errores = ErroresDeAcople(P, T, pareja, 6, r.angulos);
-
-    // The fit: patient = R (q - punto_b) + punto_a; its inverse.
-    // The fit as "trt_1.txt" holds it (floats).
-    const TransformacionAcople leido = LeerTrt1(ajuste_voxeles);
+    // The fit as "trt_1.txt" holds it (floats): patient = R (q - punto_b) + punto_a.
+    const TransformacionAcople leido = LeerTrt1(t);
     auto ajuste = [&](const double q[3], double out[3]) {
         const double d[3] = {q[0] - leido.punto_b[0], q[1] - leido.punto_b[1], q[2] - leido.punto_b[2]};
         RotarAngulos(d, leido.angulos[0], leido.angulos[1], leido.angulos[2], out);
@@ -329,22 +293,21 @@ void TestAcopleDemo::precision()
             out[e] += leido.punto_a[e];
     };
     const double mm = tamano_mm_;
+    Medida m;
     // Each true prosthesis bead carried by the fit against its true patient centre.
-    double bolita_max = 0, bolita_media = 0;
     for (int k = 0; k < 6; ++k) {
         double x[3];
         ajuste(bolita_p[k], x);
-        const double d = std::sqrt(std::pow(x[0] - bolita_t[orden[k]][0], 2) + std::pow(x[1] - bolita_t[orden[k]][1], 2) +
-                                   std::pow(x[2] - bolita_t[orden[k]][2], 2)) * mm;
-        bolita_max = std::max(bolita_max, d);
-        bolita_media += d / 6;
+        m.bolita[k] = std::sqrt(std::pow(x[0] - bolita_t[k][0], 2) + std::pow(x[1] - bolita_t[k][1], 2) +
+                                std::pow(x[2] - bolita_t[k][2], 2)) * mm;
+        m.bolita_max = std::max(m.bolita_max, m.bolita[k]);
+        m.bolita_media += m.bolita[k] / 6;
     }
     // Drill channels: vertical axes through the bone of the arch up through the guide. The
     // guide is drilled where the fit puts each axis point; worn, that spot lies where the true
     // transform takes it. The offset is its distance from the axis.
-    double canal_max = 0;
-    for (double t : {-0.7, -0.35, 0.0, 0.35, 0.7}) {
-        const double angulo = t * 1.25;
+    for (double a : {-0.7, -0.35, 0.0, 0.35, 0.7}) {
+        const double angulo = a * 1.25;
         const double columna = 128.0 + 80.0 * std::sin(angulo), fila = 70.0 + 95.0 * (1.0 - std::cos(angulo));
         for (double rodaja = 30; rodaja <= 96; rodaja += 6) {
             const double s[3] = {columna, fila, rodaja};
@@ -361,21 +324,94 @@ void TestAcopleDemo::precision()
             double y[3];
             Verdadera(q, y);
             // The axis runs along the patient volume's slices.
-            canal_max = std::max(canal_max, std::hypot(y[0] - x[0], y[1] - x[1]) * mm);
+            m.canal_max = std::max(m.canal_max, std::hypot(y[0] - x[0], y[1] - x[1]) * mm);
         }
     }
-    std::printf("%s: beads off by mean %.3f, max %.3f mm; channels off by up to %.3f mm; reported mean %.3f, max "
-                "%.3f, min %.3f mm; angles (%.3f, %.3f, %.3f)\n",
-                QTest::currentDataTag(), bolita_media, bolita_max, canal_max, double(errores.suma) / 6 * mm,
-                double(errores.maximo) * mm, double(errores.minimo) * mm, r.angulos[0], r.angulos[1], r.angulos[2]);
-    QVERIFY2(bolita_media <= tope_medio, qPrintable(QString::number(bolita_media)));
-    QVERIFY2(bolita_max <= tope_maximo, qPrintable(QString::number(bolita_max)));
-    QVERIFY2(canal_max <= tope_canal, qPrintable(QString::number(canal_max)));
-    // The report is measured after the fit: no pair is exact by construction, and what it
-    // tells is what the fit does to the beads.
+    return m;
+}
+
+void TestAcopleDemo::precision()
+{
+    QFETCH(int, modo);
+    QFETCH(bool, en_superficie);
+    QFETCH(double, tope_medio);
+    QFETCH(double, tope_maximo);
+    QFETCH(double, tope_canal);
+
+    // The true bead centres in both volumes; the complement's marks in another order.
+    const int orden[6] = {3, 0, 5, 1, 4, 2};
+    double bolita_t[6][3], bolita_p[6][3], pareja_t[6][3];
+    for (int k = 0; k < 6; ++k) {
+        paciente_.DeSerie(verdad_.bolitas_paciente[k], bolita_t[k]);
+        guia_.DeSerie(verdad_.bolitas_guia[orden[k]], bolita_p[k]);
+    }
+    for (int k = 0; k < 6; ++k)
+        std::copy(bolita_t[orden[k]], bolita_t[orden[k]] + 3, pareja_t[k]);
+    // A mark as a click leaves it: the bead's voxel nearest its centre, or the first voxel of
+    // the marking threshold met looking down on it.
+    auto marca = [&](const Volumen& v, const double centro[3], int out[3]) {
+        for (int e = 0; e < 3; ++e)
+            out[e] = int(std::lround(centro[e]));
+        if (en_superficie)
+            while (out[2] + 1 < v.rodajas && v.Gris(out[0], out[1], out[2] + 1) >= 150)
+                ++out[2];
+    };
+    int mt[6][3], mp[6][3];
+    for (int k = 0; k < 6; ++k) {
+        marca(paciente_, bolita_t[k], mt[k]);
+        marca(guia_, bolita_p[k], mp[k]);
+    }
+
+    // The registration as the main view runs it: refined or placed marks, pairing, the search,
+    // its angles finished by least squares, the fit of those and its errors at the marks.
+    double T[6][3], P[6][3];
+    if (modo == 1) {
+        std::vector<uint8_t> t = paciente_.voxeles, p = guia_.voxeles;
+        QVERIFY(RefinarMarcas(t.data(), paciente_.filas, paciente_.columnas, paciente_.rodajas, mt, 6, T));
+        QVERIFY(RefinarMarcas(p.data(), guia_.filas, guia_.columnas, guia_.rodajas, mp, 6, P));
+    } else {
+        MarcasReales(mt, 6, T);
+        MarcasReales(mp, 6, P);
+    }
+    const double mm = tamano_mm_;
+    for (int k = 0; k < 6; ++k)
+        std::printf("  mark %d: patient %.3f, complement %.3f mm from its bead's centre\n", k,
+                    std::sqrt(std::pow(T[k][0] - bolita_t[k][0], 2) + std::pow(T[k][1] - bolita_t[k][1], 2) +
+                              std::pow(T[k][2] - bolita_t[k][2], 2)) * mm,
+                    std::sqrt(std::pow(P[k][0] - bolita_p[k][0], 2) + std::pow(P[k][1] - bolita_p[k][1], 2) +
+                              std::pow(P[k][2] - bolita_p[k][2], 2)) * mm);
+    int pareja[6] = {}, ctd = 0;
+    EmparejarMarcas(P, 6, T, 6, pareja, &ctd);
+    QVERIFY(ParejaBiunivoca(pareja, 6));
+    const ResultadoBusqueda r = BuscarAcople(P, T, pareja, 6);
+    double angulos[3];
+    AfinarAngulosAcople(P, T, pareja, 6, r.angulos, angulos);
+    const ErroresAcople errores = ErroresDeAcople(P, T, pareja, 6, angulos);
+    const Medida busqueda = Medir(AjusteAcople(P, T, pareja, 6, r.angulos), bolita_p, pareja_t);
+    const Medida m = Medir(AjusteAcople(P, T, pareja, 6, angulos), bolita_p, pareja_t);
+    std::printf("%s: search's angles: beads off by mean %.3f, max %.3f mm, channels by up to %.3f mm\n",
+                QTest::currentDataTag(), busqueda.bolita_media, busqueda.bolita_max, busqueda.canal_max);
+    std::printf("%s: kept angles (%.4f, %.4f, %.4f): beads off by mean %.3f, max %.3f mm (%.3f %.3f %.3f %.3f %.3f "
+                "%.3f); channels by up to %.3f mm; reported mean %.3f, max %.3f, min %.3f mm\n",
+                QTest::currentDataTag(), angulos[0], angulos[1], angulos[2], m.bolita_media, m.bolita_max, m.bolita[0],
+                m.bolita[1], m.bolita[2], m.bolita[3], m.bolita[4], m.bolita[5], m.canal_max,
+                double(errores.suma) / 6 * mm, double(errores.maximo) * mm, double(errores.minimo) * mm);
+    QVERIFY2(m.bolita_media <= tope_medio, qPrintable(QString::number(m.bolita_media)));
+    QVERIFY2(m.bolita_max <= tope_maximo, qPrintable(QString::number(m.bolita_max)));
+    QVERIFY2(m.canal_max <= tope_canal, qPrintable(QString::number(m.canal_max)));
+    // The report is measured after the fit: no pair is exact by construction, and it does not
+    // tell a closer fit than the beads get.
     QVERIFY(errores.minimo > 0.0f);
-    QVERIFY2(std::fabs(double(errores.suma) / 6 * mm - bolita_media) <= 0.05,
+    QVERIFY2(m.bolita_media <= double(errores.suma) / 6 * mm + 0.05,
              qPrintable(QString::number(double(errores.suma) / 6 * mm)));
+
+    // On the true centres the search's turn steps cost under 0.01 mm anywhere: what is left
+    // above comes from the marks.
+    int identidad[6];
+    std::copy(orden, orden + 6, identidad);
+    const ResultadoBusqueda rv = BuscarAcople(bolita_p, bolita_t, identidad, 6);
+    const Medida exacta = Medir(AjusteAcople(bolita_p, bolita_t, identidad, 6, rv.angulos), bolita_p, pareja_t);
+    QVERIFY2(exacta.bolita_max < 0.01 && exacta.canal_max < 0.01, qPrintable(QString::number(exacta.canal_max)));
 }
 
 QTEST_APPLESS_MAIN(TestAcopleDemo)
