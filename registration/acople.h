@@ -125,10 +125,11 @@ void AngulosDeRotacion(const double R[3][3], const double cerca[3], double angul
 bool AfinarAngulosAcople(const double P[][3], const double T[][3], const int pareja[], int n,
                          const double angulos[3], double afinados[3]);
 
-// The transform of a fit in voxel indices ("trt_1.txt"): the angles of the search and the
-// translation that fits every pair best for that rotation (least squares): punto_b the centroid
-// of P, punto_a the centroid of the partners T[pareja[i]]. A prosthesis voxel q lands on the
-// patient at R (q - punto_b) + punto_a, R the search's turn (RotarAngulos).
+// The transform of a fit in voxel indices ("trt_1.txt"): the given angles (the search's, or
+// those AfinarAngulosAcople finished) and the translation that fits every pair best for that
+// rotation (least squares): punto_b the centroid of P, punto_a the centroid of the partners
+// T[pareja[i]]. A prosthesis voxel q lands on the patient at R (q - punto_b) + punto_a, R the
+// turn of those angles (RotarAngulos).
 TransformacionAcople AjusteAcople(const double P[][3], const double T[][3], const int pareja[], int n,
                                   const double angulos[3]);
 
