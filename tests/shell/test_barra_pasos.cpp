@@ -583,5 +583,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBarraPasos)
+DV_QTEST_MAIN_GL(TestBarraPasos)
 #include "test_barra_pasos.moc"
