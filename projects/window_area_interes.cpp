@@ -131,6 +131,13 @@ bool Window::armar_imagenes()
     return true;
 }
 
+void Window::AbrirAreaInteres(int titulo)
+{
+    titulo_imagenes->setText(QStringLiteral("   ") + textos[titulo]);
+    panel_imagenes->show();
+    panel_imagenes->raise();
+}
+
 void Window::RestablecerPoseImagenes()
 {
     for (GLWidget* v : {glWidgetAreaXY, glWidgetAreaYZ, glWidgetAreaXZ}) {

@@ -236,8 +236,7 @@ bool Window::CargarDatosPaciente(const char* id_paciente, const char* nombre_pac
         return false;
 
     // 10. The first view loads the staging volume; the others draw with its texture.
-    panel_imagenes->show();
-    panel_imagenes->raise();
+    AbrirAreaInteres(49);
     glWidgetAreaXY->show();
     glWidgetAreaXY->InicializarVista();
     glWidgetAreaXY->update();

@@ -234,10 +234,7 @@ int Window::ImportarProtesis()
 
     // 6.5. The framing window on the new scan.
     es_protesis = true;
-    if (titulo_imagenes)
-        titulo_imagenes->setText(QStringLiteral("   ") + textos[97]);
-    panel_imagenes->show();
-    panel_imagenes->raise();
+    AbrirAreaInteres(97);
     glWidgetAreaXY->show();
     const bool iniciada = glWidgetAreaXY->InicializarVista();
     glWidgetAreaXY->update();

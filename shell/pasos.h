@@ -50,6 +50,8 @@ bool operator==(const EstadoBarraPasos& a, const EstadoBarraPasos& b);
 // Tooltip of a toolbar button that is off: its help (rich text whose "<br>" marks break the
 // lines), then on a line of its own, in italics, which step must come first.
 QString AyudaConRequisito(const QString& ayuda, const QString& requisito);
+// Text entry of the reason every toolbar button is off while no project is open.
+constexpr int TEXTO_SIN_PROYECTO = 521;
 
 // Step number 1..6 of a glow request; out-of-range values go to the nearest end.
 int AcotarPaso(int paso);

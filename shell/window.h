@@ -41,6 +41,7 @@ class QProgressDialog;
 class QTimer;
 class QEvent;
 class QPixmap;
+class QIcon;
 class QLineEdit;
 class QDialog;
 class QSlider;
@@ -88,6 +89,8 @@ public:
     // Asks every shown view for a new frame: a dialog that closed over them leaves the display
     // without their picture until they draw again.
     void RepintarVistas();
+    // Paints at once what of the workspace lies under `global` (screen coordinates).
+    void RepintarBajo(const QRect& global);
     void VigilarDialogos();
     // Calls RepintarVistas whenever a dialog of the program hides; made with the views.
     QObject* repintar_al_cerrar = nullptr;
@@ -426,6 +429,9 @@ public:
     QPushButton* boton_reporte_etiquetas = nullptr;
     QPixmap imagen_notas;                // plain and lit image of the notes button, natural size
     QPixmap imagen_notas_prendido;
+    // The notes button's icon at design size, plain or lit; null without the image. Off, it
+    // shows the same image under the button's veil (no style-made disabled look).
+    QIcon IconoNotas(bool prendido) const;
     // Thresholds and modes the preferences dialog reads and sets.
     qint16 uh_minimo = 0;                // HU of grey 0 and 255 of the open volume
     qint16 uh_maximo = 0;
@@ -606,9 +612,11 @@ public:
     int ctd_filas_m = 0, ctd_columnas_m = 0, ctd_rodajas_m = 0;
     QLabel* etiqueta_uh_paciente = nullptr;
     QLabel* etiqueta_uh_elemento = nullptr;
-    // Shared 3D textures of the patient and the complement volume.
+    // Shared 3D textures of the patient and the complement volume, and of a complement's scan
+    // while it is framed: the planning views keep showing the complement in place meanwhile.
     unsigned textura_paciente = 0;
     unsigned textura_complemento = 0;
+    unsigned textura_encuadre = 0;
     // The open project's record.
     QString apellido_nombre;
     QString odontologo;
@@ -759,6 +767,8 @@ public:
     // --- projects: area-of-interest window (projects/window_area_interes.cpp) ---
     QWidget* panel_imagenes = nullptr;
     QLabel* titulo_imagenes = nullptr;
+    // Shows the window, raised, under the title of text entry `titulo` (each opening sets its own).
+    void AbrirAreaInteres(int titulo);
     QSlider* deslizadores_imagenes[2] = {};
     QLabel* etiquetas_deslizadores_imagenes[2] = {};
     QPushButton* boton_cancelar_imagenes = nullptr;

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QHelpEvent>
+#include <QPainter>
 #include <QToolTip>
 
 #include "shell/console.h"
@@ -32,33 +33,94 @@ const char* const kEstiloMenu =
     "background-color: black;color: white;selection-color: white;selection-background-color: grey;";
 
 // Step buttons and marks: transparent and borderless, so the toolbar and its lit icons show
-// through; while off, a dark veil dims the images under them. The sheet names the buttons
-// alone: their tooltips keep the platform's look.
+// through. The sheet names the buttons alone: their tooltips keep the platform's look.
 const char* const kEstiloBotonPaso = "QPushButton{background:transparent;border: 0px}";
-const char* const kEstiloBotonPasoAtenuable =
-    "QPushButton{background:transparent;border: 0px}QPushButton:disabled{background:rgba(0, 0, 0, 100);border-radius: 6px}";
+// How dark the veil over an off button is (alpha of black).
+constexpr int kOpacidadVelo = 110;
 
-// Shows the tooltip of a step button that is off with the step that must come first, kept in
-// the button's "requisito" property.
+// A step mark (the numbered circles) is never pressed: it exists for its tooltip. It is lit
+// while its step can be worked on, kept in this property.
+const char* const kMarcaEncendida = "marca_encendida";
+
+// Whether a step button is off (pressing it does nothing): disabled and, for a mark, not lit.
+bool BotonApagado(const QPushButton* b)
+{
+    return !b->isEnabled() && !b->property(kMarcaEncendida).toBool();
+}
+
+// A dark veil over a step button that is off and over the label the toolbar's background
+// prints for it, so the whole button, label included, looks off. It lets the pointer through:
+// the button under it keeps its tooltip. Shown while its button is shown and off.
+class VeloBoton : public QWidget
+{
+public:
+    VeloBoton(QWidget* padre, QPushButton* boton, const QRect& zona) : QWidget(padre), boton_(boton)
+    {
+        setObjectName(QStringLiteral("velo_") + boton->objectName());
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        setGeometry(zona);
+        boton->installEventFilter(this);
+        Seguir();
+    }
+    bool eventFilter(QObject*, QEvent* evento) override
+    {
+        switch (evento->type()) {
+        case QEvent::EnabledChange:
+        case QEvent::DynamicPropertyChange:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            Seguir();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, kOpacidadVelo));
+        p.drawRoundedRect(QRectF(rect()), 6, 6);
+    }
+
+private:
+    void Seguir()
+    {
+        setVisible(!boton_->isHidden() && BotonApagado(boton_));
+    }
+    QPushButton* boton_;
+};
+
+// Shows the tooltip of a step button that is off with why: no project open, or the step that
+// must come first, kept in the button's "requisito" property.
 class AyudaBotonApagado : public QObject
 {
 public:
-    using QObject::QObject;
+    AyudaBotonApagado(Window* w) : QObject(w), espacio_(w) {}
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
         auto* b = qobject_cast<QPushButton*>(objeto);
-        if (evento->type() != QEvent::ToolTip || !b || b->isEnabled() || b->toolTip().isEmpty())
+        if (evento->type() != QEvent::ToolTip || !b || !BotonApagado(b) || b->toolTip().isEmpty())
             return false;
-        const QString requisito = b->property("requisito").toString();
+        const QString requisito = espacio_->HayProyectoAbierto() ? b->property("requisito").toString()
+                                                                 : espacio_->textos[TEXTO_SIN_PROYECTO];
         if (requisito.isEmpty())
             return false;
         QToolTip::showText(static_cast<QHelpEvent*>(evento)->globalPos(), AyudaConRequisito(b->toolTip(), requisito), b);
         return true;
     }
+
+private:
+    Window* espacio_;
 };
 
-// Keeps each step mark (the numbered circles) on while its step can be worked on: while one
-// of the buttons of that step is on. Watches those buttons' enabled changes.
+// Lights each step mark while its step can be worked on: while one of the buttons of that
+// step is on. Watches those buttons' enabled changes.
 class MarcasPasos : public QObject
 {
 public:
@@ -84,7 +146,7 @@ private:
             bool encendida = false;
             for (QPushButton* b : m.second)
                 encendida = encendida || b->isEnabled();
-            m.first->setEnabled(encendida);
+            m.first->setProperty(kMarcaEncendida, encendida);
         }
     }
     QVector<QPair<QPushButton*, QVector<QPushButton*>>> marcas_;
@@ -174,12 +236,13 @@ void Window::ConstruirBarraPasos()
     imagen_notas = QPixmap(ImagenIdioma(QStringLiteral("Boton_Notas.png")));
     imagen_notas_prendido = QPixmap(ImagenIdioma(QStringLiteral("Boton_Notas_prendido.png")));
 
-    // Buttons, in stacking order. A tooltip of -1 means none; a null slot connects nothing.
-    // `requisito` is the text entry saying which step must come first while the button is
-    // off. The step marks (the numbered circles) are on while their step can be worked on
-    // (MarcasPasos, below). The step-3 opener (-1) lies under the load button, which is off
-    // whenever the opener shows: that button's veil and tooltip stand for both, a second veil
-    // would darken the place twice.
+    // Buttons, in stacking order. A null slot connects nothing. `requisito` is the text entry
+    // saying which step must come first while the button is off. `velo` is the design area
+    // dimmed while the button is off: the button and the label the background prints under it
+    // (empty: the button alone). The step marks (the numbered circles) are never pressed and
+    // are lit while their step can be worked on (MarcasPasos, below). The step-3 opener lies
+    // under the load button, off whenever the opener shows: that button's veil stands for
+    // both, a second veil would darken the place twice.
     struct FilaBoton {
         const char* nombre;
         QPushButton** boton;
@@ -189,30 +252,44 @@ void Window::ConstruirBarraPasos()
         bool habilitado;
         void (Window::*despues)();  // run right after the button is made
         int requisito;
+        QRect velo;
     };
     const FilaBoton botones[] = {
-        {"boton_paso1", &boton_paso1, 0, 23, 143, 108, 425, &Window::MarcarArcoPanoramico, false, nullptr, 521},
-        {"boton_paso2", &boton_paso2, 246, 120, 25, 25, 426, nullptr, false, nullptr, 522},
-        {"boton_nervio_der", &boton_nervio_der, 155, 50, 65, 50, 423, &Window::CambiobotNervio_Der, false, nullptr, 522},
-        {"boton_nervio_izq", &boton_nervio_izq, 240, 50, 65, 50, 424, &Window::CambiobotNervio_Izq, false, nullptr, 522},
-        {"boton_paso3", &boton_paso3, 334, 50, 60, 50, -1, &Window::BotonPaso3, true, nullptr, -1},
-        {"boton_paso3_1", &boton_paso3_1, 332, 46, 60, 50, 418, &Window::onAddCargarProtesis, false, nullptr, 522},
-        {"boton_paso3_2", &boton_paso3_2, 420, 46, 80, 50, 420, &Window::BotonPaso3_2, false, nullptr, 523},
-        {"boton_paso4", &boton_paso4, 689, 120, 25, 25, 427, nullptr, false, nullptr, 524},
-        {"boton_paso5", &boton_paso5, 934, 120, 25, 25, 428, nullptr, false, nullptr, 525},
-        {"boton_paso6", &boton_paso6, 1133, 120, 25, 25, 429, nullptr, false, nullptr, 521},
-        {"boton_notas", &boton_notas, 1238, 23, 72, 110, 422, &Window::pantallaNotas, false, nullptr, 522},
-        {"boton_agregar_implante", &boton_agregar_implante, 552, 47, 30, 57, 430, &Window::AgregarImplante, false, &Window::LeerTablaImplantes, 524},
-        {"boton_clonar_implante", &boton_clonar_implante, 631, 47, 35, 60, 431, &Window::ClonarImplante, false, nullptr, 524},
-        {"boton_accesorios", &boton_accesorios, 716, 47, 30, 60, 432, &Window::Accesorios, false, nullptr, 524},
-        {"boton_agregar_clip", &boton_agregar_clip, 786, 27, 32, 60, 433, &Window::AgregarClip, false, &Window::LeerTablaClips, 524},
-        {"boton_limites_guia", &boton_limites_guia, 872, 55, 67, 70, 434, &Window::LimitesGuiaQuirurgica, false, nullptr, 525},
-        {"boton_crear_guia", &boton_crear_guia, 964, 55, 67, 70, 435, &Window::CrearGuiaQuirurgica, false, nullptr, 526},
-        {"boton_reporte_rotulado", &boton_reporte_rotulado, 1072, 46, 146, 24, 436, &Window::GenerarReporteRotulado, false, nullptr, 521},
-        {"boton_reporte_materiales", &boton_reporte_materiales, 1072, 71, 146, 24, 437, &Window::GenerarReporteOrdenMateriales, false, nullptr, 521},
-        {"boton_reporte_etiquetas", &boton_reporte_etiquetas, 1072, 98, 146, 24, 438, &Window::GenerarReporteEtiquetas, false, nullptr, 521},
+        {"boton_paso1", &boton_paso1, 0, 23, 143, 108, 425, &Window::MarcarArcoPanoramico, false, nullptr, 521, {}},
+        {"boton_paso2", &boton_paso2, 246, 120, 25, 25, 426, nullptr, false, nullptr, 522, {}},
+        {"boton_nervio_der", &boton_nervio_der, 155, 50, 65, 50, 423, &Window::CambiobotNervio_Der, false, nullptr, 522,
+         {155, 50, 65, 67}},
+        {"boton_nervio_izq", &boton_nervio_izq, 240, 50, 65, 50, 424, &Window::CambiobotNervio_Izq, false, nullptr, 522,
+         {240, 50, 65, 67}},
+        {"boton_paso3", &boton_paso3, 334, 50, 60, 50, 418, &Window::BotonPaso3, true, nullptr, 522, {}},
+        {"boton_paso3_1", &boton_paso3_1, 332, 46, 60, 50, 418, &Window::onAddCargarProtesis, false, nullptr, 522,
+         {332, 46, 62, 71}},
+        {"boton_paso3_2", &boton_paso3_2, 420, 46, 80, 50, 420, &Window::BotonPaso3_2, false, nullptr, 523,
+         {420, 46, 80, 71}},
+        {"boton_paso4", &boton_paso4, 689, 120, 25, 25, 427, nullptr, false, nullptr, 524, {}},
+        {"boton_paso5", &boton_paso5, 934, 120, 25, 25, 428, nullptr, false, nullptr, 525, {}},
+        {"boton_paso6", &boton_paso6, 1133, 120, 25, 25, 429, nullptr, false, nullptr, 521, {}},
+        {"boton_notas", &boton_notas, 1238, 23, 72, 110, 422, &Window::pantallaNotas, false, nullptr, 522, {}},
+        {"boton_agregar_implante", &boton_agregar_implante, 552, 47, 30, 57, 430, &Window::AgregarImplante, false,
+         &Window::LeerTablaImplantes, 524, {542, 47, 50, 73}},
+        {"boton_clonar_implante", &boton_clonar_implante, 631, 47, 35, 60, 431, &Window::ClonarImplante, false, nullptr,
+         524, {626, 47, 45, 73}},
+        {"boton_accesorios", &boton_accesorios, 716, 47, 30, 60, 432, &Window::Accesorios, false, nullptr, 524,
+         {709, 47, 44, 73}},
+        {"boton_agregar_clip", &boton_agregar_clip, 786, 27, 32, 60, 433, &Window::AgregarClip, false,
+         &Window::LeerTablaClips, 524, {786, 27, 32, 74}},
+        {"boton_limites_guia", &boton_limites_guia, 872, 55, 67, 70, 434, &Window::LimitesGuiaQuirurgica, false, nullptr,
+         525, {}},
+        {"boton_crear_guia", &boton_crear_guia, 964, 55, 67, 70, 435, &Window::CrearGuiaQuirurgica, false, nullptr, 526, {}},
+        {"boton_reporte_rotulado", &boton_reporte_rotulado, 1072, 46, 146, 24, 436, &Window::GenerarReporteRotulado, false,
+         nullptr, 521, {}},
+        {"boton_reporte_materiales", &boton_reporte_materiales, 1072, 71, 146, 24, 437,
+         &Window::GenerarReporteOrdenMateriales, false, nullptr, 521, {}},
+        {"boton_reporte_etiquetas", &boton_reporte_etiquetas, 1072, 98, 146, 24, 438, &Window::GenerarReporteEtiquetas,
+         false, nullptr, 521, {}},
     };
     auto* ayuda_apagado = new AyudaBotonApagado(this);
+    QVector<QPair<QPushButton*, QRect>> velos;
     for (const FilaBoton& f : botones) {
         QPushButton* b = new QPushButton(this);
         b->setObjectName(QString::fromLatin1(f.nombre));
@@ -220,17 +297,13 @@ void Window::ConstruirBarraPasos()
         // The notes button is placed from the workspace's left edge, without the margin.
         const int x = es_notas ? int(f.x * rx) : metricas.DisenoX(f.x);
         b->setGeometry(x, metricas.DisenoY(f.y), metricas.DisenoAncho(f.ancho), metricas.DisenoAlto(f.alto));
-        b->setStyleSheet(QString::fromLatin1(f.requisito >= 0 ? kEstiloBotonPasoAtenuable : kEstiloBotonPaso));
-        if (f.ayuda >= 0)
-            b->setToolTip(textos[f.ayuda]);
-        if (f.requisito >= 0) {
-            b->setProperty("requisito", textos[f.requisito]);
-            b->installEventFilter(ayuda_apagado);
-        }
+        b->setStyleSheet(QString::fromLatin1(kEstiloBotonPaso));
+        b->setToolTip(textos[f.ayuda]);
+        b->setProperty("requisito", textos[f.requisito]);
+        b->installEventFilter(ayuda_apagado);
         if (es_notas && !imagen_notas.isNull()) {
-            const QPixmap icono = ImagenDiseno(imagen_notas);
-            b->setIcon(QIcon(icono));
-            b->setIconSize(icono.size());
+            b->setIcon(IconoNotas(false));
+            b->setIconSize(ImagenDiseno(imagen_notas).size());
         }
         if (f.ranura)
             connect(b, &QPushButton::clicked, this, f.ranura);
@@ -239,11 +312,33 @@ void Window::ConstruirBarraPasos()
         *f.boton = b;
         if (f.despues)
             (this->*f.despues)();
+        // A null veil is the button's own place; the opener has none.
+        if (f.boton == &boton_paso3)
+            continue;
+        if (f.velo.isNull())
+            velos.push_back({b, b->geometry()});
+        else if (!f.velo.isEmpty())
+            velos.push_back({b, QRect(metricas.DisenoX(f.velo.x()), metricas.DisenoY(f.velo.y()),
+                                      metricas.DisenoAncho(f.velo.width()), metricas.DisenoAlto(f.velo.height()))});
     }
     new MarcasPasos(this, {{boton_paso2, {boton_nervio_der, boton_nervio_izq}},
                            {boton_paso4, {boton_agregar_implante}},
                            {boton_paso5, {boton_limites_guia, boton_crear_guia}},
                            {boton_paso6, {boton_reporte_rotulado}}});
+    // The veils over every button, made last so they lie above them all.
+    for (const auto& v : velos)
+        new VeloBoton(this, v.first, v.second);
+}
+
+QIcon Window::IconoNotas(bool prendido) const
+{
+    const QPixmap& imagen = prendido ? imagen_notas_prendido : imagen_notas;
+    if (imagen.isNull())
+        return QIcon();
+    const QPixmap p = ImagenDiseno(imagen);
+    QIcon icono(p);
+    icono.addPixmap(p, QIcon::Disabled);
+    return icono;
 }
 
 void Window::ConstruirMenus()

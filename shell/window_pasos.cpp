@@ -88,9 +88,9 @@ void AplicarBarra(Window* w, const EstadoBarraPasos& e)
     if (w->boton_notas) {
         const bool prendido = w->boton_notas->property("prendido").toBool();
         if (prendido != e.notas_prendido || w->boton_notas->icon().isNull()) {
-            const QPixmap& imagen = e.notas_prendido ? w->imagen_notas_prendido : w->imagen_notas;
-            if (!imagen.isNull())
-                w->boton_notas->setIcon(QIcon(w->ImagenDiseno(imagen)));
+            const QIcon icono = w->IconoNotas(e.notas_prendido);
+            if (!icono.isNull())
+                w->boton_notas->setIcon(icono);
             w->boton_notas->setProperty("prendido", e.notas_prendido);
         }
     }

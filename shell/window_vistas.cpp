@@ -125,15 +125,19 @@ void Window::IntercambiarPanoramicaConPrincipal(int iCambiaPantalla)
 
 namespace {
 
-// Repaints the workspace's views when a dialog (a message, a panel, Qt's own dialogs) hides.
+// Repaints the workspace under a dialog (a message, a panel, Qt's own dialogs) as it hides:
+// what the dialog covered is painted before the code that closed it goes on, so the display
+// never keeps the dialog's picture while that code runs; the views then draw again.
 class RepintarAlCerrar : public QObject
 {
 public:
     explicit RepintarAlCerrar(Window* w) : QObject(w), espacio(w) {}
     bool eventFilter(QObject* objeto, QEvent* evento) override
     {
-        if (evento->type() == QEvent::Hide && qobject_cast<QDialog*>(objeto) && static_cast<QWidget*>(objeto)->isWindow())
+        if (evento->type() == QEvent::Hide && qobject_cast<QDialog*>(objeto) && static_cast<QWidget*>(objeto)->isWindow()) {
+            espacio->RepintarBajo(static_cast<QWidget*>(objeto)->frameGeometry());
             espacio->RepintarVistas();
+        }
         return false;
     }
 
@@ -149,6 +153,15 @@ void Window::VigilarDialogos()
         return;
     repintar_al_cerrar = new RepintarAlCerrar(this);
     qApp->installEventFilter(repintar_al_cerrar);
+}
+
+void Window::RepintarBajo(const QRect& global)
+{
+    if (!isVisible() || !updatesEnabled())
+        return;
+    const QRect zona = QRect(mapFromGlobal(global.topLeft()), global.size()) & rect();
+    if (!zona.isEmpty())
+        repaint(zona);
 }
 
 void Window::RepintarVistas()

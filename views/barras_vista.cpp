@@ -169,6 +169,32 @@ int MaximoZoom(int portadora)
 
 } // namespace
 
+int AyudaElementoBarra(ElementoBarra elemento)
+{
+    switch (elemento) {
+    case E::MaxMin: return 561;
+    case E::LupaMas: return 562;
+    case E::LupaMenos: return 563;
+    case E::Maxilares: return 564;
+    case E::Controles: return 565;
+    case E::TomPaciente: return 566;
+    case E::TomModelo: return 567;
+    case E::Nervio: return 568;
+    case E::Foto: return 569;
+    case E::Guia: return 570;
+    case E::Centrar: return 571;
+    case E::Cambiar: return 572;
+    case E::Regla: return 573;
+    case E::Poligonal: return 575;
+    case E::Fondo:
+    case E::DeslizadorPaciente:
+    case E::DeslizadorModelo:
+    case E::DeslizadorNervio:
+        break;
+    }
+    return -1;
+}
+
 const std::vector<FilaBarra>& TablaBarra(DisposicionBarra disposicion)
 {
     static const std::vector<FilaBarra> t3d = Tabla3D();

@@ -77,10 +77,15 @@ struct FilaBarra {
 // Every image of the bars lives in this resource folder.
 constexpr const char* CARPETA_IMAGENES_BARRA = ":/recursos/images/";
 // Style sheet of every bar button: without the border the style keeps an opaque bevel behind
-// the icon's transparent parts.
-constexpr const char* ESTILO_BOTON_BARRA = "background:transparent; border: 0px";
+// the icon's transparent parts. It names the buttons alone: their tooltips keep the
+// platform's look.
+constexpr const char* ESTILO_BOTON_BARRA = "QPushButton{background:transparent; border: 0px}";
 // Background label style sheet.
 constexpr const char* ESTILO_FONDO_BARRA = "background:transparent";
+
+// Text entry of the tooltip of a bar element's button (the same on every layout), or -1 for
+// the background and the sliders.
+int AyudaElementoBarra(ElementoBarra elemento);
 
 // The rows of a layout, in build order (the background first).
 const std::vector<FilaBarra>& TablaBarra(DisposicionBarra disposicion);

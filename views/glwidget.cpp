@@ -94,15 +94,16 @@ void GLWidget::initializeGL()
     arrastrando = false;
     estado_arrastre = 0;
 
-    // The first main or area-of-interest view creates the two shared texture names.
+    // The first main or area-of-interest view creates the three shared texture names.
     Window* w = depende_de;
     if ((tipo_vista == VISTA_PRINCIPAL || tipo_vista == VISTA_AREA_XY) && w->estado_texturas == 0) {
-        GLuint nombres[2] = {w->textura_paciente, w->textura_complemento};
-        if (nombres[0] || nombres[1])
-            glDeleteTextures(2, nombres);
-        glGenTextures(2, nombres);
+        GLuint nombres[3] = {w->textura_paciente, w->textura_complemento, w->textura_encuadre};
+        if (nombres[0] || nombres[1] || nombres[2])
+            glDeleteTextures(3, nombres);
+        glGenTextures(3, nombres);
         w->textura_paciente = nombres[0];
         w->textura_complemento = nombres[1];
+        w->textura_encuadre = nombres[2];
         w->estado_texturas = 1;
     }
     tragar_siguiente_presion = false;

@@ -254,6 +254,8 @@ void GLWidget::ConstruirBarra(DisposicionBarra disposicion, int rol)
             b->setAutoRepeat(fila.auto_repeticion);
             b->setFlat(fila.plano);
             b->setFocusPolicy(Qt::NoFocus);
+            b->setObjectName(QString::fromLatin1(fila.miembro));
+            b->setToolTip(depende_de->textos[AyudaElementoBarra(fila.elemento)]);
             using E = ElementoBarra;
             switch (fila.elemento) {
             case E::MaxMin: (es_3d ? boton3d_maxmin : boton_maxmin) = b; break;

@@ -356,7 +356,7 @@ void GLWidget::paintGL()
     programa_shader->bind();
     EstadoFijoMarco();
     const bool area = tipo_vista >= VISTA_AREA_XY && tipo_vista <= VISTA_AREA_XZ;
-    const unsigned textura = area && w->es_protesis ? w->textura_complemento : w->textura_paciente;
+    const unsigned textura = area && w->es_protesis ? w->textura_encuadre : w->textura_paciente;
     glBindTexture(GL_TEXTURE_3D, textura);
     // The coupling as the conversions take it (MarcoMundo).
     const MarcoVoxelMundo marco = MarcoMundo();

@@ -132,7 +132,7 @@ bool GLWidget::CargarTexturaVolumen()
         glEnable(GL_TEXTURE_3D);
         listo_para_dibujar = true;
         if (tipo_vista == VISTA_AREA_YZ || tipo_vista == VISTA_AREA_XZ) {
-            glBindTexture(GL_TEXTURE_3D, w->es_protesis ? w->textura_complemento : w->textura_paciente);
+            glBindTexture(GL_TEXTURE_3D, w->es_protesis ? w->textura_encuadre : w->textura_paciente);
             update();
         }
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -159,7 +159,7 @@ bool GLWidget::CargarTexturaVolumen()
     if (!VolumenLeido(w, r, base, 60, 278))
         return false;
 
-    const unsigned textura = protesis ? w->textura_complemento : w->textura_paciente;
+    const unsigned textura = protesis ? w->textura_encuadre : w->textura_paciente;
     if (!SubirVolumen(textura, t.tamano.ancho, t.tamano.alto, t.tamano.profundidad, t.texeles.get(),
                       "Error GL en prueba", "Error GL en ejecucion"))
         return false;

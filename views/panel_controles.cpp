@@ -35,7 +35,11 @@ const char kEstiloCombo[] =
     "QComboBox{color: rgb(154, 252, 226);background-color:transparent; border: 0px;}"
     "QComboBox QAbstractItemView{color: rgb(154, 252, 226);background-color: rgb(23, 45, 48);"
     "selection-color: rgb(23, 45, 48);selection-background-color: rgb(154, 252, 226);border: 1px solid #6D9288;}";
-const char kEstiloBoton[] = "background-color:transparent;color:transparent; border: 0px;";
+// The panel's sheet (transparent ink and background) would reach the buttons' tooltips:
+// theirs take the platform's tooltip colours back.
+const char kEstiloBoton[] =
+    "QPushButton{background-color:transparent;color:transparent; border: 0px;}"
+    "QToolTip{color:palette(tool-tip-text);background-color:palette(tool-tip-base);border:1px solid palette(shadow);}";
 const char kEstiloEtiqueta[] = "background-color:transparent;color: rgb(110, 124, 126);border: 0px;";
 const char kEstiloDeslizador[] =
     "QSlider::groove:horizontal {background:grey; height: 1px;margin: 2px 0; border: 1px solid #1F3435;}"
@@ -157,8 +161,9 @@ void GLWidget::CrearControles()
             w->MostrarMensaje(w->textos[412], w->textos[413] + QLatin1Char(' ') + nombres[i] + QLatin1Char(' ') +
                                                   w->textos[414]);
 
-    const auto boton = [&](int x, int y) {
+    const auto boton = [&](int x, int y, int ayuda) {
         QPushButton* b = new QPushButton(panel_controles);
+        b->setToolTip(w->textos[ayuda]);
         b->setGeometry(x, y, img_boton_panel.width(), img_boton_panel.height());
         b->setIcon(QIcon(img_boton_panel));
         b->setIconSize(img_boton_panel.size());
@@ -179,18 +184,18 @@ void GLWidget::CrearControles()
         l->show();
         return l;
     };
-    boton_aplicar_todas = boton(9, 48);
+    boton_aplicar_todas = boton(9, 48, 576);
     etiqueta_aplicar_todas = etiqueta(33, 49, 125, 390, true);
     aplicar_a_todas = false;
 
     if (tipo_vista == VISTA_PRINCIPAL || tipo_vista == VISTA_SECCION) {
-        boton_paciente = boton(6, 243);
+        boton_paciente = boton(6, 243, 577);
         etiqueta_paciente = etiqueta(27, 246, 50, 330, false);
-        boton_modelo = boton(67, 244);
+        boton_modelo = boton(67, 244, 578);
         etiqueta_modelo = etiqueta(90, 246, 70, 331, false);
         boton_paciente_activo = boton_modelo_activo = false;
         if (tipo_vista == VISTA_SECCION) {
-            boton_contorno = boton(6, 261);
+            boton_contorno = boton(6, 261, 579);
             etiqueta_contorno = etiqueta(27, 264, 50, 391, false);
             boton_contorno_activo = false;
         }

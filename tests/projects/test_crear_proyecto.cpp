@@ -316,6 +316,20 @@ private slots:
         QVERIFY(c.w->panel_imagenes->isVisible());
     }
 
+    // Each opening of the area-of-interest window carries its own title: a new project's
+    // framing after a complement's is titled for the project, not the complement.
+    void tituloPorApertura()
+    {
+        Creacion c;
+        const QString complemento = QStringLiteral("   ") + c.w->textos[97];
+        c.w->AbrirAreaInteres(97);
+        QCOMPARE(c.w->titulo_imagenes->text(), complemento);
+        c.w->panel_imagenes->hide();
+        QVERIFY(c.Importar());
+        QCOMPARE(c.w->titulo_imagenes->text(), QStringLiteral("   ") + c.w->textos[49]);
+        QVERIFY(c.w->titulo_imagenes->text() != complemento);
+    }
+
 private:
     static QString SinEspacios(QString s) { return s.remove(QLatin1Char(' ')); }
 };

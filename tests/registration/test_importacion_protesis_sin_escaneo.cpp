@@ -114,6 +114,8 @@ private slots:
         respuestas.responder(1, 1 + entradas.size() / 2 + 2);
         RespondedorModoAcople modo;
         modo.responder(0);
+        // The section view shows the complement in place.
+        const QImage seccion_antes = w->glWidgetSeccion->grabFramebuffer();
         w->onAddCargarProtesis();
         // With the earlier scan still in place the mode choice is offered; the user cancels.
         // A framing under way offers it only once accepted.
@@ -160,6 +162,17 @@ private slots:
             QCOMPARE(w->carpeta_dicom_protesis, c);
             const QImage captura = w->panel_imagenes->grab().toImage();
             captura.save(RutaCaptura(QStringLiteral("importacion_protesis_encuadre.png")));
+            // While the new scan is framed the section view keeps showing the complement in
+            // place: the scan under framing is not drawn as the coupled complement.
+            const QImage seccion_encuadre = w->glWidgetSeccion->grabFramebuffer();
+            GuardarCaptura(w->window()->grab().toImage(), QStringLiteral("importacion_protesis_encuadre_ventana"));
+            QCOMPARE(seccion_encuadre.size(), seccion_antes.size());
+            int distintos = 0;
+            for (int y = 0; y < seccion_antes.height(); ++y)
+                for (int x = 0; x < seccion_antes.width(); ++x)
+                    distintos += qAbs(qGray(seccion_antes.pixel(x, y)) - qGray(seccion_encuadre.pixel(x, y))) > 8;
+            QVERIFY2(distintos < seccion_antes.width() * seccion_antes.height() / 100,
+                     qPrintable(QStringLiteral("%1 section pixels changed").arg(distintos)));
             QVERIFY(!captura.isNull());
             w->boton_cancelar_imagenes->click();
             QVERIFY(!w->panel_imagenes->isVisible());

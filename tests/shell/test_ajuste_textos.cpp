@@ -520,6 +520,7 @@ private slots:
         MainWindow ventana(idioma);
         QVERIFY(QTest::qWaitForWindowExposed(&ventana));
         Window* w = ventana.espacio_trabajo;
+        w->estado_aplicacion = 1;  // a project open: the step that must come first is named
         auto* b = w->findChild<QPushButton*>(boton);
         QVERIFY(b);
         QVERIFY(!b->isEnabled());
@@ -536,6 +537,51 @@ private slots:
         QVERIFY(e.listo);
         QVERIFY(QTest::qWaitForWindowExposed(&e.ventana));
         VerificarGlobo(e.w->glWidgetAxial, e.w->textos[574], QStringLiteral("ayuda_vista_axial_%1").arg(idioma));
+    }
+
+    // The tooltips of the views' bar buttons and control-panel buttons: each shows whole,
+    // in a box that holds it, with ink apart from its background.
+    void ayuda_botones_vistas_data() { Idiomas(); }
+    void ayuda_botones_vistas()
+    {
+        QFETCH(char, idioma);
+        Espacios::Espacio& e = con_proyecto.Tomar(idioma);
+        QVERIFY(e.listo);
+        QVERIFY(QTest::qWaitForWindowExposed(&e.ventana));
+        Window* w = e.w;
+        // One of each, expanded: the 3D bar, the axial bar (with the arch button), an auxiliary
+        // bar with the measurement button, and the section view's panel (with the contour button).
+        const QPair<GLWidget*, DisposicionBarra> barras[] = {{w->glWidgetPrincipal, DisposicionBarra::Barra3D},
+                                                             {w->glWidgetAxial, DisposicionBarra::Axial},
+                                                             {w->glWidgetSeccion, DisposicionBarra::Auxiliar}};
+        bool desplegadas[3];
+        for (int i = 0; i < 3; ++i) {
+            desplegadas[i] = barras[i].first->BarraDesplegada(barras[i].second);
+            barras[i].first->DesplegarBarra(barras[i].second, true);
+        }
+        QList<QPushButton*> botones = w->glWidgetPrincipal->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+        botones << w->glWidgetAxial->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+        botones << w->glWidgetSeccion->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly);
+        QDialog* panel = w->glWidgetSeccion->panel_controles;
+        QVERIFY(panel);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        botones << panel->findChildren<QPushButton*>();
+        QVERIFY(botones.size() > 20);
+        int vistos = 0;
+        for (QPushButton* b : botones) {
+            if (!b->isVisible())
+                continue;
+            ++vistos;
+            QVERIFY2(!b->toolTip().isEmpty(), qPrintable(Describir(b)));
+            VerificarGlobo(b, b->toolTip(), QStringLiteral("ayuda_vista_%1_%2").arg(b->objectName()).arg(idioma));
+            if (QTest::currentTestFailed())
+                QFAIL(qPrintable(Describir(b)));
+        }
+        QVERIFY2(vistos >= 20, qPrintable(QString::number(vistos)));
+        panel->hide();
+        for (int i = 0; i < 3; ++i)
+            barras[i].first->DesplegarBarra(barras[i].second, desplegadas[i]);
     }
 
     // The workspace with a project open in its views: the project menu's title included.

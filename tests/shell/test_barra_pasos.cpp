@@ -13,10 +13,16 @@
 #include <QUrl>
 #include <QtTest>
 
+#include <memory>
+
 #include "capturas_prueba.h"
 #include "entorno_prueba.h"
+#include "proyecto_vistas.h"
 #include "shell/mainwindow.h"
+#include "shell/pasos.h"
 #include "shell/window.h"
+#include "views/barras_vista.h"
+#include "views/glwidget.h"
 
 namespace {
 
@@ -40,6 +46,31 @@ public:
 public slots:
     void abrir(const QUrl& url) { abiertas << url; }
 };
+
+// The tooltip a button shows when the pointer rests on it; empty when none shows.
+QString AyudaMostrada(QPushButton* b)
+{
+    const QPoint centro = b->rect().center();
+    QHelpEvent ayuda(QEvent::ToolTip, centro, b->mapToGlobal(centro));
+    QApplication::sendEvent(b, &ayuda);
+    const QString texto = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QToolTip::hideText();
+    return texto;
+}
+
+// The brightest grey of `imagen` inside `zona`, and where.
+int MasClaro(const QImage& imagen, const QRect& zona, QPoint* donde)
+{
+    int claro = -1;
+    const QRect r = zona & imagen.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if (qGray(imagen.pixel(x, y)) > claro) {
+                claro = qGray(imagen.pixel(x, y));
+                *donde = QPoint(x, y);
+            }
+    return claro;
+}
 
 } // namespace
 
@@ -67,7 +98,8 @@ private slots:
                                 << "Step 6.<br> Click the corresponding button to print the desired report.<br>";
         QTest::newRow("notes") << 'I' << "boton_notas" << "Click here to add notes to the project.<br>";
         QTest::newRow("shipping") << 'I' << "boton_reporte_etiquetas" << "Click here to print the shipping report.<br>";
-        QTest::newRow("step 3 opener: none") << 'I' << "boton_paso3" << "";
+        // The opener lies under the load button and says the same.
+        QTest::newRow("step 3 opener") << 'I' << "boton_paso3" << "Step 3<br>Click here to LOAD a complement.<br>";
     }
     void ayudas()
     {
@@ -97,30 +129,42 @@ private slots:
         QToolTip::hideText();
     }
 
-    // A button or a step mark that is off says in its tooltip which step comes first; on, its
-    // help alone.
+    // A button or a step mark that is off says in its tooltip why: no project open, or which
+    // step comes first; on, its help alone.
     void ayudaConRequisito_data()
     {
         QTest::addColumn<char>("idioma");
         QTest::addColumn<QString>("boton");
+        QTest::addColumn<bool>("proyecto");
         QTest::addColumn<QString>("requisito");  // what follows the help while the button is off
-        QTest::newRow("implant") << 'I' << "boton_agregar_implante" << "<i>Available after step 3B: align the complement.</i>";
-        QTest::newRow("limites") << 'E' << "boton_limites_guia"
+        QTest::newRow("implant") << 'I' << "boton_agregar_implante" << true
+                                 << "<i>Available after step 3B: align the complement.</i>";
+        QTest::newRow("implant, no project") << 'I' << "boton_agregar_implante" << false
+                                             << "<i>Available when a project is open.</i>";
+        QTest::newRow("limites") << 'E' << "boton_limites_guia" << true
                                  << "<i>Disponible después del paso 4, si el complemento del paso 3 es un modelo de yeso.</i>";
-        QTest::newRow("notas") << 'E' << "boton_notas" << "<i>Disponible después del paso 1: trace el arco panorámico.</i>";
+        QTest::newRow("notas") << 'E' << "boton_notas" << true
+                               << "<i>Disponible después del paso 1: trace el arco panorámico.</i>";
+        QTest::newRow("notas, sin proyecto") << 'E' << "boton_notas" << false
+                                             << "<i>Disponible con un proyecto abierto.</i>";
         // A help that does not end in a line break gets one.
-        QTest::newRow("step 1") << 'I' << "boton_paso1" << "<br><i>Available when a project is open.</i>";
-        QTest::newRow("step 4 mark") << 'E' << "boton_paso4" << "<i>Disponible después del paso 3.2: realice el acoplamiento.</i>";
-        QTest::newRow("step 2 mark") << 'I' << "boton_paso2" << "<i>Available after step 1: define the panoramic arch.</i>";
+        QTest::newRow("step 1") << 'I' << "boton_paso1" << false << "<br><i>Available when a project is open.</i>";
+        QTest::newRow("step 4 mark") << 'E' << "boton_paso4" << true
+                                     << "<i>Disponible después del paso 3.2: realice el acoplamiento.</i>";
+        QTest::newRow("step 2 mark") << 'I' << "boton_paso2" << true
+                                     << "<i>Available after step 1: define the panoramic arch.</i>";
     }
     void ayudaConRequisito()
     {
         QFETCH(char, idioma);
         QFETCH(QString, boton);
+        QFETCH(bool, proyecto);
         QFETCH(QString, requisito);
         EntornoPrueba entorno;
         MainWindow ventana(idioma);
         QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        if (proyecto)
+            ventana.espacio_trabajo->estado_aplicacion = 1;
         QPushButton* b = Boton(ventana.espacio_trabajo, boton.toLatin1().constData());
         QVERIFY(b);
         const auto mostrada = [b]() {
@@ -159,6 +203,7 @@ private slots:
             const double apagado = brillo(b);
             b->setEnabled(true);
             const double encendido = brillo(b);
+            b->setEnabled(false);  // off again: a later mark's step has it no more
             QVERIFY2(apagado < encendido * 0.8, qPrintable(QStringLiteral("%1: %2 off, %3 on")
                                                                .arg(b->objectName())
                                                                .arg(apagado)
@@ -175,7 +220,8 @@ private slots:
         QVERIFY2(abridor_apagado < brillo(w->boton_paso3) * 0.8, qPrintable(QString::number(abridor_apagado)));
 
         // The whole toolbar on, then off, for viewing.
-        const QList<QPushButton*> botones = w->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^boton_")));
+        const QList<QPushButton*> botones =
+            w->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^boton_")), Qt::FindDirectChildrenOnly);
         for (bool encendida : {true, false}) {
             for (QPushButton* b : botones)
                 b->setEnabled(encendida);
@@ -183,19 +229,128 @@ private slots:
                            QStringLiteral("barra_pasos_%1").arg(encendida ? "encendida" : "apagada"));
         }
 
-        // The marks follow the buttons of their steps.
+        // The marks, always off, are lit (unveiled) while a button of their step is on.
         const QVector<QPair<QPushButton*, QPushButton*>> marcas = {{w->boton_paso2, w->boton_nervio_izq},
                                                                    {w->boton_paso4, w->boton_agregar_implante},
                                                                    {w->boton_paso5, w->boton_limites_guia},
                                                                    {w->boton_paso5, w->boton_crear_guia},
                                                                    {w->boton_paso6, w->boton_reporte_rotulado}};
+        for (QPushButton* b : botones)
+            b->setEnabled(false);
+        const auto encendida = [](QPushButton* marca) { return marca->property("marca_encendida").toBool(); };
         for (const auto& m : marcas) {
-            QVERIFY2(!m.first->isEnabled(), qPrintable(m.first->objectName()));
+            QWidget* velo = w->findChild<QWidget*>(QStringLiteral("velo_") + m.first->objectName());
+            QVERIFY(velo);
+            QVERIFY2(!encendida(m.first) && velo->isVisible(), qPrintable(m.first->objectName()));
             m.second->setEnabled(true);
-            QVERIFY2(m.first->isEnabled(), qPrintable(m.second->objectName()));
+            QVERIFY2(encendida(m.first) && !velo->isVisible(), qPrintable(m.second->objectName()));
+            QVERIFY(!m.first->isEnabled());
             m.second->setEnabled(false);
-            QVERIFY2(!m.first->isEnabled(), qPrintable(m.second->objectName()));
+            QVERIFY2(!encendida(m.first) && velo->isVisible(), qPrintable(m.second->objectName()));
         }
+    }
+
+    // Every button of the step bar and of the views' bars, without and with a project: each
+    // has a tooltip from the language table, and each that does nothing when pressed is off
+    // as a whole: disabled, under a veil over its label too, its tooltip saying why. A step
+    // mark is never pressed: it is always off, lit (unveiled) while its step can be worked on.
+    void botonesDicenLoQueSon_data()
+    {
+        QTest::addColumn<char>("idioma");
+        QTest::addColumn<bool>("proyecto");
+        for (char idioma : {'E', 'I'})
+            for (bool proyecto : {false, true})
+                QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(idioma).arg(proyecto ? "con proyecto" : "sin proyecto")))
+                    << idioma << proyecto;
+    }
+    void botonesDicenLoQueSon()
+    {
+        QFETCH(char, idioma);
+        QFETCH(bool, proyecto);
+        EntornoPrueba entorno;
+        MainWindow ventana(idioma);
+        Window* w = ventana.espacio_trabajo;
+        std::unique_ptr<ProyectoVistas> p;
+        if (proyecto) {
+            p.reset(new ProyectoVistas(entorno, w));
+            QVERIFY(p->valido);
+            QVERIFY(w->ActualizarEstadoProyecto());
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        // What acts when pressed: nothing without a project; with this one, its arch drawn
+        // (step 1 done), the arch, the nerves, the load, the notes and the reports. The step-3
+        // opener is hidden then.
+        QCOMPARE(w->pasos[0], proyecto);
+        QCOMPARE(w->boton_paso3->isHidden(), proyecto);
+        const QStringList actuan = proyecto ? QStringList{"boton_paso1", "boton_nervio_der", "boton_nervio_izq",
+                                                          "boton_paso3_1", "boton_notas", "boton_reporte_rotulado",
+                                                          "boton_reporte_materiales", "boton_reporte_etiquetas"}
+                                            : QStringList();
+        const QStringList marcas = {"boton_paso2", "boton_paso4", "boton_paso5", "boton_paso6"};
+        QStringList fallos;
+        const QList<QPushButton*> botones =
+            w->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^boton_")), Qt::FindDirectChildrenOnly);
+        QCOMPARE(botones.size(), 20);
+        for (QPushButton* b : botones) {
+            const QString nombre = b->objectName();
+            if (b->toolTip().isEmpty())
+                fallos << nombre + QStringLiteral(": no tooltip");
+            const bool actua = actuan.contains(nombre);
+            if (b->isHidden())
+                continue;
+            if (b->isEnabled() != actua)
+                fallos << nombre + (actua ? QStringLiteral(": off") : QStringLiteral(": on, yet does nothing"));
+            const bool encendida = marcas.contains(nombre) && b->property("marca_encendida").toBool();
+            const bool apagado = !actua && !encendida;
+            // The opener lies under the load button, whose veil stands for both.
+            QWidget* velo = w->findChild<QWidget*>(QStringLiteral("velo_") + nombre);
+            if (nombre == QLatin1String("boton_paso3")) {
+                if (velo)
+                    fallos << nombre + QStringLiteral(": a veil of its own");
+                continue;
+            }
+            if (!velo || velo->isVisible() != (apagado && b->isVisible()) ||
+                (velo->isVisible() && !velo->geometry().contains(b->geometry())))
+                fallos << nombre + QStringLiteral(": veil wrong");
+            const QString mostrada = AyudaMostrada(b);
+            const QString porque = proyecto ? b->property("requisito").toString() : w->textos[TEXTO_SIN_PROYECTO];
+            const QString esperada = apagado ? AyudaConRequisito(b->toolTip(), porque) : b->toolTip();
+            if (mostrada != esperada)
+                fallos << nombre + QStringLiteral(": tooltip \"%1\"").arg(mostrada);
+        }
+        // Without a project every label the toolbar prints under a button is dimmed: nothing
+        // near white is left between the step titles (and the logo) and the progress line.
+        const QImage barra = w->grab(QRect(0, 0, w->width(), 160)).toImage();
+        GuardarCaptura(barra, QStringLiteral("barra_pasos_%1_%2").arg(idioma).arg(proyecto ? "proyecto" : "sin_proyecto"));
+        if (!proyecto) {
+            QPoint donde;
+            const QRect botones_zona(QPoint(0, w->metricas.DisenoY(42)),
+                                     QPoint(w->boton_notas->geometry().right(), w->metricas.DisenoY(119)));
+            const int claro = MasClaro(barra, botones_zona, &donde);
+            if (claro > 175)
+                fallos << QStringLiteral("a label left bright: grey %1 at (%2, %3)").arg(claro).arg(donde.x()).arg(donde.y());
+        }
+
+        // The views' bars and control panels: each button says what it does; a bar button's
+        // text is its element's, the same on every layout.
+        int vistos = 0;
+        for (GLWidget* v : w->findChildren<GLWidget*>()) {
+            for (QPushButton* b : v->findChildren<QPushButton*>()) {
+                ++vistos;
+                if (b->toolTip().isEmpty() || !b->isEnabled())
+                    fallos << QStringLiteral("%1 of %2: tooltip \"%3\", %4")
+                                  .arg(b->objectName(), v->objectName(), b->toolTip())
+                                  .arg(b->isEnabled() ? "on" : "off");
+            }
+            for (DisposicionBarra d : {DisposicionBarra::Barra3D, DisposicionBarra::Axial, DisposicionBarra::Auxiliar})
+                for (const FilaBarra& f : TablaBarra(d))
+                    if (QPushButton* b = v->BotonBarra(d, f.elemento))
+                        if (b->toolTip() != w->textos[AyudaElementoBarra(f.elemento)])
+                            fallos << QStringLiteral("%1 of %2: \"%3\"").arg(f.miembro, v->objectName(), b->toolTip());
+        }
+        if (proyecto && vistos < 40)
+            fallos << QStringLiteral("only %1 view buttons").arg(vistos);
+        QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
     }
 
     void construccion()
@@ -222,7 +377,8 @@ private slots:
             QVERIFY(w->avance_pasos[i]->isHidden());
         }
         // Without a project every toolbar button is off; the notes button is shown.
-        for (QPushButton* b : w->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^boton_"))))
+        for (QPushButton* b :
+             w->findChildren<QPushButton*>(QRegularExpression(QStringLiteral("^boton_")), Qt::FindDirectChildrenOnly))
             QVERIFY2(!b->isEnabled(), qPrintable(b->objectName()));
         QVERIFY(!w->boton_notas->isHidden());
         // English: step-2 and step-3 icons and the progress images are common, the rest in English.
@@ -427,5 +583,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestBarraPasos)
+DV_QTEST_MAIN_GL(TestBarraPasos)
 #include "test_barra_pasos.moc"

@@ -1,5 +1,6 @@
 // The views draw again when a dialog over them closes, without a pointer move or any other
-// event: each shown view swaps a new frame, and the display shows the same picture as before.
+// event: as the dialog goes, before the code that closed it goes on, the display shows the
+// views' picture again (not the dialog's), and each shown view swaps a new frame.
 #include <QAction>
 #include <QDialog>
 #include <QGuiApplication>
@@ -38,6 +39,19 @@ int Claros(const QImage& imagen)
     return claros;
 }
 
+// Pixels of `a` and `b` (same size) apart by more than a rounding step.
+int Diferentes(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int diferentes = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 8)
+                ++diferentes;
+    return diferentes;
+}
+
 } // namespace
 
 class TestRepintadoDialogos : public QObject
@@ -72,13 +86,22 @@ private slots:
         for (int i = 0; i < 2; ++i)
             QTRY_VERIFY((antes[i] = EnPantalla(vistas[i]), Claros(antes[i]) > 100));
 
+        QImage despues[2];  // the display right after the close, no event served in between
+        const auto leer_despues = [&despues, &vistas]() {
+            for (int i = 0; i < 2; ++i)
+                despues[i] = EnPantalla(vistas[i]);
+        };
+        // The dialog is over the views while it shows.
+        QRect sobre;
         if (dialogo == 0) {
-            QTimer::singleShot(100, w, [w, &cuadros, &vistas]() {
+            QTimer::singleShot(100, w, [w, &cuadros, &vistas, &sobre]() {
+                sobre = w->mensaje->frameGeometry();
                 for (int i = 0; i < 2; ++i)
                     cuadros[i].reset(new QSignalSpy(vistas[i], &QOpenGLWidget::frameSwapped));
                 w->mensaje->botones[0]->click();
             });
             w->PreguntarMensaje(w->textos[125], w->textos[126], 1);
+            leer_despues();
         } else {
             QDialog* d = nullptr;
             if (dialogo == 1) {
@@ -90,14 +113,27 @@ private slots:
             }
             QVERIFY(QTest::qWaitForWindowExposed(d));
             QTest::qWait(50);
+            sobre = d->frameGeometry();
             for (int i = 0; i < 2; ++i)
                 cuadros[i].reset(new QSignalSpy(vistas[i], &QOpenGLWidget::frameSwapped));
             if (dialogo == 1)
                 w->cancelarInsertarImplante();
             else
                 w->preferencias->Preferencias_Salir();
+            leer_despues();
             QVERIFY(!d->isVisible());
         }
+        bool cubierta = false;
+        for (int i = 0; i < 2; ++i) {
+            const QRect vista(vistas[i]->mapToGlobal(QPoint(0, 0)), vistas[i]->size());
+            cubierta = cubierta || vista.intersects(sobre);
+            // At once: the picture without the dialog, to within the pixels a redraw may move.
+            QVERIFY2(Diferentes(despues[i], antes[i]) < despues[i].width() * despues[i].height() / 100,
+                     qPrintable(QStringLiteral("%1: %2 pixels differ right after the close")
+                                    .arg(vistas[i]->objectName())
+                                    .arg(Diferentes(despues[i], antes[i]))));
+        }
+        QVERIFY(cubierta);
         for (int i = 0; i < 2; ++i) {
             QVERIFY(cuadros[i]);
             QTRY_VERIFY2(cuadros[i]->count() > 0, qPrintable(vistas[i]->objectName()));
