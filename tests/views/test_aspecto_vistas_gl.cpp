@@ -147,19 +147,22 @@ private slots:
         // The area-of-interest views frame the volume before the project is loaded into the
         // views; the others show the loaded project in the main window.
         const bool area = tipo >= VISTA_AREA_XY && tipo <= VISTA_AREA_XZ;
-        std::unique_ptr<EspacioProyecto> e = area ? std::make_unique<EspacioProyecto>(Bola())
-                                                  : std::make_unique<EscenaVistas>(Bola());
-        Window* w = e->w;
+        std::unique_ptr<EspacioProyecto> sin_cargar;
+        std::unique_ptr<EscenaVistas> escena;
+        if (area)
+            sin_cargar = std::make_unique<EspacioProyecto>(Bola());
+        else
+            escena = std::make_unique<EscenaVistas>(Bola());
+        Window* w = area ? sin_cargar->w : escena->w;
         GLWidget* v = nullptr;
         if (area) {
-            QVERIFY(e->proyecto.valido);
+            QVERIFY(sin_cargar->proyecto.valido);
             GLWidget* xy = VistaArea(w, VISTA_AREA_XY);
             QVERIFY(xy->InicializarVista());
             v = tipo == VISTA_AREA_XY ? xy : VistaArea(w, tipo);
             if (v != xy)
                 QVERIFY(v->InicializarVista());
         } else {
-            EscenaVistas* escena = static_cast<EscenaVistas*>(e.get());
             QVERIFY(escena->cargado);
             QVERIFY(escena->Mostrar());
             v = Vista(w, tipo);
