@@ -121,8 +121,7 @@ bool GLWidget::InicializarVista()
                           tipo_vista == VISTA_ACOPLE_ELEMENTO;
     en_area_principal = vista_3d;
     if (vista_3d) {
-        const float aspecto = w->tamano_vista[5][1] > 0 ? float(w->tamano_vista[5][0]) / float(w->tamano_vista[5][1]) : 1.0f;
-        Matrices3D m = MatricesVista3D(tipo_vista, centro_pan, w->angulos_imagenes, escala, aspecto);
+        Matrices3D m = MatricesVista3D(tipo_vista, centro_pan, w->angulos_imagenes, escala);
         proyeccion_3d = m.proyeccion;
         modelo_3d = m.modelo;
         factor_escala = m.factor_escala;

@@ -1,8 +1,12 @@
 // The arch and cross-section operations of a view: the geometry of tools/arco_seccion.h applied
 // to the planning records of the view's Window.
+#include <cmath>
+
 #include "shell/window.h"
 #include "tools/arco_seccion.h"
+#include "tools/coordenadas_raton.h"
 #include "views/glwidget.h"
+#include "views/nervio_vista.h"
 
 void GLWidget::ObtenerPendienteTramo(int i, float* pendiente, float* pendiente_normal)
 {
@@ -70,4 +74,19 @@ bool GLWidget::InterseccionSeccionNervio(float puntos[2][3], int* ctd)
 void GLWidget::TamanoVista(float* ancho, float* alto)
 {
     TamanoVistaPorTipo(tipo_vista, en_area_principal, depende_de->tamano_vista, ancho, alto);
+}
+
+float GLWidget::UnidadHorizontal() const
+{
+    if (tipo_vista != VISTA_PANORAMICA || !depende_de)
+        return 1.0f;
+    const double largo = LargoArco(*depende_de);
+    return largo > 0.0 && std::isfinite(largo) ? float(0.5 * largo) : 1.0f;
+}
+
+PosicionRaton GLWidget::MapearRatonVista(int px, int py)
+{
+    float ancho = 0.0f, alto = 0.0f;
+    TamanoVista(&ancho, &alto);
+    return MapearRaton(tipo_vista, ancho, alto, centro_pan, escala, px, py, UnidadHorizontal());
 }

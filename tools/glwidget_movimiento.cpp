@@ -81,7 +81,7 @@ void GLWidget::mouseMoveEvent(QMouseEvent* e)
     TamanoVista(&ancho, &alto);
     const int mx = RedondearMovimiento(e->localPos().x());
     const int my = RedondearMovimiento(e->localPos().y());
-    const PosicionRaton p = MapearRaton(tipo, ancho, alto, centro_pan, escala, mx, my);
+    const PosicionRaton p = MapearRatonVista(mx, my);
     const int dx = mx - ultima_pos_raton[0];
     const int dy = my - ultima_pos_raton[1];
 
@@ -170,7 +170,7 @@ void GLWidget::mouseMoveEvent(QMouseEvent* e)
         if (estado_arrastre > 0) {
             PasoPan(centro_pan, dx, dy, ancho, alto, 4.0f);
             const float sin_giro[3] = {};
-            proyeccion_3d = MatricesVista3D(tipo, centro_pan, sin_giro, 120, 1.0f).proyeccion;
+            proyeccion_3d = MatricesVista3D(tipo, centro_pan, sin_giro, 120).proyeccion;
             matriz = proyeccion_3d * modelo_3d;
             paso_cortes = paso_cortes_fino;
             update();

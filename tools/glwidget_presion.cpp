@@ -312,13 +312,11 @@ void GLWidget::mousePressEvent(QMouseEvent* e)
     Window* w = depende_de;
     if (!w || w->acoplando || arrastrando)
         return;
-    float ancho = 0.0f, alto = 0.0f;
-    TamanoVista(&ancho, &alto);
     const int px = RedondearPresion(e->localPos().x());
     const int py = RedondearPresion(e->localPos().y());
     ultima_pos_raton[0] = px;
     ultima_pos_raton[1] = py;
-    const PosicionRaton pos = MapearRaton(tipo_vista, ancho, alto, centro_pan, escala, px, py);
+    const PosicionRaton pos = MapearRatonVista(px, py);
     pos_presion[0] = pos.x;
     pos_presion[1] = pos.y;
     const Qt::MouseButtons b = e->buttons();
@@ -424,11 +422,8 @@ void GLWidget::mouseReleaseEvent(QMouseEvent* e)
         w->arrastrando_punto = false;
         if (w->arrastrando_seccion) {
             // The section drag ends as the arch tool's end of drag ends it.
-            float ancho = 0.0f, alto = 0.0f;
-            TamanoVista(&ancho, &alto);
-            const PosicionRaton pos = MapearRaton(t, ancho, alto, centro_pan, escala,
-                                                  RedondearPresion(e->localPos().x()),
-                                                  RedondearPresion(e->localPos().y()));
+            const PosicionRaton pos =
+                MapearRatonVista(RedondearPresion(e->localPos().x()), RedondearPresion(e->localPos().y()));
             EditarArcoYNervios(3, pos.px, pos.py, pos.x, pos.y);
             w->arrastrando_seccion = false;
         }
@@ -451,9 +446,7 @@ void GLWidget::mouseDoubleClickEvent(QMouseEvent*)
         }
         centro_pan[0] = centro_pan[1] = 0.0f;
         escala = 180;
-        const int* t5 = w->tamano_vista[5];
-        const float aspecto = t5[1] > 0 ? float(t5[0]) / float(t5[1]) : 1.0f;
-        const MatricesIniciales m = MatricesDobleClic(t, w->angulos_imagenes, aspecto);
+        const MatricesIniciales m = MatricesDobleClic(w->angulos_imagenes);
         proyeccion_3d = m.proyeccion;
         modelo_3d = m.modelo;
         matriz = m.matriz;

@@ -98,8 +98,9 @@ void PasoPan(float centro_pan[2], int dx, int dy, float ancho, float alto, float
 {
     if (!(ancho > 0.0f) || !(alto > 0.0f))
         return;
-    centro_pan[0] -= factor * float(dx) / ancho;
-    centro_pan[1] += factor * float(dy) / alto;
+    const float lado = std::min(ancho, alto);
+    centro_pan[0] -= factor * float(dx) / lado;
+    centro_pan[1] += factor * float(dy) / lado;
 }
 
 void ArrastreTangencial(const float punto_arco[2], float m, float n, const float p[3], float posicion[3])

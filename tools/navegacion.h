@@ -29,9 +29,10 @@ bool PasoTrackball(float vx, float vy, int dx, int dy, bool control, float grado
 bool GirarTrackball(float vx, float vy, int dx, int dy, bool control, QMatrix4x4* modelo, QMatrix4x4* matriz,
                     float eje[3]);
 
-// Pan step for a pixel step (dx, dy) in a view of (ancho, alto) pixels: centro_pan[0] -=
-// factor dx / ancho, centro_pan[1] += factor dy / alto (factor 4 in the 3D views, 2 in the
-// cross-section view). Nothing for an empty size.
+// Pan step for a pixel step (dx, dy) in a view of (ancho, alto) pixels, both axes at one scale
+// as the views draw: with s the shorter side, centro_pan[0] -= factor dx / s, centro_pan[1] +=
+// factor dy / s (factor 4 in the 3D views, 2 in the cross-section view), so the picture
+// follows the mouse. Nothing for an empty size.
 void PasoPan(float centro_pan[2], int dx, int dy, float ancho, float alto, float factor);
 
 // Implant drag in the tangential view to the tangential point p (view units through

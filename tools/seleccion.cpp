@@ -836,16 +836,14 @@ CandidatoVoxel BuscarCursorSuperficie(const RayoPicking& rayo, const MarcoVoxelM
 
 // --- Double click ----------------------------------------------------------------------------
 
-MatricesIniciales MatricesDobleClic(int tipo, const float angulos_imagenes[3], float aspecto)
+MatricesIniciales MatricesDobleClic(const float angulos_imagenes[3])
 {
     const float sin_pan[2] = {0.0f, 0.0f};
-    // The main view's turn order and uniform scale; the coupling views stretch z by their aspect.
-    const Matrices3D base = MatricesVista3D(4, sin_pan, angulos_imagenes, 180, 1.0f);
+    // The main view's turn order and uniform scale, for the coupling views too.
+    const Matrices3D base = MatricesVista3D(4, sin_pan, angulos_imagenes, 180);
     MatricesIniciales m;
     m.proyeccion = base.proyeccion;
     m.modelo = base.modelo;
-    if (tipo == 10 || tipo == 11)
-        m.modelo.scale(1.0f, 1.0f, aspecto);
     m.factor_escala = base.factor_escala;
     m.matriz = m.proyeccion * m.modelo;
     return m;

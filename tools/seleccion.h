@@ -283,10 +283,10 @@ CandidatoVoxel BuscarCursorSuperficie(const RayoPicking& rayo, const MarcoVoxelM
 // --- Double click ----------------------------------------------------------------------------
 
 // Initial matrices of a 3D view (kinds 4, 10, 11) at zoom 180 with no pan: the framing turn,
-// the fixed view turn, scaled by 1.5, z also by `aspecto` for the coupling views.
+// the fixed view turn, scaled by 1.5.
 struct MatricesIniciales
 {
     QMatrix4x4 proyeccion, modelo, matriz;
     float factor_escala = 1.5f;
 };
-MatricesIniciales MatricesDobleClic(int tipo, const float angulos_imagenes[3], float aspecto);
+MatricesIniciales MatricesDobleClic(const float angulos_imagenes[3]);

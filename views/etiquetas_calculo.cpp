@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/coordenadas_raton.h"
 #include "tools/geometria.h"
 
 float AbscisaTangencial(const PlanoMedicion& pl, const float p[3])
@@ -190,6 +191,8 @@ QString TextoMedicion(int tipo_vista, float milimetros)
 void PosicionEtiquetaMedicion(int tipo_vista, const MedicionPlana& m, const PantallaVista& p, int* x, int* y)
 {
     const float w = p.ancho, hgt = p.alto, z = float(p.escala) / 120.0f, mm = p.escala_mm;
+    // Pixels per view unit, both ways; the pixel offsets below are taken through it.
+    const float u = PixelesPorUnidad(w, hgt) > 0.0f ? PixelesPorUnidad(w, hgt) : 1.0f;
     const float ha = m.a[0], va = m.a[1], hb = m.b[0], vb = m.b[1];
     float ux = hb - ha, uy = vb - va;
     const float len = std::sqrt(ux * ux + uy * uy);
@@ -205,21 +208,21 @@ void PosicionEtiquetaMedicion(int tipo_vista, const MedicionPlana& m, const Pant
             sx = 25.0f;
             sy = 10.0f;
         }
-        *x = TruncarPixel(w * (z * (sx / w + hb) + 1.0f) * 0.5f);
-        *y = TruncarPixel(hgt - hgt * (z * (sy / hgt + vb) + 1.0f) * 0.5f);
+        *x = TruncarPixel(PixelHorizontal(w, hgt, z * (0.5f * sx / u + hb)));
+        *y = TruncarPixel(PixelVertical(w, hgt, z * (0.5f * sy / u + vb)));
         break;
     }
     case 7: {
         const float kx = ha > hb ? 6.0f : 1.0f, ky = va > vb ? 1.0f : 3.0f;
-        *x = TruncarPixel((z * (ha + ux * (kx * mm + len)) + 1.0f) * 0.5f * w);
-        *y = TruncarPixel(hgt - TruncarPixel(hgt * 0.5f * (z * (va + (len + ky * mm) * uy) + 1.0f)));
+        *x = TruncarPixel(PixelHorizontal(w, hgt, z * (ha + ux * (kx * mm + len))));
+        *y = TruncarPixel(hgt - TruncarPixel(hgt - PixelVertical(w, hgt, z * (va + (len + ky * mm) * uy))));
         break;
     }
     case 8: {
         const float kx = ha <= hb ? 1.0f : (p.en_area_principal ? 3.0f : 5.0f);
         const float ky = va > vb || p.en_area_principal ? 1.0f : 3.0f;
-        *x = TruncarPixel((z * (ha + (len + kx * mm) * ux) - p.centro_pan[0] + 1.0f) * w * 0.5f);
-        *y = TruncarPixel(hgt - hgt * (z * (va + (len + ky * mm) * uy) - p.centro_pan[1] + 1.0f) * 0.5f);
+        *x = TruncarPixel(PixelHorizontal(w, hgt, z * (ha + (len + kx * mm) * ux) - p.centro_pan[0]));
+        *y = TruncarPixel(PixelVertical(w, hgt, z * (va + (len + ky * mm) * uy) - p.centro_pan[1]));
         break;
     }
     default:
@@ -230,7 +233,9 @@ void PosicionEtiquetaMedicion(int tipo_vista, const MedicionPlana& m, const Pant
 void PosicionNumeroImplante(const float posicion[3], float diametro, const PantallaVista& p, int* x, int* y)
 {
     const float w = p.ancho, hgt = p.alto, e = float(p.escala);
-    const int c = TruncarPixel(e * hgt / 240.0f);
-    *x = TruncarPixel(TruncarPixel(e * w * posicion[0] / 240.0f) + w * 0.5f);
+    // Pixels per view unit at this zoom, the same both ways.
+    const float u = e * PixelesPorUnidad(w, hgt) / 120.0f;
+    const int c = TruncarPixel(u);
+    *x = TruncarPixel(TruncarPixel(u * posicion[0]) + w * 0.5f);
     *y = TruncarPixel(hgt * 0.5f - float(c) * posicion[1]) + TruncarPixel(float(c) * diametro * p.escala_mm);
 }

@@ -73,7 +73,8 @@ bool SegmentoEnVolumenRecorte(const QMatrix4x4& matriz, const float a[3], const 
 // in the axial and tangential views, "%3.1f mm" in the cross-section, always with a point.
 QString TextoMedicion(int tipo_vista, float milimetros);
 
-// What the label positions read of the drawing view.
+// What the label positions read of the drawing view. They map view units to pixels at one
+// scale for both axes, as the views draw (PixelesPorUnidad, tools/coordenadas_raton.h).
 struct PantallaVista {
     float ancho = 0.0f;               // pixels
     float alto = 0.0f;

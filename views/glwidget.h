@@ -31,6 +31,7 @@ class QSlider;
 class miSlider;
 class miQLineEdit;
 struct DimensionesVolumen;
+struct PosicionRaton;
 struct Advertencia;
 struct FalloGrabacion;
 struct PlanoMedicion;
@@ -103,6 +104,9 @@ public:
     float centro_pan[2] = {};
     float centro_escena[3] = {};
     QMatrix4x4 matriz, modelo_3d, proyeccion_3d, matriz_guardada, modelo_3d_guardado;
+    // MatrizAspecto of the view's size at the frame being drawn: FijarMatriz puts it before
+    // every matrix, so both screen axes draw at one scale.
+    QMatrix4x4 matriz_aspecto;
     float eje_rotacion[3] = {0.0f, 1.0f, 0.0f};
     float angulo_rotacion = 0.0f;
     float centrado_en_implante = 0.0f;
@@ -516,6 +520,11 @@ public:
     void PuntoNormalSeccionAVolumen(float w, float v, float* x, float* y, float* z);
     bool InterseccionSeccionNervio(float puntos[2][3], int* ctd);
     void TamanoVista(float* ancho, float* alto);
+    // View units one horizontal model unit spans: the arch's half-length in the panoramic view
+    // (whose x runs over the arch scaled to [-1, 1]), 1 in the others.
+    float UnidadHorizontal() const;
+    // The mouse at whole pixel (px, py) of this view (MapearRaton with its size, pan and zoom).
+    PosicionRaton MapearRatonVista(int px, int py);
 
     // The view's nerve marks: nerve 0 left, nerve 1 right.
     float marcas_nervio[2][CTD_MARCAS_NERVIO][3] = {};

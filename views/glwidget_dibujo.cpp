@@ -41,7 +41,7 @@ void GLWidget::FijarModo(int modo)
 
 void GLWidget::FijarMatriz(const QMatrix4x4& m)
 {
-    programa_shader->setUniformValue("matrix", m);
+    programa_shader->setUniformValue("matrix", matriz_aspecto * m);
 }
 
 void GLWidget::EstadoFijoMarco()
@@ -344,6 +344,8 @@ void GLWidget::paintGL()
         alto_r = int(alto);
     }
     glViewport(0, 0, ancho_r, alto_r);
+    // The reduced frame keeps the view's shape: its aspect is the full size's.
+    matriz_aspecto = MatrizAspecto(ancho, alto);
     ParametrosMatriz pm;
     pm.escala = escala;
     pm.rotacion_x = rotacion_x;
@@ -351,6 +353,7 @@ void GLWidget::paintGL()
     pm.rotacion_z = rotacion_z;
     pm.centro_pan[0] = centro_pan[0];
     pm.centro_pan[1] = centro_pan[1];
+    pm.unidad_x = UnidadHorizontal();
     matriz = MatrizPorTipo(tipo_vista, pm, matriz);
 
     programa_shader->bind();

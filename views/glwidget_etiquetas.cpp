@@ -94,7 +94,7 @@ void GLWidget::DibujarMediciones()
             GlifoMedicion(m, v);
         // The label goes with the line: none where the line is clipped away (off the view, or
         // beyond its depth range).
-        if (!en_plano || !SegmentoEnVolumenRecorte(matriz, v[0], v[1])) {
+        if (!en_plano || !SegmentoEnVolumenRecorte(matriz_aspecto * matriz, v[0], v[1])) {
             Ocultar(r.etiqueta);
             continue;
         }

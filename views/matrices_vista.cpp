@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "tools/coordenadas_raton.h"
+
 namespace {
 
 // Below this a label axis has no length, or the two axes no angle between them.
@@ -52,6 +54,8 @@ QMatrix4x4 MatrizPorTipo(int tipo, const ParametrosMatriz& p, const QMatrix4x4& 
         m.translate(0.0f, 0.0f, -4.0f);
         Rotaciones(m, p);
         m.scale(Zoom(p));
+        if (tipo == 5 && p.unidad_x > 0.0f)
+            m.scale(p.unidad_x, 1.0f, 1.0f);
         return m;
     case 7:
         m.ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f);
@@ -66,6 +70,15 @@ QMatrix4x4 MatrizPorTipo(int tipo, const ParametrosMatriz& p, const QMatrix4x4& 
     default:
         return actual;
     }
+}
+
+QMatrix4x4 MatrizAspecto(float ancho, float alto)
+{
+    float sx = 1.0f, sy = 1.0f;
+    SemiejesVista(ancho, alto, &sx, &sy);
+    QMatrix4x4 m;
+    m.scale(1.0f / sx, 1.0f / sy, 1.0f);
+    return m;
 }
 
 QMatrix4x4 MatrizOverlayArea(int tipo, const ParametrosMatriz& p, const QMatrix4x4& matriz)
@@ -180,8 +193,7 @@ void AplicarCambioEscala(const CambioEscala& cambio, QMatrix4x4* modelo_3d, QMat
     matriz->scale(cambio.f, cambio.f, cambio.f);
 }
 
-Matrices3D MatricesVista3D(int tipo, const float centro_pan[2], const float angulos_imagenes[3], int escala,
-                           float aspecto)
+Matrices3D MatricesVista3D(int tipo, const float centro_pan[2], const float angulos_imagenes[3], int escala)
 {
     Matrices3D m;
     const float cx = centro_pan[0], cy = centro_pan[1];
@@ -198,7 +210,7 @@ Matrices3D MatricesVista3D(int tipo, const float centro_pan[2], const float angu
         m.modelo.rotate(-66.0f, 1.0f, 0.0f, 0.0f);
     m.modelo.rotate(0.0f, 0.0f, 1.0f, 0.0f);
     m.modelo.rotate(-17.0f, 0.0f, 0.0f, 1.0f);
-    m.modelo.scale(s, s, acople ? s * aspecto : s);
+    m.modelo.scale(s, s, s);
     m.factor_escala = s;
     return m;
 }

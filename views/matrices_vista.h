@@ -19,17 +19,28 @@ struct ParametrosMatriz
     int rotacion_y = 0;
     int rotacion_z = 0;
     float centro_pan[2] = {};
+    float unidad_x = 1.0f;   // kind 5: view units one panoramic x unit spans (the arch's half-length)
 };
 
 // `matriz` of a view kind, with e = escala / 120, (cx, cy) = centro_pan, R = Rx(rotacion_x) ·
 // Ry(rotacion_y) · Rz(rotacion_z):
 //   1, 2, 3: Ortho(-1, 1, -1, 1, -1, 10) · Scale(e) · Ry(180) · K · R, K = identity (1),
 //            Rx(90) · Rz(90) (2), Rx(90) (3)
-//   5, 6:    Ortho(cx - 1, cx + 1, cy - 1, cy + 1, 0, 10) · Translate(0, 0, -4) · R · Scale(e)
+//   5, 6:    Ortho(cx - 1, cx + 1, cy - 1, cy + 1, 0, 10) · Translate(0, 0, -4) · R · Scale(e),
+//            kind 5 then · Scale(unidad_x, 1, 1): the panoramic's x runs over the arch's length
+//            scaled to [-1, 1], its y over heights in view units, so one millimetre spans the
+//            same both ways
 //   7:       Ortho(-1, 1, -1, 1, -1, 1) · R · Scale(e)
 //   8:       Ortho(cx - 1, cx + 1, cy - 1, cy + 1, -1, 1) · R · Scale(e)
 // Kinds 4, 10, 11 (and any other) keep their matrix: `actual` is returned.
+// Every matrix maps the view frame's square [-1, 1]²; the view draws with MatrizAspecto ·
+// matriz, so its shorter side spans that square and the longer one shows more.
 QMatrix4x4 MatrizPorTipo(int tipo, const ParametrosMatriz& p, const QMatrix4x4& actual);
+
+// Scale(1 / sx, 1 / sy, 1), (sx, sy) the view frame's half-spans of an ancho x alto view
+// (SemiejesVista, tools/coordenadas_raton.h): one scale for both screen axes, the picture
+// centred, the spare band clear in the background colour.
+QMatrix4x4 MatrizAspecto(float ancho, float alto);
 
 // Matrix of the overlays of an area-of-interest view (kinds 1, 2, 3), which stay upright while
 // the volume turns: matriz · Rz(-rotacion_z) · Ry(-rotacion_y) · Rx(-rotacion_x) · L, L = Ry(-180)
@@ -86,12 +97,11 @@ void AplicarCambioEscala(const CambioEscala& cambio, QMatrix4x4* modelo_3d, QMat
 // projection = Ortho(cx - 2, cx + 2, cy - 2, cy + 2, -4, 4), (cx, cy) = centro_pan; model =
 // the framing turn by -angulos_imagenes (x, then about y by [2], about z by [1]) and the fixed
 // view turn (-66 about x, -17 about z), scaled by s = escala / 120 — for the coupling views the
-// -66 turn comes first and z is scaled by s · aspecto (their slot's width over height).
+// -66 turn comes first.
 struct Matrices3D
 {
     QMatrix4x4 proyeccion;
     QMatrix4x4 modelo;
     float factor_escala = 1.0f;
 };
-Matrices3D MatricesVista3D(int tipo, const float centro_pan[2], const float angulos_imagenes[3], int escala,
-                           float aspecto);
+Matrices3D MatricesVista3D(int tipo, const float centro_pan[2], const float angulos_imagenes[3], int escala);

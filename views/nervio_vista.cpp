@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "tools/coordenadas_raton.h"
 #include "tools/geometria.h"
 
 namespace {
@@ -250,9 +251,9 @@ void PixelEtiquetaCruce(int indice, float h, float z, float ancho, float alto, i
                         const float centro_pan[2], int* x, int* y)
 {
     const double zoom = escala / 120.0;
-    *x = static_cast<int>(ancho * (zoom * h + 1.0) * 0.5) - (indice > 9 ? 5 : 2) +
-         static_cast<int>(-(ancho / 2.0) * centro_pan[0]);
-    *y = static_cast<int>(alto * (1.0 - zoom * z) * 0.5) - 7 + static_cast<int>((alto / 2.0) * centro_pan[1]);
+    const double u = PixelesPorUnidad(ancho, alto);
+    *x = static_cast<int>(ancho * 0.5 + u * zoom * h) - (indice > 9 ? 5 : 2) + static_cast<int>(-u * centro_pan[0]);
+    *y = static_cast<int>(alto * 0.5 - u * zoom * z) - 7 + static_cast<int>(u * centro_pan[1]);
 }
 
 FiltroPuntosCercanos::FiltroPuntosCercanos(float radio, int maximo) : radio_(radio), maximo_(maximo) {}

@@ -105,7 +105,8 @@ float AbscisaSeccion(const SeccionCruces& c, const float p[3]);
 bool MarcaEnSeccion(const SeccionCruces& c, const float p[3]);
 
 // Pixel of the mark-number label of mark `indice` at abscissa h and height z in a view of
-// ancho x alto pixels at zoom escala, panned by centro_pan.
+// ancho x alto pixels at zoom escala, panned by centro_pan; both axes at one scale
+// (PixelesPorUnidad).
 void PixelEtiquetaCruce(int indice, float h, float z, float ancho, float alto, int escala,
                         const float centro_pan[2], int* x, int* y);
 

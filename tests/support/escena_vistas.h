@@ -11,6 +11,7 @@
 #include "espacio_proyecto.h"
 #include "tools/coordenadas_raton.h"
 #include "views/glwidget.h"
+#include "views/matrices_vista.h"
 
 // A workspace on the synthetic project with its views loaded and every bar expanded, as after
 // opening a project.
@@ -119,9 +120,7 @@ inline void BarrerBorrados()
 // The view coordinates of a pixel of `v`, as the mouse handlers map it.
 inline PosicionRaton PosicionEnVista(GLWidget* v, QPoint p)
 {
-    float ancho = 0.0f, alto = 0.0f;
-    v->TamanoVista(&ancho, &alto);
-    return MapearRaton(v->tipo_vista, ancho, alto, v->centro_pan, v->escala, p.x(), p.y());
+    return v->MapearRatonVista(p.x(), p.y());
 }
 
 // The pixel (not rounded) of view units (vx, vy) in a view without pan.
@@ -129,8 +128,8 @@ inline QPointF PixelDeVista(GLWidget* v, float vx, float vy)
 {
     float ancho = 0.0f, alto = 0.0f;
     v->TamanoVista(&ancho, &alto);
-    const float X = vx * v->escala / 120.0f, Y = vy * v->escala / 120.0f;
-    return QPointF((X + 1.0f) * ancho / 2.0f, alto - (Y + 1.0f) * alto / 2.0f);
+    const float X = vx * v->UnidadHorizontal() * v->escala / 120.0f, Y = vy * v->escala / 120.0f;
+    return QPointF(PixelHorizontal(ancho, alto, X), PixelVertical(ancho, alto, Y));
 }
 
 // Red (an unselected implant, dimmer where lit from the side) on average in the 5 x 5 pixels
@@ -152,9 +151,10 @@ inline bool RojoEn(const QImage& imagen, QPoint p)
     return n && s[0] / n > 60 && s[0] > 1.4 * s[1] && s[0] > 1.4 * s[2];
 }
 
-// The pixel of a point mapped by a view matrix into clip coordinates.
+// The pixel of a point mapped by a view matrix into clip coordinates, as a view of `tamano`
+// draws it (one scale for both axes).
 inline QPoint PixelDeClip(const QMatrix4x4& m, const QVector3D& p, const QSize& tamano)
 {
-    const QVector3D c = m.map(p);
+    const QVector3D c = (MatrizAspecto(tamano.width(), tamano.height()) * m).map(p);
     return QPoint(qRound((c.x() + 1.0) * 0.5 * tamano.width()), qRound((1.0 - c.y()) * 0.5 * tamano.height()));
 }

@@ -376,7 +376,7 @@ private slots:
             w->pasos[i] = true;
         w->ProyectoModificado(false);
 
-        const Matrices3D m = MatricesVista3D(4, v->centro_pan, w->angulos_imagenes, v->escala, 1.0f);
+        const Matrices3D m = MatricesVista3D(4, v->centro_pan, w->angulos_imagenes, v->escala);
         v->proyeccion_3d = m.proyeccion;
         v->modelo_3d = m.modelo;
         v->matriz = m.proyeccion * m.modelo;

@@ -214,11 +214,12 @@ private slots:
 
     void pan()
     {
+        // Both axes at the shorter side's scale, as the views draw: 4 x 10 / 300 across too.
         float c[2] = {0.1f, 0.0f};
         PasoPan(c, 10, -6, 400.0f, 300.0f, 4.0f);
-        QVERIFY(Cerca(c[0], 0.0f) && Cerca(c[1], -0.08f));
+        QVERIFY(Cerca(c[0], 0.1f - 40.0f / 300.0f) && Cerca(c[1], -0.08f));
         PasoPan(c, 10, -6, 0.0f, 300.0f, 4.0f);
-        QVERIFY(Cerca(c[0], 0.0f) && Cerca(c[1], -0.08f));
+        QVERIFY(Cerca(c[0], 0.1f - 40.0f / 300.0f) && Cerca(c[1], -0.08f));
     }
 
     // --- implant drags ---

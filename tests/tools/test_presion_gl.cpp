@@ -76,8 +76,7 @@ private slots:
         e.Implante(0, e.proyecto.caja_centro);
         v->centro_pan[0] = float(pan.x());
         v->centro_pan[1] = float(pan.y());
-        const float aspecto = 1.0f;
-        const Matrices3D m = MatricesVista3D(4, v->centro_pan, w->angulos_imagenes, v->escala, aspecto);
+        const Matrices3D m = MatricesVista3D(4, v->centro_pan, w->angulos_imagenes, v->escala);
         v->proyeccion_3d = m.proyeccion;
         v->modelo_3d = m.modelo;
         v->matriz = m.proyeccion * m.modelo;
@@ -345,7 +344,7 @@ private slots:
         QCOMPARE(w->escala_principal, 180);
         QCOMPARE(v->centro_pan[0], 0.0f);
         QCOMPARE(v->factor_escala, 1.5f);
-        const MatricesIniciales m = MatricesDobleClic(4, w->angulos_imagenes, 1.0f);
+        const MatricesIniciales m = MatricesDobleClic(w->angulos_imagenes);
         QVERIFY(qFuzzyCompare(v->matriz, m.matriz));
 
         s->escala = 320;

@@ -209,11 +209,11 @@ private slots:
         QFETCH(int, escala);
         const float pan[2] = {cx, cy};
         const float angulos[3] = {giro, 0.0f, 0.0f};
-        const Matrices3D m = MatricesVista3D(4, pan, angulos, escala, 1.0f);
+        const Matrices3D m = MatricesVista3D(4, pan, angulos, escala);
         const QMatrix4x4 matriz = m.proyeccion * m.modelo;
         const float ancho = 4000.0f, alto = 3000.0f;
         for (const QVector3D p : {QVector3D(0.1f, -0.2f, 0.3f), QVector3D(-0.4f, 0.3f, -0.1f)}) {
-            const QVector3D ndc = matriz.map(p);
+            const QVector3D ndc = (MatrizAspecto(ancho, alto) * matriz).map(p);
             const int px = RedondearPresion((ndc.x() + 1.0) * 0.5 * ancho);
             const int py = RedondearPresion((1.0 - ndc.y()) * 0.5 * alto);
             const PosicionRaton pos = MapearRaton(4, ancho, alto, pan, escala, px, py);
@@ -819,7 +819,7 @@ private slots:
         VoxelAMundo(marco, centro_voxel, 32, 32, 32, w);
         const float pan_v[2] = {float(pan.x()), float(pan.y())};
         const float giros[3] = {20.0f, 0.0f, 10.0f};
-        const Matrices3D m = MatricesVista3D(4, pan_v, giros, 120, 1.0f);
+        const Matrices3D m = MatricesVista3D(4, pan_v, giros, 120);
         const QMatrix4x4 matriz = m.proyeccion * m.modelo;
         const QVector3D ndc = matriz.map(QVector3D(w[0], w[1], w[2]));
         const float ancho = 4000.0f, alto = 4000.0f;
@@ -874,19 +874,15 @@ private slots:
             QCOMPARE(c.posicion[k], esperado[k]);
     }
 
-    // Double click: the main view's start matrices at zoom 180; the coupling views stretch z.
+    // Double click: the main view's start matrices at zoom 180, for every 3D view.
     void matricesDobleClic()
     {
         const float angulos[3] = {5.0f, -3.0f, 8.0f};
         const float sin_pan[2] = {0.0f, 0.0f};
-        const MatricesIniciales m = MatricesDobleClic(4, angulos, 2.0f);
-        const Matrices3D carga = MatricesVista3D(4, sin_pan, angulos, 180, 1.0f);
+        const MatricesIniciales m = MatricesDobleClic(angulos);
+        const Matrices3D carga = MatricesVista3D(4, sin_pan, angulos, 180);
         QCOMPARE(m.factor_escala, 1.5f);
         QVERIFY(qFuzzyCompare(m.matriz, carga.proyeccion * carga.modelo));
-        const MatricesIniciales a = MatricesDobleClic(10, angulos, 2.0f);
-        const QVector3D z = m.modelo.map(QVector3D(0, 0, 1)), z2 = a.modelo.map(QVector3D(0, 0, 1));
-        QVERIFY(qFuzzyCompare(z2, 2.0f * z));
-        QVERIFY(qFuzzyCompare(a.modelo.map(QVector3D(1, 0, 0)), m.modelo.map(QVector3D(1, 0, 0))));
     }
 };
 

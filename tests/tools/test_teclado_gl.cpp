@@ -62,8 +62,10 @@ private slots:
         m->ultima_pos_raton[1] = 100;
         const float pan[2] = {m->centro_pan[0], m->centro_pan[1]};
         Mover(m, QPointF(110, 95), Qt::RightButton);
-        QVERIFY(std::fabs(m->centro_pan[0] - (pan[0] - 40.0f / ancho)) < 1e-6f);
-        QVERIFY(std::fabs(m->centro_pan[1] - (pan[1] - 20.0f / alto)) < 1e-6f);
+        // Both axes at the shorter side's scale, as the view draws.
+        float lado = std::min(ancho, alto);
+        QVERIFY(std::fabs(m->centro_pan[0] - (pan[0] - 40.0f / lado)) < 1e-6f);
+        QVERIFY(std::fabs(m->centro_pan[1] - (pan[1] - 20.0f / lado)) < 1e-6f);
         QMatrix4x4 orto;
         orto.ortho(m->centro_pan[0] - 2, m->centro_pan[0] + 2, m->centro_pan[1] - 2, m->centro_pan[1] + 2, -4, 4);
         QCOMPARE(m->proyeccion_3d, orto);
@@ -77,8 +79,9 @@ private slots:
         s->ultima_pos_raton[1] = 50;
         const float pan_s[2] = {s->centro_pan[0], s->centro_pan[1]};
         Mover(s, QPointF(40, 60), Qt::RightButton);
-        QVERIFY(std::fabs(s->centro_pan[0] - (pan_s[0] + 20.0f / ancho)) < 1e-6f);
-        QVERIFY(std::fabs(s->centro_pan[1] - (pan_s[1] + 20.0f / alto)) < 1e-6f);
+        lado = std::min(ancho, alto);
+        QVERIFY(std::fabs(s->centro_pan[0] - (pan_s[0] + 20.0f / lado)) < 1e-6f);
+        QVERIFY(std::fabs(s->centro_pan[1] - (pan_s[1] + 20.0f / lado)) < 1e-6f);
         QCOMPARE(s->paso_cortes, paso_cortes_fino);
     }
 

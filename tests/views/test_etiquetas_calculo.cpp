@@ -265,15 +265,16 @@ private slots:
         QTest::addColumn<Punto>("vista");     // width, height, escala, pan x, pan y, main area
         QTest::addColumn<int>("x");
         QTest::addColumn<int>("y");
-        // escala_mm 0.02 throughout.
-        QTest::newRow("axial") << 6 << Punto{0.1f, 0.2f, 0.3f, 0.2f} << Punto{326, 268, 120, 0, 0, 0} << 224 << 102;
-        QTest::newRow("axial hacia abajo") << 6 << Punto{0.1f, 0.2f, 0.1f, -0.1f} << Punto{326, 268, 180, 0, 0, 0} << 161 << 161;
-        QTest::newRow("axial nula") << 6 << Punto{0.1f, 0.2f, 0.1f, 0.2f} << Punto{326, 268, 120, 0, 0, 0} << 191 << 102;
-        QTest::newRow("tangencial hacia atras") << 7 << Punto{0.1f, 0.05f, -0.2f, 0.15f} << Punto{326, 268, 240, 0, 0, 0} << 60 << 89;
-        QTest::newRow("tangencial hacia delante") << 7 << Punto{-0.2f, 0.15f, 0.1f, 0.05f} << Punto{326, 268, 240, 0, 0, 0} << 201 << 123;
-        QTest::newRow("seccion") << 8 << Punto{-0.1f, 0.1f, 0.15f, -0.05f} << Punto{326, 268, 120, 0.1f, -0.05f, 0} << 173 << 135;
-        QTest::newRow("seccion hacia atras") << 8 << Punto{0.15f, -0.05f, -0.1f, 0.1f} << Punto{326, 268, 120, 0.1f, -0.05f, 0} << 116 << 109;
-        QTest::newRow("seccion principal") << 8 << Punto{0.15f, -0.05f, -0.1f, -0.1f} << Punto{653, 548, 120, 0, 0, 1} << 274 << 302;
+        // escala_mm 0.02 throughout; both axes at the shorter side's scale, so only x moves with
+        // the width.
+        QTest::newRow("axial") << 6 << Punto{0.1f, 0.2f, 0.3f, 0.2f} << Punto{326, 268, 120, 0, 0, 0} << 215 << 102;
+        QTest::newRow("axial hacia abajo") << 6 << Punto{0.1f, 0.2f, 0.1f, -0.1f} << Punto{326, 268, 180, 0, 0, 0} << 156 << 161;
+        QTest::newRow("axial nula") << 6 << Punto{0.1f, 0.2f, 0.1f, 0.2f} << Punto{326, 268, 120, 0, 0, 0} << 188 << 102;
+        QTest::newRow("tangencial hacia atras") << 7 << Punto{0.1f, 0.05f, -0.2f, 0.15f} << Punto{326, 268, 240, 0, 0, 0} << 78 << 89;
+        QTest::newRow("tangencial hacia delante") << 7 << Punto{-0.2f, 0.15f, 0.1f, 0.05f} << Punto{326, 268, 240, 0, 0, 0} << 194 << 123;
+        QTest::newRow("seccion") << 8 << Punto{-0.1f, 0.1f, 0.15f, -0.05f} << Punto{326, 268, 120, 0.1f, -0.05f, 0} << 171 << 135;
+        QTest::newRow("seccion hacia atras") << 8 << Punto{0.15f, -0.05f, -0.1f, 0.1f} << Punto{326, 268, 120, 0.1f, -0.05f, 0} << 124 << 109;
+        QTest::newRow("seccion principal") << 8 << Punto{0.15f, -0.05f, -0.1f, -0.1f} << Punto{653, 548, 120, 0, 0, 1} << 282 << 302;
     }
 
     void posicionMedicion()
@@ -307,16 +308,17 @@ private slots:
         p.alto = 268;
         p.escala = 120;
         p.escala_mm = 0.01f;
-        // c = 134; x = 32 + 163; y = trunc(134 + 13.4) + trunc(5.36).
+        // c = 134 pixels per view unit both ways (the shorter side's); x = 26 + 163;
+        // y = trunc(134 + 13.4) + trunc(5.36).
         const float posicion[3] = {0.2f, -0.1f, 0.7f};
         int x = 0, y = 0;
         PosicionNumeroImplante(posicion, 4.0f, p, &x, &y);
-        QCOMPARE(x, 195);
+        QCOMPARE(x, 189);
         QCOMPARE(y, 152);
-        // Left of the centre the first truncation goes towards zero: -32.6 gives -32.
+        // Left of the centre the first truncation goes towards zero: -26.8 gives -26.
         const float izquierda[3] = {-0.2f, 0.1f, 0.0f};
         PosicionNumeroImplante(izquierda, 4.0f, p, &x, &y);
-        QCOMPARE(x, 131);
+        QCOMPARE(x, 137);
         QCOMPARE(y, 125);
     }
 

@@ -10,6 +10,7 @@
 #include "sumidero_prueba.h"
 #include "views/etiquetas_calculo.h"
 #include "views/glwidget.h"
+#include "views/matrices_vista.h"
 #include "capturas_prueba.h"
 
 namespace {
@@ -55,7 +56,8 @@ QPointF Pixel(GLWidget* v, float x, float y, float z)
 {
     float w = 0.0f, h = 0.0f;
     v->TamanoVista(&w, &h);
-    const QVector4D c = v->matriz * QVector4D(x, y, z, 1.0f);
+    // As the view draws: both axes at one scale.
+    const QVector4D c = MatrizAspecto(w, h) * v->matriz * QVector4D(x, y, z, 1.0f);
     return QPointF((c.x() / c.w() + 1.0) * 0.5 * w, (1.0 - c.y() / c.w()) * 0.5 * h);
 }
 

@@ -374,12 +374,12 @@ private slots:
         QTest::addColumn<float>("pan_y");
         QTest::addColumn<int>("x");
         QTest::addColumn<int>("y");
-        // 400 x 300 pixels.
-        QTest::newRow("mark 3") << 3 << 0.2f << 0.15f << 120 << 0.0f << 0.0f << 238 << 120;
-        QTest::newRow("mark 12 is wider") << 12 << 0.2f << 0.15f << 120 << 0.0f << 0.0f << 235 << 120;
-        QTest::newRow("mark 9 is not") << 9 << 0.2f << 0.15f << 120 << 0.0f << 0.0f << 238 << 120;
-        QTest::newRow("zoomed and panned") << 0 << 0.2f << 0.15f << 240 << 0.1f << -0.2f << 258 << 67;
-        QTest::newRow("truncated towards zero") << 1 << -1.2049f << 0.0f << 120 << 0.0f << 0.0f << -42 << 143;
+        // 400 x 300 pixels: 150 pixels per view unit both ways.
+        QTest::newRow("mark 3") << 3 << 0.2f << 0.15f << 120 << 0.0f << 0.0f << 228 << 120;
+        QTest::newRow("mark 12 is wider") << 12 << 0.2f << 0.15f << 120 << 0.0f << 0.0f << 225 << 120;
+        QTest::newRow("mark 9 is not") << 9 << 0.2f << 0.15f << 120 << 0.0f << 0.0f << 228 << 120;
+        QTest::newRow("zoomed and panned") << 0 << 0.2f << 0.15f << 240 << 0.1f << -0.2f << 243 << 67;
+        QTest::newRow("truncated towards zero") << 1 << -1.6049f << 0.0f << 120 << 0.0f << 0.0f << -42 << 143;
     }
 
     void pixelEtiquetaCruce()

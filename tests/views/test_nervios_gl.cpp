@@ -12,6 +12,8 @@
 #include "espacio_proyecto.h"
 #include "sumidero_prueba.h"
 #include "views/glwidget.h"
+#include "tools/coordenadas_raton.h"
+#include "views/matrices_vista.h"
 #include "views/nervio_vista.h"
 #include "capturas_prueba.h"
 
@@ -45,7 +47,8 @@ Rojos ContarRojos(const QImage& imagen)
 
 QPointF Pixel(const QMatrix4x4& m, const QVector3D& p, const QSize& tamano)
 {
-    const QVector4D c = m * QVector4D(p, 1.0f);
+    // As the view draws: both axes at one scale.
+    const QVector4D c = MatrizAspecto(tamano.width(), tamano.height()) * m * QVector4D(p, 1.0f);
     return QPointF((c.x() / c.w() + 1.0) * 0.5 * tamano.width(), (1.0 - c.y() / c.w()) * 0.5 * tamano.height());
 }
 
@@ -190,8 +193,9 @@ private slots:
         float ancho = 0.0f, alto = 0.0f;
         seccion->TamanoVista(&ancho, &alto);
         const double z = seccion->escala / 120.0;
-        const int x = int(ancho * (z * h + 1.0) * 0.5) - 2 + int(-(ancho / 2.0) * seccion->centro_pan[0]);
-        const int y = int(alto * (1.0 - z * 0.15f) * 0.5) - 7 + int((alto / 2.0) * seccion->centro_pan[1]);
+        const double u = PixelesPorUnidad(ancho, alto);
+        const int x = int(ancho * 0.5 + u * z * h) - 2 + int(-u * seccion->centro_pan[0]);
+        const int y = int(alto * 0.5 - u * z * 0.15f) - 7 + int(u * seccion->centro_pan[1]);
         QCOMPARE(etiqueta->pos(), QPoint(x, y));
         QCOMPARE(etiqueta->frameStyle(), 0);
         QVERIFY(etiqueta->autoFillBackground());

@@ -14,6 +14,7 @@
 #include "shell/console.h"
 #include "sumidero_prueba.h"
 #include "views/glwidget.h"
+#include "views/matrices_vista.h"
 #include "views/objetos_vista.h"
 #include "capturas_prueba.h"
 
@@ -49,7 +50,8 @@ struct Escena : EscenaVistas
 
 QPointF Pixel(const QMatrix4x4& m, const QVector3D& p, const QSize& tamano)
 {
-    const QVector4D c = m * QVector4D(p, 1.0f);
+    // As the view draws: both axes at one scale.
+    const QVector4D c = MatrizAspecto(tamano.width(), tamano.height()) * m * QVector4D(p, 1.0f);
     return QPointF((c.x() / c.w() + 1.0) * 0.5 * tamano.width(), (1.0 - c.y() / c.w()) * 0.5 * tamano.height());
 }
 

@@ -67,10 +67,11 @@ double Media(const QImage& imagen, QRect r = QRect())
     return suma / double(r.width() * r.height());
 }
 
-// Pixel of a view point under matrix m in a viewport the size of the image.
+// Pixel of a view point under matrix m in a viewport the size of the image, both axes at one
+// scale as the view draws.
 QPointF Pixel(const QMatrix4x4& m, const QVector3D& p, const QSize& tamano)
 {
-    const QVector4D c = m * QVector4D(p, 1.0f);
+    const QVector4D c = MatrizAspecto(tamano.width(), tamano.height()) * m * QVector4D(p, 1.0f);
     const float x = c.x() / c.w(), y = c.y() / c.w();
     return QPointF((x + 1.0) * 0.5 * tamano.width(), (1.0 - y) * 0.5 * tamano.height());
 }
