@@ -302,7 +302,7 @@ PaginasReporte MaquetarEtiquetaEnvio(const DatosReporte& d)
     } lineas[] = {
         {50, 204, d.codigo},        {70, 171, d.clinica},
         {90, 205, d.direccion},     {110, 170, d.odontologo},
-        {130, 206, d.telefono_planificacion}, {150, 207, d.horarios},
+        {130, 206, d.telefono},     {150, 207, d.horarios},
     };
     for (const auto& l : lineas)
         m.EnRectangulo(10, l.y, Texto(d, l.entrada) + TextoImprimible(l.valor));

@@ -24,8 +24,9 @@ struct FilaClipReporte {
 
 struct DatosReporte {
     QStringList textos;  // the language table, by entry
-    QString codigo, paciente, odontologo, clinica, direccion, telefono, mail;
-    QString telefono_planificacion, horarios;
+    QString codigo, paciente, odontologo, clinica, direccion, mail;
+    QString telefono;  // the practice's phone: the labelled report and the shipping label print it
+    QString horarios;
     char maxilar_inferior = 'I';
     QVector<FilaImplanteReporte> implantes;
     QVector<FilaClipReporte> clips;

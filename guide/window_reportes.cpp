@@ -32,9 +32,10 @@ DatosReporte Window::DatosReporteProyecto()
     d.odontologo = odontologo;
     d.clinica = nombre_clinica;
     d.direccion = direccion_clinica;
+    // One phone for every report: the installation's, which "planificacion.txt" only copies
+    // at the save (a project not yet saved and opened again has no copy).
     d.telefono = telefono_odontologo;
     d.mail = mail_odontologo;
-    d.telefono_planificacion = datos_planificacion[0];
     d.horarios = datos_planificacion[3];
     d.maxilar_inferior = maxilar_inferior;
     const int n_implantes = std::min(std::max(ctd_implantes, 0), CTD_IMPLANTES);

@@ -212,6 +212,15 @@ int ColumnaBotonOrden(int boton)
     return boton >= 1 && boton <= CTD_BOTONES_ORDEN ? columnas[boton - 1] : columnas[0];
 }
 
+QString ImagenBotonOrden(int boton, int columna_orden, const int orden_columnas[CTD_BOTONES_ORDEN])
+{
+    const int ordena = columna_orden >= 1 && columna_orden <= CTD_BOTONES_ORDEN ? columna_orden : 1;
+    const char* estado = "_base";
+    if (boton == ordena)
+        estado = orden_columnas[boton - 1] == 2 ? "_aba" : "_arr";
+    return QStringLiteral("botCol%1%2.jpg").arg(boton).arg(QLatin1String(estado));
+}
+
 void OrdenarIndice(QVector<QStringList>* filas, int columna_orden, const int orden_columnas[CTD_BOTONES_ORDEN])
 {
     const int boton = columna_orden >= 1 && columna_orden <= CTD_BOTONES_ORDEN ? columna_orden : 1;

@@ -76,6 +76,10 @@ void PulsarBotonOrden(int boton, int* columna_orden, int orden_columnas[CTD_BOTO
 int ColumnaBotonOrden(int boton);
 // Rows sorted (stable, cell texts compared as plain text) as the state says.
 void OrdenarIndice(QVector<QStringList>* filas, int columna_orden, const int orden_columnas[CTD_BOTONES_ORDEN]);
+// The image of header button `boton` (1..5): "botCol<n>_base.jpg" when another button sorts;
+// for the sorting one the arrow of the order listed, as desktop lists draw it: "_arr" (up)
+// ascending, "_aba" (down) descending. Column 0 sorts as button 1, as OrdenarIndice reads it.
+QString ImagenBotonOrden(int boton, int columna_orden, const int orden_columnas[CTD_BOTONES_ORDEN]);
 
 // The recent-project list as the pop-up reads it: at most seven entries, empty lines skipped.
 struct EntradaReciente {

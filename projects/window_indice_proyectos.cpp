@@ -170,16 +170,14 @@ void Window::mostrarProyectos()
     tabla_proyectos->selectRow(0);
     tabla_proyectos->fila_elegida = 0;
 
-    const int boton_orden = columna_orden >= 1 && columna_orden <= CTD_BOTONES_ORDEN ? columna_orden : 1;
     void (Window::*ranuras[CTD_BOTONES_ORDEN])() = {&Window::cerrarProyectos1, &Window::cerrarProyectos2,
                                                     &Window::cerrarProyectos3, &Window::cerrarProyectos4,
                                                     &Window::cerrarProyectos5};
     for (int n = 1; n <= CTD_BOTONES_ORDEN; ++n) {
-        const char* estado = n != boton_orden ? "_base" : (orden_columnas[n - 1] == 2 ? "_arr" : "_aba");
         auto* b = new QPushButton(ventana);
         b->setObjectName(QStringLiteral("botCol%1").arg(n));
         b->setGeometry(5 + 150 * (n - 1), 50, 150, 22);
-        b->setIcon(QIcon(ImagenIdioma(QStringLiteral("botCol%1%2.jpg").arg(n).arg(QLatin1String(estado)))));
+        b->setIcon(QIcon(ImagenIdioma(ImagenBotonOrden(n, columna_orden, orden_columnas))));
         b->setIconSize(QSize(145, 18));
         b->setStyleSheet(QStringLiteral("background-color:transparent;color:transparent;border: 0px;"));
         connect(b, &QPushButton::pressed, this, ranuras[n - 1]);

@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "shell/log.h"
 #include "shell/window.h"
@@ -33,6 +35,23 @@ void Mostrar(QLabel* etiqueta, bool visible)
 {
     if (etiqueta->isHidden() == visible)
         etiqueta->setVisible(visible);
+}
+
+// A letter over everything else the view holds: a bar rebuilt after the letter was made (the
+// bars are rebuilt when a project closes) would cover it. Raised only when a widget other than
+// the letters lies over it, so a frame restacks nothing.
+void Encima(QLabel* etiqueta, QLabel* const letras[], int ctd_letras)
+{
+    const QObjectList& hermanos = etiqueta->parentWidget()->children();
+    for (int i = hermanos.indexOf(etiqueta) + 1; i < hermanos.size(); ++i) {
+        const auto* h = qobject_cast<const QWidget*>(hermanos[i]);
+        if (!h || !h->isVisible() || std::find(letras, letras + ctd_letras, h) != letras + ctd_letras)
+            continue;
+        if (h->geometry().intersects(etiqueta->geometry())) {
+            etiqueta->raise();
+            return;
+        }
+    }
 }
 
 void Ocultar(QLabel* etiqueta)
@@ -144,6 +163,7 @@ void GLWidget::EtiquetasOrientacion()
         QLabel* etiqueta = EtiquetaVista(&w->etiquetas_orientacion[primera + k], this);
         FijarTexto(etiqueta, QString::fromLatin1(letras[k].texto));
         Mover(etiqueta, letras[k].x, letras[k].y);
+        Encima(etiqueta, w->etiquetas_orientacion, int(std::size(w->etiquetas_orientacion)));
         Mostrar(etiqueta, true);
     }
 }

@@ -30,9 +30,12 @@ const char kEstiloFondoSeccion[] =
     "border-bottom-left-radius: 8px;border-bottom-right-radius: 8px;border: 0px;";
 const char kEstiloTitulo3D[] = "background-color:transparent;color: rgb(223, 225, 224);border: 0px solid #C4C4C3;";
 const char kEstiloTitulo[] = "background-color:transparent;color: rgb(223, 225, 224)";
-// The drop-down list keeps the closed combo's colours: mint on the panel's dark green.
+// The drop-down list keeps the closed combo's colours: mint on the panel's dark green. Its rows
+// are drawn with the combo's own palette, so the combo carries the selection colours too: the
+// row under the pointer shows inverted.
 const char kEstiloCombo[] =
-    "QComboBox{color: rgb(154, 252, 226);background-color:transparent; border: 0px;}"
+    "QComboBox{color: rgb(154, 252, 226);background-color:transparent; border: 0px;"
+    "selection-color: rgb(23, 45, 48);selection-background-color: rgb(154, 252, 226);}"
     "QComboBox QAbstractItemView{color: rgb(154, 252, 226);background-color: rgb(23, 45, 48);"
     "selection-color: rgb(23, 45, 48);selection-background-color: rgb(154, 252, 226);border: 1px solid #6D9288;}";
 // The panel's sheet (transparent ink and background) would reach the buttons' tooltips:

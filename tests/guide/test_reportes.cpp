@@ -249,7 +249,7 @@ private slots:
     void etiquetaEnvio()
     {
         DatosReporte d = Datos(0, -1, 0, "english");
-        d.telefono_planificacion = QStringLiteral("555-1234");
+        d.telefono = QStringLiteral("555-1234");
         d.horarios = QStringLiteral("9-18");
         const PaginasReporte p = MaquetarEtiquetaEnvio(d);
         QCOMPARE(p.size(), 1);

@@ -380,6 +380,34 @@ private slots:
         QVERIFY(qAbs(pin.top() - tipo.top() - 80 * 0.75) < 2);
     }
 
+    void mismoTelefono_data()
+    {
+        QTest::addColumn<QString>("telefono");
+        QTest::addColumn<QString>("copia");   // what "planificacion.txt" gave at the opening
+        QTest::newRow("project not yet saved") << "+00 000 0000" << "";
+        QTest::newRow("changed since the save") << "+34 600 111 222" << "+34 600 000 000";
+        QTest::newRow("no phone") << "" << "555-1234";
+    }
+    // The shipping label and the labelled report print the same phone, the installation's,
+    // whatever the project's planning copy holds; an empty phone leaves both empty.
+    void mismoTelefono()
+    {
+        QFETCH(QString, telefono);
+        QFETCH(QString, copia);
+        Preparar(0, -1, 0);
+        const QString antes = w->telefono_odontologo, copia_antes = w->datos_planificacion[0];
+        w->telefono_odontologo = telefono;
+        w->datos_planificacion[0] = copia;
+        const QString rotulado = Texto(Palabras(Imprimir(&Window::GenerarReporteRotulado)));
+        const QString etiqueta = Texto(Palabras(Imprimir(&Window::GenerarReporteEtiquetas)));
+        w->telefono_odontologo = antes;
+        w->datos_planificacion[0] = copia_antes;
+        const QString valor = telefono + QLatin1Char(' ');   // the words come one blank apart
+        QVERIFY2(rotulado.contains(QStringLiteral("Teléfono Odontólogo:") + valor + QStringLiteral("Mail Odontólogo:")),
+                 qPrintable(rotulado));
+        QVERIFY2(etiqueta.contains(QStringLiteral("Teléfono:") + valor + QStringLiteral("Horarios:")), qPrintable(etiqueta));
+    }
+
     // A record with odd characters prints verbatim on one line; the row below keeps its place.
     void textoRaro()
     {

@@ -6,6 +6,8 @@
 #include <QCryptographicHash>
 #include <QDialog>
 #include <QDirIterator>
+#include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -55,6 +57,16 @@ QPushButton* BotonNavegador(Window* w, const QString& texto)
         if (b->text() == texto)
             return b;
     return nullptr;
+}
+
+// Whether header button n of the browser shows the image `nombre` (of the interface's language).
+bool BotonOrdenMuestra(Window* w, int n, const QString& nombre)
+{
+    auto* b = w->ventana_proyectos->findChild<QPushButton*>(QStringLiteral("botCol%1").arg(n));
+    if (!b)
+        return false;
+    const QImage esperada = QIcon(w->ImagenIdioma(nombre)).pixmap(b->iconSize()).toImage();
+    return !esperada.isNull() && b->icon().pixmap(b->iconSize()).toImage() == esperada;
 }
 
 QStringList CodigosNavegador(Window* w)
@@ -237,6 +249,9 @@ private slots:
         QVERIFY(!w->ventana_proyectos->isModal());
         QCOMPARE(w->estado_aplicacion, 0);
         QCOMPARE(CodigosNavegador(w), (QStringList{"100", "10", "9"}));
+        // The code button's arrow tells that order: down, highest first.
+        QVERIFY(BotonOrdenMuestra(w, 1, QStringLiteral("botCol1_aba.jpg")));
+        QVERIFY(BotonOrdenMuestra(w, 2, QStringLiteral("botCol2_base.jpg")));
         QCOMPARE(w->modelo_proyectos->item(2, 3)->text(), QStringLiteral("Nueve Paz"));
         QCOMPARE(w->tabla_proyectos->fila_elegida, 0);
         QVERIFY(w->tabla_proyectos->selectionModel()->isRowSelected(0, QModelIndex()));
@@ -251,8 +266,13 @@ private slots:
         };
         pulsar(1);
         QCOMPARE(CodigosNavegador(w), (QStringList{"9", "10", "100"}));
+        QVERIFY(BotonOrdenMuestra(w, 1, QStringLiteral("botCol1_arr.jpg")));
         pulsar(2);
         QCOMPARE(CodigosNavegador(w), (QStringList{"10", "9", "100"}));
+        QVERIFY(BotonOrdenMuestra(w, 2, QStringLiteral("botCol2_arr.jpg")));
+        QVERIFY(BotonOrdenMuestra(w, 1, QStringLiteral("botCol1_base.jpg")));
+        if (qEnvironmentVariableIsSet("DV_CAPTURAS") && !doble_clic)
+            w->ventana_proyectos->grab().save(qEnvironmentVariable("DV_CAPTURAS") + QStringLiteral("/navegador_orden.png"));
         QTRY_COMPARE(w->findChildren<abrirTabla*>().size(), 1);   // the earlier windows are gone
 
         if (doble_clic) {
@@ -472,6 +492,41 @@ private slots:
         }
         QVERIFY(emergente);
         a.w->menu_archivo->hide();
+    }
+
+    // The pointer moved over the pop-up's rows highlights the row under it, as a desktop list
+    // does: that row takes the highlight's background, the first row gives it up.
+    void recientesResaltaBajoPuntero()
+    {
+        Apertura a;
+        a.EscribirRecientes("17 LOPEZ JUAN\n18 PEREZ ANA\n19 GOMEZ LUIS\n");
+        a.ventana.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&a.ventana));
+        QImage antes, despues;
+        QRect filas[2];
+        bool activa = false;
+        a.Recientes([&](QMenu* m) {
+            QAction* tercera = m->actions().value(2);
+            filas[0] = m->actionGeometry(m->actions().value(0));
+            filas[1] = m->actionGeometry(tercera);
+            antes = m->grab().toImage();
+            // A menu takes the pointer's first small moves for a hand at rest: several steps.
+            for (int i = 0; i < 10; ++i)
+                QTest::mouseMove(m, filas[1].center() + QPoint(2 * i - 10, 0));
+            activa = QTest::qWaitFor([&]() { return m->activeAction() == tercera; }, 5000);
+            despues = m->grab().toImage();
+            QTest::keyClick(m, Qt::Key_Escape);
+        });
+        QVERIFY(activa);
+        QVERIFY(!antes.isNull() && !despues.isNull());
+        if (qEnvironmentVariableIsSet("DV_CAPTURAS"))
+            despues.save(qEnvironmentVariable("DV_CAPTURAS") + QStringLiteral("/recientes_resaltado.png"));
+        // Left of the text: the row's background only.
+        auto fondo = [](const QImage& img, const QRect& fila) { return img.pixel(fila.left() + 2, fila.center().y()); };
+        QVERIFY(fondo(antes, filas[1]) != fondo(antes, filas[0]));
+        QCOMPARE(fondo(despues, filas[1]), fondo(antes, filas[0]));
+        QCOMPARE(fondo(despues, filas[0]), fondo(antes, filas[1]));
+        QVERIFY(!a.w->menu_recientes);
     }
 
     // The browser outlives an opening through the pop-up: its Accept then only closes it.

@@ -300,6 +300,43 @@ private slots:
         QCOMPARE(cortas.size(), 3);
     }
 
+    // The sorting button's arrow tells the order listed: up for ascending codes (9, 10, 100),
+    // down for descending (100, 10, 9); the other buttons show none.
+    void flechaOrden_data()
+    {
+        QTest::addColumn<int>("pulsaciones");   // presses of button 1 after the rebuild
+        QTest::addColumn<int>("columna");       // the sorting button as the state holds it
+        QTest::addColumn<QStringList>("codigos");
+        QTest::addColumn<QString>("imagen");
+        QTest::newRow("after the rebuild") << 0 << 1 << QStringList{"100", "10", "9"} << "botCol1_aba.jpg";
+        QTest::newRow("pressed once") << 1 << 1 << QStringList{"9", "10", "100"} << "botCol1_arr.jpg";
+        QTest::newRow("pressed twice") << 2 << 1 << QStringList{"100", "10", "9"} << "botCol1_aba.jpg";
+        QTest::newRow("column 0 sorts as button 1") << 0 << 0 << QStringList{"100", "10", "9"} << "botCol1_aba.jpg";
+    }
+    void flechaOrden()
+    {
+        QFETCH(int, pulsaciones);
+        QFETCH(int, columna);
+        QFETCH(QStringList, codigos);
+        QFETCH(QString, imagen);
+        int c = 0, orden[CTD_BOTONES_ORDEN];
+        OrdenInicial(&c, orden);
+        OrdenTrasReconstruir(&c, orden);
+        for (int i = 0; i < pulsaciones; ++i)
+            PulsarBotonOrden(1, &c, orden);
+        c = columna;
+        QVector<QStringList> f = {Fila("10", "", ""), Fila("100", "", ""), Fila("9", "", "")};
+        OrdenarIndice(&f, c, orden);
+        QCOMPARE(Columna(f, 0), codigos);
+        QCOMPARE(ImagenBotonOrden(1, c, orden), imagen);
+        for (int n = 2; n <= CTD_BOTONES_ORDEN; ++n)
+            QCOMPARE(ImagenBotonOrden(n, c, orden), QStringLiteral("botCol%1_base.jpg").arg(n));
+        // Another button sorting (its first press turns it descending): its own arrow, button 1 none.
+        PulsarBotonOrden(4, &c, orden);
+        QCOMPARE(ImagenBotonOrden(4, c, orden), QStringLiteral("botCol4_aba.jpg"));
+        QCOMPARE(ImagenBotonOrden(1, c, orden), QStringLiteral("botCol1_base.jpg"));
+    }
+
     // --- Recent list -------------------------------------------------------------------------
 
     void recientes_data()

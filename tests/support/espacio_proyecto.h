@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFile>
+#include <QStringList>
 
 #include "entorno_prueba.h"
 #include "proyecto_vistas.h"
@@ -30,6 +31,30 @@ struct EspacioProyecto
         QFile f(proyecto.carpeta + nombre);
         if (f.open(QIODevice::WriteOnly))
             f.write(texto);
+    }
+
+    // Closes the project as the close action does once the user has chosen to save, and opens
+    // it again by its code as the browser and the recent list do (its record is written first).
+    // True when it is open again.
+    bool Reabrir()
+    {
+        QStringList l;
+        for (int i = 0; i < 25; ++i)
+            l << QString();
+        l[0] = w->codigo_proyecto;
+        l[2] = w->apellido_nombre;
+        l[5] = w->odontologo;
+        l[20] = QStringLiteral("09:05:00");
+        l[21] = QStringLiteral("14.12.2026");
+        l[22] = l[23] = l[24] = QString::number(double(w->tamano_voxel[0]));
+        Escribir(QStringLiteral("ficha.txt"), (l.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLocal8Bit());
+        const QString codigo = w->codigo_proyecto;
+        if (!w->CerrarProyectoAceptar())
+            return false;
+        w->codigo_proyecto = codigo;
+        w->resultado_apertura = 0;
+        w->AbrirProyectoElegido();
+        return w->resultado_apertura == 0 && w->estado_aplicacion == 1;
     }
 };
 

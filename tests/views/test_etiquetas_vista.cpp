@@ -2,6 +2,7 @@
 // lengths, implant numbers; what a frame changes in them; the screenshot folder.
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QtTest>
 #include <cmath>
@@ -151,6 +152,42 @@ private slots:
             QCOMPARE(b->text(), lado);
             QCOMPARE(l->pos(), negativa[k] ? derecha : izquierda);
             QCOMPARE(b->pos(), negativa[k] ? izquierda : derecha);
+        }
+    }
+
+    // Closed and opened again, the panoramic and axial views show their letters as before the
+    // close: on top, where the view bars rebuilt at the close would otherwise cover them.
+    void orientacionTrasReabrir()
+    {
+        Espacio e;
+        Window* w = e.w;
+        QVERIFY(w->ActualizarEstadoProyecto());
+        w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
+        w->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        auto encima = [w](int k) {
+            QLabel* l = w->etiquetas_orientacion[k];
+            return l && l->isVisible() && l->parentWidget()->childAt(l->geometry().center()) == l;
+        };
+        auto cuadros = [w]() {
+            return QVector<QImage>{w->glWidgetPanoramica->grab().toImage(), w->glWidgetAxial->grab().toImage()};
+        };
+        const QVector<QImage> antes = cuadros();
+        for (int k = 0; k < 4; ++k)
+            QVERIFY2(encima(k), qPrintable(QString::number(k)));
+        QRect zonas[4];
+        for (int k = 0; k < 4; ++k)
+            zonas[k] = w->etiquetas_orientacion[k]->geometry();
+
+        QVERIFY(e.Reabrir());
+        const QVector<QImage> despues = cuadros();
+        if (qEnvironmentVariableIsSet("DV_CAPTURAS"))
+            despues[0].save(RutaCaptura(QStringLiteral("panoramica_reabierta.png")));
+        for (int k = 0; k < 4; ++k) {
+            QVERIFY2(encima(k), qPrintable(QString::number(k)));
+            QCOMPARE(w->etiquetas_orientacion[k]->geometry(), zonas[k]);
+            // The letter's pixels as before.
+            QCOMPARE(despues[k / 2].copy(zonas[k]), antes[k / 2].copy(zonas[k]));
         }
     }
 

@@ -1,5 +1,8 @@
 // The display control panel of the planning views on a loaded project: layout per view, the
 // option combo, apply-to-all, the object buttons and the fields beside the sliders.
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -52,6 +55,43 @@ private slots:
         QTest::newRow("tangential") << 7 << QSize(166, 253) << QStringLiteral("Tangencial") << 0;
         QTest::newRow("section") << 8 << QSize(166, 286) << QStringLiteral("Sección") << 3;
     }
+    // The preset list, dropped down, highlights the row under the pointer as the pointer moves
+    // over it, like a desktop list: that row inverted (dark on mint), the others on the panel's
+    // dark green.
+    void listaResaltaBajoPuntero()
+    {
+        Espacio e;
+        QVERIFY(e.proyecto.valido);
+        QVERIFY(e.w->ActualizarEstadoProyecto());
+        GLWidget* v = Vista(e.w, VISTA_PRINCIPAL);
+        QDialog* p = v->panel_controles;
+        p->show();
+        QVERIFY(QTest::qWaitForWindowExposed(p));
+        QComboBox* c = v->combo_opcion;
+        c->showPopup();
+        QAbstractItemView* lista = c->view();
+        QTRY_VERIFY(lista->isVisible());
+        const int fila = (c->currentIndex() + 2) % c->count();
+        const QRect r = lista->visualRect(lista->model()->index(fila, 0));
+        // The pointer's moves as the list receives them (a warped test pointer does not reach a
+        // pop-up over the workspace's views on the test display).
+        for (int i = 0; i < 3; ++i) {
+            const QPoint q = r.center() + QPoint(2 * i - 3, 0);
+            QMouseEvent m(QEvent::MouseMove, q, lista->viewport()->mapToGlobal(q), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(lista->viewport(), &m);
+        }
+        QCOMPARE(lista->currentIndex().row(), fila);
+        const QImage img = lista->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        if (qEnvironmentVariableIsSet("DV_CAPTURAS"))
+            img.save(RutaCaptura(QStringLiteral("lista_presets_resaltada.png")));
+        c->hidePopup();
+        const int otra = (fila + 1) % c->count();
+        const QRect r_otra = lista->visualRect(lista->model()->index(otra, 0));
+        // Left of the text: the row's background only.
+        QCOMPARE(QColor(img.pixel(r.left() + 2, r.center().y())), QColor(154, 252, 226));
+        QCOMPARE(QColor(img.pixel(r_otra.left() + 2, r_otra.center().y())), QColor(23, 45, 48));
+    }
+
     void disenoPorVista()
     {
         QFETCH(int, tipo);
