@@ -1,6 +1,7 @@
 // The capture button of the view bars: the view's image saved as a JPEG of the project.
 #include <QBuffer>
 #include <QFile>
+#include <QFont>
 #include <QImageWriter>
 #include <QLabel>
 #include <QPalette>
@@ -27,30 +28,10 @@ int RolDeTipo(int tipo)
     }
 }
 
-// The argument of Window::FijarMaxMinPantallas (main, axial, panoramic, tangential, section)
-// that acts on the view of a role.
-int ArgumentoDeRol(int rol)
-{
-    static const int argumento[5] = {0, 2, 1, 3, 4};
-    return argumento[rol];
-}
-
 // The own bar of a role standing at home.
 DisposicionBarra BarraPropia(int rol)
 {
     return rol == 0 ? DisposicionBarra::Barra3D : rol == 2 ? DisposicionBarra::Axial : DisposicionBarra::Auxiliar;
-}
-
-// The bar that the view of `rol` carries where it stands: its own at home, the 3D bar in the
-// main area; the main view carries the bar of the place it was moved to.
-DisposicionBarra BarraDondeEsta(const Window* w, int rol)
-{
-    const int principal = w->posicion_vista[0];
-    if (rol == 0)
-        return principal == 0 ? DisposicionBarra::Barra3D
-               : principal == 2 ? DisposicionBarra::Axial
-                                : DisposicionBarra::Auxiliar;
-    return principal == rol && w->posicion_vista[rol] != rol ? DisposicionBarra::Barra3D : BarraPropia(rol);
 }
 
 // The view carrying the photo button pressed for the view of `rol`: the one at that role's bar
@@ -88,6 +69,9 @@ bool GLWidget::CapturarVista(const QString& leyenda, const QByteArray& ruta, int
     etiqueta->setFrameStyle(QFrame::NoFrame);
     etiqueta->setAutoFillBackground(true);
     etiqueta->setPalette(QPalette(QColor(Qt::color1)));
+    QFont letra = etiqueta->font();
+    letra.setPixelSize(PIXELES_LETRA_LEYENDA);
+    etiqueta->setFont(letra);
     etiqueta->adjustSize();
     etiqueta->move(30, int(alto - 50.0f));
     etiqueta->show();
@@ -95,14 +79,21 @@ bool GLWidget::CapturarVista(const QString& leyenda, const QByteArray& ruta, int
     if (tipo_vista == VISTA_AXIAL)
         EtiquetasImplantes();
 
-    const DisposicionBarra barra = BarraDondeEsta(w, rol);
-    const bool desplegada = BarraDesplegada(barra);
+    const bool desplegada = BarraLlevadaDesplegada();
+    // The argument of FijarMaxMinPantallas that acts on this view; a role outside 0..4 acts on none.
+    const int argumento = ArgumentoMaxMin(rol);
     int m[5] = {-1, -1, -1, -1, -1};
-    m[ArgumentoDeRol(rol)] = 0;
+    if (argumento >= 0)
+        m[argumento] = 0;
     w->FijarMaxMinPantallas(m[0], m[1], m[2], m[3], m[4]);
 
+    // The picture holds the view alone: what a collapsed bar still shows (its tab, the guide
+    // button) is hidden while the view is grabbed.
+    const QList<QWidget*> barra_oculta = OcultarBarraLlevada();
     // Encoded in memory and written whole, so a failed write leaves the earlier file as it was.
     const QImage imagen = grab().toImage();
+    for (QWidget* elemento : barra_oculta)
+        elemento->show();
     QByteArray jpeg;
     QBuffer buffer(&jpeg);
     bool ok = buffer.open(QIODevice::WriteOnly);
@@ -114,7 +105,8 @@ bool GLWidget::CapturarVista(const QString& leyenda, const QByteArray& ruta, int
     ok = ok && GrabarArchivoCompleto(ruta, jpeg);
 
     delete etiqueta;
-    m[ArgumentoDeRol(rol)] = desplegada ? 1 : 0;
+    if (argumento >= 0)
+        m[argumento] = desplegada ? 1 : 0;
     w->FijarMaxMinPantallas(m[0], m[1], m[2], m[3], m[4]);
     update();
     return ok;

@@ -18,6 +18,9 @@ constexpr int TEXTO_CAPTURA_DIAMETRO = 315;
 constexpr int TEXTO_CAPTURA_PIN = 316;
 // Smallest text table the captions need.
 constexpr int CTD_TEXTOS_CAPTURA = 317;
+// Pixel size of the caption's letters: one size in the saved picture of every view, whatever
+// the view's size or the application's font.
+constexpr int PIXELES_LETRA_LEYENDA = 11;
 
 // What the view shows when it is captured: the selected implant and pin of the workspace.
 struct SeleccionCaptura

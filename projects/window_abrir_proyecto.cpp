@@ -74,7 +74,7 @@ void Window::AbrirProyectoElegido()
         resultado_apertura = -1;
         return;
     }
-    FijarMaxMinPantallas(1, 1, 1, 1, 1);
+    DesplegarBarrasAlAbrir(true);
     resultado_apertura = 0;
     AvisarArchivoDanado();
     // A project made before volumes had cubic voxels opens as it always did, with a warning.

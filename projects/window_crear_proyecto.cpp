@@ -301,7 +301,7 @@ bool Window::crear_Proyecto()
             v->limites[4] = corte;
             v->update();
         }
-        FijarMaxMinPantallas(1, 1, 1, 1, 1);
+        DesplegarBarrasAlAbrir(false);
         return true;
     }
     MostrarMensaje(textos[26], textos[57]);

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QTime>
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -84,6 +85,16 @@ public:
     // --- shell: view layout and swaps (shell/window_vistas.cpp) ---
     void RefrescarPantallas();
     void FijarMaxMinPantallas(int principal, int axial, int panoramica, int tangencial, int seccion);
+    // Expands or collapses the five views' bars as a project opens (BarrasAlAbrir): what the
+    // user left on this project's folder earlier in the session when `recordadas`, else the
+    // state its presets saved, else the default.
+    void DesplegarBarrasAlAbrir(bool recordadas);
+    // Keeps the bars' states of the open project for its next opening in this session; only
+    // after DesplegarBarrasAlAbrir has run for it.
+    void RecordarBarras();
+    // Bar states by project folder, by view index (1 expanded, 0 collapsed).
+    QMap<QByteArray, std::array<int, 5>> barras_recordadas;
+    bool barras_al_abrir_puestas = false;
     void OcultarPantallas();
     void MostrarPanelControl();
     // Asks every shown view for a new frame: a dialog that closed over them leaves the display

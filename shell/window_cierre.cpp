@@ -235,6 +235,8 @@ void Window::LiberarProyecto()
         if (v)
             v->QuitarModoMedicion();
 
+    // The bars as the user left them, before the rebuild below collapses them.
+    RecordarBarras();
     RefrescarPantallas();
     glWidgetPrincipal->OcultarVistas();
     OcultarPantallas();

@@ -227,6 +227,30 @@ void Window::FijarMaxMinPantallas(int principal, int axial, int panoramica, int 
     }
 }
 
+void Window::DesplegarBarrasAlAbrir(bool recordadas)
+{
+    std::array<int, 5> guardado{-1, -1, -1, -1, -1};
+    for (int i = 0; i < 5; ++i)
+        if (vistas[i])
+            guardado[i] = vistas[i]->barra_guardada;
+    const std::array<int, 5> ninguno{-1, -1, -1, -1, -1};
+    const std::array<int, 5> dejado = recordadas ? barras_recordadas.value(carpeta_proyecto, ninguno) : ninguno;
+    const std::array<int, 5> a = ArgumentosMaxMin(BarrasAlAbrir(dejado, guardado));
+    FijarMaxMinPantallas(a[0], a[1], a[2], a[3], a[4]);
+    barras_al_abrir_puestas = true;
+}
+
+void Window::RecordarBarras()
+{
+    if (!barras_al_abrir_puestas || carpeta_proyecto.isEmpty())
+        return;
+    std::array<int, 5> estado{};
+    for (int i = 0; i < 5; ++i)
+        estado[i] = vistas[i] && vistas[i]->BarraLlevadaDesplegada() ? 1 : 0;
+    barras_recordadas.insert(carpeta_proyecto, estado);
+    barras_al_abrir_puestas = false;
+}
+
 void Window::OcultarPantallas()
 {
     if (pantalla_intercambiada != 0)

@@ -96,6 +96,13 @@ bool ParsearPreset(const QByteArray& texto, const QByteArray& origen, PresetAju*
             r.tiene_opcion = true;
             r.opcion = o;
         }
+        int b = -1;
+        if (r.tiene_opcion && !l.AlFinal()) {
+            if (l.Entero(&b) && (b == 0 || b == 1))
+                r.barra = b;
+            else if (aviso && aviso->isEmpty())
+                *aviso = origen + ": la linea 5 no es 0 ni 1";
+        }
     }
     *p = r;
     return true;
@@ -266,8 +273,11 @@ QByteArray EscribirPresetAju(const PresetAju& p)
     EscribirSeis(e, p.paciente);
     EscribirSeis(e, p.modelo);
     e.D(p.transparencia_contorno).T(" ").D(p.transparencia_nervios).T("\n");
-    if (p.tiene_opcion)
+    if (p.tiene_opcion) {
         e.D(p.opcion).T("\n");
+        if (p.barra == 0 || p.barra == 1)
+            e.D(p.barra).T("\n");
+    }
     return e.Texto();
 }
 
@@ -396,7 +406,7 @@ bool EsOpcionPredefinida(int opcion)
     return SufijoOpcion(opcion) != nullptr;
 }
 
-QByteArray BytesPresetUsuario(const AjustesVista& a, int opcion, const PresetAju* predefinido)
+QByteArray BytesPresetUsuario(const AjustesVista& a, int opcion, const PresetAju* predefinido, int barra)
 {
     PresetAju r;
     r.paciente = (opcion != OPCION_USUARIO && predefinido) ? predefinido->paciente : ValoresPaciente(a);
@@ -405,6 +415,7 @@ QByteArray BytesPresetUsuario(const AjustesVista& a, int opcion, const PresetAju
     r.transparencia_nervios = a.transparencia_nervios;
     r.tiene_opcion = true;
     r.opcion = opcion;
+    r.barra = barra;
     return EscribirPresetAju(r);
 }
 

@@ -14,6 +14,9 @@
 //   line 2  "%d %d %d %d %d %d\n"  the same six values of the model
 //   line 3  "%d %d\n"              contour opacity, nerve opacity
 //   line 4  "%d\n" (optional)      display option 0..4
+//   line 5  "%d\n" (optional)      user presets only: the view's control bar expanded (1) or
+//                                  collapsed (0); only after line 4. Readers that stop after
+//                                  line 4 ignore it.
 // A model-material preset has one line: the six model values in the same order.
 // Preset values are taken as they are (never clamped to the panel's ranges); only the option
 // is bounded. View kinds are the `TipoVista` numbers (4 main, 5 panoramic, 6 axial,
@@ -123,14 +126,16 @@ struct PresetAju {
     int transparencia_nervios = 0;
     bool tiene_opcion = false; // line 4 present
     int opcion = 0;
+    int barra = -1;            // line 5: 1 bar expanded, 0 collapsed, -1 absent
 };
 
 // Parses a preset. True when lines 1 to 3 were read whole (the record is usable); false, with
 // `p` unchanged, for a text longer than LARGO_MAXIMO_PRESET or lines 1-3 incomplete. An option
-// outside 0..4 becomes 0; a fourth line that is not a number counts as absent. Every fault
-// leaves one log line in `aviso` (empty when the text was clean).
+// outside 0..4 becomes 0; a fourth line that is not a number counts as absent, and so does a
+// fifth that is not 0 or 1. Every fault leaves one log line in `aviso` (empty when the text
+// was clean).
 bool LeerPresetAju(const QByteArray& texto, PresetAju* p, QByteArray* aviso);
-// The preset's bytes: lines 1-3, and line 4 when `tiene_opcion`.
+// The preset's bytes: lines 1-3, line 4 when `tiene_opcion`, then line 5 when `barra` is 0 or 1.
 QByteArray EscribirPresetAju(const PresetAju& p);
 
 // Model-material preset: six values on one line; the same rules as LeerPresetAju.
@@ -186,9 +191,9 @@ bool EsOpcionPredefinida(int opcion);
 // Bytes of the user preset saved with `opcion`: line 1 the patient values (those of
 // `predefinido`, the option's built-in preset, when `opcion` is not 1 and it could be read;
 // else the current ones), line 2 the user copies of the model values, line 3
-// `transparencia_modelo` and `transparencia_nervios`, line 4 `opcion`. `a` is not changed:
-// saving leaves the screen as it is.
-QByteArray BytesPresetUsuario(const AjustesVista& a, int opcion, const PresetAju* predefinido);
+// `transparencia_modelo` and `transparencia_nervios`, line 4 `opcion`, line 5 `barra` when it is
+// 0 or 1 (the view's control bar). `a` is not changed: saving leaves the screen as it is.
+QByteArray BytesPresetUsuario(const AjustesVista& a, int opcion, const PresetAju* predefinido, int barra = -1);
 
 // A model-material preset: the six values into the model values, and
 // `transparencia_contorno` = the new `transparencia_modelo`.

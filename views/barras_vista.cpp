@@ -366,10 +366,32 @@ DecisionIntercambio DecidirIntercambio(const EstadoIntercambio& actual, int rol)
 std::array<int, 5> DespliegueTrasIntercambio(int rol, bool principal, bool vista)
 {
     std::array<int, 5> r = {principal ? 1 : 0, -1, -1, -1, -1};
-    // Argument position of each view index: the axial view comes before the panoramic one.
-    static const int argumento[5] = {0, 2, 1, 3, 4};
     if (rol >= 1 && rol <= 4)
-        r[argumento[rol]] = vista ? 1 : 0;
+        r[ArgumentoMaxMin(rol)] = vista ? 1 : 0;
+    return r;
+}
+
+int ArgumentoMaxMin(int vista)
+{
+    static const int argumento[5] = {0, 2, 1, 3, 4};
+    return vista >= 0 && vista < 5 ? argumento[vista] : -1;
+}
+
+std::array<bool, 5> BarrasAlAbrir(const std::array<int, 5>& dejado, const std::array<int, 5>& guardado)
+{
+    std::array<bool, 5> r{};
+    for (int i = 0; i < 5; ++i) {
+        const int conocido = dejado[i] == 0 || dejado[i] == 1 ? dejado[i] : guardado[i];
+        r[i] = conocido == 0 || conocido == 1 ? conocido == 1 : i == 0;
+    }
+    return r;
+}
+
+std::array<int, 5> ArgumentosMaxMin(const std::array<bool, 5>& desplegadas)
+{
+    std::array<int, 5> r{};
+    for (int i = 0; i < 5; ++i)
+        r[ArgumentoMaxMin(i)] = desplegadas[i] ? 1 : 0;
     return r;
 }
 

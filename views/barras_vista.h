@@ -156,6 +156,18 @@ DecisionIntercambio DecidirIntercambio(const EstadoIntercambio& actual, int rol)
 // cross-section view) after a swap or return of the view of role `rol`: the main view and that
 // view keep the expanded state they had (`principal`, `vista`); the others are left (-1).
 std::array<int, 5> DespliegueTrasIntercambio(int rol, bool principal, bool vista);
+// The argument of Window::FijarMaxMinPantallas that acts on view index `vista` (0..4): the
+// axial view comes before the panoramic one. -1 for any other index.
+int ArgumentoMaxMin(int vista);
+
+// --- Bars of a project being opened ---
+// Whether each view's bar (by view index) starts expanded: the state the user left (1 expanded,
+// 0 collapsed) where `dejado` knows it, else the state saved with the project in `guardado`,
+// else the default: the main view's bar expanded, the four small views' bars collapsed, so that
+// they show their whole picture. Any value other than 0 or 1 counts as unknown.
+std::array<bool, 5> BarrasAlAbrir(const std::array<int, 5>& dejado, const std::array<int, 5>& guardado);
+// The five arguments of Window::FijarMaxMinPantallas for those states.
+std::array<int, 5> ArgumentosMaxMin(const std::array<bool, 5>& desplegadas);
 
 // --- Transparency buttons of the 3D bar ---
 struct EstadoTransparencia {

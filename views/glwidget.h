@@ -379,6 +379,17 @@ public:
     int IndiceVista() const;
     // The view that carries the 3D bar.
     GLWidget* PortadoraBarra3D() const;
+    // The layout of the bar this view carries where it stands: its own at home, the 3D bar in
+    // the main area; the main view carries the bar of the place it was moved to.
+    DisposicionBarra BarraQueLleva() const;
+    // Whether that bar is expanded.
+    bool BarraLlevadaDesplegada();
+    // Hides every shown element of the bar this view carries (the tab and the guide button of
+    // a collapsed bar included) and returns them, for a picture of the view alone.
+    QList<QWidget*> OcultarBarraLlevada();
+    // The bar state saved with this view's user preset when the project was opened: 1 expanded,
+    // 0 collapsed, -1 none.
+    int barra_guardada = -1;
     // A bar image from the window's image folder at its size scaled by (sx, sy), or at
     // `tamano` when given; a message when it cannot be loaded.
     QPixmap CargarImagenBarra(const char* nombre, const MedidasBarra& medidas, QSize tamano = QSize());

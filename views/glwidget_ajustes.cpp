@@ -125,6 +125,7 @@ void GLWidget::CargarAjusteVista(int tipo, int opcion)
         const bool leido = w->LeerTextoProyecto(NombrePresetUsuario(tipo).constData(), &texto) &&
                            LeerPresetAju(texto, &usuario, &aviso);
         Registrar(aviso);
+        barra_guardada = leido ? usuario.barra : -1;
         opcion = AplicarPresetUsuario(this, leido ? &usuario : nullptr, opcion);
     }
     if (!EsOpcionPredefinida(opcion))
@@ -155,8 +156,10 @@ bool GLWidget::GuardarAjusteUsuario(int opcion)
         if (!leido && EsOpcionPredefinida(opcion))
             w->MostrarMensaje(w->textos[378], w->textos[379]);
     }
+    // The bar goes with the preset only while the view is among the window's planning views.
+    const int barra = IndiceVista() >= 0 ? (BarraLlevadaDesplegada() ? 1 : 0) : -1;
     return w->GrabarTextoProyecto(NombrePresetUsuario(tipo_vista).constData(),
-                                  BytesPresetUsuario(*this, opcion, leido ? &predefinido : nullptr));
+                                  BytesPresetUsuario(*this, opcion, leido ? &predefinido : nullptr, barra));
 }
 
 void GLWidget::CargarAjusteElemento(bool contorno)

@@ -116,6 +116,38 @@ GLWidget* GLWidget::PortadoraBarra3D() const
     return i >= 0 && i < 5 ? depende_de->vistas[i] : nullptr;
 }
 
+DisposicionBarra GLWidget::BarraQueLleva() const
+{
+    const int i = IndiceVista();
+    const int principal = depende_de->posicion_vista[0];
+    if (i == 0)
+        return principal == 0 ? DisposicionBarra::Barra3D
+               : principal == 2 ? DisposicionBarra::Axial
+                                : DisposicionBarra::Auxiliar;
+    if (i > 0 && principal == i && depende_de->posicion_vista[i] != i)
+        return DisposicionBarra::Barra3D;
+    return i == 2 ? DisposicionBarra::Axial : DisposicionBarra::Auxiliar;
+}
+
+bool GLWidget::BarraLlevadaDesplegada()
+{
+    return BarraDesplegada(BarraQueLleva());
+}
+
+QList<QWidget*> GLWidget::OcultarBarraLlevada()
+{
+    QList<QWidget*> ocultos;
+    const DisposicionBarra disposicion = BarraQueLleva();
+    for (const FilaBarra& fila : TablaBarra(disposicion)) {
+        QWidget* widget = WidgetBarra(disposicion, fila.elemento);
+        if (widget && widget->isVisibleTo(this)) {
+            widget->hide();
+            ocultos << widget;
+        }
+    }
+    return ocultos;
+}
+
 bool& GLWidget::BarraDesplegada(DisposicionBarra disposicion)
 {
     switch (disposicion) {

@@ -2,6 +2,7 @@
 // folder with its caption over the view, the captures a view makes for its selection, the bar
 // put back as it was, a failed write that leaves the earlier file whole and says so, and no
 // file without an open project.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -14,6 +15,7 @@
 
 #include "entorno_prueba.h"
 #include "escena_vistas.h"
+#include "capturas_prueba.h"
 #include "guia_prueba.h"
 #include "views/glwidget.h"
 
@@ -59,6 +61,34 @@ int PixelesMuyDistintos(const QImage& a, const QImage& b)
     return n;
 }
 
+// Mean absolute grey difference of two images over a rectangle.
+double DiferenciaGris(const QImage& a, const QImage& b, const QRect& r)
+{
+    double suma = 0.0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            suma += qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y)));
+    return suma / double(r.width() * r.height());
+}
+
+// Height of the caption's text: the rows from the first to the last that hold a bright pixel
+// inside the caption's dark box at (30, h - 50).
+int AltoTextoLeyenda(const QImage& foto)
+{
+    // The first word's columns: clear of what the views draw near their bottom left.
+    const QRect caja = QRect(30, foto.height() - 50, 60, 45).intersected(foto.rect());
+    int primera = -1, ultima = -1;
+    for (int y = caja.top(); y <= caja.bottom(); ++y)
+        for (int x = caja.left(); x <= caja.right(); ++x)
+            if (qGray(foto.pixel(x, y)) > 160) {
+                if (primera < 0)
+                    primera = y;
+                ultima = y;
+                break;
+            }
+    return primera < 0 ? 0 : ultima - primera + 1;
+}
+
 // The icon a button shows, as an image.
 QImage Icono(QPushButton* b)
 {
@@ -86,6 +116,29 @@ class TestCapturaGl : public QObject
     QStringList Archivos() const
     {
         return QDir(imagenes).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    // Collapses or expands the bar of view `vista` (index in `vistas`), leaving the others.
+    void Desplegar(int vista, bool desplegada)
+    {
+        int m[5] = {-1, -1, -1, -1, -1};
+        m[ArgumentoMaxMin(vista)] = desplegada ? 1 : 0;
+        w->FijarMaxMinPantallas(m[0], m[1], m[2], m[3], m[4]);
+    }
+
+    // The view's own frame: its bar collapsed and every element of it hidden; the bar is put
+    // back as it was.
+    QImage MarcoSinBarra(GLWidget* v)
+    {
+        const int vista = v->IndiceVista();
+        const bool desplegada = v->BarraLlevadaDesplegada();
+        Desplegar(vista, false);
+        const QList<QWidget*> ocultos = v->OcultarBarraLlevada();
+        const QImage marco = v->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (QWidget* x : ocultos)
+            x->show();
+        Desplegar(vista, desplegada);
+        return marco;
     }
 
 private slots:
@@ -122,10 +175,8 @@ private slots:
         const QImage foto = lector.read().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(foto.size(), v->size());
 
-        // The frame the capture shows: the view with its bar collapsed, without the caption.
-        w->FijarMaxMinPantallas(-1, 0, -1, -1, -1);
-        const QImage marco = v->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        w->FijarMaxMinPantallas(-1, 1, -1, -1, -1);
+        // The frame the capture shows: the view without its bar and without the caption.
+        const QImage marco = MarcoSinBarra(v);
         const int h = foto.height();
         const QRect leyenda(30, h - 50, 90, 34);
         int oscuros = 0, claros = 0;
@@ -151,6 +202,99 @@ private slots:
         v->SacarFoto();
         QVERIFY(LeerBytes(ruta).startsWith("\xFF\xD8\xFF"));
         QCOMPARE(Archivos(), QStringList{"Vista-Axial.jpg"});
+    }
+
+    // No capture holds any part of the bar: where the collapsed bar's tab and the expanded
+    // bar are drawn, the picture shows the view's own frame, whatever state the bar was in.
+    void sinBarra_data()
+    {
+        QTest::addColumn<int>("vista"); // index in `vistas`
+        QTest::addColumn<bool>("desplegada");
+        QTest::newRow("3D, expanded") << 0 << true;
+        QTest::newRow("3D, collapsed") << 0 << false;
+        QTest::newRow("panoramic, expanded") << 1 << true;
+        QTest::newRow("axial, collapsed") << 2 << false;
+        QTest::newRow("axial, expanded") << 2 << true;
+        QTest::newRow("tangential, expanded") << 3 << true;
+        QTest::newRow("section, collapsed") << 4 << false;
+        QTest::newRow("section, expanded") << 4 << true;
+    }
+
+    void sinBarra()
+    {
+        QFETCH(int, vista);
+        QFETCH(bool, desplegada);
+        GLWidget* v = w->vistas[vista];
+        w->clip_seleccionado = 1;
+        w->indice_clip = 0;
+        Desplegar(vista, desplegada);
+        v->SacarFoto();
+        QCOMPARE(v->BarraLlevadaDesplegada(), desplegada);
+        QCOMPARE(Archivos().size(), 1);
+        const QImage foto = QImage(imagenes + Archivos().value(0)).convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(foto.size(), v->size());
+
+        const DisposicionBarra barra = v->BarraQueLleva();
+        const MedidasBarra medidas = v->MedidasBarraVista(barra);
+        const QRect pestana = ColocarElemento(barra, ElementoBarra::MaxMin, medidas, false).rect;
+        const QRect pestana_desplegada = ColocarElemento(barra, ElementoBarra::MaxMin, medidas, true).rect;
+        const QRect fondo = ColocarElemento(barra, ElementoBarra::Fondo, medidas, true).rect;
+        const QImage marco = MarcoSinBarra(v);
+        // The same frame with the collapsed tab drawn: the tab's rectangle tells them apart.
+        Desplegar(vista, false);
+        const QImage con_pestana = v->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        Desplegar(vista, desplegada);
+        GuardarCaptura(foto, QStringLiteral("captura_sin_barra_%1_%2").arg(vista).arg(desplegada));
+
+        const double tab_visible = DiferenciaGris(con_pestana, marco, pestana);
+        QVERIFY2(tab_visible > 12.0, qPrintable(QString::number(tab_visible)));
+        // Rows above the caption, which sits at the bottom left.
+        const QRect arriba(0, 0, foto.width(), foto.height() - 60);
+        for (const QRect& r : {pestana, pestana_desplegada, fondo.intersected(arriba)}) {
+            const double d = DiferenciaGris(foto, marco, r);
+            QVERIFY2(d < 6.0, qPrintable(QStringLiteral("(%1,%2 %3x%4): %5")
+                                             .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).arg(d)));
+        }
+    }
+
+    // The caption's text has one height in the saved picture of every view kind, whatever
+    // the view's size or the application's font; the axial view's, taken with the font the
+    // program sets, is the reference.
+    void altoLeyenda_data()
+    {
+        QTest::addColumn<int>("vista");
+        QTest::addColumn<int>("puntos"); // application font size during the capture; 0 as set
+        QTest::newRow("3D") << 0 << 0;
+        QTest::newRow("panoramic") << 1 << 0;
+        QTest::newRow("tangential") << 3 << 0;
+        QTest::newRow("section") << 4 << 0;
+        QTest::newRow("3D, larger application font") << 0 << 16;
+        QTest::newRow("section, smaller application font") << 4 << 6;
+    }
+
+    void altoLeyenda()
+    {
+        QFETCH(int, vista);
+        QFETCH(int, puntos);
+        const QString leyenda = QStringLiteral("Proyecto # 120\nVista axial");
+        QVERIFY(QDir().mkpath(imagenes));
+        const QString ruta = imagenes + QStringLiteral("vista.jpg");
+        const QString ruta_axial = imagenes + QStringLiteral("axial.jpg");
+        QVERIFY(w->glWidgetAxial->CapturarVista(leyenda, QFile::encodeName(ruta_axial), 2));
+        const QFont fuente = QApplication::font();
+        if (puntos > 0) {
+            QFont otra = fuente;
+            otra.setPointSize(puntos);
+            QApplication::setFont(otra);
+        }
+        const bool capturada = w->vistas[vista]->CapturarVista(leyenda, QFile::encodeName(ruta), vista);
+        QApplication::setFont(fuente);
+        QVERIFY(capturada);
+        const QImage foto(ruta), axial(ruta_axial);
+        GuardarCaptura(foto, QStringLiteral("leyenda_%1_%2").arg(vista).arg(puntos));
+        const int alto = AltoTextoLeyenda(foto), alto_axial = AltoTextoLeyenda(axial);
+        QVERIFY2(alto_axial > 12, qPrintable(QString::number(alto_axial)));
+        QVERIFY2(qAbs(alto - alto_axial) <= 1, qPrintable(QStringLiteral("%1 vs %2").arg(alto).arg(alto_axial)));
     }
 
     // The 3D view writes one file per selected object, the implant first; none without a

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "capturas_prueba.h"
 #include "creacion_prueba.h"
 #include "projects/archivo_proyecto.h"
 #include "shell/tablas.h"
@@ -325,6 +326,95 @@ private slots:
         Clic(BotonNavegador(a.w, a.w->textos[40]));
         QVERIFY(!a.w->ventana_proyectos);
         QTRY_VERIFY(a.w->findChildren<abrirTabla*>().isEmpty());
+    }
+
+    // The small views open with their bars collapsed, so their whole picture shows, and the
+    // main view's expanded. Each bar comes back as the user left it: on a reopen in the same
+    // session without saving, and after a restart once the project was saved (the presets'
+    // fifth line). A preset without that line, as older projects have, opens with the default.
+    void barrasComoLasDejoElUsuario()
+    {
+        Apertura a;
+        const QString carpeta = a.Proyecto(proyecto_, QStringLiteral("17"));
+        a.Proyecto(proyecto_, QStringLiteral("18"));
+        Window* w = a.w;
+        RespondedorMensajes mensajes;
+        mensajes.responder(2);   // "No" to saving, should the close ask
+        const auto estados = [](Window* v) {
+            QVector<bool> r;
+            for (GLWidget* g : v->vistas)
+                r << g->BarraLlevadaDesplegada();
+            return r;
+        };
+        const auto abrir = [&](Window* v, const QString& codigo) {
+            v->accion_abrir_proyecto->trigger();
+            if (v->ventana_proyectos) {
+                const int fila = CodigosNavegador(v).indexOf(codigo);
+                QVERIFY(fila >= 0);
+                abrirTabla* t = v->tabla_proyectos;
+                const QPoint punto = t->visualRect(v->modelo_proyectos->index(fila, 0)).center();
+                Clic(t->viewport(), punto);
+                Clic(t->viewport(), punto, true);
+            }
+            QTRY_COMPARE(v->estado_aplicacion, 1);
+            QCOMPARE(v->codigo_proyecto, codigo);
+        };
+        const QVector<bool> inicial{true, false, false, false, false};
+        const QVector<bool> dejado{false, false, true, true, false};
+
+        abrir(w, QStringLiteral("17"));
+        QCOMPARE(estados(w), inicial);
+        QTRY_VERIFY(w->glWidgetSeccion->isVisible());
+        GuardarCaptura(a.ventana.grab().toImage(), QStringLiteral("ventana_barras_al_abrir"));
+        // The user collapses the main view's bar and expands the axial and tangential ones.
+        w->glWidgetPrincipal->boton3d_maxmin->click();
+        w->glWidgetAxial->boton_maxmin->click();
+        w->glWidgetTangencial->boton_maxmin->click();
+        QCOMPARE(estados(w), dejado);
+        w->accion_cerrar_proyecto->trigger();
+        QCOMPARE(w->estado_aplicacion, 0);
+        abrir(w, QStringLiteral("17"));
+        QCOMPARE(estados(w), dejado);
+        // Another project keeps its own bars.
+        w->accion_cerrar_proyecto->trigger();
+        abrir(w, QStringLiteral("18"));
+        QCOMPARE(estados(w), inicial);
+        w->accion_cerrar_proyecto->trigger();
+
+        // Saved with the project: each view's preset carries its bar on line 5.
+        abrir(w, QStringLiteral("17"));
+        QVERIFY(w->GrabarProyecto());
+        w->accion_cerrar_proyecto->trigger();
+        const QMap<QString, QByteArray> registros = Registros(carpeta + QStringLiteral("/proyecto.dat"));
+        const struct {
+            const char* preset;
+            QByteArray linea;
+        } esperadas[] = {{"Principal.aju", "0"}, {"Panoramica.aju", "0"}, {"Axial.aju", "1"},
+                         {"Frontal.aju", "1"},   {"Seccion.aju", "0"}};
+        for (const auto& e : esperadas) {
+            const QList<QByteArray> lineas = registros.value(QString::fromLatin1(e.preset)).trimmed().split('\n');
+            QCOMPARE(lineas.size(), 5);
+            QCOMPARE(lineas.value(4), e.linea);
+        }
+
+        // After a restart: the saved bars; an older preset without the line: the default.
+        {
+            MainWindow otra('E');
+            Window* r = otra.espacio_trabajo;
+            abrir(r, QStringLiteral("17"));
+            QCOMPARE(estados(r), dejado);
+            r->accion_cerrar_proyecto->trigger();
+            const QByteArray c18 = QFile::encodeName(a.datos) + "/18/";
+            for (const auto& e : esperadas) {
+                const QString nombre = QString::fromLatin1(e.preset);
+                QVERIFY(ArchivoProyecto::Extraer(c18, nombre));
+                Grabar(QFile::decodeName(c18) + nombre, "25 65 127 255 50 50\n15 65 127 255 50 50\n50 100\n0\n");
+                QVERIFY(ArchivoProyecto::Archivar(c18, nombre));
+            }
+            abrir(r, QStringLiteral("18"));
+            QCOMPARE(estados(r), inicial);
+            r->accion_cerrar_proyecto->trigger();
+        }
     }
 
     // A copied folder is its own project: saving it leaves the original byte for byte.

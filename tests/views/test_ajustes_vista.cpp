@@ -236,20 +236,32 @@ void TestAjustesVista::leerPreset_data()
     QTest::addColumn<bool>("con_aviso");
     QTest::addColumn<bool>("tiene_opcion");
     QTest::addColumn<int>("opcion");
+    QTest::addColumn<int>("barra");
 
-    QTest::newRow("completo") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\n2\n") << true << false << true << 2;
-    QTest::newRow("sin linea 4") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\n") << true << false << false << 0;
-    QTest::newRow("sin salto final") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14") << true << false << false << 0;
-    QTest::newRow("CRLF") << QByteArray("1 2 3 4 5 6\r\n7 8 9 10 11 12\r\n13 14\r\n4\r\n") << true << false << true << 4;
-    QTest::newRow("una sola linea") << QByteArray("1 2 3 4 5 6 7 8 9 10 11 12 13 14 1") << true << false << true << 1;
-    QTest::newRow("opcion 7") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\n7\n") << true << true << true << 0;
-    QTest::newRow("opcion negativa") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\n-1\n") << true << true << true << 0;
-    QTest::newRow("linea 4 no numerica") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\nxyz\n") << true << true << false << 0;
-    QTest::newRow("linea 3 corta") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13\n") << false << true << false << 0;
-    QTest::newRow("letras en linea 1") << QByteArray("1 2 x 4 5 6\n7 8 9 10 11 12\n13 14\n") << false << true << false << 0;
-    QTest::newRow("vacio") << QByteArray() << false << true << false << 0;
+    QTest::newRow("completo") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\n2\n") << true << false << true << 2 << -1;
+    // Line 5, the view's bar: 0 or 1; anything else counts as absent and is logged.
+    QTest::newRow("barra desplegada") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\n2\n1\n") << true << false
+                                      << true << 2 << 1;
+    QTest::newRow("barra plegada CRLF") << QByteArray("1 2 3 4 5 6\r\n7 8 9 10 11 12\r\n13 14\r\n3\r\n0\r\n")
+                                        << true << false << true << 3 << 0;
+    QTest::newRow("barra 2") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\n2\n2\n") << true << true << true << 2
+                             << -1;
+    QTest::newRow("barra no numerica") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\n4\nx\n") << true << true
+                                       << true << 4 << -1;
+    QTest::newRow("barra tras opcion 7") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\n7\n1\n") << true << true
+                                         << true << 0 << 1;
+    QTest::newRow("sin linea 4") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\n") << true << false << false << 0 << -1;
+    QTest::newRow("sin salto final") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14") << true << false << false << 0 << -1;
+    QTest::newRow("CRLF") << QByteArray("1 2 3 4 5 6\r\n7 8 9 10 11 12\r\n13 14\r\n4\r\n") << true << false << true << 4 << -1;
+    QTest::newRow("una sola linea") << QByteArray("1 2 3 4 5 6 7 8 9 10 11 12 13 14 1") << true << false << true << 1 << -1;
+    QTest::newRow("opcion 7") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\n7\n") << true << true << true << 0 << -1;
+    QTest::newRow("opcion negativa") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\n-1\n") << true << true << true << 0 << -1;
+    QTest::newRow("linea 4 no numerica") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\nxyz\n") << true << true << false << 0 << -1;
+    QTest::newRow("linea 3 corta") << QByteArray("1 2 3 4 5 6\n7 8 9 10 11 12\n13\n") << false << true << false << 0 << -1;
+    QTest::newRow("letras en linea 1") << QByteArray("1 2 x 4 5 6\n7 8 9 10 11 12\n13 14\n") << false << true << false << 0 << -1;
+    QTest::newRow("vacio") << QByteArray() << false << true << false << 0 << -1;
     QTest::newRow("demasiado largo")
-        << (QByteArray(LARGO_MAXIMO_PRESET, ' ') + "1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\n") << false << true << false << 0;
+        << (QByteArray(LARGO_MAXIMO_PRESET, ' ') + "1 2 3 4 5 6\n7 8 9 10 11 12\n13 14\n") << false << true << false << 0 << -1;
 }
 
 void TestAjustesVista::leerPreset()
@@ -272,6 +284,7 @@ void TestAjustesVista::leerPreset()
     QCOMPARE(p.transparencia_nervios, 14);
     QTEST(p.tiene_opcion, "tiene_opcion");
     QTEST(p.opcion, "opcion");
+    QTEST(p.barra, "barra");
 }
 
 void TestAjustesVista::escribirPreset()
@@ -437,6 +450,17 @@ void TestAjustesVista::guardadoUsuario()
     QCOMPARE(BytesPresetUsuario(a, 1, &vis1), QByteArray("1 2 3 4 5 6\n21 22 23 24 25 26\n15 80\n1\n"));
     // A built-in preset that could not be read leaves the values on screen.
     QCOMPARE(BytesPresetUsuario(a, 0, nullptr), QByteArray("1 2 3 4 5 6\n21 22 23 24 25 26\n15 80\n0\n"));
+    // The view's bar goes on line 5; a reader of lines 1 to 4 gets the same preset from it.
+    const QByteArray con_barra = BytesPresetUsuario(a, 2, &vis1, 0);
+    QCOMPARE(con_barra, QByteArray("20 70 170 85 50 60\n21 22 23 24 25 26\n15 80\n2\n0\n"));
+    QCOMPARE(BytesPresetUsuario(a, 1, &vis1, 1), QByteArray("1 2 3 4 5 6\n21 22 23 24 25 26\n15 80\n1\n1\n"));
+    PresetAju leido;
+    QVERIFY(LeerPresetAju(con_barra, &leido, &aviso));
+    QVERIFY(aviso.isEmpty());
+    QCOMPARE(leido.barra, 0);
+    QCOMPARE(EscribirPresetAju(leido), con_barra);
+    leido.tiene_opcion = false;
+    QCOMPARE(EscribirPresetAju(leido), QByteArray("20 70 170 85 50 60\n21 22 23 24 25 26\n15 80\n"));
 }
 
 void TestAjustesVista::guardadoYRecargaConservaNervios()

@@ -411,6 +411,38 @@ private slots:
         QCOMPARE(QVector<int>(r.begin(), r.end()), argumentos);
     }
 
+    // A project's bars as it opens: what the user left, else what was saved, else the main
+    // view's bar expanded and the small views' collapsed; arguments in the order main, axial,
+    // panoramic, tangential, section.
+    void barrasAlAbrir_data()
+    {
+        QTest::addColumn<QVector<int>>("dejado");   // by view index
+        QTest::addColumn<QVector<int>>("guardado"); // by view index
+        QTest::addColumn<QVector<int>>("argumentos");
+        using V = QVector<int>;
+        const V nada{-1, -1, -1, -1, -1};
+        QTest::newRow("nothing known") << nada << nada << V{1, 0, 0, 0, 0};
+        QTest::newRow("saved") << nada << V{0, 1, 0, 1, 1} << V{0, 0, 1, 1, 1};
+        QTest::newRow("left wins over saved") << V{1, 0, 1, 0, 0} << V{0, 1, 0, 1, 1} << V{1, 1, 0, 0, 0};
+        QTest::newRow("partly known") << V{-1, 1, -1, -1, -1} << V{0, -1, -1, -1, -1} << V{0, 0, 1, 0, 0};
+        QTest::newRow("values other than 0 and 1 unknown") << V{2, -7, 5, 1, 9} << V{3, 1, -2, 0, 0}
+                                                           << V{1, 0, 1, 1, 0};
+    }
+
+    void barrasAlAbrir()
+    {
+        QFETCH(QVector<int>, dejado);
+        QFETCH(QVector<int>, guardado);
+        QFETCH(QVector<int>, argumentos);
+        std::array<int, 5> d{}, g{};
+        std::copy(dejado.begin(), dejado.end(), d.begin());
+        std::copy(guardado.begin(), guardado.end(), g.begin());
+        const std::array<int, 5> r = ArgumentosMaxMin(BarrasAlAbrir(d, g));
+        QCOMPARE(QVector<int>(r.begin(), r.end()), argumentos);
+        QCOMPARE(ArgumentoMaxMin(5), -1);
+        QCOMPARE(ArgumentoMaxMin(-1), -1);
+    }
+
     void transparencias_data()
     {
         QTest::addColumn<int>("ancho");
