@@ -240,6 +240,8 @@ void Window::ConstruirBarraPasos()
         if (f.despues)
             (this->*f.despues)();
     }
+    // The arch step's button is checked while arch editing is on (MostrarEdicionArco).
+    boton_paso1->setCheckable(true);
     new MarcasPasos(this, {{boton_paso2, {boton_nervio_der, boton_nervio_izq}},
                            {boton_paso4, {boton_agregar_implante}},
                            {boton_paso5, {boton_limites_guia, boton_crear_guia}},
