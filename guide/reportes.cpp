@@ -42,6 +42,12 @@ public:
     }
     void EnPunto(int x, int y, const QString& texto) { Agregar(ComandoDibujo::TextoPunto, QRect(x, y, 0, 0), texto); }
     void Imagen(const QRect& zona, const QString& ruta) { Agregar(ComandoDibujo::Imagen, zona, ruta); }
+    // A capture keeps its proportions inside its square.
+    void Captura(const QRect& zona, const QString& ruta)
+    {
+        Imagen(zona, ruta);
+        paginas_.last().last().proporcional = true;
+    }
     void Contorno(const QRect& zona) { Agregar(ComandoDibujo::Rectangulo, zona, QString()); }
 
     // Logo, title and a page text that NumerarPaginas fills in.
@@ -126,6 +132,15 @@ void CabeceraCuadro(Maqueta& m, const DatosReporte& d, int y_imagen, int dy)
 }
 
 } // namespace
+
+QRect ZonaProporcional(const QSize& imagen, const QRect& zona)
+{
+    if (imagen.width() <= 0 || imagen.height() <= 0)
+        return zona;
+    const QSize lado = imagen.scaled(zona.size(), Qt::KeepAspectRatio);
+    return QRect(zona.x() + (zona.width() - lado.width()) / 2, zona.y() + (zona.height() - lado.height()) / 2,
+                 lado.width(), lado.height());
+}
 
 QString TextoImprimible(const QString& texto)
 {
@@ -242,7 +257,7 @@ PaginasReporte MaquetarReporteRotulado(const DatosReporte& d)
                 y = 110;
             }
             const int x = primera ? 10 : 300;
-            m.Imagen(QRect(x, y, kLado, kLado), d.carpeta_imagenes + nombre);
+            m.Captura(QRect(x, y, kLado, kLado), d.carpeta_imagenes + nombre);
             m.EnRectangulo(x, y + 274, TextoImprimible(nombre));
             if (!primera)
                 y += 320;
@@ -335,10 +350,11 @@ bool PintarReporte(QPagedPaintDevice* dispositivo, const PaginasReporte& paginas
             case ComandoDibujo::Imagen: {
                 // Read at the rectangle's size: a large photo never comes into memory whole.
                 QImageReader lector(c.texto);
-                lector.setScaledSize(c.zona.size());
+                const QRect zona = c.proporcional ? ZonaProporcional(lector.size(), c.zona) : c.zona;
+                lector.setScaledSize(zona.size());
                 const QImage imagen = lector.read();
                 if (!imagen.isNull())
-                    p.drawImage(c.zona, imagen);
+                    p.drawImage(zona, imagen);
                 break;
             }
             case ComandoDibujo::Rectangulo:

@@ -42,6 +42,7 @@ struct ComandoDibujo {
     QRect zona;       // TextoPunto: baseline start in the top-left; others: the rectangle
     QString texto;    // the text, or the image's file or resource path
     int puntos = 0;   // Fuente: point size of "Arial"
+    bool proporcional = false;  // Imagen: fitted inside zona with its own proportions, centred
 };
 using PaginaReporte = QVector<ComandoDibujo>;
 using PaginasReporte = QVector<PaginaReporte>;
@@ -51,6 +52,10 @@ constexpr int kAnchoTextoReporte = 500;
 constexpr int kAltoTextoReporte = 100;
 // Lowest baseline or frame end of the body of a labelled-report page.
 constexpr int kLimiteCuerpoReporte = 1050;
+
+// The rectangle an image of size `imagen` takes inside `zona` with its own proportions: as large
+// as fits, centred. `zona` itself for an empty image.
+QRect ZonaProporcional(const QSize& imagen, const QRect& zona);
 
 // An outside text as printed: control characters become blanks, surrounding blanks go.
 QString TextoImprimible(const QString& texto);

@@ -134,6 +134,7 @@ void GLWidget::ReiniciarPoligonal()
     w->segmento_seccion[0] = w->segmento_seccion[1] = 0;
     // The ends follow the reset line; they would otherwise keep the last project's.
     CalcularLineaSeccion();
+    w->MostrarEdicionArco();
 }
 
 // ---------------------------------------------------------------------------------------

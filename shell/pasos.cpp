@@ -6,7 +6,7 @@
 bool operator==(const EstadoBarraPasos& a, const EstadoBarraPasos& b)
 {
     // Every member is a bool or an array of bools: no padding bytes to compare.
-    static_assert(sizeof(EstadoBarraPasos) == 36 * sizeof(bool), "EstadoBarraPasos holds bools only");
+    static_assert(sizeof(EstadoBarraPasos) == 35 * sizeof(bool), "EstadoBarraPasos holds bools only");
     return std::memcmp(&a, &b, sizeof(EstadoBarraPasos)) == 0;
 }
 
@@ -80,7 +80,6 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
         Brillos(e, 1, 6, false);
         e->notas_prendido = false;
         e->notas_visible = true;
-        e->icono_paso1 = true;
         e->icono_nervio_izq = e->icono_nervio_der = false;
         e->icono_paso3_1 = e->icono_paso3_2 = false;
         e->icono_limites_guia = e->icono_crear_guia = false;
@@ -91,7 +90,6 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
         InvalidarPasosEn(pasos, 0, CTD_PASOS - 1, -1);
     } else {
         MostrarPasoEn(e, 1, true);
-        e->icono_paso1 = true;
         e->boton_paso1 = true;
         e->notas_prendido = true;
         e->notas_visible = true;

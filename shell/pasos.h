@@ -13,8 +13,8 @@ struct EstadoBarraPasos
     bool brillo[6] = {};                 // glow image of steps 1..6 shown
     bool avance[6] = {};                 // progress image of steps 1..6 shown
 
-    // Lit icons shown.
-    bool icono_paso1 = false;
+    // Lit icons shown. The arch step's lit icon is not here: it shows the arch edit mode, not a
+    // flag (Window::MostrarEdicionArco).
     bool icono_nervio_izq = false;
     bool icono_nervio_der = false;
     bool icono_paso3_1 = false;

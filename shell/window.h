@@ -392,6 +392,9 @@ public:
     void MostrarPasos(int desde, int hasta, bool mostrar);
     void InvalidarPasos(int desde, int hasta, int excepto);
     void MarcarPasoNervio();
+    // The arch step's button and the axial bar's polygon button show the arch edit mode
+    // `modo_poligonal`: lit and checked while it is on. Run after every change of the mode.
+    void MostrarEdicionArco();
     // Starts the workspace timer in state `estado` (connected once, whatever the caller did
     // before) and stops it again; the views' handle and wheel events use these.
     void ArmarReloj(int estado, int milisegundos);

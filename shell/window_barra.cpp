@@ -321,6 +321,8 @@ void Window::ConstruirBarraPasos()
             velos.push_back({b, QRect(metricas.DisenoX(f.velo.x()), metricas.DisenoY(f.velo.y()),
                                       metricas.DisenoAncho(f.velo.width()), metricas.DisenoAlto(f.velo.height()))});
     }
+    // The arch step's button is checked while arch editing is on (MostrarEdicionArco).
+    boton_paso1->setCheckable(true);
     new MarcasPasos(this, {{boton_paso2, {boton_nervio_der, boton_nervio_izq}},
                            {boton_paso4, {boton_agregar_implante}},
                            {boton_paso5, {boton_limites_guia, boton_crear_guia}},

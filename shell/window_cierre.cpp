@@ -250,8 +250,9 @@ void Window::LiberarProyecto()
         p = false;
     ActualizarPasos(false);
     MostrarPasos(0, 0, false);
-    if (icono_paso1)
-        icono_paso1->hide();
+    // Arch editing ends with its project.
+    modo_poligonal = false;
+    MostrarEdicionArco();
     if (boton_paso1)
         boton_paso1->setEnabled(false);
 

@@ -40,7 +40,6 @@ EstadoBarraPasos LeerBarra(const Window& w)
         e.brillo[i] = Visible(w.brillo_pasos[i]);
         e.avance[i] = Visible(w.avance_pasos[i]);
     }
-    e.icono_paso1 = Visible(w.icono_paso1);
     e.icono_nervio_izq = Visible(w.icono_nervio_izq);
     e.icono_nervio_der = Visible(w.icono_nervio_der);
     e.icono_paso3_1 = Visible(w.icono_paso3_1);
@@ -74,7 +73,6 @@ void AplicarBarra(Window* w, const EstadoBarraPasos& e)
         Mostrar(w->brillo_pasos[i], e.brillo[i]);
         Mostrar(w->avance_pasos[i], e.avance[i]);
     }
-    Mostrar(w->icono_paso1, e.icono_paso1);
     Mostrar(w->icono_nervio_izq, e.icono_nervio_izq);
     Mostrar(w->icono_nervio_der, e.icono_nervio_der);
     Mostrar(w->icono_paso3_1, e.icono_paso3_1);
@@ -125,6 +123,21 @@ void Window::ActualizarPasos(bool grabar)
 void Window::RefrescarPasos()
 {
     ActualizarPasos(true);
+}
+
+void Window::MostrarEdicionArco()
+{
+    const bool editando = modo_poligonal;
+    if (icono_paso1)
+        icono_paso1->setVisible(editando);
+    if (boton_paso1)
+        boton_paso1->setChecked(editando);
+    // The view that carries the axial bar: the axial view, or the main view while they are swapped.
+    const int indice = posicion_vista[2];
+    GLWidget* portadora = indice >= 0 && indice < 5 ? vistas[indice] : nullptr;
+    if (portadora && portadora->boton_poligonal)
+        portadora->boton_poligonal->setIcon(
+            QIcon(portadora->imagenes_barra[int(ElementoBarra::Poligonal)][editando ? 1 : 0]));
 }
 
 void Window::MostrarPaso(int paso, bool mostrar)

@@ -1,8 +1,5 @@
 // The arch, section and nerve editing tool of the views: the view's side of
 // tools/herramienta_arco (its effects over the window and the views) and the polygon button.
-#include <QIcon>
-#include <QPushButton>
-
 #include "shell/pitido.h"
 #include "shell/window.h"
 #include "tools/efectos_arco_vista.h"
@@ -99,12 +96,9 @@ void GLWidget::Poligonal()
     if (!w)
         return;
     w->modo_poligonal = !w->modo_poligonal;
-    // The view that carries the axial bar: the axial view, or the main view while they are swapped.
+    w->MostrarEdicionArco();
     const int indice = w->posicion_vista[2];
     GLWidget* portadora = indice >= 0 && indice < 5 ? w->vistas[indice] : nullptr;
-    if (portadora && portadora->boton_poligonal)
-        portadora->boton_poligonal->setIcon(
-            QIcon(portadora->imagenes_barra[int(ElementoBarra::Poligonal)][w->modo_poligonal ? 1 : 0]));
     for (GLWidget* v : {portadora, w->glWidgetAxial})
         if (v)
             v->update();

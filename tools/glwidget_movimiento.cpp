@@ -56,14 +56,9 @@ void GLWidget::mouseMoveEvent(QMouseEvent* e)
         tipo == VISTA_ACOPLE_ELEMENTO)
         setFocus(Qt::MouseFocusReason);
 
-    // Shift is held in one coupling view at a time.
-    GLWidget* otra_acople = tipo == VISTA_ACOPLE_ELEMENTO   ? w->glWidgetPaciente
-                            : tipo == VISTA_ACOPLE_PACIENTE ? w->glWidgetElemento
-                                                            : nullptr;
-    if (otra_acople && otra_acople != this && shift_presionado && otra_acople->shift_presionado) {
-        otra_acople->shift_presionado = false;
-        otra_acople->update();
-    }
+    // The coupling views draw their mark candidate while Shift is held over them.
+    if (tipo == VISTA_ACOPLE_PACIENTE || tipo == VISTA_ACOPLE_ELEMENTO)
+        ShiftDelRaton(e->modifiers());
 
     // The main view highlights the plane of the view under the mouse; it repaints only when
     // the highlight changes.

@@ -1,6 +1,7 @@
 // Mouse press, release and double click of the views: the handlers read the event, dispatch by
 // view kind and the workspace's modes to the picking and editing logic of tools/seleccion.h,
-// and repaint.
+// and repaint. A double click is the second press of two quick clicks: where it means nothing
+// of its own it is handled as a press.
 #include <QMouseEvent>
 #include <QSlider>
 
@@ -133,6 +134,26 @@ bool MenuBajoRayo(GLWidget* v, const RayoPicking& rayo)
         w->ProyectoModificado(true);
     Repintar({v, w->glWidgetPrincipal});
     return true;
+}
+
+// Whether presses of this view are taking points by clicks: the coupling marks, the guide
+// boundary marks and the label's points with Shift held, the nerve marks and the measurements
+// of the cross-section view.
+bool TomaPuntos(const GLWidget* v, bool shift)
+{
+    const Window* w = v->depende_de;
+    switch (v->tipo_vista) {
+    case VISTA_PRINCIPAL:
+        return shift && (w->modo_limites || w->colocando_rotulo);
+    case VISTA_ACOPLE_PACIENTE:
+        return shift && w->marcando_paciente;
+    case VISTA_ACOPLE_ELEMENTO:
+        return shift && w->marcando_elemento;
+    case VISTA_SECCION:
+        return v->nervio_izq_activo != v->nervio_der_activo || v->estado_medicion > 0;
+    default:
+        return false;
+    }
 }
 
 void IniciarArrastreVista(GLWidget* v)
@@ -322,6 +343,7 @@ void GLWidget::mousePressEvent(QMouseEvent* e)
     const Qt::MouseButtons b = e->buttons();
     const bool izquierdo = b & Qt::LeftButton, derecho = b & Qt::RightButton, medio = b & Qt::MiddleButton;
     const int t = tipo_vista;
+    ShiftDelRaton(e->modifiers());
 
     if ((t == VISTA_ACOPLE_PACIENTE && w->marcando_paciente) || (t == VISTA_ACOPLE_ELEMENTO && w->marcando_elemento)) {
         if ((izquierdo || derecho) && shift_presionado) {
@@ -431,15 +453,18 @@ void GLWidget::mouseReleaseEvent(QMouseEvent* e)
     }
 }
 
-void GLWidget::mouseDoubleClickEvent(QMouseEvent*)
+void GLWidget::mouseDoubleClickEvent(QMouseEvent* e)
 {
     Window* w = depende_de;
     if (!w)
         return;
     const int t = tipo_vista;
-    const bool vista_3d = t == VISTA_PRINCIPAL || (t == VISTA_ACOPLE_PACIENTE && !w->cursor_en_paciente) ||
-                          (t == VISTA_ACOPLE_ELEMENTO && !w->cursor_en_elemento);
-    if (vista_3d) {
+    const bool en_volumen = (t == VISTA_ACOPLE_PACIENTE && w->cursor_en_paciente) ||
+                            (t == VISTA_ACOPLE_ELEMENTO && w->cursor_en_elemento);
+    const DobleClic accion = AccionDobleClic(t, en_volumen, TomaPuntos(this, e->modifiers() & Qt::ShiftModifier));
+    if (accion == DobleClic::Presion) {
+        mousePressEvent(e);
+    } else if (accion == DobleClic::Restaurar3D) {
         if (centrado_en_implante != 0.0f) {
             w->MostrarMensaje(w->textos[252], w->textos[253]);
             return;
@@ -463,7 +488,7 @@ void GLWidget::mouseDoubleClickEvent(QMouseEvent*)
                                         : w->panel_der_ac->deslizador_escala_elemento)
                 ->setValue(180);
         update();
-    } else if (t == VISTA_SECCION) {
+    } else {
         centro_pan[0] = centro_pan[1] = 0.0f;
         escala = 240;
         w->FijarEscalaP4(240);

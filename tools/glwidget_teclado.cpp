@@ -187,6 +187,24 @@ void GLWidget::keyPressEvent(QKeyEvent* e)
     e->accept();
 }
 
+void GLWidget::ShiftDelRaton(Qt::KeyboardModifiers modificadores)
+{
+    const bool shift = modificadores & Qt::ShiftModifier;
+    if (shift_presionado != shift) {
+        shift_presionado = shift;
+        update();
+    }
+    // Shift is held in one coupling view at a time: the one under the mouse.
+    Window* w = depende_de;
+    if (!w || (tipo_vista != VISTA_ACOPLE_PACIENTE && tipo_vista != VISTA_ACOPLE_ELEMENTO))
+        return;
+    GLWidget* otra = tipo_vista == VISTA_ACOPLE_ELEMENTO ? w->glWidgetPaciente : w->glWidgetElemento;
+    if (otra && otra != this && otra->shift_presionado) {
+        otra->shift_presionado = false;
+        otra->update();
+    }
+}
+
 void GLWidget::keyReleaseEvent(QKeyEvent* e)
 {
     // A held key's repeats come as release and press pairs: only the real release counts.

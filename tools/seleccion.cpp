@@ -848,3 +848,14 @@ MatricesIniciales MatricesDobleClic(const float angulos_imagenes[3])
     m.matriz = m.proyeccion * m.modelo;
     return m;
 }
+
+DobleClic AccionDobleClic(int tipo, bool cursor_en_volumen, bool toma_puntos)
+{
+    if (toma_puntos)
+        return DobleClic::Presion;
+    if (tipo == 4 || ((tipo == 10 || tipo == 11) && !cursor_en_volumen))
+        return DobleClic::Restaurar3D;
+    if (tipo == 8)
+        return DobleClic::RestaurarSeccion;
+    return DobleClic::Presion;
+}

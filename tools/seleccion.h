@@ -290,3 +290,11 @@ struct MatricesIniciales
     float factor_escala = 1.5f;
 };
 MatricesIniciales MatricesDobleClic(const float angulos_imagenes[3]);
+
+// What the second press of two quick clicks does in a view of kind `tipo` (Qt delivers it as a
+// double click): the 3D views (kind 4; kinds 10 and 11 while no voxel is under the cursor,
+// `cursor_en_volumen`) restore their framing and the cross-section view (8) its zoom, unless
+// the view is taking points by clicks (`toma_puntos`); in every other case it is handled as a
+// press, so that each click counts whatever the pace.
+enum class DobleClic { Restaurar3D, RestaurarSeccion, Presion };
+DobleClic AccionDobleClic(int tipo, bool cursor_en_volumen, bool toma_puntos);

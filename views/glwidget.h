@@ -707,6 +707,9 @@ protected:
     void wheelEvent(QWheelEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    // Shift as a mouse event over this view carries it, whichever view has the keyboard focus
+    // (tools/glwidget_teclado.cpp): the view takes it, and the other coupling view lets it go.
+    void ShiftDelRaton(Qt::KeyboardModifiers modificadores);
 
 signals:
     void LimiteActualizado(int tipo_limite, float valor);

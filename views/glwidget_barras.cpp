@@ -384,6 +384,7 @@ void GLWidget::CrearBarraAxial(int posicion)
     depende_de->modo_poligonal = false;
     estado_medicion = 0;
     ConstruirBarra(DisposicionBarra::Axial, 2);
+    depende_de->MostrarEdicionArco();
 }
 
 void GLWidget::CrearBarraAux(int posicion, int indice)

@@ -184,6 +184,28 @@ private slots:
         QCOMPARE(Posicion(p[0], QStringLiteral("Page 1/3")), QPoint(665, 64));
         QCOMPARE(Posicion(p[2], QStringLiteral("Page 3/3")), QPoint(665, 64));
         QVERIFY(!Buscar(p[2], ComandoDibujo::TextoRectangulo, QStringLiteral("Labeled report - Project:120")).isEmpty());
+        // Captures keep their proportions in their squares; the page's own pictures fill theirs.
+        QVERIFY(Buscar(p[1], ComandoDibujo::Imagen, QStringLiteral("/no/existe/Vista-2.jpg"))[0].proporcional);
+        QVERIFY(!Buscar(p[0], ComandoDibujo::Imagen, QStringLiteral(":/recursos/images/logo_completo.png"))[0].proporcional);
+    }
+
+    // A wide view's capture is not squeezed into the report's square.
+    void zonaProporcional_data()
+    {
+        QTest::addColumn<QSize>("imagen");
+        QTest::addColumn<QRect>("zona");
+        QTest::addColumn<QRect>("esperada");
+        QTest::newRow("main view 653x548") << QSize(653, 548) << QRect(10, 130, 270, 270) << QRect(10, 152, 270, 226);
+        QTest::newRow("tall") << QSize(100, 200) << QRect(300, 130, 270, 270) << QRect(367, 130, 135, 270);
+        QTest::newRow("square") << QSize(50, 50) << QRect(10, 110, 270, 270) << QRect(10, 110, 270, 270);
+        QTest::newRow("unreadable") << QSize(-1, -1) << QRect(10, 110, 270, 270) << QRect(10, 110, 270, 270);
+    }
+    void zonaProporcional()
+    {
+        QFETCH(QSize, imagen);
+        QFETCH(QRect, zona);
+        QFETCH(QRect, esperada);
+        QCOMPARE(ZonaProporcional(imagen, zona), esperada);
     }
 
     void textosDeAfuera_data()

@@ -1,5 +1,6 @@
 // The coupling views while marking on the bead phantom pair: the marks drawn in the complement
-// view in both modes, and the refusal of a pairing that is not one-to-one.
+// view in both modes, the first Shift+click on it with the focus elsewhere, and the refusal of a
+// pairing that is not one-to-one.
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
@@ -72,9 +73,8 @@ struct EscenaMarcado
         return v;
     }
 
-    // A shift-press on the complement view with the cursor's candidate at voxel `v`, as the
-    // mouse search leaves it.
-    void Marcar(const int v[3])
+    // The complement view's candidate at voxel `v`, as the mouse search leaves it.
+    void Candidato(const int v[3])
     {
         GLWidget* elemento = w->glWidgetElemento;
         CandidatoVoxel c;
@@ -83,9 +83,15 @@ struct EscenaMarcado
         VoxelACaja(elemento->caja_volumen, v, w->ctd_columnas_m, w->ctd_filas_m, w->ctd_rodajas_m, c.posicion);
         w->cursor_elemento = c;
         w->cursor_en_elemento = true;
-        elemento->shift_presionado = true;
-        QTest::mousePress(elemento, Qt::LeftButton, Qt::NoModifier, elemento->rect().center());
-        QTest::mouseRelease(elemento, Qt::LeftButton, Qt::NoModifier, elemento->rect().center());
+    }
+
+    // A shift-press on the complement view with the cursor's candidate at voxel `v`.
+    void Marcar(const int v[3])
+    {
+        GLWidget* elemento = w->glWidgetElemento;
+        Candidato(v);
+        QTest::mousePress(elemento, Qt::LeftButton, Qt::ShiftModifier, elemento->rect().center());
+        QTest::mouseRelease(elemento, Qt::LeftButton, Qt::ShiftModifier, elemento->rect().center());
         w->cursor_en_elemento = false;
         elemento->shift_presionado = false;
     }
@@ -128,6 +134,7 @@ private slots:
     void cleanupTestCase() { comun.Descartar(); }
     void marcasVisibles_data();
     void marcasVisibles();
+    void primerShiftClicEnElComplemento();
     void rechazoParejaNoBiunivoca_data();
     void rechazoParejaNoBiunivoca();
 };
@@ -166,6 +173,46 @@ void TestMarcasAcopleGL::marcasVisibles()
         QVERIFY2(verdes > 3, qPrintable(QStringLiteral("mark %1 at (%2, %3): %4 green pixels")
                                             .arg(k).arg(pixel.x()).arg(pixel.y()).arg(verdes)));
     }
+}
+
+// Shift went down while the patient view had the focus, its candidate under the mouse; the
+// first Shift+click on the complement view places the mark there, and the patient view draws
+// nothing of it: its frame is the one it shows without Shift.
+void TestMarcasAcopleGL::primerShiftClicEnElComplemento()
+{
+    // Every mark is cleared below.
+    EscenaMarcado& m = comun.Tomar(2, true);
+    QVERIFY(m.listo);
+    Window* w = m.w;
+    GLWidget* paciente = w->glWidgetPaciente;
+    GLWidget* elemento = w->glWidgetElemento;
+    w->marcas_paciente = MarcasAcople();
+    w->marcas_elemento = MarcasAcople();
+    w->cursor_paciente.encontrado = true;
+    std::fill(w->cursor_paciente.posicion, w->cursor_paciente.posicion + 3, 0.0f);
+    w->cursor_en_paciente = true;
+    paciente->shift_presionado = elemento->shift_presionado = false;
+    auto rojos = [paciente] {
+        const QImage imagen = paciente->grabFramebuffer();
+        return RojosCerca(imagen, imagen.rect().center(), imagen.width(), nullptr);
+    };
+    const int rojos_sin_shift = rojos();
+
+    paciente->setFocus();
+    QTest::keyPress(paciente, Qt::Key_Shift);
+    QVERIFY(paciente->shift_presionado && !elemento->shift_presionado);
+    // Held over the patient view, Shift shows its candidate in red.
+    QVERIFY(rojos() > rojos_sin_shift);
+    m.Candidato(m.Par().marcas_protesis[0]);
+    QTest::mousePress(elemento, Qt::LeftButton, Qt::ShiftModifier, elemento->rect().center());
+    QTest::mouseRelease(elemento, Qt::LeftButton, Qt::ShiftModifier, elemento->rect().center());
+    QCOMPARE(w->marcas_elemento.ctd_marcas, 1);
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(w->marcas_elemento.voxeles[0][k], m.Par().marcas_protesis[0][k]);
+    QCOMPARE(w->marcas_paciente.ctd_marcas, 0);
+    QCOMPARE(rojos(), rojos_sin_shift);
+    QTest::keyRelease(paciente, Qt::Key_Shift);
+    w->cursor_en_paciente = w->cursor_en_elemento = false;
 }
 
 void TestMarcasAcopleGL::rechazoParejaNoBiunivoca_data()

@@ -25,7 +25,7 @@ QString Describir(const EstadoBarraPasos& e)
 {
     QStringList iconos, botones, otros;
     const struct { bool v; const char* n; } i[] = {
-        {e.icono_paso1, "paso1"},         {e.icono_nervio_izq, "nervio_izq"}, {e.icono_nervio_der, "nervio_der"},
+        {e.icono_nervio_izq, "nervio_izq"}, {e.icono_nervio_der, "nervio_der"},
         {e.icono_paso3_1, "paso3_1"},     {e.icono_paso3_2, "paso3_2"},       {e.icono_agregar_implante, "implante"},
         {e.icono_limites_guia, "limites"}, {e.icono_crear_guia, "crear"},     {e.iconos_reportes, "reportes"},
     };
@@ -61,7 +61,7 @@ EstadoBarraPasos TodoEncendido()
     return e;
 }
 
-const QString kBase = QStringLiteral("paso1 nervio_izq nervio_der paso3_1");
+const QString kBase = QStringLiteral("nervio_izq nervio_der paso3_1");
 const QString kBotonesBase = QStringLiteral("paso1 nervio_der nervio_izq notas paso3_1");
 
 } // namespace
@@ -81,9 +81,9 @@ private slots:
 
         const QString planificar = QStringLiteral(" clip implante clonar accesorios");
         QTest::newRow("sin arco: todo se borra") << false << "0111111111111" << 1 << "0000000000000"
-            << "brillo 000000 avance 100000 | iconos paso1 | habilitados paso1 | notas_visible paso3_visible";
+            << "brillo 000000 avance 100000 | iconos  | habilitados paso1 | notas_visible paso3_visible";
         QTest::newRow("sin arco desde encendido") << true << "0111111111111" << 2 << "0000000000000"
-            << "brillo 000000 avance 100000 | iconos paso1 | habilitados paso1 | notas_visible paso3_visible";
+            << "brillo 000000 avance 100000 | iconos  | habilitados paso1 | notas_visible paso3_visible";
         QTest::newRow("arco abre el paso 3") << false << "1000000000000" << 0 << "1001000000000"
             << "brillo 100000 avance 111000 | iconos " + kBase + " | habilitados " + kBotonesBase
                    + " | notas_visible notas_prendido";

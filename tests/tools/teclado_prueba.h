@@ -64,9 +64,10 @@ inline void Rueda(QWidget* v, QPoint delta, Qt::MouseButtons botones, QPointF do
     QApplication::sendEvent(v, &e);
 }
 
-inline void Mover(QWidget* v, QPointF donde, Qt::MouseButtons botones)
+inline void Mover(QWidget* v, QPointF donde, Qt::MouseButtons botones,
+                  Qt::KeyboardModifiers modificadores = Qt::NoModifier)
 {
-    QMouseEvent e(QEvent::MouseMove, donde, v->mapToGlobal(donde.toPoint()), Qt::NoButton, botones, Qt::NoModifier);
+    QMouseEvent e(QEvent::MouseMove, donde, v->mapToGlobal(donde.toPoint()), Qt::NoButton, botones, modificadores);
     QApplication::sendEvent(v, &e);
 }
 

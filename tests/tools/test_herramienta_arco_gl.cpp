@@ -2,11 +2,13 @@
 // pixel positions, the polygon button's image wherever the axial bar sits, the nerve switches
 // with their messages and the cross-section view swapped in and out, a nerve mark drawn at the
 // pixel where it was placed and sent to the main and panoramic views, and the timer's and the
-// wheel's steps of the section.
+// wheel's steps of the section, and the arch step's button following the edit mode.
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
 #include <cmath>
+#include <functional>
 
 #include "../views/fantoma_mandibula.h"
 #include "capturas_prueba.h"
@@ -105,6 +107,60 @@ private slots:
         w->MarcarArcoPanoramico();
         QVERIFY(!w->modo_poligonal);
         QVERIFY(MismaImagen(principal->boton_poligonal->icon(), principal->imagenes_barra[P][0]));
+    }
+
+    // The arch step's button (lit icon and checked state) and the axial bar's polygon button
+    // show the edit mode after every way it turns on or off, in one workspace step by step.
+    void botonesSiguenLaEdicion()
+    {
+        Escena e;
+        QVERIFY(e.cargado);
+        QVERIFY(e.Mostrar());
+        Window* w = e.w;
+        const int P = int(ElementoBarra::Poligonal);
+        auto nervio_izquierdo = [w] {
+            RespondedorMensajes r;
+            r.responder(1);
+            w->CambiobotNervio_Izq();
+        };
+        const struct {
+            const char* caso;
+            std::function<void()> accion;
+            bool editando;
+        } pasos[] = {
+            {"proyecto abierto", [] {}, false},
+            {"boton del paso", [w] { QTest::mouseClick(w->boton_paso1, Qt::LeftButton); }, true},
+            {"arco terminado con el boton del paso", [w] { QTest::mouseClick(w->boton_paso1, Qt::LeftButton); }, false},
+            {"boton de la barra axial", [w] { QTest::mouseClick(w->glWidgetAxial->boton_poligonal, Qt::LeftButton); }, true},
+            {"el trazado del nervio lo apaga", nervio_izquierdo, false},
+            {"nervio apagado", nervio_izquierdo, false},
+            {"boton del paso otra vez", [w] { QTest::mouseClick(w->boton_paso1, Qt::LeftButton); }, true},
+            {"vistas intercambiadas", [w] { w->glWidgetAxial->P2Cambio(); BarrerBorrados(); }, false},
+            {"boton de la barra en la principal",
+             [w] { QTest::mouseClick(w->glWidgetPrincipal->boton_poligonal, Qt::LeftButton); }, true},
+            {"vistas de vuelta", [w] { w->glWidgetPrincipal->P2Cambio(); BarrerBorrados(); }, false},
+            {"encendido para el proyecto nuevo", [w] { w->MarcarArcoPanoramico(); }, true},
+            {"proyecto nuevo", [w] { w->glWidgetPrincipal->ReiniciarPoligonal(); }, false},
+            {"encendido para reabrir", [w] { w->MarcarArcoPanoramico(); }, true},
+            {"proyecto reabierto", [w] { QVERIFY(w->ActualizarEstadoProyecto()); }, false},
+            {"encendido para cerrar", [w] { w->MarcarArcoPanoramico(); }, true},
+            {"proyecto cerrado", [w] { w->LiberarProyecto(); }, false},
+        };
+        int n = 0;
+        for (const auto& p : pasos) {
+            p.accion();
+            if (n++ < 2)   // the step toolbar, off and on
+                GuardarCaptura(w->grab(QRect(0, 0, 420, 160)).toImage(), QStringLiteral("boton_arco_%1").arg(n));
+            QVERIFY2(w->modo_poligonal == p.editando, p.caso);
+            QVERIFY2(w->icono_paso1->isHidden() == !p.editando, p.caso);
+            QVERIFY2(w->boton_paso1->isChecked() == p.editando, p.caso);
+            const int indice = w->posicion_vista[2];
+            GLWidget* portadora = indice >= 0 && indice < 5 ? w->vistas[indice] : nullptr;
+            QVERIFY2(portadora && portadora->boton_poligonal, p.caso);
+            QVERIFY2(MismaImagen(portadora->boton_poligonal->icon(), portadora->imagenes_barra[P][p.editando ? 1 : 0]),
+                     p.caso);
+        }
+        QVERIFY(!w->boton_paso1->isEnabled());
     }
 
     void arcoDesdeLaVistaAxial()

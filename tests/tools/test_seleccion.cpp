@@ -1,7 +1,8 @@
 // Picking and the press edits on plain records: the picking ray against the mouse mapping,
 // implants and pins along the ray, grab flags and plane handles, section and tangential
 // picking, placement in x order, the menu actions, coupling and boundary marks, the voxel
-// searches on a volume with a bright cube, and the double-click matrices.
+// searches on a volume with a bright cube, the double-click matrices and what a double click
+// does by view.
 #include <QtTest>
 
 #include <QVector3D>
@@ -883,6 +884,36 @@ private slots:
         const Matrices3D carga = MatricesVista3D(4, sin_pan, angulos, 180);
         QCOMPARE(m.factor_escala, 1.5f);
         QVERIFY(qFuzzyCompare(m.matriz, carga.proyeccion * carga.modelo));
+    }
+
+    // The second press of two quick clicks: a reset only where the view has one and is taking
+    // no points; a press everywhere else.
+    void accionDobleClic_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<bool>("en_volumen");
+        QTest::addColumn<bool>("toma_puntos");
+        QTest::addColumn<int>("accion");
+        const int r3d = int(DobleClic::Restaurar3D), rs = int(DobleClic::RestaurarSeccion),
+                  p = int(DobleClic::Presion);
+        QTest::newRow("principal") << 4 << false << false << r3d;
+        QTest::newRow("principal con marcas del limite") << 4 << false << true << p;
+        QTest::newRow("paciente sin voxel bajo el cursor") << 10 << false << false << r3d;
+        QTest::newRow("paciente sobre el volumen") << 10 << true << false << p;
+        QTest::newRow("complemento marcando") << 11 << false << true << p;
+        QTest::newRow("complemento sobre el volumen") << 11 << true << false << p;
+        QTest::newRow("seccion") << 8 << false << false << rs;
+        QTest::newRow("seccion trazando el nervio") << 8 << false << true << p;
+        for (int tipo : {1, 2, 3, 5, 6, 7})
+            QTest::addRow("vista %d", tipo) << tipo << false << false << p;
+    }
+    void accionDobleClic()
+    {
+        QFETCH(int, tipo);
+        QFETCH(bool, en_volumen);
+        QFETCH(bool, toma_puntos);
+        QFETCH(int, accion);
+        QCOMPARE(int(AccionDobleClic(tipo, en_volumen, toma_puntos)), accion);
     }
 };
 

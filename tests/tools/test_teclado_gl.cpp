@@ -295,11 +295,14 @@ private slots:
         QVERIFY(!a->shift_presionado && a->control_presionado);
         Modificador(a, Qt::Key_Control, false);
         QVERIFY(!a->control_presionado);
-        // Shift held over both coupling views: moving over one clears the other's.
+        // Shift held over both coupling views: moving over one with Shift clears the other's.
         w->glWidgetPaciente->shift_presionado = true;
         w->glWidgetElemento->shift_presionado = true;
-        Mover(w->glWidgetElemento, QPointF(5, 5), Qt::NoButton);
+        Mover(w->glWidgetElemento, QPointF(5, 5), Qt::NoButton, Qt::ShiftModifier);
         QVERIFY(!w->glWidgetPaciente->shift_presionado && w->glWidgetElemento->shift_presionado);
+        // The move carries the keys: without Shift the view lets its own go too.
+        Mover(w->glWidgetElemento, QPointF(6, 5), Qt::NoButton);
+        QVERIFY(!w->glWidgetElemento->shift_presionado);
     }
 
     void retrocesoBorraMarcaDeAcople()
