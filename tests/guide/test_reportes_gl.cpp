@@ -140,6 +140,9 @@ QRectF Caja(const QVector<Palabra>& p, int pagina, const QString& texto)
 }
 
 // Images per page as "width x height".
+// A 400×300 capture printed in its 270×270 square keeps its proportions.
+const QString kCaptura = QStringLiteral("270x202");
+
 QVector<QStringList> Imagenes(const QString& pdf, int paginas)
 {
     QVector<QStringList> r(paginas + 1);
@@ -289,7 +292,7 @@ private slots:
         int fotos = 0;
         for (int i = 1; i <= paginas; ++i) {
             QCOMPARE(img[i].count(QStringLiteral("212x50")), 1);
-            fotos += img[i].count(QStringLiteral("270x270"));
+            fotos += img[i].count(kCaptura);
         }
         QCOMPARE(fotos, capturas);
         if (implantes > 0) {
@@ -297,7 +300,7 @@ private slots:
             QCOMPARE(img[1].count(QStringLiteral("520x55")) + img[1].count(QStringLiteral("520x9")), std::min(implantes, 12));
         }
         if (capturas == 5)
-            QCOMPARE(img[paginas].count(QStringLiteral("270x270")), 1);  // the fifth opens the last page
+            QCOMPARE(img[paginas].count(kCaptura), 1);  // the fifth opens the last page
         QVERIFY(w->pasos[10]);
         QVERIFY(w->proyecto_modificado);
     }
@@ -433,7 +436,7 @@ private slots:
         e->Escribir(QStringLiteral("imagenes/Roto.jpg"), QByteArray("no es una imagen"));
         const QString pdf = Imprimir(&Window::GenerarReporteRotulado);
         QCOMPARE(Paginas(pdf), 2);
-        QCOMPARE(Imagenes(pdf, 2)[2].count(QStringLiteral("270x270")), 2);
+        QCOMPARE(Imagenes(pdf, 2)[2].count(kCaptura), 2);
         QVERIFY(Texto(Palabras(pdf), 2).contains(QStringLiteral("Roto.jpg")));
     }
 
