@@ -167,18 +167,10 @@ private slots:
             ventana.espacio_trabajo->estado_aplicacion = 1;
         QPushButton* b = Boton(ventana.espacio_trabajo, boton.toLatin1().constData());
         QVERIFY(b);
-        const auto mostrada = [b]() {
-            const QPoint centro = b->rect().center();
-            QHelpEvent ayuda(QEvent::ToolTip, centro, b->mapToGlobal(centro));
-            QApplication::sendEvent(b, &ayuda);
-            const QString texto = QToolTip::isVisible() ? QToolTip::text() : QString();
-            QToolTip::hideText();
-            return texto;
-        };
         QVERIFY(!b->isEnabled());
-        QCOMPARE(mostrada(), b->toolTip() + requisito);
+        QCOMPARE(AyudaMostrada(b), b->toolTip() + requisito);
         b->setEnabled(true);
-        QCOMPARE(mostrada(), b->toolTip());
+        QCOMPARE(AyudaMostrada(b), b->toolTip());
     }
 
     // An off button or step mark dims the toolbar images under it; on, they show as they are.

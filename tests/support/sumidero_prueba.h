@@ -50,3 +50,13 @@ private:
     float ancho_ = 1.0f;
     bool abierta_ = false;
 };
+
+// A sink that drops every vertex: the views draw no overlays over the picture.
+class SumideroNulo : public SumideroVertices
+{
+public:
+    void Comenzar(unsigned) override {}
+    void Color(float, float, float, float) override {}
+    void Vertice(float, float, float) override {}
+    void Terminar() override {}
+};

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "escena_vistas.h"
+#include "sumidero_prueba.h"
 #include "shell/window.h"
 #include "tools/seleccion.h"
 #include "views/glwidget.h"
@@ -49,15 +50,7 @@ QVector3D CentroVista()
 // One voxel in view units.
 constexpr float VOXEL = 2.0f / LADO;
 
-class SinTrazos : public SumideroVertices
-{
-public:
-    void Comenzar(unsigned) override {}
-    void Color(float, float, float, float) override {}
-    void Vertice(float, float, float) override {}
-    void Terminar() override {}
-};
-SinTrazos sin_trazos;
+SumideroNulo sin_trazos;
 
 // The ball white on black, and no overlays over it.
 void SoloVolumen(GLWidget* v)

@@ -14,6 +14,7 @@
 
 #include "espacio_proyecto.h"
 #include "proyecto_vistas.h"
+#include "sumidero_prueba.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
@@ -120,16 +121,7 @@ QString CajaFueraDeSitio(GLWidget* v, const VolumenPrueba& vol, const QImage& im
         .arg(tolerancia);
 }
 
-// A sink that drops the overlays' vertices.
-class SinTrazos : public SumideroVertices
-{
-public:
-    void Comenzar(unsigned) override {}
-    void Color(float, float, float, float) override {}
-    void Vertice(float, float, float) override {}
-    void Terminar() override {}
-};
-SinTrazos sin_trazos;
+SumideroNulo sin_trazos;
 
 // A display window that makes the phantom clear and the box white, and no overlays over it.
 void SoloCaja(GLWidget* v)
