@@ -248,9 +248,13 @@ int GLWidget::AcoplarProtesis(int modo)
     AfinarAngulosAcople(P, T, pareja, n, mejor.angulos, angulos);
     const TransformacionAcople ajuste = AjusteAcople(P, T, pareja, n, angulos);
     const ErroresAcople errores = ErroresDeAcople(P, T, pareja, n, angulos);
+    // The views draw the coupled prosthesis before the report goes over them: views shown
+    // again for the search have no picture of their own yet.
+    dibujo_habilitado = true;
+    AplicarAcopleAVista3D(ajuste, cuenta_p, cuenta_t);
+    w->RepintarVistas();
     w->MostrarMensaje(w->textos[227], TextoReporteAcople(w->textos, CTD_TEXTOS, n, ctd_pareja, errores, angulos,
                                                          w->tamano_voxel_mm));
-    AplicarAcopleAVista3D(ajuste, cuenta_p, cuenta_t);
     const QByteArray trt_1 = EscribirTransformacion(ajuste, w->rotacion_volumen);
     const char* fallido = nullptr;
     if (!w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(transformacion_acople, w->rotacion_volumen)))
@@ -268,8 +272,5 @@ int GLWidget::AcoplarProtesis(int modo)
     LeerTransformacion(trt_1, "trt_1.txt", &transformacion_acople_1, rotacion_leida, &aviso);
 
     w->ocupado = false;
-    dibujo_habilitado = true;
-    // The report closed over views that could not draw: they draw the coupled prosthesis now.
-    w->RepintarVistas();
     return 1;
 }

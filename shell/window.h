@@ -259,6 +259,8 @@ public:
     int estado_texturas = 0;
     QLabel* etiquetas_implantes[20] = {};
     bool acoplando = false;
+    // The complement has a coupling to draw it by: registered (step 7) or being registered.
+    bool ComplementoAcoplado() const { return pasos[7] || acoplando; }
     bool saliendo = false;
     bool proyecto_modificado = false;
     int pantalla_intercambiada = 0;

@@ -410,7 +410,8 @@ void GLWidget::paintGL()
         for (int e = 0; e < 3; ++e)
             pivote[e] = transformacion_acople.punto_b[e] - centro_escena[e];
         const QMatrix4x4 tc = t * MatrizEscalaComplemento(escala_complemento, pivote);
-        if (ver_protesis) {
+        // A complement not yet coupled has no place over the patient: it would hide the jaw.
+        if (ver_protesis && w->ComplementoAcoplado()) {
             // The complement's pass comes first, so it sends this frame's jaw display itself.
             if (transparencia_modelo > 10) {
                 PasadaVolumen(true, 2, w->textura_complemento, matriz * tc, true, true, true);
@@ -525,7 +526,7 @@ void GLWidget::paintGL()
             }
             FijarMatriz(matriz);
         }
-        if (principal->ver_protesis) {
+        if (principal->ver_protesis && w->ComplementoAcoplado()) {
             PasadaVolumen(true, 2, w->textura_complemento, matriz, true, true, true, true);
         }
         DibujarObjetosColocados();

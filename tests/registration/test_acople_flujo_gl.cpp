@@ -232,16 +232,24 @@ void TestAcopleFlujoGL::pasoCompleto()
     w->glWidgetPaciente->grabFramebuffer();
     QCOMPARE(w->panel_izq_ac->etiqueta_marcas_paciente->text(), QStringLiteral("6"));
 
-    // Accept: the files kept while marking go, and the report comes before either new one.
+    // Accept: the files kept while marking go, and the report comes before either new one,
+    // over views that draw the coupled prosthesis (the normal views come back for the search
+    // with no picture of their own).
     bool trt_durante_reporte = true;
+    bool dibujo_durante_reporte = false;
+    QImage axial_durante_reporte;
     AlMensaje reporte([&](Mensaje*) {
         trt_durante_reporte = QFile::exists(e.proyecto.carpeta + "trt.txt") ||
                               QFile::exists(e.proyecto.carpeta + "trt_1.txt");
+        dibujo_durante_reporte = principal->dibujo_habilitado;
+        axial_durante_reporte = w->glWidgetAxial->grabFramebuffer();
     });
     QTest::mouseClick(w->panel_izq_ac->boton_aceptar, Qt::LeftButton);
     QCOMPARE(reporte.mostrados, 1);
     QVERIFY2(reporte.texto.simplified().startsWith("Se encontraron 6 marcas originales y"), qPrintable(reporte.texto));
     QVERIFY(!trt_durante_reporte);
+    QVERIFY(dibujo_durante_reporte);
+    QCOMPARE(axial_durante_reporte, w->glWidgetAxial->grabFramebuffer());
 
     QVERIFY(!w->marcando_paciente && !w->marcando_elemento);
     QCOMPARE(w->usos_It, 0);

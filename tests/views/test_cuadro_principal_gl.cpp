@@ -60,8 +60,41 @@ private slots:
         QVERIFY(escena->Mostrar());
         w = escena->w;
         principal = w->glWidgetPrincipal;
+        w->pasos[7] = true;  // the complement is coupled
     }
     void cleanupTestCase() { escena.reset(); }
+
+    // A complement not yet coupled is left out of the main and cross-section views, which show
+    // the patient as without it; while the coupling runs, and once it is done, it is drawn.
+    void complementoSinAcoplar_data()
+    {
+        QTest::addColumn<bool>("seccion");
+        QTest::newRow("main view") << false;
+        QTest::newRow("cross-section") << true;
+    }
+    void complementoSinAcoplar()
+    {
+        QFETCH(bool, seccion);
+        GLWidget* v = seccion ? w->glWidgetSeccion : principal;
+        const bool protesis = principal->ver_protesis;
+        const int transparencia = principal->transparencia_modelo;
+        principal->transparencia_modelo = 60;
+        principal->ver_protesis = false;
+        const QImage paciente = v->grabFramebuffer();
+        principal->ver_protesis = true;
+        w->pasos[7] = false;
+        const QImage sin_acoplar = v->grabFramebuffer();
+        w->acoplando = true;
+        const QImage acoplando = v->grabFramebuffer();
+        w->acoplando = false;
+        w->pasos[7] = true;
+        const QImage acoplado = v->grabFramebuffer();
+        principal->ver_protesis = protesis;
+        principal->transparencia_modelo = transparencia;
+        QCOMPARE(sin_acoplar, paciente);
+        QVERIFY(acoplando != paciente);
+        QCOMPARE(acoplado, acoplando);
+    }
 
     // The cross-section's one plane over black shows colour x opacity of the band's level, as
     // the curve gives it; a narrow window makes neighbouring levels far apart.
