@@ -220,8 +220,8 @@ Panel_der_ac::Panel_der_ac(QWidget* parent) : QDialog(parent, Qt::SplashScreen)
 
     const char* const kManija =
         "QSlider::handle:horizontal {background:white;width: 6px;border: 2px solid #ffffff;border-radius: 3px}";
-    const char* const kSurcoBlanco = "QSlider::groove:horizontal {background:white;height: 2px;border: 2px solid #1F3435;}";
-    const char* const kSurcoGris = "QSlider::groove:horizontal {background:grey;height: 2px;border: 2px solid #1F3435;}";
+    // A grey groove for every slider: on a white one the white handle cannot be seen.
+    const char* const kSurco = "QSlider::groove:horizontal {background:grey;height: 2px;border: 2px solid #1F3435;}";
     const struct {
         int y, maximo, inicio;
         void (Panel_der_ac::*ranura)(int);
@@ -244,8 +244,7 @@ Panel_der_ac::Panel_der_ac(QWidget* parent) : QDialog(parent, Qt::SplashScreen)
         s->setPageStep(15);
         s->setTickInterval(15);
         s->setTickPosition(QSlider::TicksBelow);
-        const bool gris = d.guardado == &deslizador_escala_paciente;
-        s->setStyleSheet(QString::fromLatin1(kManija) + QString::fromLatin1(gris ? kSurcoGris : kSurcoBlanco));
+        s->setStyleSheet(QString::fromLatin1(kManija) + QString::fromLatin1(kSurco));
         connect(s, &QSlider::valueChanged, this, d.ranura);
         if (d.guardado)
             *d.guardado = s;

@@ -197,6 +197,16 @@ private slots:
         }
         QCOMPARE(s[0], p->deslizador_escala_paciente);
         QCOMPARE(s[4], p->deslizador_escala_elemento);
+        // Every white handle stands out from its groove: along the groove's middle row only
+        // the handle is white.
+        for (QSlider* d : s) {
+            const QImage img = d->grab().toImage();
+            int blancos = 0;
+            for (int x = 0; x < img.width(); ++x)
+                blancos += img.pixel(x, img.height() / 2) == qRgb(255, 255, 255);
+            QVERIFY2(blancos > 0 && blancos < img.width() / 3,
+                     qPrintable(QStringLiteral("%1 of %2 white").arg(blancos).arg(img.width())));
+        }
 
         for (GLWidget* v : {pa, el}) {
             QSlider* z = v == pa ? p->deslizador_escala_paciente : p->deslizador_escala_elemento;
