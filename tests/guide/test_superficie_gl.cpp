@@ -70,11 +70,13 @@ class TestSuperficieGL : public QObject
     Q_OBJECT
 
 private slots:
-    // Saved, opened again, saved again: the same surface, the same file, the same STL.
+    // Saved, opened again, saved again: the same surface, the same file, the same STL, and the
+    // main view draws the same picture of it as before the close.
     void grabarYAbrir()
     {
         QByteArray primero, stl;
         SuperficieGuia esperada;
+        QImage antes;
         {
             EspacioProyecto e;
             Window* w = e.w;
@@ -95,6 +97,10 @@ private slots:
             primero = e.Leer(QStringLiteral("sisodo.def"));
             stl = e.Leer(QStringLiteral("guia_quirurgica.stl"));
             esperada = w->superficie_guia;
+            w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
+            w->window()->show();
+            QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+            antes = w->glWidgetPrincipal->grabFramebuffer();
         }
         QVERIFY(primero.startsWith("DVSG"));
         QCOMPARE(primero.size(), 16 + 12 * int(esperada.vertices.size()) + 12 * int(esperada.triangulos.size()));
@@ -114,9 +120,13 @@ private slots:
         w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
         w->window()->show();
         QVERIFY(QTest::qWaitForWindowExposed(w->window()));
-        w->glWidgetPrincipal->grabFramebuffer();
+        const QImage despues = w->glWidgetPrincipal->grabFramebuffer();
         QVERIFY(w->malla_guia_armada);
         QCOMPARE(int(w->malla_guia.size()), w->ctd_triangulos * 3 * FLOATS_VERTICE);
+        QCOMPARE(despues, antes);
+        w->ver_guia = false;
+        QVERIFY(w->glWidgetPrincipal->grabFramebuffer() != antes);  // the guide is in the picture
+        w->ver_guia = true;
 
         QVERIFY(w->GrabarProyecto());
         QCOMPARE(e.Leer(QStringLiteral("sisodo.def")), primero);
