@@ -28,12 +28,6 @@ int RolDeTipo(int tipo)
     }
 }
 
-// The own bar of a role standing at home.
-DisposicionBarra BarraPropia(int rol)
-{
-    return rol == 0 ? DisposicionBarra::Barra3D : rol == 2 ? DisposicionBarra::Axial : DisposicionBarra::Auxiliar;
-}
-
 // The view carrying the photo button pressed for the view of `rol`: the one at that role's bar
 // position, whose bar is the role's own.
 GLWidget* PortadoraBoton(const Window* w, int rol)

@@ -132,9 +132,7 @@ void Window::MostrarEdicionArco()
         icono_paso1->setVisible(editando);
     if (boton_paso1)
         boton_paso1->setChecked(editando);
-    // The view that carries the axial bar: the axial view, or the main view while they are swapped.
-    const int indice = posicion_vista[2];
-    GLWidget* portadora = indice >= 0 && indice < 5 ? vistas[indice] : nullptr;
+    GLWidget* portadora = glWidgetAxial ? glWidgetAxial->PortadoraBarraAxial() : nullptr;
     if (portadora && portadora->boton_poligonal)
         portadora->boton_poligonal->setIcon(
             QIcon(portadora->imagenes_barra[int(ElementoBarra::Poligonal)][editando ? 1 : 0]));

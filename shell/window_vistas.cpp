@@ -203,10 +203,7 @@ void FijarBarra(GLWidget* v, int layout, int valor)
 {
     if (valor != 0 && valor != 1)
         return;
-    v->DesplegarBarra(layout == 0 ? DisposicionBarra::Barra3D
-                      : layout == 2 ? DisposicionBarra::Axial
-                                    : DisposicionBarra::Auxiliar,
-                      valor == 1);
+    v->DesplegarBarra(BarraPropia(layout), valor == 1);
 }
 
 } // namespace

@@ -97,9 +97,7 @@ void GLWidget::Poligonal()
         return;
     w->modo_poligonal = !w->modo_poligonal;
     w->MostrarEdicionArco();
-    const int indice = w->posicion_vista[2];
-    GLWidget* portadora = indice >= 0 && indice < 5 ? w->vistas[indice] : nullptr;
-    for (GLWidget* v : {portadora, w->glWidgetAxial})
+    for (GLWidget* v : {PortadoraBarraAxial(), w->glWidgetAxial})
         if (v)
             v->update();
 }

@@ -371,6 +371,11 @@ std::array<int, 5> DespliegueTrasIntercambio(int rol, bool principal, bool vista
     return r;
 }
 
+DisposicionBarra BarraPropia(int vista)
+{
+    return vista == 0 ? DisposicionBarra::Barra3D : vista == 2 ? DisposicionBarra::Axial : DisposicionBarra::Auxiliar;
+}
+
 int ArgumentoMaxMin(int vista)
 {
     static const int argumento[5] = {0, 2, 1, 3, 4};

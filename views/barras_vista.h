@@ -156,6 +156,9 @@ DecisionIntercambio DecidirIntercambio(const EstadoIntercambio& actual, int rol)
 // cross-section view) after a swap or return of the view of role `rol`: the main view and that
 // view keep the expanded state they had (`principal`, `vista`); the others are left (-1).
 std::array<int, 5> DespliegueTrasIntercambio(int rol, bool principal, bool vista);
+// The bar a view of index `vista` carries at home: the 3D bar (0), the axial bar (2), the
+// auxiliary bar (any other).
+DisposicionBarra BarraPropia(int vista);
 // The argument of Window::FijarMaxMinPantallas that acts on view index `vista` (0..4): the
 // axial view comes before the panoramic one. -1 for any other index.
 int ArgumentoMaxMin(int vista);

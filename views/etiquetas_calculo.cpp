@@ -192,7 +192,8 @@ void PosicionEtiquetaMedicion(int tipo_vista, const MedicionPlana& m, const Pant
 {
     const float w = p.ancho, hgt = p.alto, z = float(p.escala) / 120.0f, mm = p.escala_mm;
     // Pixels per view unit, both ways; the pixel offsets below are taken through it.
-    const float u = PixelesPorUnidad(w, hgt) > 0.0f ? PixelesPorUnidad(w, hgt) : 1.0f;
+    const float pixeles = PixelesPorUnidad(w, hgt);
+    const float u = pixeles > 0.0f ? pixeles : 1.0f;
     const float ha = m.a[0], va = m.a[1], hb = m.b[0], vb = m.b[1];
     float ux = hb - ha, uy = vb - va;
     const float len = std::sqrt(ux * ux + uy * uy);

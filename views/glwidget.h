@@ -379,6 +379,8 @@ public:
     int IndiceVista() const;
     // The view that carries the 3D bar.
     GLWidget* PortadoraBarra3D() const;
+    // The view that carries the axial bar: the axial view, or the main view while they are swapped.
+    GLWidget* PortadoraBarraAxial() const;
     // The layout of the bar this view carries where it stands: its own at home, the 3D bar in
     // the main area; the main view carries the bar of the place it was moved to.
     DisposicionBarra BarraQueLleva() const;

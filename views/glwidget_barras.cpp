@@ -116,17 +116,21 @@ GLWidget* GLWidget::PortadoraBarra3D() const
     return i >= 0 && i < 5 ? depende_de->vistas[i] : nullptr;
 }
 
+GLWidget* GLWidget::PortadoraBarraAxial() const
+{
+    const int i = depende_de->posicion_vista[2];
+    return i >= 0 && i < 5 ? depende_de->vistas[i] : nullptr;
+}
+
 DisposicionBarra GLWidget::BarraQueLleva() const
 {
     const int i = IndiceVista();
     const int principal = depende_de->posicion_vista[0];
     if (i == 0)
-        return principal == 0 ? DisposicionBarra::Barra3D
-               : principal == 2 ? DisposicionBarra::Axial
-                                : DisposicionBarra::Auxiliar;
+        return BarraPropia(principal);
     if (i > 0 && principal == i && depende_de->posicion_vista[i] != i)
         return DisposicionBarra::Barra3D;
-    return i == 2 ? DisposicionBarra::Axial : DisposicionBarra::Auxiliar;
+    return BarraPropia(i);
 }
 
 bool GLWidget::BarraLlevadaDesplegada()

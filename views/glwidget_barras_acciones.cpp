@@ -100,7 +100,7 @@ void GLWidget::IntercambiarConPrincipal(int rol)
     const DecisionIntercambio d = DecidirIntercambio(estado, rol);
     GLWidget* principal = w->vistas[0];
     GLWidget* vista = rol >= 1 && rol <= 4 ? w->vistas[rol] : nullptr;
-    const DisposicionBarra propia = rol == 2 ? DisposicionBarra::Axial : DisposicionBarra::Auxiliar;
+    const DisposicionBarra propia = BarraPropia(rol);
     bool a = false, b = false;
     switch (d.accion) {
     case AccionIntercambio::Ninguna:
