@@ -111,6 +111,17 @@ GLWidget* VistaArea(Window* w, int tipo)
     return v;
 }
 
+// Rows of the five planning views, by kind.
+void FilasVistasPlanificacion()
+{
+    QTest::addColumn<int>("tipo");
+    QTest::newRow("principal") << int(VISTA_PRINCIPAL);
+    QTest::newRow("panoramica") << int(VISTA_PANORAMICA);
+    QTest::newRow("axial") << int(VISTA_AXIAL);
+    QTest::newRow("tangencial") << int(VISTA_TANGENCIAL);
+    QTest::newRow("seccion") << int(VISTA_SECCION);
+}
+
 } // namespace
 
 class TestAspectoVistasGL : public QObject
@@ -120,12 +131,7 @@ class TestAspectoVistasGL : public QObject
 private slots:
     void bolaRedonda_data()
     {
-        QTest::addColumn<int>("tipo");
-        QTest::newRow("principal") << int(VISTA_PRINCIPAL);
-        QTest::newRow("panoramica") << int(VISTA_PANORAMICA);
-        QTest::newRow("axial") << int(VISTA_AXIAL);
-        QTest::newRow("tangencial") << int(VISTA_TANGENCIAL);
-        QTest::newRow("seccion") << int(VISTA_SECCION);
+        FilasVistasPlanificacion();
         QTest::newRow("acople paciente") << int(VISTA_ACOPLE_PACIENTE);
         QTest::newRow("area XY") << int(VISTA_AREA_XY);
         QTest::newRow("area YZ") << int(VISTA_AREA_YZ);
@@ -182,15 +188,7 @@ private slots:
                  qPrintable(QStringLiteral("disc %1 x %2 px in a %3 x %4 view").arg(a).arg(h).arg(ancho).arg(alto)));
     }
 
-    void clicEnElCentro_data()
-    {
-        QTest::addColumn<int>("tipo");
-        QTest::newRow("principal") << int(VISTA_PRINCIPAL);
-        QTest::newRow("panoramica") << int(VISTA_PANORAMICA);
-        QTest::newRow("axial") << int(VISTA_AXIAL);
-        QTest::newRow("tangencial") << int(VISTA_TANGENCIAL);
-        QTest::newRow("seccion") << int(VISTA_SECCION);
-    }
+    void clicEnElCentro_data() { FilasVistasPlanificacion(); }
 
     // The pixel at the disc's centre, mapped as the mouse handlers map it, lands on the ball's
     // centre (within a voxel and a half) in the plane the view shows; in the main view the
