@@ -161,8 +161,11 @@ OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes)
     // Every slice on the even spacing from the first to the last, within a fraction of a step
     // or the precision the positions are written with.
     double precision = 0.0;
-    for (const CorteSerie& c : cortes)
-        precision = std::max(precision, c.geometria.precision_posicion);
+    for (const CorteSerie& c : cortes) {
+        const double* m = c.geometria.precision_posicion;
+        precision = std::max(precision, std::fabs(normal[0]) * m[0] + std::fabs(normal[1]) * m[1]
+                                            + std::fabs(normal[2]) * m[2]);
+    }
     const double tolerancia =
         std::min(kToleranciaRejillaMaxima * rejilla, std::max(kToleranciaRejilla * rejilla, precision));
     int fuera = -1;

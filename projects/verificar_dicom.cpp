@@ -130,13 +130,12 @@ bool LeerDecimales(const uint8_t* p, uint32_t n, double* valores, int cuantos)
     return true;
 }
 
-// Half a unit of the last decimal written in the coarsest of the values of a multi-valued
-// decimal string (1.5 gives 0.05, 2 gives 0.5, 1.25e1 gives 0.05).
-double MediaUnidadEscrita(const uint8_t* p, uint32_t n)
+// Half a unit of the last decimal written in each of the first three values of a
+// multi-valued decimal string (1.5 gives 0.05, 2 gives 0.5, 1.25e1 gives 0.05).
+void MediaUnidadEscrita(const uint8_t* p, uint32_t n, double* media_unidad)
 {
-    double peor = 0.0;
     uint32_t i = 0;
-    while (i < n) {
+    for (int k = 0; k < 3 && i < n; ++k) {
         int decimales = 0, exponente = 0, signo_exp = 1;
         bool en_fraccion = false, en_exponente = false;
         for (; i < n && p[i] != '\\'; ++i) {
@@ -155,9 +154,8 @@ double MediaUnidadEscrita(const uint8_t* p, uint32_t n)
             }
         }
         ++i;
-        peor = std::max(peor, 0.5 * std::pow(10.0, double(signo_exp * exponente - decimales)));
+        media_unidad[k] = 0.5 * std::pow(10.0, double(signo_exp * exponente - decimales));
     }
-    return peor;
 }
 
 // A UID without its padding.
@@ -499,7 +497,8 @@ private:
             break;
         case 0x00200032u:
             g.con_posicion = LeerDecimales(v, c.largo, g.posicion, 3);
-            g.precision_posicion = g.con_posicion ? MediaUnidadEscrita(v, c.largo) : 0.0;
+            if (g.con_posicion)
+                MediaUnidadEscrita(v, c.largo, g.precision_posicion);
             break;
         case 0x00200037u:
             g.con_orientacion = LeerDecimales(v, c.largo, g.orientacion, 6);

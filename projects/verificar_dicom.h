@@ -83,8 +83,8 @@ struct GeometriaDicom
     QByteArray descripcion_serie;    // Series Description, without padding
     int filas = 0, columnas = 0;     // Rows and Columns; 0 when absent
     bool sin_pixeles = false;        // the data set ends without Pixel Data
-    // Half a unit of the last decimal the coarsest Image Position value is written with, mm.
-    double precision_posicion = 0.0;
+    // Half a unit of the last decimal each Image Position value is written with, mm.
+    double precision_posicion[3] = {0, 0, 0};
 };
 
 // The geometry of `datos` (a whole file, or its first bytes up to the pixel data): the same

@@ -303,7 +303,7 @@ private slots:
         for (int k = 0; k <= 40; ++k) {
             QVector<CorteSerie> c = z({-std::round(2.5 * k) / 10.0});
             c[0].nombre = QStringLiteral("C%1").arg(k + 1, 2, 10, QLatin1Char('0'));
-            c[0].geometria.precision_posicion = 0.05;
+            c[0].geometria.precision_posicion[2] = 0.05;
             redondeadas << c;
             nombres_redondeadas << c[0].nombre;
         }
