@@ -121,6 +121,40 @@ QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<A
     return lista;
 }
 
+namespace {
+
+// A DICOM file of the folder with what its header says.
+struct Leido
+{
+    QString nombre;
+    GeometriaDicom geometria;
+    FalloDicom fallo = FalloDicom::Ninguno;
+    bool Corte() const { return fallo == FalloDicom::Ninguno && !geometria.sin_pixeles; }
+};
+
+// The most slices of `cortes` (indices into `leidos`) that share one orientation and size.
+int SeApilan(const QVector<Leido>& leidos, const QVector<int>& cortes)
+{
+    QVector<int> representantes, cuenta;
+    for (int i : cortes) {
+        const GeometriaDicom& g = leidos[i].geometria;
+        int k = 0;
+        for (; k < representantes.size(); ++k) {
+            const GeometriaDicom& r = leidos[representantes[k]].geometria;
+            if (r.filas == g.filas && r.columnas == g.columnas && MismaOrientacion(r, g))
+                break;
+        }
+        if (k == representantes.size()) {
+            representantes << i;
+            cuenta << 0;
+        }
+        ++cuenta[k];
+    }
+    return cuenta.isEmpty() ? 0 : *std::max_element(cuenta.begin(), cuenta.end());
+}
+
+} // namespace
+
 int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada* serie)
 {
     SerieListada& s = *serie;
@@ -132,30 +166,79 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
     if (lista.size() > kMaxArchivosDicom)
         return 4;
     const QDir dir(carpeta);
-    QVector<CorteSerie> cortes;
-    cortes.reserve(lista.size());
+    QVector<Leido> leidos(lista.size());
+    // The series of the folder in order of their first file by name, and their slices.
+    QVector<QByteArray> uids;
+    QVector<QVector<int>> cortes_de;
     for (int i = 0; i < lista.size(); ++i) {
-        CorteSerie c;
-        c.nombre = lista[i];
-        if (!lector.LeerGeometria(dir.filePath(c.nombre), &c.geometria, &s.fallo)) {
-            s.archivo = c.nombre;
-            return i == 0 ? 1 : 3;
+        Leido& l = leidos[i];
+        l.nombre = lista[i];
+        if (!lector.LeerGeometria(dir.filePath(l.nombre), &l.geometria, &l.fallo) && l.fallo == FalloDicom::Ninguno)
+            l.fallo = FalloDicom::NoSeLee;
+        if (!l.Corte())
+            continue;
+        const int k = uids.indexOf(l.geometria.uid_serie);
+        if (k < 0) {
+            uids << l.geometria.uid_serie;
+            cortes_de << QVector<int>{i};
+        } else {
+            cortes_de[k] << i;
         }
-        // The series is that of the first file by name; files of another are left out.
-        if (i == 0) {
-            s.primero = c.nombre;
-            s.uid_serie = c.geometria.uid_serie;
+    }
+    if (uids.isEmpty()) {
+        s.archivo = leidos.first().nombre;
+        s.fallo = leidos.first().fallo != FalloDicom::Ninguno ? leidos.first().fallo : FalloDicom::SinPixeles;
+        return 1;
+    }
+    int elegida = 0, apiladas = -1;
+    for (int k = 0; k < uids.size(); ++k) {
+        const int a = SeApilan(leidos, cortes_de[k]);
+        if (a < apiladas)
+            continue;
+        if (a == apiladas) {
+            const GeometriaDicom& g = leidos[cortes_de[k].first()].geometria;
+            const GeometriaDicom& e = leidos[cortes_de[elegida].first()].geometria;
+            // Equal counts: the lowest Series Number, a series without one last; else the
+            // earlier first file by name, which is the one found first.
+            if (!g.con_numero_serie || (e.con_numero_serie && g.numero_serie >= e.numero_serie))
+                continue;
         }
-        else if (c.geometria.uid_serie != s.uid_serie) {
-            s.otras_series << c.nombre;
+        elegida = k;
+        apiladas = a;
+    }
+    const GeometriaDicom& g0 = leidos[cortes_de[elegida].first()].geometria;
+    s.primero = leidos[cortes_de[elegida].first()].nombre;
+    s.uid_serie = uids[elegida];
+    s.descripcion = g0.descripcion_serie;
+    s.con_numero = g0.con_numero_serie;
+    s.numero = g0.numero_serie;
+
+    QVector<CorteSerie> cortes;
+    cortes.reserve(cortes_de[elegida].size());
+    for (const Leido& l : leidos) {
+        const bool de_la_serie = l.geometria.uid_serie == s.uid_serie;
+        if (l.Corte()) {
+            if (de_la_serie)
+                cortes << CorteSerie{l.nombre, l.geometria};
+            else
+                s.otras_series << l.nombre;
             continue;
         }
-        cortes << c;
+        // A file of the series whose header cannot be read stops the import; any other file
+        // that is no slice is left out.
+        if (de_la_serie && !s.uid_serie.isEmpty() && l.fallo != FalloDicom::Ninguno && s.archivo.isEmpty()) {
+            s.archivo = l.nombre;
+            s.fallo = l.fallo;
+            continue;
+        }
+        s.objetos.append({l.nombre, l.fallo != FalloDicom::Ninguno ? l.fallo : FalloDicom::SinPixeles});
     }
     s.orden = OrdenarCortes(cortes);
     for (const CorteSerie& c : cortes)
         if (c.nombre == s.orden.archivos.first())
             s.primera = c.geometria;
+    if (!s.archivo.isEmpty())
+        return 3;
     if (s.orden.fallo != FalloOrden::Ninguno)
         return 5;
     // Without positions or Instance Numbers a gap shows only as a file passed over among the

@@ -41,9 +41,14 @@ struct SerieListada
 {
     int ctd_dicom = 0;                // DICOM files of the folder
     QVector<ArchivoPasado> pasados;   // files that look like slices but are no DICOM file
-    QString primero;                  // the first DICOM file by name, whose series is imported
+    QString primero;                  // the first file by name of the series imported
     QByteArray uid_serie;             // its Series Instance UID
-    QStringList otras_series;         // DICOM files of another series, left out
+    QByteArray descripcion;           // its Series Description
+    bool con_numero = false;          // its Series Number
+    long numero = 0;
+    QStringList otras_series;         // images of another series, left out
+    QVector<ArchivoPasado> objetos;   // DICOM files that are no slice (no pixel data, header
+                                      // that cannot be read) outside the series, left out
     OrdenSerie orden;                 // the series' files in slice order
     bool pasado_en_hueco = false;     // in name order, a file passed over lies inside the series
     GeometriaDicom primera;           // geometry of the first slice
@@ -51,14 +56,18 @@ struct SerieListada
     FalloDicom fallo = FalloDicom::Ninguno;
 };
 
-// Lists the series of `carpeta` and orders it with the geometry `lector` reads. Returns the
-// import's result: 0 ready; 1 the header of the first file by name cannot be read; 2 no
-// DICOM file; 3 the header of another file cannot be read (`archivo`, `fallo`); 4 more than
-// kMaxArchivosDicom DICOM files; 5 the series has a gap or a double, or a file passed over
-// lies inside it.
+// Lists the series of `carpeta` and orders it with the geometry `lector` reads. The series
+// imported is, of those with a slice (a DICOM file with pixel data whose header reads), the
+// one with the most slices that stack (one orientation, one size); on a tie the lowest Series
+// Number, then the one whose first file comes first by name. Every other file is left out.
+// Returns the import's result: 0 ready; 1 no slice in the folder (`archivo` and `fallo` name
+// the first DICOM file by name and why); 2 no DICOM file; 3 the header of a file of the
+// series cannot be read (`archivo`, `fallo`); 4 more than kMaxArchivosDicom DICOM files; 5
+// the slices do not stack (orientations, gap, double, off the even spacing), or a file passed
+// over lies inside the series.
 int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada* serie);
 
-// The z voxel size of a listed series: the median step of its positions, else the Spacing
+// The z voxel size of a listed series: the even step of its positions, else the Spacing
 // Between Slices of its first slice, else `espesor` (its Slice Thickness).
 float EspaciadoSerie(const SerieListada& serie, float espesor);
 

@@ -18,7 +18,20 @@ double Mediana(std::vector<double> v)
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2.0;
 }
 
-// The slice normal of the first file; the z axis when its orientation is absent or degenerate.
+// True when the orientation is two unit vectors at right angles (each within a small margin).
+bool OrientacionValida(const GeometriaDicom& g)
+{
+    if (!g.con_orientacion)
+        return true;
+    const double* f = g.orientacion;
+    const double* c = g.orientacion + 3;
+    const double lf = f[0] * f[0] + f[1] * f[1] + f[2] * f[2], lc = c[0] * c[0] + c[1] * c[1] + c[2] * c[2];
+    const double producto = f[0] * c[0] + f[1] * c[1] + f[2] * c[2];
+    constexpr double kMargen = 0.02;
+    return std::fabs(lf - 1.0) < kMargen && std::fabs(lc - 1.0) < kMargen && std::fabs(producto) < kMargen;
+}
+
+// The slice normal of a valid orientation; the z axis when it is absent.
 void Normal(const GeometriaDicom& g, double n[3])
 {
     n[0] = 0.0;
@@ -30,14 +43,24 @@ void Normal(const GeometriaDicom& g, double n[3])
     const double* c = g.orientacion + 3;
     const double x = f[1] * c[2] - f[2] * c[1], y = f[2] * c[0] - f[0] * c[2], z = f[0] * c[1] - f[1] * c[0];
     const double largo = std::sqrt(x * x + y * y + z * z);
-    if (!(largo > 0.5))
-        return;
     n[0] = x / largo;
     n[1] = y / largo;
     n[2] = z / largo;
 }
 
 } // namespace
+
+bool MismaOrientacion(const GeometriaDicom& a, const GeometriaDicom& b)
+{
+    if (a.con_orientacion != b.con_orientacion)
+        return false;
+    if (!a.con_orientacion)
+        return true;
+    for (int k = 0; k < 6; ++k)
+        if (!(std::fabs(a.orientacion[k] - b.orientacion[k]) <= kToleranciaOrientacion))
+            return false;
+    return true;
+}
 
 OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes)
 {
@@ -50,6 +73,25 @@ OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes)
         return c.geometria.con_instancia;
     });
     o.criterio = posiciones ? CriterioOrden::Posicion : instancias ? CriterioOrden::Instancia : CriterioOrden::Nombre;
+
+    // Slices stack only when they share one orientation; a damaged one has no normal.
+    for (int i = 0; i < n; ++i) {
+        if (!OrientacionValida(cortes[i].geometria)) {
+            for (const CorteSerie& c : cortes)
+                o.archivos << c.nombre;
+            o.fallo = FalloOrden::OrientacionDanada;
+            o.antes = cortes[i].nombre;
+            return o;
+        }
+        if (!MismaOrientacion(cortes[i].geometria, cortes.first().geometria)) {
+            for (const CorteSerie& c : cortes)
+                o.archivos << c.nombre;
+            o.fallo = FalloOrden::Orientaciones;
+            o.antes = cortes.first().nombre;
+            o.despues = cortes[i].nombre;
+            return o;
+        }
+    }
 
     // The key of each slice: its place along the normal (highest first) or its Instance Number.
     double normal[3];
@@ -74,8 +116,12 @@ OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes)
     for (int k = 0; k + 1 < n; ++k)
         pasos[size_t(k)] = clave[size_t(orden[size_t(k + 1)])] - clave[size_t(orden[size_t(k)])];
     const double mediana = Mediana(pasos);
+    const double* minimo = &*std::min_element(pasos.begin(), pasos.end());
+    const double* maximo = &*std::max_element(pasos.begin(), pasos.end());
+    const double rejilla =
+        (clave[size_t(orden[size_t(n - 1)])] - clave[size_t(orden[0])]) / double(n - 1);
     if (o.criterio == CriterioOrden::Posicion)
-        o.espaciado = mediana;
+        o.espaciado = rejilla;
 
     auto fallar = [&](FalloOrden f, int k) {
         o.fallo = f;
@@ -83,7 +129,7 @@ OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes)
         o.despues = o.archivos[k + 1];
         if (o.criterio == CriterioOrden::Posicion) {
             o.paso = pasos[size_t(k)];
-            o.paso_mediano = mediana;
+            o.paso_mediano = f == FalloOrden::Hueco ? *minimo : rejilla;
         } else {
             o.paso = clave[size_t(orden[size_t(k)])];
             o.paso_mediano = clave[size_t(orden[size_t(k + 1)])];
@@ -95,18 +141,50 @@ OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes)
             fallar(FalloOrden::Doble, k);
             return o;
         }
-    // The step furthest from the median names the gap.
-    int peor = -1;
-    double desvio_peor = kToleranciaPaso * mediana;
-    for (int k = 0; k + 1 < n; ++k) {
-        const double desvio = std::fabs(pasos[size_t(k)] - mediana);
-        if (desvio > desvio_peor) {
-            desvio_peor = desvio;
-            peor = k;
+
+    if (o.criterio == CriterioOrden::Instancia) {
+        // The step furthest from the median names the gap.
+        int peor = -1;
+        double desvio_peor = kToleranciaPaso * mediana;
+        for (int k = 0; k + 1 < n; ++k) {
+            const double desvio = std::fabs(pasos[size_t(k)] - mediana);
+            if (desvio > desvio_peor) {
+                desvio_peor = desvio;
+                peor = k;
+            }
+        }
+        if (peor >= 0)
+            fallar(FalloOrden::Hueco, peor);
+        return o;
+    }
+
+    // Every slice on the even spacing from the first to the last, within a fraction of a step
+    // or the precision the positions are written with.
+    double precision = 0.0;
+    for (const CorteSerie& c : cortes) {
+        const double* m = c.geometria.precision_posicion;
+        precision = std::max(precision, std::fabs(normal[0]) * m[0] + std::fabs(normal[1]) * m[1]
+                                            + std::fabs(normal[2]) * m[2]);
+    }
+    const double tolerancia =
+        std::min(kToleranciaRejillaMaxima * rejilla, std::max(kToleranciaRejilla * rejilla, precision));
+    int fuera = -1;
+    double desvio_fuera = 0.0;
+    for (int k = 1; k + 1 < n; ++k) {
+        const double desvio = clave[size_t(orden[size_t(k)])] - (clave[size_t(orden[0])] + k * rejilla);
+        if (std::fabs(desvio) > tolerancia && std::fabs(desvio) > std::fabs(desvio_fuera)) {
+            desvio_fuera = desvio;
+            fuera = k;
         }
     }
-    if (peor >= 0) {
-        fallar(FalloOrden::Hueco, peor);
+    if (fuera >= 0) {
+        // A slice missing shows as a step half again the smallest one: the widest names it.
+        if (*maximo >= 1.5 * *minimo) {
+            fallar(FalloOrden::Hueco, int(maximo - pasos.data()));
+        } else {
+            fallar(FalloOrden::FueraDeRejilla, fuera - 1);
+            o.paso = std::fabs(desvio_fuera);
+        }
         return o;
     }
 

@@ -130,6 +130,34 @@ bool LeerDecimales(const uint8_t* p, uint32_t n, double* valores, int cuantos)
     return true;
 }
 
+// Half a unit of the last decimal written in each of the first three values of a
+// multi-valued decimal string (1.5 gives 0.05, 2 gives 0.5, 1.25e1 gives 0.05).
+void MediaUnidadEscrita(const uint8_t* p, uint32_t n, double* media_unidad)
+{
+    uint32_t i = 0;
+    for (int k = 0; k < 3 && i < n; ++k) {
+        int decimales = 0, exponente = 0, signo_exp = 1;
+        bool en_fraccion = false, en_exponente = false;
+        for (; i < n && p[i] != '\\'; ++i) {
+            const char c = char(p[i]);
+            if (c == '.')
+                en_fraccion = true;
+            else if (c == 'e' || c == 'E')
+                en_exponente = true;
+            else if (en_exponente && c == '-')
+                signo_exp = -1;
+            else if (c >= '0' && c <= '9') {
+                if (en_exponente)
+                    exponente = std::min(exponente * 10 + (c - '0'), 300);
+                else if (en_fraccion)
+                    ++decimales;
+            }
+        }
+        ++i;
+        media_unidad[k] = 0.5 * std::pow(10.0, double(signo_exp * exponente - decimales));
+    }
+}
+
 // A UID without its padding.
 QByteArray LeerUid(const uint8_t* p, uint32_t n)
 {
@@ -179,7 +207,7 @@ public:
             return fallo_;
         if (!pixeles_vistos_)
             return FalloDicom::SinPixeles;
-        return FalloDicom::Ninguno;
+        return sintaxis_no_soportada_ ? FalloDicom::SintaxisNoSoportada : FalloDicom::Ninguno;
     }
 
 private:
@@ -275,6 +303,10 @@ private:
             info_->sintaxis = SintaxisDicom::JpegSinPerdida;
         else if (sintaxis == "1.2.840.10008.1.2.4.50" || sintaxis == "1.2.840.10008.1.2.4.51")
             info_->sintaxis = SintaxisDicom::JpegConPerdida;
+        else if (geometria_ && sintaxis.startsWith("1.2.840.10008.1.2.4."))
+            // Another compression (JPEG 2000, JPEG-LS...): its data set still reads as explicit
+            // VR little endian, up to the pixel data where the geometry walk stops.
+            sintaxis_no_soportada_ = true, info_->sintaxis = SintaxisDicom::JpegSinPerdida;
         else
             return Fallar(FalloDicom::SintaxisNoSoportada);
         explicito_ = info_->sintaxis != SintaxisDicom::ImplicitaLE;
@@ -432,7 +464,7 @@ private:
                     return false;
             } else if (c.grupo == 0x0028 && !Atributo(c)) {
                 return false;
-            } else if (geometria_ && (c.grupo == 0x0018 || c.grupo == 0x0020)) {
+            } else if (geometria_ && (c.grupo == 0x0008 || c.grupo == 0x0018 || c.grupo == 0x0020)) {
                 Geometria(c);
             }
             p = c.valor + c.largo;
@@ -451,14 +483,22 @@ private:
         case 0x00180088u:
             g.con_espaciado = LeerDecimal(v, c.largo, &g.espaciado);
             break;
+        case 0x0008103Eu:
+            g.descripcion_serie = LeerUid(v, c.largo);
+            break;
         case 0x0020000Eu:
             g.uid_serie = LeerUid(v, c.largo);
+            break;
+        case 0x00200011u:
+            g.con_numero_serie = LeerEntero(v, c.largo, &g.numero_serie);
             break;
         case 0x00200013u:
             g.con_instancia = LeerEntero(v, c.largo, &g.instancia);
             break;
         case 0x00200032u:
             g.con_posicion = LeerDecimales(v, c.largo, g.posicion, 3);
+            if (g.con_posicion)
+                MediaUnidadEscrita(v, c.largo, g.precision_posicion);
             break;
         case 0x00200037u:
             g.con_orientacion = LeerDecimales(v, c.largo, g.orientacion, 6);
@@ -776,6 +816,7 @@ private:
     bool explicito_ = true;
     bool encapsulado_ = false;
     bool pixeles_vistos_ = false;
+    bool sintaxis_no_soportada_ = false;
     int muestras_por_pixel_ = 1;
     long cuadros_ = 1;
 };
@@ -831,13 +872,16 @@ FalloDicom Geometria(const uint8_t* datos, int64_t n, bool completo, GeometriaDi
     Recorrido r(datos, n, &info, &local);
     FalloDicom fallo = r.Verificar();
     // Cut bytes look damaged: only the whole file can tell.
-    if (!completo && fallo != FalloDicom::Ninguno)
+    if (!completo && fallo != FalloDicom::Ninguno && fallo != FalloDicom::SintaxisNoSoportada)
         return FalloDicom::NoSeLee;
     // Whether the pixel data is whole is the pixel reader's to say.
-    if (fallo == FalloDicom::SinPixeles)
+    if (fallo == FalloDicom::SinPixeles) {
         fallo = FalloDicom::Ninguno;
-    if (fallo == FalloDicom::Ninguno)
-        *geometria = local;
+        local.sin_pixeles = true;
+    }
+    local.filas = info.filas;
+    local.columnas = info.columnas;
+    *geometria = local;
     return fallo;
 }
 

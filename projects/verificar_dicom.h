@@ -78,11 +78,21 @@ struct GeometriaDicom
     bool con_espaciado = false;      // Spacing Between Slices, mm
     double espaciado = 0.0;
     QByteArray uid_serie;            // Series Instance UID, without padding
+    bool con_numero_serie = false;   // Series Number
+    long numero_serie = 0;
+    QByteArray descripcion_serie;    // Series Description, without padding
+    int filas = 0, columnas = 0;     // Rows and Columns; 0 when absent
+    bool sin_pixeles = false;        // the data set ends without Pixel Data
+    // Half a unit of the last decimal each Image Position value is written with, mm.
+    double precision_posicion[3] = {0, 0, 0};
 };
 
 // The geometry of `datos` (a whole file, or its first bytes up to the pixel data): the same
 // walk as the check, stopped at the pixel data. NoSeLee when `datos` ends before it, so that
-// the caller can read more of the file.
+// the caller can read more of the file. A transfer syntax the library does not decode but
+// whose data set is explicit VR little endian is walked all the same and reported as
+// SintaxisNoSoportada. On any other failure of a whole file `geometria` keeps what was read
+// before it (its series, when the Series Instance UID came first).
 FalloDicom LeerGeometriaDicom(const uint8_t* datos, int64_t n, GeometriaDicom* geometria);
 
 // The same on a file on disk, reading only as much of it as the header takes.

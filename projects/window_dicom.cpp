@@ -101,6 +101,16 @@ QString ListaPasados(const QVector<ArchivoPasado>& pasados, const QString* texto
     return lista;
 }
 
+// How the messages name a series: its description, else its number, else its first file.
+QString EtiquetaSerie(const SerieListada& s, const QString* textos)
+{
+    if (!s.descripcion.isEmpty())
+        return textos[589].arg(QString::fromLatin1(s.descripcion));
+    if (s.con_numero)
+        return textos[588].arg(s.numero);
+    return s.primero;
+}
+
 // Why a series cannot be imported as it stands (result 5).
 QString TextoSerieIncompleta(const SerieListada& s, const QString* textos)
 {
@@ -108,10 +118,16 @@ QString TextoSerieIncompleta(const SerieListada& s, const QString* textos)
     QString texto;
     if (s.pasado_en_hueco)
         texto = textos[549];
+    else if (o.fallo == FalloOrden::OrientacionDanada)
+        texto = textos[592].arg(o.antes);
+    else if (o.fallo == FalloOrden::Orientaciones)
+        texto = textos[591].arg(o.antes, o.despues);
     else if (o.criterio == CriterioOrden::Instancia)
         texto = textos[546].arg(o.antes, o.despues).arg(qint64(o.paso)).arg(qint64(o.paso_mediano));
     else if (o.fallo == FalloOrden::Doble)
         texto = textos[545].arg(o.antes, o.despues, Milimetros(o.paso_mediano));
+    else if (o.fallo == FalloOrden::FueraDeRejilla)
+        texto = textos[593].arg(o.antes, o.despues, Milimetros(o.paso), Milimetros(o.paso_mediano));
     else
         texto = textos[544].arg(o.antes, o.despues, Milimetros(o.paso), Milimetros(o.paso_mediano));
     if (!s.pasados.isEmpty())
@@ -125,9 +141,11 @@ void RegistrarSerie(const QString& carpeta, const SerieListada& s, const QString
     auto log = [](const QString& linea) { EscribirLog(linea.toUtf8().constData()); };
     for (const ArchivoPasado& p : s.pasados)
         log(QStringLiteral("Serie DICOM %1: pasado por alto %2").arg(carpeta, Pasado(p, textos)));
-    if (!s.otras_series.isEmpty())
-        log(QStringLiteral("Serie DICOM %1: importada la serie %2; %3 archivos de otras series dejados fuera: %4")
-                .arg(carpeta, QString::fromLatin1(s.uid_serie))
+    for (const ArchivoPasado& p : s.objetos)
+        log(QStringLiteral("Serie DICOM %1: dejado fuera %2").arg(carpeta, Pasado(p, textos)));
+    if (!s.uid_serie.isEmpty() || !s.otras_series.isEmpty())
+        log(QStringLiteral("Serie DICOM %1: importada la serie %2 (%3); %4 archivos de otras series dejados fuera: %5")
+                .arg(carpeta, QString::fromLatin1(s.uid_serie), EtiquetaSerie(s, textos))
                 .arg(s.otras_series.size())
                 .arg(s.otras_series.join(QStringLiteral(", "))));
     if (s.orden.archivos.isEmpty())
@@ -191,12 +209,21 @@ void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& des
     // A gap or a double in the series: nothing was written.
     if (resultado == 5)
         MostrarMensaje(textos[es_protesis ? 98 : 103], TextoSerieIncompleta(r.serie, textos));
-    // Files of another series were left out: say which series was imported.
-    if (resultado == 0 && !r.serie.otras_series.isEmpty())
-        MostrarMensaje(textos[es_protesis ? 98 : 103], textos[548]
-                                                          .arg(r.serie.primero)
-                                                          .arg(r.serie.orden.archivos.size())
-                                                          .arg(r.serie.otras_series.size()));
+    // Files of another series or other objects were left out: say which series was imported;
+    // and that a tilted series is not corrected.
+    if (resultado == 0) {
+        QStringList lineas;
+        const int fuera = r.serie.otras_series.size() + r.serie.objetos.size();
+        if (fuera > 0)
+            lineas << textos[548]
+                          .arg(EtiquetaSerie(r.serie, textos))
+                          .arg(r.serie.orden.archivos.size())
+                          .arg(fuera);
+        if (r.serie.orden.inclinada)
+            lineas << textos[590];
+        if (!lineas.isEmpty())
+            MostrarMensaje(textos[es_protesis ? 98 : 103], lineas.join(QStringLiteral(" \\n")));
+    }
 }
 
 int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_paciente, int* filas, int* columnas,
@@ -210,7 +237,7 @@ int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_pacien
     const int preparada = PrepararSerieDicom(carpeta, Lector(), &serie);
     if (preparada == 2)
         return 1;
-    const bool ordenada = (preparada == 0 || preparada == 5) && !serie.orden.archivos.isEmpty();
+    const bool ordenada = (preparada == 0 || preparada == 3 || preparada == 5) && !serie.orden.archivos.isEmpty();
     QString primera;
     if (ordenada) {
         primera = serie.orden.archivos.first();

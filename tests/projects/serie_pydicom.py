@@ -6,7 +6,9 @@ usage: serie_pydicom.py DESCRIPTION.json
 The description: {"carpeta": folder, "filas": n, "columnas": n, "espesor": "1.0",
 "espaciado": "0.5" (optional, Spacing Between Slices), "orientacion": [6 numbers] (optional),
 "archivos": [{"nombre": ..., "serie": UID, "valor": stored sample of every pixel,
-"posicion": [x, y, z] (optional), "instancia": n (optional), "preambulo": byte (optional)}]}.
+"posicion": [x, y, z] (optional; numbers, or texts written as given), "orientacion": [6 values]
+(optional, this file's own), "instancia": n (optional), "numero": Series Number (optional),
+"descripcion": Series Description (optional), "preambulo": byte (optional)}]}.
 """
 import json
 import struct
@@ -46,9 +48,13 @@ def escribir(d, a, k):
         ds.SpacingBetweenSlices = d["espaciado"]
     if "instancia" in a:
         ds.InstanceNumber = a["instancia"]
+    if "numero" in a:
+        ds.SeriesNumber = a["numero"]
+    if "descripcion" in a:
+        ds.SeriesDescription = a["descripcion"]
     if "posicion" in a:
         ds.ImagePositionPatient = a["posicion"]
-        ds.ImageOrientationPatient = d.get("orientacion", [1, 0, 0, 0, 1, 0])
+        ds.ImageOrientationPatient = a.get("orientacion", d.get("orientacion", [1, 0, 0, 0, 1, 0]))
     ds.PixelSpacing = [0.4, 0.4]
     ds.SamplesPerPixel = 1
     ds.PhotometricInterpretation = "MONOCHROME2"

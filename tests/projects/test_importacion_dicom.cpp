@@ -265,14 +265,84 @@ private slots:
         QTest::newRow("sagital") << sagital << QStringList{"A2", "A1", "A3"} << pos << 0.8 << no << QString() << false;
         QTest::newRow("pasos desparejos") << z({0, -0.5, -0.99, -1.5, -2.0}) << QStringList{"A1", "A2", "A3", "A4", "A5"}
                                           << pos << 0.5 << no << QString() << false;
-        QTest::newRow("paso 18 % mayor") << z({0, -0.5, -1.0, -1.59, -2.09}) << QStringList{"A1", "A2", "A3", "A4", "A5"}
-                                         << pos << 0.5 << no << QString() << false;
-        QTest::newRow("paso 22 % mayor") << z({0, -0.5, -1.0, -1.61, -2.11}) << QStringList{"A1", "A2", "A3", "A4", "A5"}
-                                         << pos << 0.5 << hueco << "A3 A4" << false;
-        QTest::newRow("hueco") << z({0, -0.5, -1, -2, -2.5}) << QStringList{"A1", "A2", "A3", "A4", "A5"} << pos << 0.5
-                               << hueco << "A3 A4" << false;
-        QTest::newRow("doble") << z({0, -0.5, -0.5, -1}) << QStringList{"A1", "A2", "A3", "A4"} << pos << 0.5 << doble
-                               << "A2 A3" << false;
+        // The spacing is the span over the steps; each slice within a quarter step of the grid.
+        QTest::newRow("paso 22 % mayor, en la rejilla") << z({0, -0.5, -1.0, -1.61, -2.11})
+                                                        << QStringList{"A1", "A2", "A3", "A4", "A5"} << pos << 0.5275
+                                                        << no << QString() << false;
+        QTest::newRow("hueco") << z({0, -0.5, -1, -2, -2.5}) << QStringList{"A1", "A2", "A3", "A4", "A5"} << pos
+                               << 0.625 << hueco << "A3 A4" << false;
+        // The files on either side of the gap, not the step before it.
+        QTest::newRow("hueco en tres") << z({0, -1, -3}) << QStringList{"A1", "A2", "A3"} << pos << 1.5 << hueco
+                                       << "A2 A3" << false;
+        QTest::newRow("hueco al final") << z({0, -1, -2, -3, -4, -5, -6, -7, -9})
+                                        << QStringList{"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9"} << pos
+                                        << 1.125 << hueco << "A8 A9" << false;
+        QTest::newRow("doble") << z({0, -0.5, -0.5, -1}) << QStringList{"A1", "A2", "A3", "A4"} << pos << 1.0 / 3
+                               << doble << "A2 A3" << false;
+        // 150 slices 0.50 mm apart, then 150 at 0.59 mm: every step within 20 % of the median,
+        // the top 13.4 mm from where a 0.50 mm spacing puts it.
+        QVector<CorteSerie> dos_pasos;
+        {
+            std::vector<double> zs;
+            for (int k = 0; k < 300; ++k)
+                zs.push_back(k < 150 ? -0.5 * k : -0.5 * 149 - 0.59 * (k - 149));
+            for (double v : zs)
+                dos_pasos << z({v});
+            for (int k = 0; k < dos_pasos.size(); ++k)
+                dos_pasos[k].nombre = QStringLiteral("B%1").arg(k + 1, 3, 10, QLatin1Char('0'));
+        }
+        QStringList nombres_dos_pasos;
+        for (const CorteSerie& c : dos_pasos)
+            nombres_dos_pasos << c.nombre;
+        const double rejilla_dos_pasos = (0.5 * 149 + 0.59 * 150) / 299;
+        QTest::newRow("150 a 0.50 mm, 150 a 0.59 mm") << dos_pasos << nombres_dos_pasos << pos << rejilla_dos_pasos
+                                                     << int(FalloOrden::FueraDeRejilla) << "B149 B150" << false;
+        // 0.25 mm slices with positions written to 0.1 mm: steps 0.2, 0.3, 0.2, 0.3...
+        QVector<CorteSerie> redondeadas;
+        QStringList nombres_redondeadas;
+        for (int k = 0; k <= 40; ++k) {
+            QVector<CorteSerie> c = z({-std::round(2.5 * k) / 10.0});
+            c[0].nombre = QStringLiteral("C%1").arg(k + 1, 2, 10, QLatin1Char('0'));
+            c[0].geometria.precision_posicion[2] = 0.05;
+            redondeadas << c;
+            nombres_redondeadas << c[0].nombre;
+        }
+        QTest::newRow("0.25 mm escritos a 0.1 mm") << redondeadas << nombres_redondeadas << pos << 0.25 << no
+                                                  << QString() << false;
+        // Slices that do not stack.
+        QVector<CorteSerie> giradas = z({0, -0.5, -1});
+        const double coronal[6] = {1, 0, 0, 0, 0, -1};
+        std::copy(coronal, coronal + 6, giradas[2].geometria.orientacion);
+        QTest::newRow("localizador a 90 grados") << giradas << QStringList{"A1", "A2", "A3"} << pos << 0.0
+                                                 << int(FalloOrden::Orientaciones) << "A1 A3" << false;
+        // Turned about the normal: a direction cosine 0.02 off, then 0.005 off.
+        auto girar = [](CorteSerie& c, double seno) {
+            const double coseno = std::sqrt(1 - seno * seno);
+            const double o[6] = {coseno, seno, 0, -seno, coseno, 0};
+            std::copy(o, o + 6, c.geometria.orientacion);
+        };
+        QVector<CorteSerie> radiales = z({0, -0.5, -1});
+        girar(radiales[1], 0.02);
+        QTest::newRow("orientacion 0.02 distinta") << radiales << QStringList{"A1", "A2", "A3"} << pos << 0.0
+                                                   << int(FalloOrden::Orientaciones) << "A1 A2" << false;
+        QVector<CorteSerie> casi = z({0, -0.5, -1});
+        girar(casi[1], 0.005);
+        QTest::newRow("orientacion 0.005 distinta") << casi << QStringList{"A1", "A2", "A3"} << pos << 0.5 << no
+                                                    << QString() << false;
+        QVector<CorteSerie> sin_orientacion = z({0, -0.5, -1});
+        sin_orientacion[2].geometria.con_orientacion = false;
+        QTest::newRow("una sin orientacion") << sin_orientacion << QStringList{"A1", "A2", "A3"} << pos << 0.0
+                                             << int(FalloOrden::Orientaciones) << "A1 A3" << false;
+        for (double v : {1e200, 0.0, 0.5}) {
+            QVector<CorteSerie> danada = z({0, -0.5, -1});
+            for (CorteSerie& c : danada) {
+                c.geometria.orientacion[0] = v;
+                c.geometria.orientacion[4] = v;
+            }
+            QTest::newRow(qPrintable(QStringLiteral("orientacion danada %1").arg(v)))
+                << danada << QStringList{"A1", "A2", "A3"} << pos << 0.0 << int(FalloOrden::OrientacionDanada)
+                << "A1 " << false;
+        }
         QVector<CorteSerie> inclinada = z({0, -0.5, -1, -1.5});
         for (int k = 0; k < inclinada.size(); ++k)
             inclinada[k].geometria.posicion[1] += 0.2 * k;
@@ -312,6 +382,9 @@ private slots:
         QCOMPARE(int(o.fallo), fallo);
         if (fallo != int(FalloOrden::Ninguno))
             QCOMPARE(o.antes + QLatin1Char(' ') + o.despues, entre);
+        // Positions off the even spacing by more than a whole slice.
+        if (o.fallo == FalloOrden::FueraDeRejilla)
+            QVERIFY2(o.paso > 6.0, qPrintable(QString::number(o.paso)));
         QCOMPARE(o.inclinada, inclinada);
     }
 
@@ -562,15 +635,25 @@ private slots:
         QCOMPARE(i.r.archivo, QStringLiteral("IM1"));
         QVERIFY(!i.hay_sf && !i.hay_dim);
 
-        // After a good slice: the import stops there.
+        // After a good slice. A header that cannot be read as far as the Series Instance UID
+        // belongs to no known series: it is left out with its reason. Any other file of the
+        // series stops the import.
         const QString serie = dir.path() + "/serie";
         QVERIFY(!EscribirSerie(serie, Serie(64, 48), 1, Rampa).isEmpty());
         QVERIFY(QFile::copy(roto, serie + "/IM2"));
         i = Importar(serie, dir.path() + "/t2", lector);
+        if (caso == "largo" || caso == "big") {
+            QCOMPARE(i.r.resultado, 0);
+            QCOMPARE(i.r.serie.objetos.size(), 1);
+            QCOMPARE(i.r.serie.objetos[0].nombre, QStringLiteral("IM2"));
+            QCOMPARE(i.r.serie.objetos[0].fallo, fallo);
+            QCOMPARE(i.sf.size(), 64 * 48);
+            return;
+        }
         QCOMPARE(i.r.resultado, 3);
         QCOMPARE(i.r.fallo, fallo);
         QCOMPARE(i.r.archivo, QStringLiteral("IM2"));
-        const bool en_cabecera = caso == "largo" || caso == "big" || caso == "jpegls" || caso == "j2k";
+        const bool en_cabecera = caso == "jpegls" || caso == "j2k";
         if (en_cabecera) {
             QVERIFY(!i.hay_sf && !i.hay_dim);
         } else {
@@ -662,8 +745,10 @@ private slots:
                 QVERIFY(i.dim.isEmpty());
             } else {
                 ++aceptados;
-                // A damaged Series Instance UID leaves the file out as another series'.
-                QCOMPARE(i.sf.size(), (i.r.serie.otras_series.isEmpty() ? 2 : 1) * 16 * 12);
+                // A damaged Series Instance UID or a header that cannot be read leaves the file
+                // out.
+                QCOMPARE(i.sf.size(), i.r.serie.orden.archivos.size() * 16 * 12);
+                QCOMPARE(i.r.serie.orden.archivos.size() + i.r.serie.otras_series.size() + i.r.serie.objetos.size(), 2);
             }
         }
         qInfo("%d damaged files: %d imported as a second slice, %d stopped the import", n, aceptados, rechazados);

@@ -18,6 +18,8 @@
 #include <functional>
 
 #include "entorno_prueba.h"
+#include "projects/importar_dicom.h"
+#include "projects/lector_papyrus.h"
 #include "projects/preview_file_dialog.h"
 #include "projects/tomografia.h"
 #include "proyecto_vistas.h"
@@ -309,6 +311,178 @@ private slots:
             QCOMPARE(entorno.leerArchivo("base/tomografia.dim"), QString());
     }
 
+    // A clinic's export folder through the chooser and the real import: pydicom's own test
+    // files (real scanner series and objects that are no image) and series written with
+    // pydicom. The series taken, the files left out, the result and message, z and the order.
+    void carpetas_de_clinica_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("resultado");
+        QTest::addColumn<double>("z");           // z voxel size, mm
+        QTest::addColumn<int>("texto");          // language entry of the message, -1 none
+        QTest::addColumn<QStringList>("nombrados"); // what the message says besides
+        QTest::addColumn<QStringList>("orden");  // the slices imported, in order
+        QTest::addColumn<int>("fuera");          // DICOM files left out
+        const QStringList nada;
+        const QStringList ct5{"2062", "2392", "2693", "3023", "3353"};
+        QTest::newRow("CT de 5 cortes y una CR que va primero") << "ct_y_cr" << 1 << 2.5 << 548
+            << QStringList{"«SmartScore - Gated 0.5 sec»", ": 5)", ": 1."} << ct5 << 1;
+        QTest::newRow("estudio plano: 2 localizadores y un CT") << "estudio" << 1 << 2.5 << 548
+            << QStringList{"SmartScore", ": 5)", ": 2."} << ct5 << 2;
+        QTest::newRow("paciente plano: 3 CR y un CT con hueco") << "paciente" << 6 << 0.0 << 544
+            << QStringList{"17136", "17106", "1.250"} << nada << 3;
+        QTest::newRow("14 objetos que no son imagenes, primero") << "objetos_primero" << 1 << 2.5 << 548
+            << QStringList{": 5)", ": 14."} << ct5 << 14;
+        QTest::newRow("14 objetos que no son imagenes, al final") << "objetos_al_final" << 1 << 2.5 << 548
+            << QStringList{": 5)", ": 14."} << ct5 << 14;
+        QTest::newRow("localizadores a 90 grados") << "localizadores" << 6 << 0.0 << 591
+            << QStringList{"6293", "6924"} << nada << 0;
+        QTest::newRow("7 cortes radiales") << "radiales" << 6 << 0.0 << 591 << QStringList{"4467", "4528"} << nada
+                                           << 0;
+        QTest::newRow("150 a 0.50 mm y 150 a 0.59 mm") << "dos_pasos" << 6 << 0.0 << 593
+            << QStringList{"IM149", "IM150", "6.7", "0.545"} << nada << 0;
+        QStringList redondeadas;
+        for (int k = 1; k <= 41; ++k)
+            redondeadas << QStringLiteral("IM%1").arg(k);
+        QTest::newRow("0.25 mm escritos a 0.1 mm") << "redondeadas" << 1 << 0.25 << -1 << nada << redondeadas << 0;
+        QTest::newRow("hueco entre IM2 e IM3") << "hueco_tres" << 6 << 0.0 << 544 << QStringList{"IM2", "IM3"}
+                                               << nada << 0;
+        QTest::newRow("orientacion 1e200") << "orientacion_enorme" << 6 << 0.0 << 592 << QStringList{"IM1"} << nada
+                                           << 0;
+        QTest::newRow("orientacion de vectores nulos") << "orientacion_nula" << 6 << 0.0 << 592
+                                                       << QStringList{"IM1"} << nada << 0;
+        QTest::newRow("empate: el menor numero de serie") << "empate" << 1 << 0.5 << 548
+            << QStringList{"n.º 3", ": 3)", ": 3."} << QStringList{"IM2", "IM4", "IM6"} << 3;
+    }
+    void carpetas_de_clinica()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, resultado);
+        QFETCH(double, z);
+        QFETCH(int, texto);
+        QFETCH(QStringList, nombrados);
+        QFETCH(QStringList, orden);
+        QFETCH(int, fuera);
+        const QString datos = QStringLiteral(DV_DATOS_PYDICOM);
+        QVERIFY2(QFileInfo(datos + "/CT_small.dcm").isFile(), "pydicom's test files are missing: install python3-pydicom");
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        QVERIFY(InstalarPresetsYShaders(entorno));
+        const QString c = entorno.ruta() + "/dicom";
+        QDir().mkpath(c);
+        auto copiar = [&](const QString& carpeta, const QString& prefijo = QString()) {
+            for (const QFileInfo& f : QDir(datos + "/dicomdirtests/" + carpeta).entryInfoList(QDir::Files))
+                QVERIFY(QFile::copy(f.filePath(), c + "/" + prefijo + f.fileName()));
+        };
+        const QStringList objetos{"test-SR.dcm", "reportsi.dcm", "reportsi_with_empty_number_tags.dcm", "rtplan.dcm",
+                                  "rtdose.dcm", "waveform_ecg.dcm", "JPEG2000.dcm", "MR_small_bigendian.dcm",
+                                  "image_dfl.dcm", "UN_sequence.dcm", "nested_priv_SQ.dcm", "priv_SQ.dcm",
+                                  "ExplVR_BigEnd.dcm", "MR_small_jp2klossless.dcm"};
+        QJsonObject d{{"carpeta", c}, {"filas", 2}, {"columnas", 2}, {"espesor", "0.5"}};
+        QJsonArray archivos;
+        auto corte = [&](int k, const QJsonValue& z_mm) {
+            return QJsonObject{{"nombre", QStringLiteral("IM%1").arg(k + 1)},
+                               {"serie", "1.2.826.0.1.3680043.10.1078.601"}, {"valor", -1000 + k},
+                               {"posicion", QJsonArray{"-40.0", "-52.5", z_mm}}};
+        };
+        if (caso == "ct_y_cr") {
+            copiar("98892001/CT5N");
+            QVERIFY(QFile::copy(datos + "/dicomdirtests/77654033/CR1/6154", c + "/0001"));
+        } else if (caso == "estudio") {
+            copiar("98892001/CT5N");
+            copiar("98892001/CT2N");
+        } else if (caso == "paciente") {
+            for (const char* s : {"77654033/CR1", "77654033/CR2", "77654033/CR3", "77654033/CT2"})
+                copiar(QLatin1String(s));
+        } else if (caso.startsWith("objetos")) {
+            copiar("98892001/CT5N");
+            const QString prefijo = caso == "objetos_primero" ? "0_" : "z9_";
+            for (const QString& o : objetos)
+                QVERIFY(QFile::copy(datos + "/" + o, c + "/" + prefijo + o));
+            // An RT structure set without the Part 10 preamble: not listed at all.
+            QVERIFY(QFile::copy(datos + "/rtstruct.dcm", c + "/" + prefijo + "rtstruct.dcm"));
+        } else if (caso == "localizadores") {
+            copiar("98892001/CT2N");
+        } else if (caso == "radiales") {
+            copiar("98892003/MR700");
+        } else if (caso == "dos_pasos") {
+            for (int k = 0; k < 300; ++k)
+                archivos << corte(k, k < 150 ? -0.5 * k : -74.5 - 0.59 * (k - 149));
+        } else if (caso == "redondeadas") {
+            for (int k = 0; k <= 40; ++k)
+                archivos << corte(k, QString::number(-std::round(2.5 * k) / 10.0, 'f', 1));
+        } else if (caso == "hueco_tres") {
+            for (int k : {0, 1, 3})
+                archivos << corte(archivos.size(), -1.0 * k);
+        } else if (caso.startsWith("orientacion")) {
+            const QJsonArray o = caso == "orientacion_nula" ? QJsonArray{0, 0, 0, 0, 0, 0}
+                                                            : QJsonArray{"1e200", 0, 0, 0, "1e200", 0};
+            for (int k = 0; k < 3; ++k) {
+                QJsonObject a = corte(k, -0.5 * k);
+                a["orientacion"] = o;
+                archivos << a;
+            }
+        } else if (caso == "empate") {
+            // Two series of three slices, their names interleaved: the one numbered 3 is taken.
+            for (int k = 0; k < 6; ++k) {
+                QJsonObject a = corte(k, -0.5 * (k / 2));
+                a["numero"] = k % 2 ? 3 : 7;
+                if (k % 2)
+                    a["serie"] = "1.2.826.0.1.3680043.10.1078.602";
+                archivos << a;
+            }
+        }
+        if (!archivos.isEmpty()) {
+            d["archivos"] = archivos;
+            QVERIFY(EscribirSeriePydicom(d, entorno.ruta()));
+        }
+
+        // The chooser's preview shows the series the import takes.
+        char nombre[256], sexo, nacimiento[16], id[32], medico[256], estudio[16];
+        int filas = 0, columnas = 0;
+        float espesor = 0, px = 0, py = 0;
+        QCOMPARE(w->LeerCabeceraCarpetaDICOM(c, nombre, &filas, &columnas, &sexo, nacimiento, id, medico, estudio,
+                                             &espesor, &px, &py), 0);
+        if (resultado == 1)
+            QCOMPARE(espesor, float(z));
+
+        w->carpeta_dicom = c;
+        AlAbrirSelector(w, [](PreviewFileDialog* d) { Elegir(d); });
+        RespondedorMensajes respuestas;
+        respuestas.responder(1, 2);
+        QCOMPARE(w->NavegarCarpetasYLeerTomografia(), resultado);
+        QCOMPARE(respuestas.mostrados, texto >= 0 ? 1 : 0);
+        if (texto >= 0) {
+            const QString mostrado = SinBlancos(respuestas.textos[0]);
+            const QString inicio = SinBlancos(w->textos[texto].section(QLatin1Char('%'), 0, 0));
+            QVERIFY2(mostrado.startsWith(inicio), qPrintable(respuestas.textos[0]));
+            for (const QString& n : nombrados)
+                QVERIFY2(mostrado.contains(SinBlancos(n)), qPrintable(n + " not in: " + respuestas.textos[0]));
+        }
+        // What the import took and left out, as it listed them.
+        LectorPapyrus lector;
+        SerieListada serie;
+        PrepararSerieDicom(c, lector, &serie);
+        QCOMPARE(serie.otras_series.size() + serie.objetos.size(), fuera);
+        const QString log = entorno.leerArchivo("log_dentivox.txt");
+        for (const ArchivoPasado& p : serie.objetos) {
+            QVERIFY(p.fallo != FalloDicom::Ninguno);
+            QVERIFY2(log.contains("dejado fuera " + p.nombre + " ("), qPrintable(p.nombre));
+        }
+        if (caso.startsWith("objetos"))
+            QCOMPARE(serie.pasados.size(), 1);
+        if (resultado != 1) {
+            QVERIFY(entorno.leerArchivo("base/tomografia.dim").isEmpty());
+            return;
+        }
+        QCOMPARE(serie.orden.archivos, orden);
+        QCOMPARE(w->esta_tomografia->ctd_rodajas, orden.size());
+        QCOMPARE(w->esta_tomografia->espesor_corte, float(z));
+        const int por_corte = w->esta_tomografia->filas * w->esta_tomografia->columnas;
+        QCOMPARE(LeerTodo(entorno.carpetaBase() + "/tomografia.sf").size(), orden.size() * por_corte);
+    }
+
     // Series as scanners and other tools write them (pydicom), through the chooser: the slice
     // order by content, the z voxel size, the result and the message.
     void series_reales_data()
@@ -327,7 +501,7 @@ private slots:
         QTest::newRow("sin posiciones: numero de instancia") << "instancia" << 1 << 12 << 0.6 << -1 << nada;
         QTest::newRow("sin posiciones ni instancias") << "nombre" << 1 << 12 << 1.0 << -1 << nada;
         QTest::newRow("preambulo no nulo") << "preambulo" << 1 << 12 << 0.5 << -1 << nada;
-        QTest::newRow("gantry inclinado") << "inclinado" << 1 << 12 << 0.5 << -1 << nada;
+        QTest::newRow("gantry inclinado") << "inclinado" << 1 << 12 << 0.5 << 590 << nada;
         QTest::newRow("archivo de 0 bytes en medio") << "cero" << 6 << 0 << 0.0 << 544
                                                      << QStringList{"IM5", "IM7", "1.000", "0.500", "IM6"};
         QTest::newRow("archivo cortado en medio") << "cortado" << 4 << 0 << 0.0 << 101 << QStringList{"IM6"};
