@@ -603,17 +603,17 @@ int Autointersecciones(const SuperficieGuia& s)
     return pares;
 }
 
-// The bores against the surface, in millimetres: every vertex whose foot lies in a bore's
-// stretch (0.5 mm in from its ends) and that stands inside its radius by more than 0.05 mm; the
-// wall (vertices of that stretch within 0.35 mm of the radius, facing the axis at a cosine over
-// 0.8: a rim rounding into a face is not wall) and how far the
-// farthest of them lies from it; and the median distance from the axis of the wall, per bore.
+// The bores against the surface, in millimetres. Of the vertices whose foot lies in a bore's
+// stretch (0.5 mm in from its ends) and that face its axis (a cosine over 0.8: a rim rounding
+// into a face is not wall): their median distance from the axis within 1 mm of the radius (the
+// bore's size, however far off), and the wall, within 0.35 mm of it, with its farthest vertex
+// from the cylinder. Besides, every vertex of the stretch inside the radius by over 0.05 mm.
 struct MedidaTaladro
 {
     int dentro = 0;          // vertices inside the bore
     int pared = 0;           // wall vertices
     double desvio = 0;       // farthest wall vertex from the cylinder
-    double mediana = 0;      // median wall radius
+    double mediana = 0;      // median radius of the vertices facing the axis
 };
 
 MedidaTaladro MedirTaladro(const SuperficieGuia& s, const Taladro& t)
@@ -647,12 +647,14 @@ MedidaTaladro MedirTaladro(const SuperficieGuia& s, const Taladro& t)
             ++m.dentro;
         const auto& n = normales[v];
         const double ln = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-        if (std::fabs(d - t.radio) > 0.35 || !(ln > 0) || !(d > 0) ||
+        if (std::fabs(d - t.radio) > 1.0 || !(ln > 0) || !(d > 0) ||
             -(n[0] * r[0] + n[1] * r[1] + n[2] * r[2]) / (ln * d) <= 0.8)
+            continue;
+        radios.push_back(d);
+        if (std::fabs(d - t.radio) > 0.35)
             continue;
         ++m.pared;
         m.desvio = std::max(m.desvio, std::fabs(d - t.radio));
-        radios.push_back(d);
     }
     if (!radios.empty()) {
         std::nth_element(radios.begin(), radios.begin() + long(radios.size() / 2), radios.end());
