@@ -152,28 +152,15 @@ bool MarcoValido(const VolumenGuia& v, const MarcoCanales& m)
     return std::isfinite(m.escala_mm);
 }
 
-// Voxels of a columnas x filas x rodajas volume per world unit along its largest axis, as the
-// frame maps its box onto them: the carved volume's own size, whatever the patient's.
+// Voxels of a columnas x filas x rodajas volume per world unit: its largest count over its
+// box's width on that axis, each voxel drawn over 1/n of the box (the coupling only turns and
+// shifts it). The carved volume's own size, whatever the patient's.
 double VoxelesPorUnidad(const MarcoVoxelMundo& marco, int columnas, int filas, int rodajas)
 {
-    const ConversorMundoVoxel k(marco, columnas, filas, rodajas);
     const int n[3] = {columnas, filas, rodajas};
     const int e = int(std::max_element(n, n + 3) - n);
-    const float* caja = marco.caja_volumen;
-    const double ancho = double(caja[e + 3]) - caja[e];
-    if (!(std::fabs(ancho) > 0.0))
-        return 0.0;
-    float q0[3] = {caja[0], caja[1], caja[2]}, q1[3] = {caja[0], caja[1], caja[2]};
-    q1[e] = caja[e + 3];
-    float w0[3], w1[3];
-    k.CajaAMundo(q0, w0);
-    k.CajaAMundo(q1, w1);
-    double v0[3], v1[3];
-    k.MundoAVoxelDoble(w0, v0);
-    k.MundoAVoxelDoble(w1, v1);
-    return std::sqrt((v1[0] - v0[0]) * (v1[0] - v0[0]) + (v1[1] - v0[1]) * (v1[1] - v0[1])
-                     + (v1[2] - v0[2]) * (v1[2] - v0[2]))
-           / std::fabs(ancho);
+    const double ancho = std::fabs(double(marco.caja_volumen[e + 3]) - marco.caja_volumen[e]);
+    return ancho > 0.0 ? n[e] / ancho : 0.0;
 }
 
 } // namespace

@@ -21,8 +21,8 @@
 // (slice, row, column). The channels are cylinders in voxel coordinates: an end point in the
 // world frame goes to the volume by MundoAVoxelContinuo (the unrounded inverse of
 // VoxelAMundo), a radius r in millimetres is r × escala_mm world units times the volume's own
-// voxels per world unit (its box mapped onto its counts along its largest axis): a volume
-// smaller than the patient's carves its channels at their true size all the same.
+// voxels per world unit (its largest count over its box's width there): a volume smaller than
+// the patient's carves its channels at their true size all the same.
 // A voxel P of a cylinder's box counts when its parameter t = (P - A)·(B - A) / |B - A|² lies
 // in 0..1; F = A + t (B - A) is its foot on the axis and d = |P - F|.
 
