@@ -186,5 +186,11 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
         w->MostrarMensaje(w->textos[219], TextoAvisoMallaAbierta(w->idioma, r.chequeo));
     if (r.piezas > 1)
         w->MostrarMensaje(w->textos[219], w->textos[543].arg(r.piezas));
+    double hondo = 0;
+    QByteArray linea;
+    if (ParedCanalFueraDeSitio(r.canal_incompletos, r.canal_faltante, w->tamano_voxel_mm, &hondo, &linea)) {
+        EscribirLog(linea.constData());
+        w->MostrarMensaje(w->textos[219], w->textos[597].arg(r.canal_incompletos).arg(hondo, 0, 'f', 2));
+    }
     w->ocupado = false;
 }

@@ -170,5 +170,11 @@ int GLWidget::ConstruirMallaGuia()
         Avisar(w, w->textos[219], TextoAvisoMallaAbierta(w->idioma, malla.chequeo));
     if (malla.piezas > 1)
         Avisar(w, w->textos[219], w->textos[543].arg(malla.piezas));
+    double hondo = 0;
+    QByteArray linea;
+    if (ParedCanalFueraDeSitio(malla.canal_incompletos, malla.canal_faltante, w->tamano_voxel_mm, &hondo, &linea)) {
+        EscribirLog(linea.constData());
+        Avisar(w, w->textos[219], w->textos[597].arg(malla.canal_incompletos).arg(hondo, 0, 'f', 2));
+    }
     return 1;
 }

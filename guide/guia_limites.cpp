@@ -303,6 +303,8 @@ bool GenerarGuiaDesdeLimites(const EntradaGuiaLimites& en, ResultadoGuiaLimites&
     r.superficie = std::move(rs.malla);
     r.chequeo = rs.chequeo;
     r.piezas = rs.piezas;
+    r.canal_incompletos = rs.canal_incompletos;
+    r.canal_faltante = rs.canal_faltante;
     r.guia_creada = true;
     if (progreso) {
         progreso->Valor(99);

@@ -87,6 +87,8 @@ struct ResultadoGuiaLimites {
     float caja_guia[6] = {};
     FalloGuia fallo = FalloGuia::Ninguno;
     int triangulos_sin_cabida = 0;  // Capacidad: the surface's triangles
+    int canal_incompletos = 0;      // channel-wall vertices left short of their cylinder
+    float canal_faltante = 0;       // the farthest of them from it, in voxels
     QByteArray log;                 // lines for the log
     bool guia_creada = false;
 };

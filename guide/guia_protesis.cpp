@@ -152,6 +152,17 @@ bool MarcoValido(const VolumenGuia& v, const MarcoCanales& m)
     return std::isfinite(m.escala_mm);
 }
 
+// Voxels of a columnas x filas x rodajas volume per world unit: its largest count over its
+// box's width on that axis, each voxel drawn over 1/n of the box (the coupling only turns and
+// shifts it). The carved volume's own size, whatever the patient's.
+double VoxelesPorUnidad(const MarcoVoxelMundo& marco, int columnas, int filas, int rodajas)
+{
+    const int n[3] = {columnas, filas, rodajas};
+    const int e = int(std::max_element(n, n + 3) - n);
+    const double ancho = std::fabs(double(marco.caja_volumen[e + 3]) - marco.caja_volumen[e]);
+    return ancho > 0.0 ? n[e] / ancho : 0.0;
+}
+
 } // namespace
 
 float DiametroBuje(int buje)
@@ -325,8 +336,8 @@ bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m
     if (!MarcoValido(v, m))
         return false;
     lista.Vaciar();
-    const int D = std::max({v.rodajas, v.filas, v.columnas});
     const float mm = m.escala_mm;
+    const double voxeles_mm = mm * VoxelesPorUnidad(m.marco, v.columnas, v.filas, v.rodajas);
     // A world point to voxel (slice, row, column).
     auto voxel = [&](const double w[3], float out[3]) {
         const float p[3] = {float(w[0]), float(w[1]), float(w[2])};
@@ -336,7 +347,7 @@ bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m
         out[1] = cfs[1];
         out[2] = cfs[0];
     };
-    auto radio = [&](double r_mm) { return static_cast<float>(r_mm * mm * D / 2.0); };
+    auto radio = [&](double r_mm) { return static_cast<float>(r_mm * voxeles_mm); };
     auto a_lo_largo = [&](const float pos[3], const float eje[3], double escala, float out[3]) {
         const double w[3] = {pos[0] + eje[0] * escala * mm, pos[1] + eje[1] * escala * mm,
                              pos[2] + eje[2] * escala * mm};
@@ -430,9 +441,24 @@ ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int f
     malla.superficie = std::move(r.malla);
     malla.chequeo = r.chequeo;
     malla.piezas = r.piezas;
+    malla.canal_incompletos = r.canal_incompletos;
+    malla.canal_faltante = r.canal_faltante;
     if (progreso)
         progreso->Valor(100);
     return ResultadoMallaGuia::Construida;
+}
+
+bool ParedCanalFueraDeSitio(int incompletos, float faltante, float tamano_voxel_mm, double* mm, QByteArray* linea)
+{
+    const double hondo = double(faltante) * double(tamano_voxel_mm);
+    if (incompletos <= 0 || !(hondo > TOLERANCIA_PARED_CANAL_MM))
+        return false;
+    if (mm)
+        *mm = hondo;
+    if (linea)
+        *linea = "Guia: la pared de un canal no se pudo colocar: " + QByteArray::number(incompletos) +
+                 " vertices quedan hasta " + QByteArray::number(hondo, 'f', 2) + " mm dentro del canal\n";
+    return true;
 }
 
 const char* const LOG_RESERVA_GUIA_PROTESIS =

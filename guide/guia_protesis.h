@@ -20,7 +20,9 @@
 // Volumes are bytes slice after slice, each slice rows of columns; a voxel is addressed
 // (slice, row, column). The channels are cylinders in voxel coordinates: an end point in the
 // world frame goes to the volume by MundoAVoxelContinuo (the unrounded inverse of
-// VoxelAMundo), a radius r in world units is r × D / 2 voxels, D the largest count.
+// VoxelAMundo), a radius r in millimetres is r × escala_mm world units times the volume's own
+// voxels per world unit (its largest count over its box's width there): a volume smaller than
+// the patient's carves its channels at their true size all the same.
 // A voxel P of a cylinder's box counts when its parameter t = (P - A)·(B - A) / |B - A|² lies
 // in 0..1; F = A + t (B - A) is its foot on the axis and d = |P - F|.
 
@@ -121,8 +123,15 @@ struct MallaGuia
     ChequeoMalla chequeo;           // the strict check of the surface
     int piezas = 0;                 // pieces of the guide kept
     int triangulos_sin_cabida = 0;  // Capacidad: the surface's triangles
+    int canal_incompletos = 0;      // channel-wall vertices left short of their cylinder
+    float canal_faltante = 0;       // the farthest of them from it, in voxels
     QByteArray aviso;               // lines for the log
 };
+
+// A channel wall the surface could not put on its cylinder: more than 0.05 mm short of it
+// (faltante in voxels of tamano_voxel_mm). Then *linea holds the log line and *mm the depth.
+constexpr double TOLERANCIA_PARED_CANAL_MM = 0.05;
+bool ParedCanalFueraDeSitio(int incompletos, float faltante, float tamano_voxel_mm, double* mm, QByteArray* linea);
 
 // The surface of a two-valued guide volume (material u) with the drill channels carved into
 // it (guide/superficie_guia.h), smoothed when `suavizar`, of at most `max_triangulos`. Progress

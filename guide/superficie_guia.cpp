@@ -397,6 +397,9 @@ bool DestinosCanales(const SuperficieGuia& s, const std::vector<CanalGuia>& cana
     bool alguno = false;
     for (const CanalGuia& canal : canales) {
         const double R = canal.radio;
+        const double L = std::sqrt(double(canal.b[0] - canal.a[0]) * (canal.b[0] - canal.a[0]) +
+                                   double(canal.b[1] - canal.a[1]) * (canal.b[1] - canal.a[1]) +
+                                   double(canal.b[2] - canal.a[2]) * (canal.b[2] - canal.a[2]));
         for (std::size_t v = 0; v < destino.size(); ++v) {
             Vec& p = destino[v];
             double t, radial[3], d;
@@ -407,13 +410,16 @@ bool DestinosCanales(const SuperficieGuia& s, const std::vector<CanalGuia>& cana
             // Within one voxel of the wall: a narrower channel's wall is not this one's.
             if (d > R + 1 || d < R - 1 || d < 1e-6)
                 continue;
+            // Inside the bore a voxel or more from its ends nothing may stand, whichever way it
+            // faces (a rim the smoothing rounded into it); elsewhere only the wall, facing the axis.
+            const bool en_hueco = d < R && t * L >= 1 && (1 - t) * L >= 1;
             const Vec& n = normales[v];
             const double ln = std::sqrt(double(n[0]) * n[0] + double(n[1]) * n[1] + double(n[2]) * n[2]);
-            if (ln < 1e-12)
+            if (ln < 1e-12 && !en_hueco)
                 continue;
             // The normal against the radial direction: facing the axis.
-            const double coseno = -(n[0] * radial[0] + n[1] * radial[1] + n[2] * radial[2]) / (ln * d);
-            if (coseno <= 0.7)
+            const double coseno = ln < 1e-12 ? 1.0 : -(n[0] * radial[0] + n[1] * radial[1] + n[2] * radial[2]) / (ln * d);
+            if (coseno <= 0.7 && !en_hueco)
                 continue;
             for (int e = 0; e < 3; ++e)
                 p[std::size_t(e)] = float(double(p[std::size_t(e)]) + radial[e] * (R / d - 1));
@@ -729,12 +735,11 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
         std::vector<Vec> antes(r.malla.triangulos.size());
         for (std::size_t i = 0; i < antes.size(); ++i)
             antes[i] = NormalTriangulo(r.malla, r.malla.triangulos[i]);
-        float faltante = 0;
-        r.canal_incompletos = AjustarCanales(r.malla, inicio, lista, e.canales, faltante);
+        r.canal_incompletos = AjustarCanales(r.malla, inicio, lista, e.canales, r.canal_faltante);
         if (r.canal_incompletos > 0)
             r.log += "Guia: " + QByteArray::number(r.canal_incompletos) +
                      " vertices de los canales quedan antes de su cilindro (hasta " +
-                     QByteArray::number(double(faltante), 'f', 2) + " voxeles)\n";
+                     QByteArray::number(double(r.canal_faltante), 'f', 2) + " voxeles)\n";
         valor(90);
         ReferenciaChequeo ref;
         ref.piezas = r.piezas;

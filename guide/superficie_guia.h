@@ -18,7 +18,8 @@
 //      radius R;
 //   7. the strict check (ChequearMalla in guide/chequeo_malla.h).
 // Steps 5 and 6 move a vertex only as far as keeps every triangle around it facing the way it
-// did and folds no edge; the triangles the snap turned over are counted all the same.
+// did and folds no edge; the triangles the snap turned over are counted all the same. Inside a
+// bore, a voxel or more from its ends, a vertex goes onto the cylinder whichever way it faces.
 // When OpenVDB's mesh would pass `max_triangulos`, step 2 runs again with its adaptivity raised
 // by 0.1 (up to 1.0) until it fits, before steps 3-7 run once; a mesh that still does not fit is
 // refused whole, never cut.
@@ -59,6 +60,7 @@ struct ResultadoSuperficieGuia
     long long voxeles = 0;        // material voxels meshed
     double adaptividad = 0;       // the value that fit
     int canal_incompletos = 0;    // channel-wall vertices the snap left short of their cylinder
+    float canal_faltante = 0;     // the farthest of them from its place, in voxels
     int triangulos_sin_cabida = 0; // the triangles of a surface over the capacity
     QByteArray log;               // lines for the log
 };

@@ -10,10 +10,14 @@
 #include <map>
 #include <vector>
 
+#include <QTemporaryDir>
+
 #include "arco_prueba.h"
+#include "guide/exportar_stl.h"
 #include "guide/guia_limites.h"
 #include "guide/guia_protesis.h"
 #include "mundo_voxel_prueba.h"
+#include "stl_prueba.h"
 
 namespace {
 
@@ -258,6 +262,407 @@ bool GuiaLimites(const Colocacion& c, Resultado& r)
     return true;
 }
 
+
+// --- A guide at the demo's sizes, measured on its written STL alone. ---
+
+// The patient: 256 voxels of 0.4 mm along its largest side, its box -1..1 there. The carved
+// volume (the prosthesis scan, or the element of the boundary mode): 220 x 64 x 64 voxels at the
+// same size, in its own box, turned by the coupling.
+constexpr float DEMO_VOXEL_MM = 0.4f;
+constexpr int DEMO_PACIENTE = 256;
+constexpr int DC = 220, DF = 64, DS = 64;
+constexpr float DEMO_PARED_MM = 2.2f, DEMO_HOLGURA_IMPLANTE_MM = 0.1f, DEMO_HOLGURA_PIN_MM = 0.2f;
+
+size_t IndiceDemo(int k, int j, int i)
+{
+    return (size_t(k) * DF + size_t(j)) * DC + size_t(i);
+}
+
+MarcoVoxelMundo MarcoDemo()
+{
+    MarcoVoxelMundo m;
+    const float x = float(DC) / DEMO_PACIENTE, y = float(DF) / DEMO_PACIENTE, z = float(DS) / DEMO_PACIENTE;
+    const float caja[6] = {-x, -y, -z, x, y, z};
+    std::copy(caja, caja + 6, m.caja_volumen);
+    m.transformacion_acople.angulos[0] = 4.0f;
+    m.transformacion_acople.angulos[1] = -3.0f;
+    m.transformacion_acople.angulos[2] = 5.0f;
+    return m;
+}
+
+// A bore the plan asks for, in the STL's millimetres: axis point, unit direction, radius and the
+// stretch along the axis (from the point) where the guide must have no wall inside it.
+struct Taladro
+{
+    std::array<double, 3> punto, direccion;
+    double radio, desde, hasta;
+    const char* nombre;
+    bool agujero;   // a sleeve's or pin's hole (the seat's room above may lie above the guide)
+};
+
+// The demo's three implants (4.2 x 10, 3.75 x 10, 3.75 x 10, sleeve M), the last near the guide's
+// long edge, and a pin sideways through it; implants rooted at slice 0, tilted a little.
+struct PlanDemo
+{
+    std::vector<RegistroImplante> implantes;
+    std::vector<RegistroClip> clips;
+    MarcoCanales marco;
+    std::vector<Taladro> taladros;
+};
+
+void PlanificarDemo(int modo, PlanDemo& p)
+{
+    p.marco.marco = MarcoDemo();
+    p.marco.escala_mm = 2.0f / (DEMO_PACIENTE * DEMO_VOXEL_MM);
+    p.marco.pared_mm = DEMO_PARED_MM;
+    p.marco.holgura_implante_mm = DEMO_HOLGURA_IMPLANTE_MM;
+    p.marco.holgura_clip_mm = DEMO_HOLGURA_PIN_MM;
+    p.marco.modo_acople = modo;
+    // World point and unit axis of a voxel point and direction; the same in STL millimetres.
+    auto colocar = [&](const std::array<double, 3>& v, const std::array<double, 3>& dir, float* posicion,
+                       float* eje, Taladro& t) {
+        const std::array<double, 3> a = MundoDeVoxel(p.marco.marco, v.data(), DC, DF, DS);
+        const double punta[3] = {v[0] + dir[0], v[1] + dir[1], v[2] + dir[2]};
+        const std::array<double, 3> b = MundoDeVoxel(p.marco.marco, punta, DC, DF, DS);
+        const double l = std::hypot(std::hypot(b[0] - a[0], b[1] - a[1]), b[2] - a[2]);
+        const double ld = std::hypot(std::hypot(dir[0], dir[1]), dir[2]);
+        for (int k = 0; k < 3; ++k) {
+            posicion[k] = float(a[size_t(k)]);
+            eje[k] = float((b[size_t(k)] - a[size_t(k)]) / l);
+            t.punto[size_t(k)] = v[size_t(k)] * DEMO_VOXEL_MM;
+            t.direccion[size_t(k)] = dir[size_t(k)] / ld;
+        }
+    };
+    struct Implante { std::array<double, 3> punto, direccion; float diametro; };
+    const Implante implantes[3] = {{{50, 34, 0}, {0.10, 0.05, 1}, 4.2f},
+                                   {{110, 32, 0}, {-0.08, 0.0, 1}, 3.75f},
+                                   {{165, 17, 0}, {0.0, -0.12, 1}, 3.75f}};
+    const char* nombres[3] = {"implant 1", "implant 2", "implant 3 (edge)"};
+    for (int i = 0; i < 3; ++i) {
+        RegistroImplante imp;
+        Taladro t;
+        colocar(implantes[i].punto, implantes[i].direccion, imp.posicion, imp.eje, t);
+        imp.longitud = 10.0f;
+        imp.diametro = implantes[i].diametro;
+        imp.maxilar = 'I';
+        imp.buje = 1;
+        p.implantes.push_back(imp);
+        // The sleeve's hole below the seat's top, the seat's own room above it.
+        const double L = imp.longitud / 2.0;
+        t.nombre = nombres[i];
+        t.radio = (DiametroBuje(1) + DEMO_HOLGURA_IMPLANTE_MM) / 2.0;
+        t.desde = 1.0;
+        t.hasta = L + 9.0;
+        t.agujero = true;
+        p.taladros.push_back(t);
+        t.radio = DiametroBuje(1) / 2.0 + DEMO_PARED_MM;
+        t.desde = L + 9.0;
+        t.hasta = L + 25.0;
+        t.agujero = false;
+        p.taladros.push_back(t);
+    }
+    RegistroClip clip;
+    Taladro t;
+    // Through the slab's middle; through the shell's side wall in the boundary mode.
+    colocar(modo == 1 ? std::array<double, 3>{195, 30, 28} : std::array<double, 3>{195, 2, 14}, {0.1, 1, 0.05},
+            clip.posicion, clip.eje, t);
+    t.nombre = "pin";
+    t.radio = (3.6 + DEMO_HOLGURA_PIN_MM) / 2.0;
+    t.desde = -6.5;
+    t.hasta = 10.0;
+    t.agujero = true;
+    p.clips.push_back(clip);
+    p.taladros.push_back(t);
+    p.marco.implantes = p.implantes.data();
+    p.marco.ctd_implantes = int(p.implantes.size());
+    p.marco.clips = p.clips.data();
+    p.marco.ctd_clips = int(p.clips.size());
+}
+
+// Builds the guide in either mode and writes it as the program does; the STL read back.
+bool GuiaDemo(bool limites, PlanDemo& plan, SuperficieGuia& stl, ChequeoMalla& chequeo, QByteArray& log)
+{
+    PlanificarDemo(limites ? 2 : 1, plan);
+    SuperficieGuia malla;
+    if (!limites) {
+        // The prosthesis: a slab over slices 16..40, rows 6..57, columns 20..205.
+        std::vector<uint8_t> v(size_t(DC) * DF * DS, 0);
+        for (int k = 16; k <= 40; ++k)
+            for (int j = 6; j <= 57; ++j)
+                for (int i = 20; i <= 205; ++i)
+                    v[IndiceDemo(k, j, i)] = 180;
+        ListaBordesCanal lista;
+        if (!CrearVolumenGuiaProtesis({v.data(), DS, DF, DC}, 120, plan.marco, lista))
+            return false;
+        MallaGuia m;
+        if (ConstruirMallaGuia(v.data(), DS, DF, DC, 120, lista.canales, m) != ResultadoMallaGuia::Construida)
+            return false;
+        malla = std::move(m.superficie);
+        chequeo = m.chequeo;
+        log = m.aviso;
+    } else {
+        // The element: a block over slices 0..24, rows 10..53, columns 24..200, under a shell 4
+        // voxels thick inside a boundary drawn around it at slice 20.
+        const DatosPoligonal arco = ArcoPrueba(QList<QPointF>{{-0.8, 0}, {0.8, 0}}, false);
+        std::vector<uint8_t> im(size_t(DC) * DF * DS, 0);
+        for (int k = 0; k <= 24; ++k)
+            for (int j = 10; j <= 53; ++j)
+                for (int i = 24; i <= 200; ++i)
+                    im[IndiceDemo(k, j, i)] = 200;
+        EntradaGuiaLimites en;
+        en.im = im.data();
+        en.rodajas = DS;
+        en.filas = DF;
+        en.columnas = DC;
+        en.umbral = 100;
+        en.t = 4;
+        static_cast<MarcoVoxelMundo&>(en.limites.marco) = plan.marco.marco;
+        en.limites.marco.escala_mm = plan.marco.escala_mm;
+        en.limites.arco = &arco;
+        en.limites.semilargo_seccion = 0.9f;
+        en.limites.maxilar_inferior = 'S';
+        const int z = 20;
+        const int marcas[5][3] = {{16, 3, z}, {208, 3, z}, {208, 60, z}, {16, 60, z}, {16, 3, z}};
+        FijarContornoGuia(en.limites, marcas, 5, DC, DF, DS);
+        en.seccion.semilargo_seccion[0] = en.seccion.semilargo_seccion[1] = 0.9f;
+        en.corte_axial = en.limites.contorno[0][2];
+        plan.marco.elemento = im.data();
+        plan.marco.umbral = 100;
+        ListaBordesCanal lista;
+        en.perforar = [&](uint8_t* v, int s, int f, int c, uint8_t material, std::vector<CanalGuia>* canales) {
+            if (!PerforarCanalesImplantes({v, s, f, c}, material, plan.marco, lista))
+                return false;
+            *canales = lista.canales;
+            return true;
+        };
+        ResultadoGuiaLimites r;
+        if (!GenerarGuiaDesdeLimites(en, r))
+            return false;
+        malla = std::move(r.superficie);
+        chequeo = r.chequeo;
+        log = r.log;
+    }
+    QTemporaryDir dir;
+    const QByteArray ruta = QFile::encodeName(dir.filePath(QStringLiteral("guia_quirurgica.stl")));
+    EntradaSTL e;
+    e.superficie = &malla;
+    e.tamano_voxel_mm = DEMO_VOXEL_MM;
+    e.cabecera = "solid guide";
+    if (!dir.isValid() || !GrabarArchivoSTL(ruta, e))
+        return false;
+    QFile f(QString::fromLocal8Bit(ruta));
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    stl = SuperficieDeSTL(f.readAll(), TriangulosSTL(e));
+    return stl.CtdTriangulos() == malla.CtdTriangulos();
+}
+
+// Exact orientation on a lattice of 2^-16 mm: sign of det[b - a, c - a, d - a].
+using Punto64 = std::array<long long, 3>;
+
+Punto64 EnRed(const std::array<float, 3>& p)
+{
+    return {std::llround(double(p[0]) * 65536.0), std::llround(double(p[1]) * 65536.0),
+            std::llround(double(p[2]) * 65536.0)};
+}
+
+int Orientar(const Punto64& a, const Punto64& b, const Punto64& c, const Punto64& d)
+{
+    const __int128 u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]},
+                   w[3] = {d[0] - a[0], d[1] - a[1], d[2] - a[2]};
+    const __int128 x = u[0] * (v[1] * w[2] - v[2] * w[1]) - u[1] * (v[0] * w[2] - v[2] * w[0]) +
+                       u[2] * (v[0] * w[1] - v[1] * w[0]);
+    return (x > 0) - (x < 0);
+}
+
+// 2-D orientation of points projected along axis `fuera`.
+int Orientar2(const Punto64& a, const Punto64& b, const Punto64& c, int fuera)
+{
+    const int i = fuera == 0 ? 1 : 0, j = fuera == 2 ? 1 : 2;
+    const __int128 x = __int128(b[i] - a[i]) * (c[j] - a[j]) - __int128(b[j] - a[j]) * (c[i] - a[i]);
+    return (x > 0) - (x < 0);
+}
+
+bool SegmentosSeCortan2(const Punto64& p, const Punto64& q, const Punto64& a, const Punto64& b, int fuera)
+{
+    const int o1 = Orientar2(p, q, a, fuera), o2 = Orientar2(p, q, b, fuera), o3 = Orientar2(a, b, p, fuera),
+              o4 = Orientar2(a, b, q, fuera);
+    if (o1 * o2 > 0 || o3 * o4 > 0)
+        return false;
+    if (o1 == 0 && o2 == 0) {   // collinear: overlapping extents
+        const int i = fuera == 0 ? 1 : 0, j = fuera == 2 ? 1 : 2;
+        for (int e : {i, j})
+            if (std::max(p[size_t(e)], q[size_t(e)]) < std::min(a[size_t(e)], b[size_t(e)]) ||
+                std::max(a[size_t(e)], b[size_t(e)]) < std::min(p[size_t(e)], q[size_t(e)]))
+                return false;
+    }
+    return true;
+}
+
+bool DentroTriangulo2(const Punto64& p, const Punto64& a, const Punto64& b, const Punto64& c, int fuera)
+{
+    const int o1 = Orientar2(a, b, p, fuera), o2 = Orientar2(b, c, p, fuera), o3 = Orientar2(c, a, p, fuera);
+    return (o1 >= 0 && o2 >= 0 && o3 >= 0) || (o1 <= 0 && o2 <= 0 && o3 <= 0);
+}
+
+// Whether segment pq meets triangle abc (touching counts).
+bool SegmentoTriangulo(const Punto64& p, const Punto64& q, const Punto64& a, const Punto64& b, const Punto64& c)
+{
+    const int op = Orientar(a, b, c, p), oq = Orientar(a, b, c, q);
+    if (op * oq > 0)
+        return false;
+    if (op == 0 && oq == 0) {
+        // In the triangle's plane: drop the normal's largest axis.
+        const __int128 u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        __int128 n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+        for (auto& x : n)
+            x = x < 0 ? -x : x;
+        const int fuera = n[0] >= n[1] && n[0] >= n[2] ? 0 : (n[1] >= n[2] ? 1 : 2);
+        if (n[size_t(fuera)] == 0)
+            return false;
+        return DentroTriangulo2(p, a, b, c, fuera) || DentroTriangulo2(q, a, b, c, fuera) ||
+               SegmentosSeCortan2(p, q, a, b, fuera) || SegmentosSeCortan2(p, q, b, c, fuera) ||
+               SegmentosSeCortan2(p, q, c, a, fuera);
+    }
+    const int s1 = Orientar(p, q, a, b), s2 = Orientar(p, q, b, c), s3 = Orientar(p, q, c, a);
+    return (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+}
+
+// Pairs of triangles that meet other than along what they share: no common vertex and some edge
+// of one meets the other; one common vertex and the edge across it meets the other.
+int Autointersecciones(const SuperficieGuia& s)
+{
+    const size_t n = s.triangulos.size();
+    std::vector<Punto64> p(s.vertices.size());
+    for (size_t v = 0; v < p.size(); ++v)
+        p[v] = EnRed(s.vertices[v]);
+    std::vector<std::array<long long, 6>> caja(n);
+    long long lado = 1;
+    for (size_t t = 0; t < n; ++t) {
+        auto& c = caja[t];
+        for (int e = 0; e < 3; ++e) {
+            c[size_t(e)] = c[size_t(e) + 3] = p[size_t(s.triangulos[t][0])][size_t(e)];
+            for (int k = 1; k < 3; ++k) {
+                c[size_t(e)] = std::min(c[size_t(e)], p[size_t(s.triangulos[t][size_t(k)])][size_t(e)]);
+                c[size_t(e) + 3] = std::max(c[size_t(e) + 3], p[size_t(s.triangulos[t][size_t(k)])][size_t(e)]);
+            }
+            lado = std::max(lado, c[size_t(e) + 3] - c[size_t(e)]);
+        }
+    }
+    // A grid of cells as large as the largest triangle: each triangle in the cell of its box's
+    // low corner, candidates in that cell and the 26 around it.
+    std::map<std::array<long long, 3>, std::vector<int32_t>> celdas;
+    auto celda = [&](size_t t) {
+        return std::array<long long, 3>{caja[t][0] / lado, caja[t][1] / lado, caja[t][2] / lado};
+    };
+    for (size_t t = 0; t < n; ++t)
+        celdas[celda(t)].push_back(int32_t(t));
+    int pares = 0;
+    for (size_t t = 0; t < n; ++t) {
+        const auto c = celda(t);
+        for (long long dx = -1; dx <= 1; ++dx)
+            for (long long dy = -1; dy <= 1; ++dy)
+                for (long long dz = -1; dz <= 1; ++dz) {
+                    const auto it = celdas.find({c[0] + dx, c[1] + dy, c[2] + dz});
+                    if (it == celdas.end())
+                        continue;
+                    for (int32_t u : it->second) {
+                        if (size_t(u) <= t)
+                            continue;
+                        const auto &ca = caja[t], &cb = caja[size_t(u)];
+                        if (ca[0] > cb[3] || cb[0] > ca[3] || ca[1] > cb[4] || cb[1] > ca[4] || ca[2] > cb[5] ||
+                            cb[2] > ca[5])
+                            continue;
+                        const auto &A = s.triangulos[t], &B = s.triangulos[size_t(u)];
+                        int comunes = 0, ia = -1, ib = -1;
+                        for (int i = 0; i < 3; ++i)
+                            for (int j = 0; j < 3; ++j)
+                                if (A[size_t(i)] == B[size_t(j)]) {
+                                    ++comunes;
+                                    ia = i;
+                                    ib = j;
+                                }
+                        if (comunes >= 2)
+                            continue;
+                        auto P = [&](const std::array<int32_t, 3>& T, int k) -> const Punto64& {
+                            return p[size_t(T[size_t(k % 3)])];
+                        };
+                        bool corta = false;
+                        if (comunes == 1) {
+                            corta = SegmentoTriangulo(P(A, ia + 1), P(A, ia + 2), P(B, 0), P(B, 1), P(B, 2)) ||
+                                    SegmentoTriangulo(P(B, ib + 1), P(B, ib + 2), P(A, 0), P(A, 1), P(A, 2));
+                        } else {
+                            for (int k = 0; k < 3 && !corta; ++k)
+                                corta = SegmentoTriangulo(P(A, k), P(A, k + 1), P(B, 0), P(B, 1), P(B, 2)) ||
+                                        SegmentoTriangulo(P(B, k), P(B, k + 1), P(A, 0), P(A, 1), P(A, 2));
+                        }
+                        pares += corta;
+                    }
+                }
+    }
+    return pares;
+}
+
+// The bores against the surface, in millimetres. Of the vertices whose foot lies in a bore's
+// stretch (0.5 mm in from its ends) and that face its axis (a cosine over 0.8: a rim rounding
+// into a face is not wall): their median distance from the axis within 1 mm of the radius (the
+// bore's size, however far off), and the wall, within 0.35 mm of it, with its farthest vertex
+// from the cylinder. Besides, every vertex of the stretch inside the radius by over 0.05 mm.
+struct MedidaTaladro
+{
+    int dentro = 0;          // vertices inside the bore
+    int pared = 0;           // wall vertices
+    double desvio = 0;       // farthest wall vertex from the cylinder
+    double mediana = 0;      // median radius of the vertices facing the axis
+};
+
+MedidaTaladro MedirTaladro(const SuperficieGuia& s, const Taladro& t)
+{
+    std::vector<std::array<double, 3>> normales(s.vertices.size(), {0, 0, 0});
+    for (const auto& tri : s.triangulos) {
+        const auto &a = s.vertices[size_t(tri[0])], &b = s.vertices[size_t(tri[1])], &c = s.vertices[size_t(tri[2])];
+        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+        const double nn[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
+        for (int32_t v : tri)
+            for (int e = 0; e < 3; ++e)
+                normales[size_t(v)][size_t(e)] += nn[e];
+    }
+    MedidaTaladro m;
+    std::vector<double> radios;
+    for (size_t v = 0; v < s.vertices.size(); ++v) {
+        double P[3], a = 0;
+        for (int e = 0; e < 3; ++e) {
+            P[e] = s.vertices[v][size_t(e)] - t.punto[size_t(e)];
+            a += P[e] * t.direccion[size_t(e)];
+        }
+        if (a < t.desde + 0.5 || a > t.hasta - 0.5)
+            continue;
+        double r[3], d2 = 0;
+        for (int e = 0; e < 3; ++e) {
+            r[e] = P[e] - a * t.direccion[size_t(e)];
+            d2 += r[e] * r[e];
+        }
+        const double d = std::sqrt(d2);
+        if (d < t.radio - 0.05)
+            ++m.dentro;
+        const auto& n = normales[v];
+        const double ln = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (std::fabs(d - t.radio) > 1.0 || !(ln > 0) || !(d > 0) ||
+            -(n[0] * r[0] + n[1] * r[1] + n[2] * r[2]) / (ln * d) <= 0.8)
+            continue;
+        radios.push_back(d);
+        if (std::fabs(d - t.radio) > 0.35)
+            continue;
+        ++m.pared;
+        m.desvio = std::max(m.desvio, std::fabs(d - t.radio));
+    }
+    if (!radios.empty()) {
+        std::nth_element(radios.begin(), radios.begin() + long(radios.size() / 2), radios.end());
+        m.mediana = radios[radios.size() / 2];
+    }
+    return m;
+}
+
 } // namespace
 
 class TestCanalesGuia : public QObject
@@ -293,6 +698,41 @@ private slots:
         qInfo("%d triangles, %d wall vertices, %d on the cylinder", r.chequeo.triangulos, en_pared, sobre);
         QVERIFY(en_pared > 300);
         QVERIFY2(sobre >= 0.8 * en_pared, qPrintable(QStringLiteral("%1 of %2").arg(sobre).arg(en_pared)));
+    }
+
+    // A guide at the demo's sizes (a 220-voxel carved volume under a 256-voxel patient), both
+    // modes, measured on the written STL alone: every bore of the plan at the sleeve's or pin's
+    // diameter plus its clearance, no wall standing into it, no two triangles crossing, no fold.
+    void tamano_demo_data()
+    {
+        QTest::addColumn<bool>("limites");
+        QTest::newRow("prosthesis") << false;
+        QTest::newRow("boundary") << true;
+    }
+    void tamano_demo()
+    {
+        QFETCH(bool, limites);
+        PlanDemo plan;
+        SuperficieGuia stl;
+        ChequeoMalla chequeo;
+        QByteArray log;
+        QVERIFY(GuiaDemo(limites, plan, stl, chequeo, log));
+        QVERIFY2(chequeo.Valida(), chequeo.Texto().c_str());
+        const int cruces = Autointersecciones(stl), pliegues = Pliegues(stl);
+        qInfo("%d triangles; %d crossing pairs, %d folds; log:\n%s", stl.CtdTriangulos(), cruces, pliegues,
+              log.constData());
+        bool bien = true;
+        for (const Taladro& t : plan.taladros) {
+            const MedidaTaladro m = MedirTaladro(stl, t);
+            qInfo("%s, bore %.3f mm: wall %d vertices, diameter %.3f mm (median), farthest %.3f mm off; %d "
+                  "vertices inside",
+                  t.nombre, 2 * t.radio, m.pared, 2 * m.mediana, m.desvio, m.dentro);
+            bien = bien && m.dentro == 0 && m.desvio <= 0.05 &&
+                   (t.agujero ? m.pared > 50 && std::fabs(m.mediana - t.radio) <= 0.025 : m.pared == 0 || m.pared > 50);
+        }
+        QVERIFY(bien);
+        QCOMPARE(cruces, 0);
+        QCOMPARE(pliegues, 0);
     }
 };
 

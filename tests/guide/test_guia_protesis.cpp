@@ -125,6 +125,8 @@ private slots:
     void mallaGuia_data();
     void mallaGuia();
     void mallaGuiaFallida();
+    void paredCanalFueraDeSitio_data();
+    void paredCanalFueraDeSitio();
     void cargaProtesis_data();
     void cargaProtesis();
 };
@@ -601,6 +603,39 @@ void TestGuiaProtesis::mallaGuiaFallida()
         QVERIFY(malla.superficie.Vacia());
         QVERIFY(malla.triangulos_sin_cabida > 4);
     }
+}
+
+// The user hears of a channel wall only when it stands more than 0.05 mm into its bore.
+void TestGuiaProtesis::paredCanalFueraDeSitio_data()
+{
+    QTest::addColumn<int>("incompletos");
+    QTest::addColumn<float>("faltante");   // voxels
+    QTest::addColumn<float>("voxel_mm");
+    QTest::addColumn<bool>("aviso");
+    QTest::newRow("every wall in place") << 0 << 0.0f << 0.4f << false;
+    QTest::newRow("a hair short, 0.012 mm") << 2 << 0.03f << 0.4f << false;
+    QTest::newRow("0.084 mm into the bore") << 31 << 0.21f << 0.4f << true;
+    QTest::newRow("the same voxels, smaller") << 31 << 0.21f << 0.2f << false;
+}
+
+void TestGuiaProtesis::paredCanalFueraDeSitio()
+{
+    QFETCH(int, incompletos);
+    QFETCH(float, faltante);
+    QFETCH(float, voxel_mm);
+    QFETCH(bool, aviso);
+    double mm = -1;
+    QByteArray linea;
+    QCOMPARE(ParedCanalFueraDeSitio(incompletos, faltante, voxel_mm, &mm, &linea), aviso);
+    if (!aviso) {
+        QCOMPARE(mm, -1.0);
+        QVERIFY(linea.isEmpty());
+        return;
+    }
+    QVERIFY(std::fabs(mm - double(faltante) * voxel_mm) < 1e-6);
+    QVERIFY2(linea.contains(QByteArray::number(incompletos) + " vertices") && linea.contains("0.08 mm") &&
+                 linea.endsWith('\n'),
+             linea.constData());
 }
 
 void TestGuiaProtesis::cargaProtesis_data()

@@ -838,6 +838,7 @@ private slots:
             {"archivo danado sin cierre", 555, "{557}|C:/Dentivox/base/datos/12345678/proyecto.dat|proyecto.dat.copia", 1},
             {"copia no grabada", 555, "{558}|proyecto.dat.copia", 1},
             {"guia sobre la capacidad", 219, "{560}|734512|510635", 1},
+            {"pared de canal fuera de sitio", 219, "{597}|31|0.08", 1},
         };
         for (char idioma : {'E', 'I'})
             for (const Fila& f : filas)
