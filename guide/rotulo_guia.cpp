@@ -20,7 +20,7 @@ void CajaACoordenadasGuia(const float t[3], int columnas, int filas, int rodajas
 {
     const int n[3] = {columnas, filas, rodajas};
     for (int e = 0; e < 3; ++e)
-        out[e] = t[e] * float(std::max(0, n[e] - 1));
+        out[e] = static_cast<float>(FraccionAIndice(t[e], n[e]));
 }
 
 ResultadoRotulo CalcularVerticesRotulo(const EntradaRotulo& e, std::vector<std::array<float, 3>>* vertices,

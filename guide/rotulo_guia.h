@@ -8,8 +8,8 @@
 // shows the label where the view draws it. Each vertex then sinks 0.005 world units along -n,
 // into the surface, and goes to the guide volume's box coordinates (0..1 per axis) by the exact
 // inverse of the label cursor's conversion with centro_escena 0 (points are placed only outside
-// the implant-centred mode), and to guide voxel units by t × (n - 1), where the guide's mesh
-// has its lattice.
+// the implant-centred mode), and to guide voxel units by FraccionAIndice, where the guide's
+// mesh has its lattice.
 
 #include <QByteArray>
 
@@ -44,7 +44,7 @@ enum class ResultadoRotulo {
 // World point → box coordinates of the guide volume (0..1 per axis inside the box).
 void MundoACoordenadasCaja(const MarcoVoxelMundo& marco, const float p[3], float t[3]);
 
-// Box coordinates → guide voxel units (column, row, slice): t × (n - 1).
+// Box coordinates → guide voxel units (column, row, slice): FraccionAIndice(t, n).
 void CajaACoordenadasGuia(const float t[3], int columnas, int filas, int rodajas, float out[3]);
 
 // Appends the label's glyph vertices (three per triangle, glyph after glyph) in box coordinates.

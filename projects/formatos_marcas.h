@@ -10,6 +10,12 @@ constexpr int CTD_PASOS = 13;
 constexpr int LIMITE_MARCAS_GUIA = 64;
 constexpr int LIMITE_MARCAS_ACOPLE = 6;
 
+// Voxel indices in these records name a voxel of their volume, drawn at its texel centre
+// ((index + 0.5) / n of the box); positions are points of a view's frame. Both are read as
+// stored: positions draw the marks where they were drawn, whichever voxel mapping wrote them.
+// Indices written under the former index / (n - 1) mapping come back within half a voxel of
+// where that mapping put them (the registration refines radiopaque marks onto their bead).
+
 // One set of coupling marks: voxel indices (column, row, slice) and positions in the box of
 // the coupling view.
 struct MarcasAcople
@@ -20,7 +26,8 @@ struct MarcasAcople
 };
 
 // A coupling transform: the point on the patient, the pivot on the prosthesis and the angles
-// (degrees) about x, y and z.
+// (degrees) about x, y and z. In "trt.txt" the points are box points of the main view (the
+// complement is drawn by them as stored), in "trt_1.txt" voxel indices of the fit.
 struct TransformacionAcople
 {
     float punto_a[3] = {};
@@ -39,7 +46,8 @@ QByteArray EscribirBH(const ArchivoBH& bh);
 // outside 0..2 becomes 0.
 bool LeerBH(const QByteArray& texto, ArchivoBH* bh, QByteArray* aviso);
 
-// "marcas_gq.txt": the guide boundary.
+// "marcas_gq.txt": the guide boundary. The guide's contour runs through the voxels, the view
+// draws the marks at the positions (main view's world frame).
 struct ArchivoMarcasGuia
 {
     int estado = 0; // 0 none, 1 being placed, 2 closed

@@ -758,7 +758,7 @@ void VoxelDePuntoAcople(const float caja_volumen[6], const float centro_escena[3
     for (int e = 0; e < 3; ++e) {
         const double extension = double(caja_volumen[e + 3]) - double(caja_volumen[e]);
         const double u = extension != 0.0 ? (double(punto[e]) + centro_escena[e] - caja_volumen[e]) / extension : 0.0;
-        const double i = std::floor(u * (n[e] > 1 ? n[e] - 1 : 0) + 0.5);
+        const double i = std::floor(FraccionAIndice(u, n[e]) + 0.5);
         voxel[e] = int(std::min<double>(std::max(i, 0.0), std::max(n[e] - 1, 0)));
     }
 }

@@ -13,8 +13,8 @@
 // use count) and the complement scan's crop, without widgets.
 //
 // Volumes are bytes in file order: slice after slice, each slice rows of columns. Box values
-// are x min, y min, z min, x max, y max, z max; an index i of an n-voxel axis lies at
-// min + i / (n - 1) * (max - min). Arithmetic on the box is done in double.
+// are x min, y min, z min, x max, y max, z max; in the crop an index i of an n-voxel axis of the
+// scan lies at min + i / (n - 1) * (max - min). Arithmetic on the box is done in double.
 
 // Log lines of the marking loaders' failed allocations.
 extern const char* const LOG_RESERVA_MARCADO_PACIENTE;

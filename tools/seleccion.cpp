@@ -550,11 +550,10 @@ unsigned EditarMarcasAcople(MarcasAcople& marcas, const CandidatoVoxel& candidat
     if (modo_acople == 1 && volumen.voxeles &&
         CentroideVoxeles(volumen.voxeles, candidato.voxel, c, volumen.columnas, volumen.filas, volumen.rodajas,
                          umbral)) {
-        const int n[3] = {volumen.columnas, volumen.filas, volumen.rodajas};
-        for (int k = 0; k < 3; ++k) {
+        const double centroide[3] = {c[0], c[1], c[2]};
+        VoxelACaja(caja, centroide, volumen.columnas, volumen.filas, volumen.rodajas, posicion);
+        for (int k = 0; k < 3; ++k)
             voxel[k] = int(c[k]);
-            posicion[k] = n[k] > 1 ? caja[k] + (caja[k + 3] - caja[k]) * c[k] / float(n[k] - 1) : caja[k];
-        }
     }
     const int i = marcas.ctd_marcas;
     for (int k = 0; k < 3; ++k) {
@@ -799,12 +798,9 @@ CandidatoVoxel BuscarCandidatoGuia(const RayoPicking& rayo, const VolumenBusqued
 void PuntoSuperficieAMundo(const MarcoVoxelMundo& marco, const float xyz[3], int columnas, int filas, int rodajas,
                            float out[3])
 {
-    const int n[3] = {columnas, filas, rodajas};
+    const double v[3] = {xyz[0], xyz[1], xyz[2]};
     float caja[3];
-    for (int e = 0; e < 3; ++e) {
-        const double min = marco.caja_volumen[e], max = marco.caja_volumen[e + 3];
-        caja[e] = float(n[e] > 1 ? min + double(xyz[e]) / (n[e] - 1.0) * (max - min) : min);
-    }
+    VoxelACaja(marco.caja_volumen, v, columnas, filas, rodajas, caja);
     CajaAMundo(marco, caja, out);
 }
 

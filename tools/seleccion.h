@@ -257,7 +257,7 @@ bool VoxelNormalizado(const float u[3], const VolumenBusqueda& v, int voxel[3], 
 constexpr float RADIO_VERTICE_CURSOR = 0.87f;
 
 // World point of a guide-surface point (x column, y row, z slice, voxel units): where the views
-// draw it (the box at index/(n - 1) per axis), through CajaAMundo.
+// draw it (VoxelACaja with the index fractions), through CajaAMundo.
 void PuntoSuperficieAMundo(const MarcoVoxelMundo& marco, const float xyz[3], int columnas, int filas, int rodajas,
                            float out[3]);
 

@@ -18,12 +18,6 @@ void Rotar(double p[3], char eje, double angulo)
     RotarVectorEje(p, eje == 'x' ? x : eje == 'y' ? y : z, angulo, p);
 }
 
-// Fraction index / (n - 1) of an axis; an axis of one voxel (or none) gives 0.
-double FraccionIndice(double indice, int n)
-{
-    return n > 1 ? static_cast<double>(indice) / (static_cast<double>(n) - 1.0) : 0.0;
-}
-
 // An already integral (or truncatable) value as an index capped at n - 1; NaN gives -1 and
 // values below the int range saturate, so no conversion overflows.
 int IndiceAcotado(double v, int n)
@@ -102,6 +96,16 @@ void RedondearIndices(const double v[3], const int n[3], int ijk[3])
 
 }  // namespace
 
+double IndiceAFraccion(double indice, int n)
+{
+    return n >= 1 ? (indice + 0.5) / static_cast<double>(n) : 0.5;
+}
+
+double FraccionAIndice(double u, int n)
+{
+    return n >= 1 ? static_cast<double>(n) * u - 0.5 : 0.0;
+}
+
 void VoxelACaja(const float caja_volumen[6], const int voxel[3], int columnas, int filas,
                 int rodajas, float out[3])
 {
@@ -116,7 +120,7 @@ void VoxelACaja(const float caja_volumen[6], const double voxel[3], int columnas
     for (int e = 0; e < 3; ++e) {
         const double min = caja_volumen[e];
         const double max = caja_volumen[e + 3];
-        out[e] = static_cast<float>(min + FraccionIndice(voxel[e], n[e]) * (max - min));
+        out[e] = static_cast<float>(min + IndiceAFraccion(voxel[e], n[e]) * (max - min));
     }
 }
 
@@ -173,17 +177,19 @@ ConversorMundoVoxel::ConversorMundoVoxel(const MarcoVoxelMundo& marco, int colum
         antes_vuelta_[e] = -static_cast<double>(t.punto_a[e]) + marco_.centro_escena[e];
         despues_vuelta_[e] = static_cast<double>(t.punto_b[e]) - marco_.centro_escena[e];
     }
-    // World to (n - 1) × normalised coordinate: the box map followed by the box's scale.
+    // World to index with fraction: the box map, the box's normalisation, then FraccionAIndice
+    // (affine: n u - 0.5). An axis of no extent gives index 0 everywhere.
     for (int e = 0; e < 3; ++e) {
         const double min = marco_.caja_volumen[e];
         const double ancho = static_cast<double>(marco_.caja_volumen[e + 3]) - min;
-        const double escala = ancho != 0.0 && n_[e] > 1 ? (static_cast<double>(n_[e]) - 1.0) / ancho : 0.0;
+        const double origen = FraccionAIndice(0.0, n_[e]);
+        const double escala = ancho != 0.0 ? (FraccionAIndice(1.0, n_[e]) - origen) / ancho : 0.0;
         double c = despues_vuelta_[e] - min;
         for (int j = 0; j < 3; ++j) {
             a_voxel_[e][j] = escala * vuelta_[e][j];
             c += vuelta_[e][j] * antes_vuelta_[j];
         }
-        c_voxel_[e] = escala * c;
+        c_voxel_[e] = ancho != 0.0 ? escala * c + origen : 0.0;
     }
 }
 
@@ -222,7 +228,7 @@ void NormalizadoAIndiceVoxel(const float p[3], int ijk[3], int columnas, int fil
 {
     const int n[3] = {columnas, filas, rodajas};
     for (int e = 0; e < 3; ++e)
-        ijk[e] = IndiceAcotado((static_cast<double>(n[e]) - 1.0) * p[e], n[e]);
+        ijk[e] = IndiceAcotado(FraccionAIndice(p[e], n[e]) + 0.5, n[e]);
 }
 
 void TransformarAVistaPrincipal(const TransformacionAcople& acople, float x, float y, float z,

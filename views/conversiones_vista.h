@@ -7,7 +7,10 @@
 // other code repeats them.
 //
 // Frames: a voxel (column, row, slice) of an n-voxel axis sits in the box at
-// min + index / (n - 1) × (max - min) (an axis of one voxel sits at min). The world frame is
+// min + (index + 0.5) / n × (max - min), the centre of its texel as the views stretch the
+// volume texture over the box (IndiceAFraccion; an axis of one voxel sits mid-box, the two end
+// voxels half a voxel in from the box's faces). Every conversion between voxels and the box or
+// the world goes through IndiceAFraccion and FraccionAIndice. The world frame is
 // the main view's: a box point q goes to the world by
 //     w = Translate(punto_a - centro_escena) · Rz(a2) · Ry(a1) · Rx(a0)
 //         · Rz(r2) · Ry(r1) · Rz(r0) · Translate(centro_escena - punto_b) · q
@@ -23,6 +26,13 @@ struct MarcoVoxelMundo
     TransformacionAcople transformacion_acople;  // of the main view
     float rotacion_volumen[3] = {};              // radians
 };
+
+// Box fraction (0..1 inside the box) of index i on an n-voxel axis: (i + 0.5) / n; n below 1
+// gives 0.5.
+double IndiceAFraccion(double indice, int n);
+// The inverse: the index with fraction of box fraction u, n × u - 0.5 (not rounded, not
+// capped); n below 1 gives 0.
+double FraccionAIndice(double u, int n);
 
 // Box point of voxel (column, row, slice) of a columnas × filas × rodajas volume; the second
 // form takes indices with fractions (a point between voxel centres).
@@ -46,13 +56,13 @@ void VoxelAMundo(const MarcoVoxelMundo& marco, const int voxel[3], int columnas,
                  int rodajas, float out[3]);
 
 // Voxel (column, row, slice) of a world point: MundoACaja, NormalizarEnCaja, then each index
-// = floor((n - 1) × u + 0.5), the nearest index (float error never drops a voxel), capped at
+// = floor(n × u), the voxel whose texel holds the point (the nearest voxel centre), capped at
 // n - 1, no lower bound: callers test the range. MundoAIndiceVoxel(VoxelAMundo(v)) == v.
 void MundoAIndiceVoxel(const MarcoVoxelMundo& marco, const float p[3], int ijk[3], int columnas,
                        int filas, int rodajas);
 
-// The same without rounding or capping: out = (n - 1) × normalised coordinate on each axis
-// (column, row, slice), so VoxelAMundo(v) comes back as v up to float error.
+// The same without rounding or capping: out = FraccionAIndice(normalised coordinate) on each
+// axis (column, row, slice), so VoxelAMundo(v) comes back as v up to float error.
 void MundoAVoxelContinuo(const MarcoVoxelMundo& marco, const float p[3], float out[3], int columnas,
                          int filas, int rodajas);
 
@@ -69,7 +79,8 @@ public:
     void MundoAVoxelContinuo(const float p[3], float out[3]) const;
     const MarcoVoxelMundo& Marco() const { return marco_; }
 
-    // (n - 1) × normalised coordinate (column, row, slice) in double, unrounded and uncapped.
+    // FraccionAIndice of the normalised coordinate (column, row, slice) in double, unrounded
+    // and uncapped.
     void MundoAVoxelDoble(const float p[3], double out[3]) const
     {
         for (int e = 0; e < 3; ++e)
@@ -82,15 +93,14 @@ private:
     // Box to world: ida (q + antes_ida) + despues_ida; world to box likewise with vuelta.
     double ida_[3][3], vuelta_[3][3];
     double antes_ida_[3], despues_ida_[3], antes_vuelta_[3], despues_vuelta_[3];
-    // World to (n - 1) × normalised coordinate (column, row, slice): a_voxel p + c_voxel.
+    // World to index with fraction (column, row, slice): a_voxel p + c_voxel.
     double a_voxel_[3][3], c_voxel_[3];
 };
 
-// Voxel of normalised coordinates by truncation: ijk[0] = min(int((columnas - 1) × p.x),
-// columnas - 1), likewise for rows with p.y and slices with p.z; int() truncates towards zero
-// (so -0.9 gives 0), no lower bound. Unlike MundoAIndiceVoxel it does not round: a point a hair
-// below an index falls into the previous voxel. Values beyond the int range saturate; NaN
-// gives -1.
+// Voxel of normalised coordinates, the texel that holds the point: ijk[0] = min(int(columnas ×
+// p.x), columnas - 1), likewise for rows with p.y and slices with p.z; int() truncates towards
+// zero (so a point up to one voxel below the box gives 0), no lower bound. Inside the box it is
+// MundoAIndiceVoxel's voxel. Values beyond the int range saturate; NaN gives -1.
 void NormalizadoAIndiceVoxel(const float p[3], int ijk[3], int columnas, int filas, int rodajas);
 
 // A world point into the frame of the registered model volume of the main view: d = p -

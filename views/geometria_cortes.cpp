@@ -417,13 +417,11 @@ void ArmarMallaSuperficie(const SuperficieGuia& superficie, int columnas, int fi
     if (superficie.Vacia())
         return;
     vertices.reserve(superficie.triangulos.size() * 3 * FLOATS_VERTICE);
-    // index/(n - 1) across the box; an axis of one voxel (or none) keeps every index at min.
+    // Each vertex where the views draw its voxel position (IndiceAFraccion across the box).
     const int cuentas[3] = {columnas, filas, rodajas};
-    double divisor[3], ancho[3];
-    for (int e = 0; e < 3; ++e) {
-        divisor[e] = cuentas[e] > 1 ? cuentas[e] - 1.0 : 0.0;
+    double ancho[3];
+    for (int e = 0; e < 3; ++e)
         ancho[e] = static_cast<double>(caja[e + 3]) - caja[e];
-    }
     const std::size_t nv = superficie.vertices.size();
     for (const auto& tri : superficie.triangulos) {
         double pos[3][3];
@@ -436,7 +434,7 @@ void ArmarMallaSuperficie(const SuperficieGuia& superficie, int columnas, int fi
             }
             const auto& indice = superficie.vertices[std::size_t(i)];
             for (int e = 0; e < 3; ++e) {
-                const double f = divisor[e] > 0.0 ? indice[std::size_t(e)] / divisor[e] : 0.0;
+                const double f = IndiceAFraccion(indice[std::size_t(e)], cuentas[e]);
                 pos[v][e] = caja[e] + ancho[e] * f - centro_escena[e];
             }
         }

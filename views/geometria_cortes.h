@@ -145,8 +145,8 @@ void ArmarPlanoSeccionModelo(const DatosPoligonal& arco, const DatosLineaSeccion
 // --- guide surface mesh ----------------------------------------------------------------------
 
 // The guide surface as triangles: each vertex (x column, y row, z slice, voxel units) at
-// min + (max - min) index/(n - 1) per axis of caja (column over columnas for x, row over filas
-// for y, slice over rodajas for z; an axis of one voxel sits at min) minus centro_escena, taken
+// min + (max - min) IndiceAFraccion(index, n) per axis of caja (column over columnas for x, row
+// over filas for y, slice over rodajas for z) minus centro_escena, taken
 // third, second, first (the order the views have always drawn the guide in). Normal:
 // normalised (Q - P) x (R - P) over the drawn order, zero for a degenerate triangle. Stored
 // normal then position, three vertices per triangle.

@@ -319,7 +319,7 @@ void RecorrerMascaraSeccion(const EntradaMascaraSeccion& e,
                                    esquinas[c][2], modelo);
         NormalizarEnCaja(e.marco.caja_volumen, modelo, u);
         for (int k = 0; k < 3; ++k)
-            v[c][k] = static_cast<double>(u[k]) * (n[k] - 1);
+            v[c][k] = FraccionAIndice(u[k], n[k]);
     }
     double borde_s[3], borde_t[3];
     for (int k = 0; k < 3; ++k) {

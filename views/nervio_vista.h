@@ -146,7 +146,7 @@ struct EntradaMascaraSeccion {
 // Calls `visitar` with each section point (x, y in the cross-section view) of a non-zero mask
 // voxel, in sampling order, until it returns false. The section rectangle between
 // S -/+ semilargo (along the normal, clamped to -1..1) and the box heights is taken into the
-// model frame and into voxel positions (position in the box times (n - 1)), sampled at one step
+// model frame and into voxel positions (FraccionAIndice of the box fraction), sampled at one step
 // per voxel of each edge, each sample rounded and clamped into the mask.
 void RecorrerMascaraSeccion(const EntradaMascaraSeccion& entrada,
                             const std::function<bool(float x, float y)>& visitar);

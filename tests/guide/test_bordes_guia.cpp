@@ -279,7 +279,7 @@ private slots:
         QVERIFY(VoxelDentroDeLimites(l, encima, N, N, N, 2, &h, cruces, &ctd, &D));
         QCOMPARE(D, N);
         QCOMPARE(ctd, 2);
-        QVERIFY(std::fabs(h - (-1.0f + 2.0f * 11 / 23)) < 1e-5f);
+        QVERIFY(std::fabs(h - (-1.0f + 2.0f * 11.5f / N)) < 1e-5f);   // slice 11's texel centre
         QVERIFY(!VoxelDentroDeLimites(l, debajo, N, N, N, 2, &h, cruces, &ctd, &D));
         // Past the arch's end: no segment holds its foot.
         QVERIFY(!VoxelDentroDeLimites(l, lejos, N, N, N, 2, &h, cruces, &ctd, &D));

@@ -508,17 +508,18 @@ void TestAcople::puntoDeCajaIdaYVuelta()
     const double v[3] = {199, 0, 40};
     float p[3];
     PuntoAcopleEnCaja(caja, centro, v, 200, 180, 80, p);
-    QCOMPARE(p[0], 0.9f);
-    QCOMPARE(p[1], -0.9f);
-    QVERIFY(std::fabs(p[2] - 40.0f / 79.0f * 0.8f + 0.4f) < 1e-6f);
+    // Each voxel where the view draws its centre: half a voxel in from the box's faces.
+    QVERIFY(std::fabs(p[0] - (1.0f - 0.005f - 0.1f)) < 1e-6f);
+    QVERIFY(std::fabs(p[1] - (-0.9f + 0.005f)) < 1e-6f);
+    QVERIFY(std::fabs(p[2] - (40.5f / 80.0f * 0.8f - 0.4f)) < 1e-6f);
     int w[3];
     VoxelDePuntoAcople(caja, centro, p, 200, 180, 80, w);
     QCOMPARE(std::vector<int>(w, w + 3), (std::vector<int>{199, 0, 40}));
     // A point between voxel centres lies between their box points.
     const double medio[3] = {98.5, 0.25, 40};
     PuntoAcopleEnCaja(caja, centro, medio, 200, 180, 80, p);
-    QVERIFY(std::fabs(p[0] - (-1.0f + 98.5f / 199.0f * 2.0f - 0.1f)) < 1e-6f);
-    QVERIFY(std::fabs(p[1] - (-0.9f + 0.25f / 179.0f * 1.8f)) < 1e-6f);
+    QVERIFY(std::fabs(p[0] - (-1.0f + 99.0f / 200.0f * 2.0f - 0.1f)) < 1e-6f);
+    QVERIFY(std::fabs(p[1] - (-0.9f + 0.75f / 180.0f * 1.8f)) < 1e-6f);
 }
 
 QTEST_APPLESS_MAIN(TestAcople)

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -22,6 +23,8 @@
 #include "projects/formatos_marcas.h"
 #include "registration/acople.h"
 #include "registration/volumenes_marcado.h"
+#include "views/conversiones_vista.h"
+#include "views/matrices_vista.h"
 
 namespace {
 
@@ -167,11 +170,12 @@ private slots:
 
 private:
     // A fit against the truth: each bead's distance from its true centre, their mean and
-    // largest, and the largest channel offset, in mm.
+    // largest, and the largest channel offset, in mm: in the volumes' voxels, and through the
+    // main view's frames as the guide drills it.
     struct Medida
     {
         double bolita[6] = {};
-        double bolita_media = 0, bolita_max = 0, canal_max = 0;
+        double bolita_media = 0, bolita_max = 0, canal_max = 0, canal_vista_max = 0;
     };
     // bolita_p[k] (complement) is paired with bolita_t[k] (patient).
     Medida Medir(const TransformacionAcople& t, const double bolita_p[6][3], const double bolita_t[6][3]) const;
@@ -294,6 +298,27 @@ TestAcopleDemo::Medida TestAcopleDemo::Medir(const TransformacionAcople& t, cons
     };
     const double mm = tamano_mm_;
     Medida m;
+    // The main view's frames: the patient's box at its proportions (the largest side 2 across,
+    // no scene centre), the fit's points placed in it as the coupling places them, and the
+    // complement's box at its own size about punto_b.
+    const int cuenta_t[3] = {paciente_.columnas, paciente_.filas, paciente_.rodajas};
+    const int cuenta_p[3] = {guia_.columnas, guia_.filas, guia_.rodajas};
+    const double mayor = std::max({cuenta_t[0], cuenta_t[1], cuenta_t[2]});
+    float caja[6];
+    for (int e = 0; e < 3; ++e) {
+        caja[e + 3] = float(cuenta_t[e] / mayor);
+        caja[e] = -caja[e + 3];
+    }
+    const float sin_centro[3] = {0, 0, 0};
+    MarcoVoxelMundo marco;
+    const double b[3] = {leido.punto_b[0], leido.punto_b[1], leido.punto_b[2]};
+    const double a[3] = {leido.punto_a[0], leido.punto_a[1], leido.punto_a[2]};
+    PuntoAcopleEnCaja(caja, sin_centro, b, cuenta_p[0], cuenta_p[1], cuenta_p[2], marco.transformacion_acople.punto_b);
+    PuntoAcopleEnCaja(caja, sin_centro, a, cuenta_t[0], cuenta_t[1], cuenta_t[2], marco.transformacion_acople.punto_a);
+    std::copy(leido.angulos, leido.angulos + 3, marco.transformacion_acople.angulos);
+    float escala[3];
+    EscalaComplemento(cuenta_t, cuenta_p, escala);
+    CajaComplemento(caja, escala, marco.transformacion_acople.punto_b, marco.caja_volumen);
     // Each true prosthesis bead carried by the fit against its true patient centre.
     for (int k = 0; k < 6; ++k) {
         double x[3];
@@ -325,6 +350,14 @@ TestAcopleDemo::Medida TestAcopleDemo::Medir(const TransformacionAcople& t, cons
             Verdadera(q, y);
             // The axis runs along the patient volume's slices.
             m.canal_max = std::max(m.canal_max, std::hypot(y[0] - x[0], y[1] - x[1]) * mm);
+            // The same axis point where the patient view draws it, into the guide volume as the
+            // drilling converts it.
+            float w[3], v[3];
+            VoxelACaja(caja, x, cuenta_t[0], cuenta_t[1], cuenta_t[2], w);
+            MundoAVoxelContinuo(marco, w, v, cuenta_p[0], cuenta_p[1], cuenta_p[2]);
+            const double qv[3] = {v[0], v[1], v[2]};
+            Verdadera(qv, y);
+            m.canal_vista_max = std::max(m.canal_vista_max, std::hypot(y[0] - x[0], y[1] - x[1]) * mm);
         }
     }
     return m;
@@ -392,13 +425,16 @@ void TestAcopleDemo::precision()
     std::printf("%s: search's angles: beads off by mean %.3f, max %.3f mm, channels by up to %.3f mm\n",
                 QTest::currentDataTag(), busqueda.bolita_media, busqueda.bolita_max, busqueda.canal_max);
     std::printf("%s: kept angles (%.4f, %.4f, %.4f): beads off by mean %.3f, max %.3f mm (%.3f %.3f %.3f %.3f %.3f "
-                "%.3f); channels by up to %.3f mm; reported mean %.3f, max %.3f, min %.3f mm\n",
+                "%.3f); channels by up to %.3f mm (%.3f through the view's frames); reported mean %.3f, max %.3f, min "
+                "%.3f mm\n",
                 QTest::currentDataTag(), angulos[0], angulos[1], angulos[2], m.bolita_media, m.bolita_max, m.bolita[0],
-                m.bolita[1], m.bolita[2], m.bolita[3], m.bolita[4], m.bolita[5], m.canal_max,
+                m.bolita[1], m.bolita[2], m.bolita[3], m.bolita[4], m.bolita[5], m.canal_max, m.canal_vista_max,
                 double(errores.suma) / 6 * mm, double(errores.maximo) * mm, double(errores.minimo) * mm);
     QVERIFY2(m.bolita_media <= tope_medio, qPrintable(QString::number(m.bolita_media)));
     QVERIFY2(m.bolita_max <= tope_maximo, qPrintable(QString::number(m.bolita_max)));
     QVERIFY2(m.canal_max <= tope_canal, qPrintable(QString::number(m.canal_max)));
+    // The views, the coupling and the drilling share one voxel mapping: the frames add nothing.
+    QVERIFY2(m.canal_vista_max <= m.canal_max + 0.01, qPrintable(QString::number(m.canal_vista_max)));
     // The report is measured after the fit: no pair is exact by construction, and it does not
     // tell a closer fit than the beads get.
     QVERIFY(errores.minimo > 0.0f);

@@ -751,7 +751,7 @@ private slots:
         QCOMPARE(c.encontrado, encontrado);
         if (encontrado) {
             QCOMPARE(c.voxel[2], 12);
-            QCOMPARE(c.voxel[0], 15);
+            QCOMPARE(c.voxel[0], 16);   // mid-box, the texel of 32 starting there
             QCOMPARE(c.gris, 250);
             QVERIFY(vol.Brillante(c.voxel));
         }

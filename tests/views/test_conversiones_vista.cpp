@@ -79,32 +79,36 @@ private slots:
         QTest::addColumn<V3>("esperado");
         const V3 cero{0, 0, 0};
         const float r = float(kPi / 2);
-        // Box corner (6, 0, 0) of the unit box is (1, -1, -1); the centre voxel (3, 2, 1) is 0.
-        QTest::newRow("index over n - 1")
+        // Voxel i of n sits where the texture draws its centre, (i + 0.5) / n across the box:
+        // voxel (6, 0, 0) of the unit box is (x6, y0, z0), the centre voxel (3, 2, 1) is 0.
+        const float x6 = -1 + 2 * 6.5f / NC, y0 = -1 + 2 * 0.5f / NR, z0 = -1 + 2 * 0.5f / NS;
+        QTest::newRow("index centre over n")
             << Crear(cero, cero, cero, cero, cero, kCajaAsimetrica) << V3{2, 4, 1}
-            << V3{-0.9f + 1.7f * 2 / 6, 0.6f, -0.3f + 0.65f / 2};
+            << V3{-0.9f + 1.7f * 2.5f / NC, -0.4f + 4.5f / NR, -0.3f + 0.65f * 1.5f / NS};
         QTest::newRow("shift B onto A")
             << Crear(cero, cero, cero, V3{0.1f, 0.2f, 0.3f}, V3{0.3f, 0.2f, 0.1f}, kCajaUnidad)
-            << V3{6, 0, 0} << V3{0.8f, -1, -0.8f};
+            << V3{6, 0, 0} << V3{x6 - 0.2f, y0, z0 + 0.2f};
         QTest::newRow("angle about z")
             << Crear(V3{0, 0, 90}, cero, cero, cero, cero, kCajaUnidad) << V3{6, 0, 0}
-            << V3{1, 1, -1};
-        // x first, then z: (0, 1, 0) -> (0, 0, 1) -> (0, 0, 1); z first would give (-1, 0, 0).
+            << V3{-y0, x6, z0};
+        // x first, then z: (0, y, 0) -> (0, 0, y) -> (0, 0, y); z first would give (-y, 0, 0).
+        const float y4 = -1 + 2 * 4.5f / NR;
         QTest::newRow("angles x before z")
             << Crear(V3{90, 0, 90}, cero, cero, cero, cero, kCajaUnidad) << V3{3, 4, 1}
-            << V3{0, 0, 1};
-        // z by r0, then y by r1: (1, 0, 0) -> (0, 1, 0) -> (0, 1, 0); y first gives (0, 0, -1).
+            << V3{0, 0, y4};
+        // z by r0, then y by r1: (x, 0, 0) -> (0, x, 0) -> (0, x, 0); y first gives (0, 0, -x).
         QTest::newRow("volume rotation z then y")
             << Crear(cero, V3{r, r, 0}, cero, cero, cero, kCajaUnidad) << V3{6, 2, 1}
-            << V3{0, 1, 0};
+            << V3{0, x6, 0};
         // The third volume angle turns about z again.
         QTest::newRow("third volume angle about z")
             << Crear(cero, V3{0, 0, r}, cero, cero, cero, kCajaUnidad) << V3{6, 2, 1}
-            << V3{0, 1, 0};
-        // Turns about the scene centre: (1.5, -1, -1) -> (1, 1.5, -1), minus the centre.
+            << V3{0, x6, 0};
+        // Turns about the scene centre: (x6 + 0.5, y0, z0) -> (-y0, x6 + 0.5, z0), minus the
+        // centre.
         QTest::newRow("scene centre is the pivot")
             << Crear(V3{0, 0, 90}, cero, V3{0.5f, 0, 0}, cero, cero, kCajaUnidad) << V3{6, 0, 0}
-            << V3{0.5f, 1.5f, -1};
+            << V3{-y0 - 0.5f, x6 + 0.5f, z0};
     }
     void voxelAMundo()
     {
@@ -166,8 +170,8 @@ private slots:
         const MarcoVoxelMundo marco =
             Crear(V3{10, 20, 30}, V3{0.1f, 0.2f, 0.3f}, cero, cero, cero, kCajaUnidad);
         // A box point off voxel (4, 2, 1) along x, taken into the world and back.
-        const float paso = 2.0f / (NC - 1);
-        const float q[3] = {float(-1 + (4 + desvio) * paso), 0, 0};
+        const float paso = 2.0f / NC;
+        const float q[3] = {float(-1 + (4.5 + desvio) * paso), 0, 0};
         float w[3];
         CajaAMundo(marco, q, w);
         int ijk[3];
@@ -184,7 +188,7 @@ private slots:
         QTest::newRow("1 is the last column") << 1.0f << NC - 1;
         QTest::newRow("slightly above 1") << 1.0001f << NC - 1;
         QTest::newRow("far above") << 5.0f << NC - 1;
-        QTest::newRow("truncates, never rounds") << 0.999f << NC - 2;
+        QTest::newRow("truncates, never rounds") << 0.857f << NC - 2;   // 5.999 of 7
         QTest::newRow("0") << 0.0f << 0;
         QTest::newRow("truncates towards zero") << -0.1f << 0;
         QTest::newRow("no lower bound") << -0.5f << -3;

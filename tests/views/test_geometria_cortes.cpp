@@ -560,8 +560,8 @@ private slots:
         }
     }
 
-    // index/(n - 1) across the box (n - 1 at max), minus centro_escena, fractional indices
-    // as they are; triangles drawn third, second, first vertex; a triangle indexing outside
+    // (index + 0.5)/n across the box, as the texture draws the voxel, minus centro_escena,
+    // fractional indices as they are; triangles drawn third, second, first vertex; a triangle indexing outside
     // the vertices skipped; normal (Q - P) x (R - P) over the drawn order.
     void malla_superficie()
     {
@@ -579,10 +579,13 @@ private slots:
         ArmarMallaSuperficie(s, 5, 9, 4, caja, centro, v);
         QCOMPARE(Vertices(v), 6);
         QVERIFY(TodoFinito(v));
+        const float x0 = -1 + 2 * 0.5f / 5 - centro[0], x4 = -1 + 2 * 4.5f / 5 - centro[0];
+        const float y0 = -2 + 4 * 0.5f / 9 - centro[1], y8 = -2 + 4 * 8.5f / 9 - centro[1];
+        const float z0 = -3 + 6 * 0.5f / 4 - centro[2], z3 = -3 + 6 * 3.5f / 4 - centro[2];
         const float esperado[6][6] = {
-            {0, 0, 1, -1.5f, -2.25f, -2.5f}, {0, 0, 1, 0.5f, -2.25f, -2.5f},
-            {0, 0, 1, -1.5f, 1.75f, -2.5f},  {0, 0, 0, 0.5f, 1.75f, 3.5f},
-            {0, 0, 0, 0.5f, 1.75f, 3.5f},    {0, 0, 0, 0.5f, 1.75f, 3.5f},
+            {0, 0, 1, x0, y0, z0}, {0, 0, 1, x4, y0, z0},
+            {0, 0, 1, x0, y8, z0}, {0, 0, 0, x4, y8, z3},
+            {0, 0, 0, x4, y8, z3}, {0, 0, 0, x4, y8, z3},
         };
         for (int i = 0; i < 6; ++i)
             for (int e = 0; e < 6; ++e)
@@ -596,13 +599,13 @@ private slots:
         QVERIFY(Cerca(V(v, 1)[3], 0.0f - centro[0]));
         QVERIFY(Cerca(V(v, 1)[4], 0.0f - centro[1]));
         QVERIFY(Cerca(V(v, 1)[5], 0.0f - centro[2]));
-        QVERIFY(Cerca(V(v, 0)[3], -1.5f));
+        QVERIFY(Cerca(V(v, 0)[3], x0));
         const float* n = V(v, 0);
         QVERIFY(Cerca(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 1.0));
 
-        // An axis of one voxel sits at min.
+        // An axis of one voxel sits mid-box, as its one texel is drawn.
         ArmarMallaSuperficie(s, 5, 9, 1, caja, centro, v);
-        QVERIFY(Cerca(V(v, 0)[5], caja[2] - centro[2]));
+        QVERIFY(Cerca(V(v, 0)[5], 0.5f * (caja[2] + caja[5]) - centro[2]));
         ArmarMallaSuperficie(SuperficieGuia(), 5, 9, 4, caja, centro, v);
         QCOMPARE(Vertices(v), 0);
     }

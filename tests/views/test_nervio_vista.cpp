@@ -469,11 +469,14 @@ private slots:
         QTest::addColumn<int>("rodaja");
         QTest::addColumn<float>("x");
         QTest::addColumn<float>("y");
-        // Voxel i of 41 at -1 + i/20; of 21 at -1 + i/10. S at the origin.
-        QTest::newRow("section along x") << 0.0f << 26 << 20 << 14 << 0.3f << 0.4f;
-        QTest::newRow("section along x, behind S") << 0.0f << 12 << 20 << 3 << -0.4f << -0.7f;
-        QTest::newRow("section along the diagonal") << 1.0f << 26 << 26 << 10 << float(0.3 * std::sqrt(2.0)) << 0.0f;
-        QTest::newRow("vertical section") << 1e6f << 20 << 28 << 20 << 0.4f << 1.0f;
+        // Voxel i of n drawn at its texel centre, -1 + (2i + 1)/n. S at the origin.
+        const auto de41 = [](int i) { return -1.0f + float(2 * i + 1) / 41.0f; };
+        const auto de21 = [](int i) { return -1.0f + float(2 * i + 1) / 21.0f; };
+        QTest::newRow("section along x") << 0.0f << 26 << 20 << 14 << de41(26) << de21(14);
+        QTest::newRow("section along x, behind S") << 0.0f << 12 << 20 << 3 << de41(12) << de21(3);
+        QTest::newRow("section along the diagonal")
+            << 1.0f << 26 << 26 << 10 << float(de41(26) * std::sqrt(2.0)) << de21(10);
+        QTest::newRow("vertical section") << 1e6f << 20 << 28 << 20 << de41(28) << de21(20);
     }
 
     void mascaraUnVoxel()
