@@ -3,6 +3,7 @@
 #include "projects/archivo_proyecto.h"
 #include "projects/formatos_marcas.h"
 #include "projects/texto_formato.h"
+#include "registration/flujo_acople.h"
 #include "shell/log.h"
 
 #include <QDir>
@@ -19,7 +20,8 @@ const QString kBH = QStringLiteral("BH.txt");
 const char* const kRegistrosDeSiempre[] = {"ficha.txt", "BH.txt", "limites.txt"};
 
 // The records a step flag says exist: the arch (flag 0), the nerve marks (flags 1 and 2), the
-// prosthesis scan's folder (flag 4) and the coupling transforms (flag 7).
+// prosthesis scan's folder (flag 4) and the coupling transforms (flag 7); the coupling marks
+// (flag 6) depend on the mode.
 struct RegistroDePaso
 {
     int paso;
@@ -75,6 +77,11 @@ QStringList RegistrosQueFaltan(bool hay_bh, const QByteArray& texto_bh, const QS
         for (const RegistroDePaso& r : kRegistrosDePasos)
             if (bh.pasos[r.paso])
                 falta(QString::fromLatin1(r.registro));
+        // The coupling marks accepted, in the files of the mode chosen.
+        if (bh.pasos[6] && bh.modo_acople != 0) {
+            falta(QString::fromLatin1(ArchivoMarcasPaciente(bh.modo_acople)));
+            falta(QString::fromLatin1(ArchivoMarcasElemento(bh.modo_acople)));
+        }
     }
     bool grabado = false;
     for (int i = 0; i < kSoloAlGrabar; ++i) {

@@ -36,13 +36,17 @@ int PartirTitulo(const QString& titulo, int largo_corte, QString* lineas)
 // file name, a UID) is broken across lines, after a separator where one falls in the line's
 // second half.
 int PartirTexto(const QString& texto, float limite, const std::function<int(const QString&)>& ancho_texto,
-                QString* lineas)
+                QString* lineas, bool* sigue_palabra)
 {
     int k = 0;
     QString actual;
+    bool sigue = false;  // the next line written goes on with a broken word
     auto escribir = [&](const QString& linea) {
-        if (k < MAX_LINEAS_TEXTO)
+        if (k < MAX_LINEAS_TEXTO) {
+            sigue_palabra[k] = sigue;
             lineas[k++] = linea;
+        }
+        sigue = false;
     };
     // Writes the whole lines of `palabra` and returns what is left of it, which fits a line.
     auto partir = [&](QString palabra) {
@@ -59,6 +63,7 @@ int PartirTexto(const QString& texto, float limite, const std::function<int(cons
                 }
             }
             escribir(palabra.left(n));
+            sigue = true;
             palabra = palabra.mid(n);
         }
         return palabra;
@@ -111,7 +116,7 @@ DisposicionMensaje CalcularDisposicionMensaje(const QString& titulo, const QStri
     d.n_t = PartirTitulo(titulo, largo_corte, d.titulo);
 
     d.limite = float(d.ancho) - 20.0f * sx - 1.0f;
-    d.n_x = PartirTexto(texto, d.limite, ancho_texto, d.texto);
+    d.n_x = PartirTexto(texto, d.limite, ancho_texto, d.texto, d.sigue_palabra);
 
     d.alto = int(2.0f * d.m + d.n_t * d.lh + 20.0f * sy + 18.0f * sy * (d.n_x + 1) + 70.0f * sy);
 

@@ -13,6 +13,9 @@
 #include <memory>
 
 #include "creacion_prueba.h"
+#include "guia_prueba.h"
+#include "projects/formatos_marcas.h"
+#include "registration/importar_protesis.h"
 #include "projects/archivo_proyecto.h"
 #include "projects/formatos_planificacion.h"
 #include "tools/mediciones.h"
@@ -80,7 +83,6 @@ enum Dano {
 
 // Damage to the whole archive.
 enum DanoArchivo {
-    CORTE,             // cut at a fraction of its size
     CIERRE_ALTERADO,   // a byte of its closing record changed
     ANTIGUO,           // as written before closing records: sound
     ANTIGUO_SIN_ARCO,  // as written before closing records, the arch record lost
@@ -115,6 +117,27 @@ QString CortadoEn(const QByteArray& bytes, int corte)
     return QString::fromUtf8(bytes.mid(inicio + 1, corte - inicio - 1)) + QChar(0x2026);
 }
 
+// The records of an archive in order, and where each ends.
+struct RegistroEn
+{
+    QString nombre;
+    int fin = 0;
+};
+QVector<RegistroEn> RegistrosEn(const QByteArray& bytes)
+{
+    QVector<RegistroEn> r;
+    int i = bytes.indexOf('\0');
+    while (i >= 0 && i < bytes.size()) {
+        const int fin_nombre = bytes.indexOf('\0', i + 1);
+        int siguiente = bytes.indexOf('\0', fin_nombre + 1);
+        if (siguiente < 0)
+            siguiente = bytes.size();
+        r.append({QString::fromUtf8(bytes.mid(i + 1, fin_nombre - i - 1)), siguiente});
+        i = siguiente;
+    }
+    return r;
+}
+
 } // namespace
 Q_DECLARE_METATYPE(Dano)
 Q_DECLARE_METATYPE(DanoArchivo)
@@ -125,12 +148,105 @@ class TestProyectoDanado : public QObject
 
     QTemporaryDir plantilla_dir_;
     QString plantilla_;   // the template project folder: code 17, packed
+    QString plan_;        // the template with a walk-like plan saved in it
+
+    // A walk-like plan on a copy of the template, saved and closed: the arch, a nerve, the
+    // coupling in mode 2 (the complement's folder and frame, its marks, the transforms), two
+    // implants, a pin, a measurement, the guide boundary and the guide.
+    bool GrabarPlan(const QString& destino)
+    {
+        Copia c(plantilla_);
+        Window* w = c.w;
+        {
+            RespondedorMensajes m;
+            m.responder(1, 3);
+            c.AbrirPorRecientes();
+            if (!QTest::qWaitFor([&] { return w->estado_aplicacion == 1; }, 40000))
+                return false;
+        }
+        GLWidget* p = w->glWidgetPrincipal;
+        const float arco[][2] = {{-0.6f, -0.2f}, {-0.35f, 0.15f}, {0.0f, 0.3f}, {0.35f, 0.15f}, {0.6f, -0.2f}};
+        w->ctd_ptos = 5;
+        for (int i = 0; i < 5; ++i) {
+            w->poligonal[i][0] = arco[i][0];
+            w->poligonal[i][1] = arco[i][1];
+        }
+        for (int k = 0; k < 3; ++k) {
+            p->marcas_nervio[0][k][0] = -0.5f + 0.2f * float(k);
+            p->marcas_nervio[0][k][1] = -0.1f;
+            p->marcas_nervio[0][k][2] = -0.2f;
+        }
+        p->ctd_marcas_nervio[0] = 3;
+        w->ctd_implantes = 0;
+        for (int i = 0; i < 2; ++i) {
+            RegistroImplante& r = w->implantes[i];
+            r = RegistroImplante();
+            r.posicion[0] = i == 0 ? -0.3f : 0.3f;
+            r.posicion[1] = 0.1f;
+            r.eje[2] = 1.0f;
+            r.fila_catalogo = i;
+            r.diametro = float(std::atof(w->tabla_implantes[i].diametro));
+            r.longitud = float(std::atof(w->tabla_implantes[i].longitud));
+            r.maxilar = 'I';
+            p->CargarSTLImplante(i, i, 'I');
+            w->implante_visible[i] = true;
+            w->ctd_implantes = i + 1;
+        }
+        RegistroClip& clip = w->clips[0];
+        clip = RegistroClip();
+        clip.posicion[1] = 0.2f;
+        clip.eje[2] = 1.0f;
+        clip.diametro = 2.0f;
+        clip.longitud = 15.0f;
+        clip.maxilar = 'I';
+        p->CargarSTLClip(0, 0);
+        w->ctd_clips = 1;
+        w->mediciones[0] = RegistroMedicion();
+        w->mediciones[0].punto_b[0] = 0.2f;
+        w->mediciones[0].vista = 1;
+        w->ctd_mediciones = 1;
+
+        MarcasAcople marcas;
+        marcas.ctd_marcas = 3;
+        for (int i = 0; i < 3; ++i)
+            marcas.voxeles[i][i] = marcas.posiciones[i][i] = 4.0f;
+        TransformacionAcople t;
+        t.angulos[2] = 0.1f;
+        ArchivoLimites marco;
+        ArchivoMarcasGuia limite_guia;
+        limite_guia.estado = 2;
+        limite_guia.ctd = 3;
+        const float giro[3] = {0.0f, 0.0f, 0.0f};
+        if (!w->GrabarTextoProyecto("ruta_protesis.txt", EscribirRutaProtesis(QStringLiteral("/dicom/complemento")))
+            || !w->GrabarTextoProyecto("limites_protesis.txt", EscribirLimites(marco, true))
+            || !w->GrabarTextoProyecto("marcas_acople_tp.txt", EscribirMarcasAcople(marcas))
+            || !w->GrabarTextoProyecto("marcas_acople_tm.txt", EscribirMarcasAcople(marcas))
+            || !w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(t, giro))
+            || !w->GrabarTextoProyecto("trt_1.txt", EscribirTransformacion(t, giro))
+            || !w->GrabarTextoProyecto("marcas_gq.txt", EscribirMarcasGuia(limite_guia)))
+            return false;
+        w->modo_acople = 2;
+        for (int i = 0; i <= 9; ++i)
+            w->pasos[i] = true;
+        ColocarCubo(w);
+        if (QTest::currentTestFailed() || !w->guia_creada || !w->GrabarProyecto())
+            return false;
+        RespondedorMensajes al_cerrar;
+        al_cerrar.responder(2);
+        w->accion_cerrar_proyecto->trigger();
+        QDir().mkpath(destino);
+        for (const QString& f : QDir(c.carpeta).entryList(QDir::Files))
+            QFile::copy(c.carpeta + QLatin1Char('/') + f, destino + QLatin1Char('/') + f);
+        return w->estado_aplicacion == 0;
+    }
 
 private slots:
     void initTestCase()
     {
         plantilla_ = plantilla_dir_.path() + QStringLiteral("/17");
         QVERIFY(CrearPlantilla(plantilla_));
+        plan_ = plantilla_dir_.path() + QStringLiteral("/plan");
+        QVERIFY(GrabarPlan(plan_));
     }
 
     // Each damage opened from the recent list: the first message names the damage (title and
@@ -286,18 +402,13 @@ private slots:
     void archivoDanado_data()
     {
         QTest::addColumn<DanoArchivo>("dano");
-        QTest::addColumn<double>("fraccion");
-        QTest::newRow("cut at a quarter") << CORTE << 0.25;
-        QTest::newRow("cut at a half") << CORTE << 0.5;
-        QTest::newRow("cut at three quarters") << CORTE << 0.75;
-        QTest::newRow("closing record altered") << CIERRE_ALTERADO << 0.0;
-        QTest::newRow("older archive") << ANTIGUO << 0.0;
-        QTest::newRow("older archive without its arch") << ANTIGUO_SIN_ARCO << 0.0;
+        QTest::newRow("closing record altered") << CIERRE_ALTERADO;
+        QTest::newRow("older archive") << ANTIGUO;
+        QTest::newRow("older archive without its arch") << ANTIGUO_SIN_ARCO;
     }
     void archivoDanado()
     {
         QFETCH(DanoArchivo, dano);
-        QFETCH(double, fraccion);
         Copia c(plantilla_);
         Window* w = c.w;
         const QByteArray sano = LeerTodo(c.Archivo());
@@ -305,30 +416,19 @@ private slots:
         QByteArray bytes;
         QString ilegibles;
         switch (dano) {
-        case CORTE: {
-            const int corte = int(sano.size() * fraccion);
-            bytes = sano.left(corte);
-            ilegibles = CortadoEn(sano, corte);
-            // Records lost with the cut that the flags and the views need.
-            if (!bytes.contains(Z("\0BH.txt\0")))
-                ilegibles += QStringLiteral(", BH.txt");
-            if (!bytes.contains(Z("\0limites.txt\0")))
-                ilegibles += QStringLiteral(", limites.txt");
-            break;
-        }
         case CIERRE_ALTERADO:
             bytes = sano;
             bytes[bytes.size() - 2] = bytes[bytes.size() - 2] == 'a' ? 'b' : 'a';
             break;
         case ANTIGUO: bytes = SinCierre(sano); break;
         case ANTIGUO_SIN_ARCO: {
-            // The flags say the arch is drawn; its record is not there.
+            // The flags say the arch is drawn and its record is not there (drawn, then closed
+            // without saving): whole, so sound.
             bytes = SinCierre(sano);
             const int bh = bytes.indexOf(Z("\0BH.txt\0")) + 8;
             QVERIFY(bh >= 8 && (bytes[bh] == '0' || bytes[bh] == '1'));
             bytes[bh] = '1';
             QVERIFY(!bytes.contains(Z("\0poligonal.def\0")));
-            ilegibles = QStringLiteral("poligonal.def");
             break;
         }
         }
@@ -342,7 +442,7 @@ private slots:
         c.AbrirPorRecientes();
         QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
         QTest::qWait(200);
-        if (dano == ANTIGUO) {
+        if (dano == ANTIGUO || dano == ANTIGUO_SIN_ARCO) {
             QCOMPARE(mensajes->mostrados, 0);
             // Its records as they were; the first store has closed it.
             QMap<QString, QByteArray> registros = Registros(c.Archivo());
@@ -394,6 +494,74 @@ private slots:
         if (!sin_limites)
             QCOMPARE(otra_vez.mostrados, 0);
         QCOMPARE(LeerTodo(c.carpeta + QStringLiteral("/proyecto.dat.copia")), bytes);
+    }
+
+
+    // The plan's archive cut at a table of lengths: one message naming exactly the records lost
+    // (the record cut first; view presets fall back to their defaults and are not named), that
+    // says the rest of the archive is lost and, with the coupling lost, to couple again; no step
+    // shows done and nothing is drawn on a record lost.
+    void planCortado_data()
+    {
+        QTest::addColumn<double>("fraccion");
+        for (double f : {0.15, 0.3, 0.45, 0.5, 0.6, 0.7, 0.8, 0.9, 0.97})
+            QTest::newRow(qPrintable(QString::number(f))) << f;
+    }
+    void planCortado()
+    {
+        QFETCH(double, fraccion);
+        Copia c(plan_);
+        Window* w = c.w;
+        const QByteArray sano = LeerTodo(c.Archivo());
+        const QVector<RegistroEn> registros = RegistrosEn(sano);
+        const int corte = int(sano.size() * fraccion);
+        QVERIFY(Grabar(c.Archivo(), sano.left(corte)));
+
+        // What went with the cut, in the archive's order.
+        const QString cortado = CortadoEn(sano, corte);
+        QStringList perdidos;
+        for (const RegistroEn& r : registros)
+            if (r.fin > corte && r.nombre != QStringLiteral("proyecto.fin") && !r.nombre.endsWith(QStringLiteral(".aju"))
+                && r.nombre != cortado)
+                perdidos << r.nombre;
+        auto perdido = [&](const char* n) { return cortado == QLatin1String(n) || perdidos.contains(QLatin1String(n)); };
+
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 3);
+        c.AbrirPorRecientes();
+        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
+        QTest::qWait(200);
+        const int k = mensajes.titulos.indexOf(w->textos[555].simplified());
+        QVERIFY2(k >= 0, qPrintable(mensajes.titulos.join(QLatin1Char('|'))));
+        QCOMPARE(mensajes.titulos.count(w->textos[555].simplified()), 1);
+        const QString texto = mensajes.textos.value(k);
+        // The list between "%2" and the text after it.
+        const QString plantilla = Visto(w->textos[580]);
+        const QString antes = plantilla.left(plantilla.indexOf(QStringLiteral("%2"))).arg(c.Archivo());
+        const QString despues = plantilla.mid(plantilla.indexOf(QStringLiteral("%2")) + 2).arg(QStringLiteral("proyecto.dat.copia"));
+        QVERIFY2(texto.startsWith(antes), qPrintable(texto));
+        const int fin_lista = texto.indexOf(despues);
+        QVERIFY2(fin_lista > 0, qPrintable(texto));
+        QStringList nombrados = texto.mid(antes.size(), fin_lista - antes.size()).split(QStringLiteral(", "));
+        QCOMPARE(nombrados.takeFirst(), cortado);
+        nombrados.sort();
+        perdidos.sort();
+        QCOMPARE(nombrados, perdidos);
+        const bool sin_acople = perdido("trt.txt") || perdido("trt_1.txt");
+        QCOMPARE(texto.endsWith(Visto(w->textos[581])), sin_acople);
+
+        // The steps follow what was read.
+        const bool arco = !perdido("poligonal.def");
+        QCOMPARE(w->pasos[0], arco);
+        QCOMPARE(w->pasos[1], arco && !perdido("nervios.def"));
+        QCOMPARE(w->pasos[7], arco && !perdido("ruta_protesis.txt") && !sin_acople && !perdido("BH.txt"));
+        QCOMPARE(w->pasos[9], w->pasos[7]);
+        // Nothing drawn on a record lost: a guide without its coupling is not drawn.
+        QCOMPARE(w->ctd_ptos > 0, arco);
+        QCOMPARE(w->ctd_implantes, perdido("implantes.def") ? 0 : 2);
+        QCOMPARE(w->ctd_clips, perdido("clips.def") ? 0 : 1);
+        QCOMPARE(w->ctd_mediciones, perdido("medidas.def") ? 0 : 1);
+        QCOMPARE(w->guia_creada, w->pasos[9]);
     }
 
     // "No" to saving on close writes nothing, also with a guide built; a measurement being

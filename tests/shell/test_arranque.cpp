@@ -255,11 +255,15 @@ private slots:
         QFETCH(QStringList, lineas);
         const DisposicionMensaje d = CalcularDisposicionMensaje("T", texto, 1, 1.0f, 1.0f, AnchoFijo);
         QStringList vistas;
+        QString leido;
         for (int j = 0; j < d.n_x; ++j) {
             vistas << d.texto[j];
             QVERIFY2(AnchoFijo(d.texto[j]) <= d.limite, qPrintable(d.texto[j]));
+            leido += (j > 0 && !d.sigue_palabra[j] ? QStringLiteral(" ") : QString()) + d.texto[j];
         }
         QCOMPARE(vistas, lineas);
+        // Read back, the broken word is whole again.
+        QCOMPARE(leido.simplified(), QString(texto).replace(QStringLiteral("\\n"), QStringLiteral(" ")).simplified());
     }
 
     void botones_data()
