@@ -79,6 +79,10 @@ void Window::AjustarAlArchivoDanado()
     if (!HayArchivoDanado())
         return;
     PasosSinRegistrosPerdidos(archivo_danado, pasos);
+    // The arch and the nerves show what could be read of them, a record cut short included.
+    if (ctd_ptos > 0)
+        pasos[0] = true;
+    MarcarPasoNervio();
     ActualizarPasos(false);
     // A guide stands on the steps before it: without them (its coupling lost) it would be drawn
     // out of place.

@@ -508,6 +508,37 @@ private slots:
         }
     }
 
+    // The steps whose records are lost: the arch, the nerves, the complement's folder and the
+    // coupling; a lost coupling asks to couple again.
+    void pasosPerdidos_data()
+    {
+        QTest::addColumn<QStringList>("ilegibles");
+        QTest::addColumn<QVector<int>>("borrados");
+        QTest::addColumn<bool>("sin_acople");
+        QTest::newRow("nothing of a step") << QStringList{"implantes.def", "medidas.def"} << QVector<int>() << false;
+        QTest::newRow("the arch") << QStringList{"poligonal.def"} << QVector<int>{0} << false;
+        QTest::newRow("the nerves") << QStringList{"nervios.def"} << QVector<int>{1, 2} << false;
+        QTest::newRow("the complement's folder") << QStringList{"ruta_protesis.txt"} << QVector<int>{4} << false;
+        QTest::newRow("one transform") << QStringList{"trt_1.txt"} << QVector<int>{7} << true;
+        QTest::newRow("the coupling") << QStringList{"trt.txt", "trt_1.txt"} << QVector<int>{7} << true;
+    }
+    void pasosPerdidos()
+    {
+        QFETCH(QStringList, ilegibles);
+        QFETCH(QVector<int>, borrados);
+        QFETCH(bool, sin_acople);
+        ArchivoDanado a;
+        a.carpeta = carpeta;
+        a.cortado = true;
+        a.ilegibles = ilegibles;
+        bool pasos[CTD_PASOS];
+        std::fill(pasos, pasos + CTD_PASOS, true);
+        PasosSinRegistrosPerdidos(a, pasos);
+        for (int i = 0; i < CTD_PASOS; ++i)
+            QCOMPARE(pasos[i], !borrados.contains(i));
+        QCOMPARE(AcoplamientoPerdido(a), sin_acople);
+    }
+
     // A damaged archive held: reads and writes go on as usual while "proyecto.dat" keeps its
     // bytes and its time; the first save writes the backup under a free name, then the writes
     // held. A backup that cannot be written leaves the archive held.

@@ -6,16 +6,19 @@
 // creation sequence.
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
+#include "capturas_prueba.h"
 #include "creacion_prueba.h"
-#include "guia_prueba.h"
+#include "guide/malla_superficie.h"
 #include "projects/formatos_marcas.h"
 #include "registration/importar_protesis.h"
+#include "shell/mensaje.h"
 #include "projects/archivo_proyecto.h"
 #include "projects/formatos_planificacion.h"
 #include "tools/mediciones.h"
@@ -38,12 +41,12 @@ const QByteArray kImplante = "0.100000 -0.200000 0.300000 \n0.000000 0.000000 1.
 struct Copia
 {
     EntornoPrueba entorno;
-    MainWindow ventana{'E'};
+    MainWindow ventana;
     Window* w = ventana.espacio_trabajo;
     QString datos = entorno.carpetaBase() + QStringLiteral("/datos");
     QString carpeta = datos + QStringLiteral("/17");
 
-    explicit Copia(const QString& plantilla)
+    explicit Copia(const QString& plantilla, char idioma = 'E') : ventana(idioma)
     {
         InstalarPresetsYShaders(entorno);
         QDir().mkpath(carpeta);
@@ -149,10 +152,19 @@ class TestProyectoDanado : public QObject
     QTemporaryDir plantilla_dir_;
     QString plantilla_;   // the template project folder: code 17, packed
     QString plan_;        // the template with a walk-like plan saved in it
+    // The plan's steps and guide shown when it is opened whole (without the complement's volume
+    // the coupling's steps do not hold).
+    bool pasos_plan_[CTD_PASOS] = {};
+    bool guia_plan_ = false;
 
     // A walk-like plan on a copy of the template, saved and closed: the arch, a nerve, the
     // coupling in mode 2 (the complement's folder and frame, its marks, the transforms), two
     // implants, a pin, a measurement, the guide boundary and the guide.
+    static bool Falla(const char* que)
+    {
+        qWarning("GrabarPlan: %s", que);
+        return false;
+    }
     bool GrabarPlan(const QString& destino)
     {
         Copia c(plantilla_);
@@ -162,7 +174,7 @@ class TestProyectoDanado : public QObject
             m.responder(1, 3);
             c.AbrirPorRecientes();
             if (!QTest::qWaitFor([&] { return w->estado_aplicacion == 1; }, 40000))
-                return false;
+                return Falla("step 1");
         }
         GLWidget* p = w->glWidgetPrincipal;
         const float arco[][2] = {{-0.6f, -0.2f}, {-0.35f, 0.15f}, {0.0f, 0.3f}, {0.35f, 0.15f}, {0.6f, -0.2f}};
@@ -224,13 +236,18 @@ class TestProyectoDanado : public QObject
             || !w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(t, giro))
             || !w->GrabarTextoProyecto("trt_1.txt", EscribirTransformacion(t, giro))
             || !w->GrabarTextoProyecto("marcas_gq.txt", EscribirMarcasGuia(limite_guia)))
-            return false;
+            return Falla("step 2");
         w->modo_acople = 2;
         for (int i = 0; i <= 9; ++i)
             w->pasos[i] = true;
-        ColocarCubo(w);
-        if (QTest::currentTestFailed() || !w->guia_creada || !w->GrabarProyecto())
-            return false;
+        // The guide: a small closed surface, as a builder leaves one.
+        SuperficieGuia guia;
+        guia.vertices = {{{4, 4, 4}}, {{12, 4, 4}}, {{4, 12, 4}}, {{4, 4, 12}}};
+        guia.triangulos = {{{0, 2, 1}}, {{0, 1, 3}}, {{0, 3, 2}}, {{1, 2, 3}}};
+        w->ColocarSuperficieGuia(std::move(guia));
+        w->guia_creada = true;
+        if (!w->GrabarProyecto())
+            return Falla("step 5");
         RespondedorMensajes al_cerrar;
         al_cerrar.responder(2);
         w->accion_cerrar_proyecto->trigger();
@@ -247,6 +264,20 @@ private slots:
         QVERIFY(CrearPlantilla(plantilla_));
         plan_ = plantilla_dir_.path() + QStringLiteral("/plan");
         QVERIFY(GrabarPlan(plan_));
+        // Opened whole: every record read, nothing named.
+        Copia c(plan_);
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 3);
+        c.AbrirPorRecientes();
+        QTRY_COMPARE_WITH_TIMEOUT(c.w->estado_aplicacion, 1, 40000);
+        QTest::qWait(200);
+        QVERIFY(!mensajes.titulos.contains(c.w->textos[555].simplified()));
+        std::copy(c.w->pasos, c.w->pasos + CTD_PASOS, pasos_plan_);
+        guia_plan_ = c.w->guia_creada;
+        QVERIFY(pasos_plan_[0] && pasos_plan_[1]);
+        QCOMPARE(c.w->ctd_implantes, 2);
+        QCOMPARE(c.w->ctd_clips, 1);
+        QCOMPARE(c.w->ctd_mediciones, 1);
     }
 
     // Each damage opened from the recent list: the first message names the damage (title and
@@ -504,13 +535,16 @@ private slots:
     void planCortado_data()
     {
         QTest::addColumn<double>("fraccion");
+        QTest::addColumn<char>("idioma");
         for (double f : {0.15, 0.3, 0.45, 0.5, 0.6, 0.7, 0.8, 0.9, 0.97})
-            QTest::newRow(qPrintable(QString::number(f))) << f;
+            QTest::newRow(qPrintable(QString::number(f))) << f << 'E';
+        QTest::newRow("0.5, English") << 0.5 << 'I';
     }
     void planCortado()
     {
         QFETCH(double, fraccion);
-        Copia c(plan_);
+        QFETCH(char, idioma);
+        Copia c(plan_, idioma);
         Window* w = c.w;
         const QByteArray sano = LeerTodo(c.Archivo());
         const QVector<RegistroEn> registros = RegistrosEn(sano);
@@ -546,22 +580,43 @@ private slots:
         QCOMPARE(nombrados.takeFirst(), cortado);
         nombrados.sort();
         perdidos.sort();
-        QCOMPARE(nombrados, perdidos);
+        QCOMPARE(nombrados.join(QLatin1Char(' ')), perdidos.join(QLatin1Char(' ')));
         const bool sin_acople = perdido("trt.txt") || perdido("trt_1.txt");
         QCOMPARE(texto.endsWith(Visto(w->textos[581])), sin_acople);
 
-        // The steps follow what was read.
-        const bool arco = !perdido("poligonal.def");
-        QCOMPARE(w->pasos[0], arco);
-        QCOMPARE(w->pasos[1], arco && !perdido("nervios.def"));
-        QCOMPARE(w->pasos[7], arco && !perdido("ruta_protesis.txt") && !sin_acople && !perdido("BH.txt"));
-        QCOMPARE(w->pasos[9], w->pasos[7]);
+        // The steps follow what was read: the arch and the nerves what could be read of them,
+        // the coupling and what stands on it not without its records.
+        auto entero = [&](const char* n) { return !perdido(n); };
+        auto en_parte = [&](const char* n, int leidos, int total) {
+            return perdidos.contains(QLatin1String(n)) ? leidos == 0 : entero(n) ? leidos == total : leidos <= total;
+        };
+        QVERIFY(en_parte("poligonal.def", w->ctd_ptos, 5));
+        QCOMPARE(w->pasos[0], w->ctd_ptos > 0);
+        QCOMPARE(w->pasos[1], w->pasos[0] && w->glWidgetPrincipal->ctd_marcas_nervio[0] > 0);
+        const bool acople = w->pasos[0] && entero("BH.txt") && entero("ruta_protesis.txt") && !sin_acople;
+        QCOMPARE(w->pasos[7], pasos_plan_[7] && acople);
+        QCOMPARE(w->pasos[9], pasos_plan_[9] && acople);
         // Nothing drawn on a record lost: a guide without its coupling is not drawn.
-        QCOMPARE(w->ctd_ptos > 0, arco);
-        QCOMPARE(w->ctd_implantes, perdido("implantes.def") ? 0 : 2);
-        QCOMPARE(w->ctd_clips, perdido("clips.def") ? 0 : 1);
-        QCOMPARE(w->ctd_mediciones, perdido("medidas.def") ? 0 : 1);
-        QCOMPARE(w->guia_creada, w->pasos[9]);
+        QVERIFY(en_parte("implantes.def", w->ctd_implantes, 2));
+        QVERIFY(en_parte("clips.def", w->ctd_clips, 1));
+        QVERIFY(en_parte("medidas.def", w->ctd_mediciones, 1));
+        QCOMPARE(w->guia_creada, guia_plan_ && w->pasos[9]);
+
+        // The message once more, for a picture of it.
+        if (!qEnvironmentVariable("DV_CAPTURAS").isEmpty()) {
+            QTimer espera;
+            QObject::connect(&espera, &QTimer::timeout, [&] {
+                for (QWidget* v : QApplication::topLevelWidgets())
+                    if (auto* m = qobject_cast<Mensaje*>(v); m && m->isVisible() && m->botones[0]) {
+                        espera.stop();
+                        GuardarCaptura(m->grab().toImage(),
+                                       QStringLiteral("proyecto_cortado_%1_%2").arg(fraccion).arg(QChar::fromLatin1(idioma)));
+                        m->botones[0]->click();
+                    }
+            });
+            espera.start(50);
+            w->AvisarArchivoDanado();
+        }
     }
 
     // "No" to saving on close writes nothing, also with a guide built; a measurement being
