@@ -20,15 +20,17 @@ const QString kBH = QStringLiteral("BH.txt");
 const char* const kRegistrosDeSiempre[] = {"ficha.txt", "BH.txt", "limites.txt"};
 
 // The records a step flag says exist: the arch (flag 0), the nerve marks (flags 1 and 2), the
-// prosthesis scan's folder (flag 4) and the coupling transforms (flag 7); the coupling marks
-// (flag 6) depend on the mode.
+// prosthesis scan's folder and frame (flag 4) and the coupling transforms (flag 7); the coupling
+// marks (flag 6) and the guide boundary (flag 9, the guide from the limits) depend on the mode.
 struct RegistroDePaso
 {
     int paso;
     const char* registro;
 };
-const RegistroDePaso kRegistrosDePasos[] = {{0, "poligonal.def"}, {1, "nervios.def"}, {2, "nervios.def"},
-                                            {4, "ruta_protesis.txt"}, {7, "trt.txt"}, {7, "trt_1.txt"}};
+const RegistroDePaso kRegistrosDePasos[] = {{0, "poligonal.def"},     {1, "nervios.def"},
+                                            {2, "nervios.def"},       {4, "ruta_protesis.txt"},
+                                            {4, "limites_protesis.txt"}, {7, "trt.txt"},
+                                            {7, "trt_1.txt"}};
 
 // What every save of the project writes; only a save writes the first eight, so any of them
 // present or implied shows a save, and a save wrote all of them.
@@ -82,6 +84,8 @@ QStringList RegistrosQueFaltan(bool hay_bh, const QByteArray& texto_bh, const QS
             falta(QString::fromLatin1(ArchivoMarcasPaciente(bh.modo_acople)));
             falta(QString::fromLatin1(ArchivoMarcasElemento(bh.modo_acople)));
         }
+        if (bh.pasos[9] && bh.modo_acople == 2)
+            falta(QStringLiteral("marcas_gq.txt"));
     }
     bool grabado = false;
     for (int i = 0; i < kSoloAlGrabar; ++i) {

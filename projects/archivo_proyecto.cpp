@@ -649,17 +649,22 @@ ArchivoProyecto::Revision ArchivoProyecto::Revisar(const QByteArray& bytes)
         ++vistos;
         i = siguiente;
     }
+    const bool cabecera_de_cierre = r.cabecera_cortada && QByteArray(kNombreCierre).startsWith(r.nombre_cortado);
     if (inicio_cierre < 0) {
-        r.cierre = r.marcado ? Revision::CIERRE_CORTADO : Revision::SIN_CIERRE;
+        // Cut inside the closing record's head, which a rewrite writes last: every record whole.
+        if (r.marcado)
+            r.cierre = cabecera_de_cierre ? Revision::CIERRE_VALIDO : Revision::CIERRE_CORTADO;
         return r;
     }
     // Whatever follows, the closing record answers for every byte before it.
     const QByteArray resumen = QCryptographicHash::hash(bytes.left(inicio_cierre), QCryptographicHash::Sha256);
-    if (contenido_cierre != ContenidoCierre(registros_antes, resumen))
+    const QByteArray esperado = ContenidoCierre(registros_antes, resumen);
+    const bool final = !registros_tras_cierre && (!r.cabecera_cortada || cabecera_de_cierre);
+    if (contenido_cierre != esperado && !(final && esperado.startsWith(contenido_cierre)))
         r.cierre = Revision::CIERRE_FALLIDO;
-    else if (registros_tras_cierre || (r.cabecera_cortada && !QByteArray(kNombreCierre).startsWith(r.nombre_cortado)))
+    else if (!final)
         r.cierre = Revision::SIN_CIERRE; // records stored by a program without closing records
     else
-        r.cierre = Revision::CIERRE_VALIDO; // at most the start of a closing record's head follows
+        r.cierre = Revision::CIERRE_VALIDO; // its content whole or cut short, nothing after it
     return r;
 }

@@ -84,7 +84,9 @@ public:
             SIN_CIERRE,     // none in an unmarked archive, or records follow one that matches
                             // (stored by a program without closing records)
             CIERRE_VALIDO,  // the last closing record matches what precedes it and ends the
-                            // archive (but for a cut start of a closing record's head)
+                            // archive (but for a cut start of a closing record's head), or the
+                            // archive ends inside it (its head or its content cut short): every
+                            // record before it is whole
             CIERRE_FALLIDO, // the last closing record does not match, whatever follows it
             CIERRE_CORTADO  // a marked archive lacks it: the archive ends before it
         };

@@ -396,9 +396,15 @@ private slots:
         QTest::newRow("a byte changed") << cambiado << int(R::CIERRE_FALLIDO) << dos;
         QTest::newRow("count changed") << QByteArray(sano).replace("registros 2", "registros 3") << int(R::CIERRE_FALLIDO)
                                        << dos;
-        QTest::newRow("cut inside the closing content") << sano.left(sano.size() - 5) << int(R::CIERRE_FALLIDO) << dos;
-        QTest::newRow("cut inside the closing name") << sano.left(sano.indexOf(kCierre) + 4) << int(R::CIERRE_CORTADO)
+        // Cut inside the closing record: every record whole.
+        QTest::newRow("cut inside the closing content") << sano.left(sano.size() - 5) << int(R::CIERRE_VALIDO) << dos;
+        QTest::newRow("cut inside the closing name") << sano.left(sano.indexOf(kCierre) + 4) << int(R::CIERRE_VALIDO)
                                                      << dos;
+        QTest::newRow("cut at the closing record's start mark") << sano.left(sano.indexOf(kCierre))
+                                                                << int(R::CIERRE_VALIDO) << dos;
+        QByteArray cambiado_cortado = cambiado.left(cambiado.size() - 5);
+        QTest::newRow("a byte changed, cut inside the closing content") << cambiado_cortado << int(R::CIERRE_FALLIDO)
+                                                                        << dos;
         QTest::newRow("cut inside the last record") << sano.left(sano.indexOf("1\n")) << int(R::CIERRE_CORTADO) << dos;
         QTest::newRow("records after it") << sano + Z("\0c\0C") << int(R::SIN_CIERRE) << QStringList{"ficha.txt", "BH.txt", "c"};
         // What follows the closing record leaves its check on.
@@ -406,7 +412,7 @@ private slots:
         QTest::newRow("a byte changed, a zero byte after it") << cambiado + Z("\0") << int(R::CIERRE_FALLIDO) << dos;
         QTest::newRow("a byte changed, records after it") << cambiado + Z("\0c\0C") << int(R::CIERRE_FALLIDO)
                                                           << QStringList{"ficha.txt", "BH.txt", "c"};
-        QTest::newRow("a second closing record") << sano + Z("\0") + kCierre + Z("\0") + "registros 3\n"
+        QTest::newRow("a second closing record") << sano + Z("\0") + kCierre + Z("\0") + "registros 9\n"
                                                  << int(R::CIERRE_FALLIDO) << dos;
         QTest::newRow("a byte changed, a second closing record")
             << Cerrado(cambiado, 3) << int(R::CIERRE_VALIDO) << dos;

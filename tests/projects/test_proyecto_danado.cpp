@@ -536,7 +536,7 @@ private slots:
     {
         QTest::addColumn<double>("fraccion");
         QTest::addColumn<char>("idioma");
-        for (double f : {0.15, 0.3, 0.45, 0.5, 0.6, 0.7, 0.8, 0.9, 0.97})
+        for (double f : {0.15, 0.3, 0.45, 0.5, 0.6, 0.7, 0.8, 0.9, 0.97, 0.995})
             QTest::newRow(qPrintable(QString::number(f))) << f << 'E';
         QTest::newRow("0.5, English") << 0.5 << 'I';
     }
@@ -559,12 +559,25 @@ private slots:
                 && r.nombre != cortado)
                 perdidos << r.nombre;
         auto perdido = [&](const char* n) { return cortado == QLatin1String(n) || perdidos.contains(QLatin1String(n)); };
+        // Without the step flags nothing tells of the coupling's records: the message says all
+        // after the cut is lost.
+        if (perdido("BH.txt"))
+            for (const char* n : {"ruta_protesis.txt", "limites_protesis.txt", "marcas_acople_tp.txt",
+                                  "marcas_acople_tm.txt", "trt.txt", "trt_1.txt", "marcas_gq.txt"})
+                perdidos.removeOne(QLatin1String(n));
 
         RespondedorMensajes mensajes;
         mensajes.responder(1, 3);
         c.AbrirPorRecientes();
         QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
         QTest::qWait(200);
+        // Cut inside the closing record: every record whole, nothing to say.
+        if (corte > sano.lastIndexOf(Z("\0proyecto.fin\0"))) {
+            QVERIFY(!mensajes.titulos.contains(w->textos[555].simplified()));
+            QVERIFY(std::equal(w->pasos, w->pasos + CTD_PASOS, pasos_plan_));
+            QCOMPARE(w->ctd_implantes, 2);
+            return;
+        }
         const int k = mensajes.titulos.indexOf(w->textos[555].simplified());
         QVERIFY2(k >= 0, qPrintable(mensajes.titulos.join(QLatin1Char('|'))));
         QCOMPARE(mensajes.titulos.count(w->textos[555].simplified()), 1);
