@@ -159,7 +159,7 @@ class TestProyectoDanado : public QObject
 
     // A walk-like plan on a copy of the template, saved and closed: the arch, a nerve, the
     // coupling in mode 2 (the complement's folder and frame, its marks, the transforms), two
-    // implants, a pin, a measurement, the guide boundary and the guide.
+    // implants, a pin, a measurement and the guide.
     static bool Falla(const char* que)
     {
         qWarning("GrabarPlan: %s", que);
@@ -225,17 +225,13 @@ class TestProyectoDanado : public QObject
         TransformacionAcople t;
         t.angulos[2] = 0.1f;
         ArchivoLimites marco;
-        ArchivoMarcasGuia limite_guia;
-        limite_guia.estado = 2;
-        limite_guia.ctd = 3;
         const float giro[3] = {0.0f, 0.0f, 0.0f};
         if (!w->GrabarTextoProyecto("ruta_protesis.txt", EscribirRutaProtesis(QStringLiteral("/dicom/complemento")))
             || !w->GrabarTextoProyecto("limites_protesis.txt", EscribirLimites(marco, true))
             || !w->GrabarTextoProyecto("marcas_acople_tp.txt", EscribirMarcasAcople(marcas))
             || !w->GrabarTextoProyecto("marcas_acople_tm.txt", EscribirMarcasAcople(marcas))
             || !w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(t, giro))
-            || !w->GrabarTextoProyecto("trt_1.txt", EscribirTransformacion(t, giro))
-            || !w->GrabarTextoProyecto("marcas_gq.txt", EscribirMarcasGuia(limite_guia)))
+            || !w->GrabarTextoProyecto("trt_1.txt", EscribirTransformacion(t, giro)))
             return Falla("step 2");
         w->modo_acople = 2;
         for (int i = 0; i <= 9; ++i)
@@ -563,10 +559,11 @@ private slots:
         // after the cut is lost.
         if (perdido("BH.txt"))
             for (const char* n : {"ruta_protesis.txt", "limites_protesis.txt", "marcas_acople_tp.txt",
-                                  "marcas_acople_tm.txt", "trt.txt", "trt_1.txt", "marcas_gq.txt"})
+                                  "marcas_acople_tm.txt", "trt.txt", "trt_1.txt"})
                 perdidos.removeOne(QLatin1String(n));
 
-        RespondedorMensajes mensajes;
+        auto respondedor = std::make_unique<RespondedorMensajes>();
+        RespondedorMensajes& mensajes = *respondedor;
         mensajes.responder(1, 3);
         c.AbrirPorRecientes();
         QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
@@ -616,6 +613,7 @@ private slots:
         QCOMPARE(w->guia_creada, guia_plan_ && w->pasos[9]);
 
         // The message once more, for a picture of it.
+        respondedor.reset();
         if (!qEnvironmentVariable("DV_CAPTURAS").isEmpty()) {
             QTimer espera;
             QObject::connect(&espera, &QTimer::timeout, [&] {
