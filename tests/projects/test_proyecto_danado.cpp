@@ -20,6 +20,7 @@
 #include "registration/importar_protesis.h"
 #include "shell/mensaje.h"
 #include "projects/archivo_proyecto.h"
+#include "projects/calibracion_complemento.h"
 #include "projects/formatos_planificacion.h"
 #include "tools/mediciones.h"
 #include "views/glwidget.h"
@@ -628,6 +629,43 @@ private slots:
             espera.start(50);
             w->AvisarArchivoDanado();
         }
+    }
+
+    // A threshold saved from Preferences while a damaged archive is held is a change to save:
+    // closing asks, and "Yes" keeps it; the same threshold again changes nothing.
+    void preferenciasRetenidas()
+    {
+        Copia c(plantilla_);
+        Window* w = c.w;
+        QByteArray bytes = LeerTodo(c.Archivo());
+        bytes[bytes.size() - 2] = bytes[bytes.size() - 2] == 'a' ? 'b' : 'a';
+        QVERIFY(Grabar(c.Archivo(), bytes));
+        {
+            RespondedorMensajes mensajes;
+            mensajes.responder(1, 3);
+            c.AbrirPorRecientes();
+            QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
+            QTest::qWait(200);
+        }
+        QVERIFY(w->HayArchivoDanado());
+        // The first write holds a record the archive lacks as written; the same again is no change.
+        w->GrabarValoresPreferencias();
+        QVERIFY(w->proyecto_modificado);
+        w->ProyectoModificado(false);
+        w->GrabarValoresPreferencias();
+        QVERIFY(!w->proyecto_modificado);
+        w->glWidgetPrincipal->umbral += 7;
+        const QByteArray calibracion = EscribirCalibracion(w->glWidgetPrincipal->umbral);
+        w->GrabarValoresPreferencias();
+        QVERIFY(w->proyecto_modificado);
+        QCOMPARE(LeerTodo(c.Archivo()), bytes);
+
+        RespondedorMensajes al_cerrar;
+        al_cerrar.responder(1, 2);
+        w->accion_cerrar_proyecto->trigger();
+        QCOMPARE(al_cerrar.titulos.value(0), w->textos[150].simplified());
+        QCOMPARE(w->estado_aplicacion, 0);
+        QCOMPARE(Registros(c.Archivo()).value(QStringLiteral("calibracion.txt")), calibracion);
     }
 
     // "No" to saving on close writes nothing, also with a guide built; a measurement being
