@@ -3,7 +3,11 @@
 #include "projects/archivo_proyecto.h"
 #include "projects/formatos_marcas.h"
 #include "projects/texto_formato.h"
+#include "registration/flujo_acople.h"
 #include "shell/log.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <cstdio>
 
@@ -12,13 +16,30 @@ namespace {
 const char kArchivo[] = "proyecto.dat";
 const QString kBH = QStringLiteral("BH.txt");
 
-// The records a step flag says exist: the arch (flag 0) and the nerve marks (flags 1 and 2).
+// Every project holds these from its creation on.
+const char* const kRegistrosDeSiempre[] = {"ficha.txt", "BH.txt", "limites.txt"};
+
+// The records a step flag says exist: the arch (flag 0), the nerve marks (flags 1 and 2), the
+// prosthesis scan's folder and frame (flag 4) and the coupling transforms (flag 7); the coupling
+// marks (flag 6) and the guide boundary (flag 9, the guide from the limits) depend on the mode.
 struct RegistroDePaso
 {
     int paso;
     const char* registro;
 };
-const RegistroDePaso kRegistrosDePasos[] = {{0, "poligonal.def"}, {1, "nervios.def"}, {2, "nervios.def"}};
+const RegistroDePaso kRegistrosDePasos[] = {{0, "poligonal.def"},     {1, "nervios.def"},
+                                            {2, "nervios.def"},       {4, "ruta_protesis.txt"},
+                                            {4, "limites_protesis.txt"}, {7, "trt.txt"},
+                                            {7, "trt_1.txt"}};
+
+// What every save of the project writes; only a save writes the first eight, so any of them
+// present or implied shows a save, and a save wrote all of them.
+const char* const kRegistrosDeGrabar[] = {"datos_guia_quirurgica.def", "nervios.def", "poligonal.def",
+                                          "corte_axial.def", "implantes.def", "clips.def", "medidas.def",
+                                          "planificacion.txt", "limites.txt", "BH.txt", "calibracion.txt"};
+constexpr int kSoloAlGrabar = 8;
+// Loose files a save leaves: the guide's surface and its STL (the guide's record beside them).
+const char* const kSueltosDeGrabar[] = {"sisodo.def", "guia_quirurgica.stl"};
 
 QString CopiaLibre(const QByteArray& carpeta)
 {
@@ -42,20 +63,40 @@ void Log(const QByteArray& linea)
 
 } // namespace
 
-QStringList RegistrosQueFaltan(bool hay_bh, const QByteArray& texto_bh, const QStringList& presentes)
+QStringList RegistrosQueFaltan(bool hay_bh, const QByteArray& texto_bh, const QStringList& presentes,
+                               const QStringList& sueltos)
 {
     QStringList faltan;
-    if (!hay_bh) {
-        faltan.append(kBH);
-        return faltan;
-    }
-    ArchivoBH bh;
-    LeerBH(texto_bh, &bh, nullptr);
-    for (const RegistroDePaso& r : kRegistrosDePasos) {
-        const QString nombre = QString::fromLatin1(r.registro);
-        if (bh.pasos[r.paso] && !presentes.contains(nombre))
+    auto falta = [&](const QString& nombre) {
+        if (!presentes.contains(nombre))
             Anotar(&faltan, nombre);
+    };
+    for (const char* r : kRegistrosDeSiempre)
+        falta(QString::fromLatin1(r));
+    if (hay_bh) {
+        ArchivoBH bh;
+        LeerBH(texto_bh, &bh, nullptr);
+        for (const RegistroDePaso& r : kRegistrosDePasos)
+            if (bh.pasos[r.paso])
+                falta(QString::fromLatin1(r.registro));
+        // The coupling marks accepted, in the files of the mode chosen.
+        if (bh.pasos[6] && bh.modo_acople != 0) {
+            falta(QString::fromLatin1(ArchivoMarcasPaciente(bh.modo_acople)));
+            falta(QString::fromLatin1(ArchivoMarcasElemento(bh.modo_acople)));
+        }
+        if (bh.pasos[9] && bh.modo_acople == 2)
+            falta(QStringLiteral("marcas_gq.txt"));
     }
+    bool grabado = false;
+    for (int i = 0; i < kSoloAlGrabar; ++i) {
+        const QString nombre = QString::fromLatin1(kRegistrosDeGrabar[i]);
+        grabado = grabado || presentes.contains(nombre) || faltan.contains(nombre);
+    }
+    for (const char* s : kSueltosDeGrabar)
+        grabado = grabado || sueltos.contains(QString::fromLatin1(s));
+    if (grabado)
+        for (const char* r : kRegistrosDeGrabar)
+            falta(QString::fromLatin1(r));
     return faltan;
 }
 
@@ -67,9 +108,10 @@ ArchivoDanado RevisarArchivoDanado(const QByteArray& carpeta, const QByteArray& 
     const Revision r = ArchivoProyecto::Revisar(bytes);
     if (r.cierre == Revision::CIERRE_VALIDO)
         return a;
-    a.cierre_fallido = r.cierre != Revision::SIN_CIERRE;
+    a.cierre_fallido = r.cierre == Revision::CIERRE_FALLIDO;
     // A cut head names no whole record; one of the closing record's name only ends the archive.
     const bool cabecera = r.cabecera_cortada && !QByteArray(ArchivoProyecto::kNombreCierre).startsWith(r.nombre_cortado);
+    a.cortado = r.cierre == Revision::CIERRE_CORTADO || cabecera;
     if (r.cierre == Revision::CIERRE_CORTADO && !cabecera && !r.registros.isEmpty())
         a.ilegibles.append(r.registros.last());
     else if (r.cierre == Revision::SIN_CIERRE && !r.cabecera_cortada && !r.registros.isEmpty())
@@ -81,8 +123,13 @@ ArchivoDanado RevisarArchivoDanado(const QByteArray& carpeta, const QByteArray& 
     bool hallado = false;
     if (bh >= 0 && !ArchivoProyecto::Leer(carpeta, kBH, &texto_bh, &hallado))
         texto_bh.clear();
-    for (const QString& n : RegistrosQueFaltan(bh >= 0, texto_bh, r.registros))
-        Anotar(&a.ilegibles, n);
+    const QStringList sueltos = QDir(QFile::decodeName(carpeta)).entryList(QDir::Files);
+    a.implicados = RegistrosQueFaltan(bh >= 0, texto_bh, r.registros, sueltos);
+    // A whole archive without closing record is sound whatever records it holds: what it lacks
+    // counts only once it proves cut or altered.
+    if (a.cortado || a.cierre_fallido)
+        for (const QString& n : a.implicados)
+            Anotar(&a.ilegibles, n);
     if (a.Danado())
         a.copia = CopiaLibre(carpeta);
     return a;
@@ -98,6 +145,14 @@ bool AnotarRegistroCortado(ArchivoDanado* a, const QString& nombre)
     if (nombre != a->ultimo && !a->cierre_fallido)
         return false;
     a->ilegibles.append(nombre);
+    if (nombre == a->ultimo && !a->cortado) {
+        // The archive was cut inside its last record: what it lacks went with the cut.
+        a->cortado = true;
+        for (const QString& n : a->implicados)
+            Anotar(&a->ilegibles, n);
+        if (a->copia.isEmpty())
+            a->copia = CopiaLibre(a->carpeta);
+    }
     return true;
 }
 
@@ -192,4 +247,16 @@ bool ConservarArchivoDanado(ArchivoDanado* a)
     }
     a->retenidos.clear();
     return true;
+}
+
+bool AcoplamientoPerdido(const ArchivoDanado& a)
+{
+    return a.ilegibles.contains(QStringLiteral("trt.txt")) || a.ilegibles.contains(QStringLiteral("trt_1.txt"));
+}
+
+void PasosSinRegistrosPerdidos(const ArchivoDanado& a, bool pasos[CTD_PASOS])
+{
+    for (const RegistroDePaso& r : kRegistrosDePasos)
+        if (a.ilegibles.contains(QString::fromLatin1(r.registro)))
+            pasos[r.paso] = false;
 }

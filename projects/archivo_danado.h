@@ -5,13 +5,18 @@
 #include <QString>
 #include <QStringList>
 
+#include "projects/formatos_marcas.h"
+
 // A packed project whose "proyecto.dat" is found damaged when it is opened: which records
 // could not be read, and the archive kept as it was until its backup exists.
 //
-// Damaged: an archive whose closing record fails (ArchivoProyecto::Revision::CIERRE_FALLIDO);
-// one without closing record (written before they existed) that ends inside a record name,
-// lacks "BH.txt" or a record its step flags need, or whose last record a reader could not
-// read to its end. An archive whose closing record holds is sound whatever it contains.
+// Damaged: an archive whose last closing record fails (ArchivoProyecto::Revision::CIERRE_FALLIDO),
+// a marked one that ends before its closing record, one that ends inside a record name, or one
+// without closing record whose last record a reader could not read to its end. An archive whose
+// closing record holds is sound whatever it contains, and so is a whole one without closing
+// record (written before they existed), whatever records it holds. A cut archive lost all that
+// followed the cut: it names, besides the record cut, every record the step flags and the
+// project's files imply and it lacks.
 //
 // Until the backup exists nothing is written to a damaged archive: a record stored with the
 // content it already has is only dropped as loose file, and every other store or removal is
@@ -21,7 +26,9 @@ struct ArchivoDanado
 {
     QByteArray carpeta;          // the project folder ("/" at the end); empty: nothing found
     bool cierre_fallido = false;
+    bool cortado = false;        // the archive ends before what was written after the cut
     QStringList ilegibles;       // records missing or cut short, in the order found
+    QStringList implicados;      // records implied but absent, named once the archive proves cut
     QString ultimo;              // the last record of an archive without closing record
     QString copia;               // the backup's file name in the folder
     bool copia_hecha = false;
@@ -45,9 +52,19 @@ struct ArchivoDanado
 // first of "proyecto.dat.copia", "proyecto.dat.copia2", ... that does not exist in the folder.
 ArchivoDanado RevisarArchivoDanado(const QByteArray& carpeta, const QByteArray& bytes);
 
-// The records whose absence the step flags of "BH.txt" (`texto_bh`) show, among `presentes`;
-// "BH.txt" itself when `hay_bh` is false.
-QStringList RegistrosQueFaltan(bool hay_bh, const QByteArray& texto_bh, const QStringList& presentes);
+// The records that the step flags of "BH.txt" (`texto_bh`) and the files of the project imply,
+// absent from `presentes`: those every project holds, those of the steps done, and when a save
+// shows (a record only a save writes present or implied, or a loose file `sueltos` a save
+// leaves) every record a save writes. Without "BH.txt" (`hay_bh` false) no step is known done.
+QStringList RegistrosQueFaltan(bool hay_bh, const QByteArray& texto_bh, const QStringList& presentes,
+                               const QStringList& sueltos);
+
+// The coupling of the prosthesis was among the records lost.
+bool AcoplamientoPerdido(const ArchivoDanado& a);
+
+// Clears the step flags whose records `a` names as lost (the arch, the nerves, the prosthesis
+// scan, the coupling, the guide's record), so that no step shows done on lost data.
+void PasosSinRegistrosPerdidos(const ArchivoDanado& a, bool pasos[CTD_PASOS]);
 
 // A reader stopped inside an entry of record `nombre`: when it is the last record of an
 // archive without closing record, the archive was cut there, and in an archive that fails

@@ -3,6 +3,8 @@
 #include "shell/log.h"
 
 #include <QCryptographicHash>
+#include <QPair>
+#include <QVector>
 
 #include <cerrno>
 #include <cstdio>
@@ -101,8 +103,8 @@ struct Ubicacion
     long long inicio_contenido = 0;  // the byte after its name end
     long long fin_contenido = 0;     // the next start mark, or the end of the archive
     long long cabecera_cortada = -1; // a record head cut off by the end of the archive
-    long long inicio_cierre = -1;    // the first closing record: its start mark ...
-    long long fin_cierre = -1;       // ... and the end of its content
+    // Every closing record: its start mark and the end of its content. A rewrite drops them all.
+    QVector<QPair<long long, long long>> cierres;
     long long tamano = 0;            // bytes in the archive
     long long primer_cero = -1;      // the first start mark
 
@@ -115,7 +117,7 @@ struct Ubicacion
 };
 
 // Scans the whole archive from its current position (the start) for the first record named
-// `nombre` and the first closing record. Names are compared as they stream by, so a damaged
+// `nombre` and every closing record. Names are compared as they stream by, so a damaged
 // name of any length overruns nothing and simply never matches. A start mark and name without
 // name end at the end are reported in `cabecera_cortada`. False on a read error.
 bool Escanear(FILE* a, const QByteArray& nombre, Ubicacion& u)
@@ -132,7 +134,7 @@ bool Escanear(FILE* a, const QByteArray& nombre, Ubicacion& u)
         if (registro == BUSCADO)
             u.fin_contenido = fin;
         else if (registro == CIERRE)
-            u.fin_cierre = fin;
+            u.cierres.last().second = fin;
         registro = OTRO;
     };
     int c;
@@ -147,7 +149,7 @@ bool Escanear(FILE* a, const QByteArray& nombre, Ubicacion& u)
                 estado = NOMBRE;
                 i = 0;
                 coincide = !u.encontrado;
-                es_cierre = u.inicio_cierre < 0;
+                es_cierre = true;
             }
         } else if (c == 0) {
             if (coincide && i == nombre.size()) {
@@ -156,7 +158,7 @@ bool Escanear(FILE* a, const QByteArray& nombre, Ubicacion& u)
                 u.inicio_contenido = pos + 1;
                 registro = BUSCADO;
             } else if (es_cierre && i == cierre.size()) {
-                u.inicio_cierre = inicio;
+                u.cierres.append({inicio, -1});
                 registro = CIERRE;
             }
             estado = CONTENIDO;
@@ -204,8 +206,8 @@ bool CopiarArchivo(FILE* a, Escritor& w, long long n, bool& error_lectura)
     return true;
 }
 
-// Copies the archive's bytes [desde, hasta) but for its old closing record, which a rewrite
-// replaces with a new one at the end.
+// Copies the archive's bytes [desde, hasta) but for its old closing records, which a rewrite
+// replaces with one new one at the end.
 bool CopiarTramo(FILE* a, Escritor& w, const Ubicacion& u, long long desde, long long hasta, bool& error_lectura)
 {
     error_lectura = false;
@@ -218,9 +220,16 @@ bool CopiarTramo(FILE* a, Escritor& w, const Ubicacion& u, long long desde, long
         }
         return CopiarArchivo(a, w, a_ - de, error_lectura);
     };
-    if (u.inicio_cierre < 0 || u.fin_cierre <= desde || u.inicio_cierre >= hasta)
-        return copiar(desde, hasta);
-    return copiar(desde, u.inicio_cierre) && copiar(u.fin_cierre, hasta);
+    // Closing records stand apart, in order; a range starts and ends at record bounds.
+    long long de = desde;
+    for (const auto& c : u.cierres) {
+        if (c.second <= de || c.first >= hasta)
+            continue;
+        if (!copiar(de, c.first))
+            return false;
+        de = c.second;
+    }
+    return copiar(de, hasta);
 }
 
 enum ResultadoSuelto { SUELTO_OK, SUELTO_LECTURA, SUELTO_ESCRITURA, SUELTO_CERO };
@@ -610,9 +619,11 @@ ArchivoProyecto::Revision ArchivoProyecto::Revisar(const QByteArray& bytes)
 {
     Revision r;
     r.marcado = bytes.startsWith(QByteArray(kMarcaCierre) + '\0');
+    // The last closing record: the one a rewrite writes. Earlier ones are part of what it covers.
     int inicio_cierre = -1;
     int registros_antes = 0;
-    bool tras_cierre = false;    // a record or a cut head follows the closing record
+    int vistos = 0; // whole records so far, closing records among them
+    bool registros_tras_cierre = false;
     QByteArray contenido_cierre;
     int i = bytes.indexOf('\0');
     while (i >= 0 && i < bytes.size()) {
@@ -620,30 +631,40 @@ ArchivoProyecto::Revision ArchivoProyecto::Revisar(const QByteArray& bytes)
         if (fin_nombre < 0) {
             r.cabecera_cortada = true;
             r.nombre_cortado = bytes.mid(i + 1);
-            tras_cierre = inicio_cierre >= 0;
             break;
         }
         int siguiente = bytes.indexOf('\0', fin_nombre + 1);
         if (siguiente < 0)
             siguiente = bytes.size();
         const QByteArray nombre = bytes.mid(i + 1, fin_nombre - i - 1);
-        if (inicio_cierre < 0 && nombre == kNombreCierre) {
+        if (nombre == kNombreCierre) {
             inicio_cierre = i;
-            registros_antes = r.registros.size();
+            registros_antes = vistos;
             contenido_cierre = bytes.mid(fin_nombre + 1, siguiente - fin_nombre - 1);
+            registros_tras_cierre = false;
         } else {
-            tras_cierre = tras_cierre || inicio_cierre >= 0;
+            registros_tras_cierre = inicio_cierre >= 0;
             r.registros.append(QString::fromUtf8(nombre));
         }
+        ++vistos;
         i = siguiente;
     }
-    if (inicio_cierre < 0 && r.marcado) {
-        r.cierre = Revision::CIERRE_CORTADO;
-    } else if (inicio_cierre >= 0 && !tras_cierre) {
-        const QByteArray resumen =
-            QCryptographicHash::hash(bytes.left(inicio_cierre), QCryptographicHash::Sha256);
-        r.cierre = contenido_cierre == ContenidoCierre(registros_antes, resumen) ? Revision::CIERRE_VALIDO
-                                                                                : Revision::CIERRE_FALLIDO;
+    const bool cabecera_de_cierre = r.cabecera_cortada && QByteArray(kNombreCierre).startsWith(r.nombre_cortado);
+    if (inicio_cierre < 0) {
+        // Cut inside the closing record's head, which a rewrite writes last: every record whole.
+        if (r.marcado)
+            r.cierre = cabecera_de_cierre ? Revision::CIERRE_VALIDO : Revision::CIERRE_CORTADO;
+        return r;
     }
+    // Whatever follows, the closing record answers for every byte before it.
+    const QByteArray resumen = QCryptographicHash::hash(bytes.left(inicio_cierre), QCryptographicHash::Sha256);
+    const QByteArray esperado = ContenidoCierre(registros_antes, resumen);
+    const bool final = !registros_tras_cierre && (!r.cabecera_cortada || cabecera_de_cierre);
+    if (contenido_cierre != esperado && !(final && esperado.startsWith(contenido_cierre)))
+        r.cierre = Revision::CIERRE_FALLIDO;
+    else if (!final)
+        r.cierre = Revision::SIN_CIERRE; // records stored by a program without closing records
+    else
+        r.cierre = Revision::CIERRE_VALIDO; // its content whole or cut short, nothing after it
     return r;
 }

@@ -18,7 +18,7 @@
 //
 // Every rewrite ends the archive with a closing record named kNombreCierre, whose content is
 // "registros N\nsha256 H\n": N the records before it and H the SHA-256 (lower-case hex) of
-// every byte before its start mark. A rewrite drops the old closing record and a record head
+// every byte before its start mark. A rewrite drops every old closing record and a record head
 // cut off at the end. Readers that do not know the closing record pass over it as over any
 // record they do not look for. An archive rewritten without leading bytes gets kMarcaCierre as
 // its leading bytes, so that an archive cut before its closing record tells itself from an
@@ -81,10 +81,13 @@ public:
     struct Revision
     {
         enum Cierre {
-            SIN_CIERRE,     // none in an unmarked archive, or records follow it (written by a
-                            // program without closing records)
-            CIERRE_VALIDO,  // the last record, and it matches what precedes it
-            CIERRE_FALLIDO, // the last record, and it does not match
+            SIN_CIERRE,     // none in an unmarked archive, or records follow one that matches
+                            // (stored by a program without closing records)
+            CIERRE_VALIDO,  // the last closing record matches what precedes it and ends the
+                            // archive (but for a cut start of a closing record's head), or the
+                            // archive ends inside it (its head or its content cut short): every
+                            // record before it is whole
+            CIERRE_FALLIDO, // the last closing record does not match, whatever follows it
             CIERRE_CORTADO  // a marked archive lacks it: the archive ends before it
         };
         bool marcado = false;         // the leading bytes are kMarcaCierre

@@ -60,6 +60,21 @@ QString NombreCabeceraDicom(const QByteArray& texto)
     return TextoCabeceraDicom(texto).replace(QLatin1Char('^'), QLatin1Char(' ')).left(255);
 }
 
+QString SexoCabeceraDicom(char sexo)
+{
+    return sexo == 0 || sexo == ' ' ? QString() : TextoCabeceraDicom(QByteArray(1, sexo));
+}
+
+QString PalabraSexoDicom(char sexo, const QString* textos)
+{
+    switch (sexo) {
+    case 'F': return textos[295];
+    case 'M': return textos[296];
+    case 'O': return textos[582];
+    default: return SexoCabeceraDicom(sexo);
+    }
+}
+
 QString FechaCabeceraDicom(const QByteArray& texto)
 {
     const QString t = TextoCabeceraDicom(texto);

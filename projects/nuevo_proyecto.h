@@ -28,6 +28,11 @@ bool EsCodigoProyecto(const QString& codigo);
 QString TextoCabeceraDicom(const QByteArray& texto);
 // A person's name of the header: '^' between its parts becomes a blank; at most 255 characters.
 QString NombreCabeceraDicom(const QByteArray& texto);
+// Patient's Sex of the header (its first character): the letter, nothing for none or a blank.
+QString SexoCabeceraDicom(char sexo);
+// The same in words as the series chooser shows it: the table's female, male and other (entries
+// 295, 296, 582), the letter itself for any other value, nothing for none.
+QString PalabraSexoDicom(char sexo, const QString* textos);
 // YYYYMMDD shown as DD/MM/YYYY (a shorter date gives shorter pieces around the slashes).
 QString FechaCabeceraDicom(const QByteArray& texto);
 

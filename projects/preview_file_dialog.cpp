@@ -128,7 +128,7 @@ void PreviewFileDialog::OnDirectoryEntered(QString directory)
     if (r == 0) {
         const QString* textos = espacio->textos;
         fila(35, 169, NombreCabeceraDicom(t.nombre_paciente), false);
-        fila(55, 7, sexo == 'F' ? textos[295] : textos[296], false);
+        fila(55, 7, PalabraSexoDicom(sexo, textos), false);
         fila(75, 9, FechaCabeceraDicom(t.fecha_nacimiento), false);
         fila(95, 288, TextoCabeceraDicom(t.id_paciente), false);
         fila(115, 289, NombreCabeceraDicom(t.medico_referente), false);

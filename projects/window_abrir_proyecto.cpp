@@ -76,6 +76,7 @@ void Window::AbrirProyectoElegido()
     }
     DesplegarBarrasAlAbrir(true);
     resultado_apertura = 0;
+    AjustarAlArchivoDanado();
     AvisarArchivoDanado();
     // A project made before volumes had cubic voxels opens as it always did, with a warning.
     if (!VoxelesCubicos(tamano_voxel))

@@ -7,6 +7,7 @@
 #include "projects/archivo_proyecto.h"
 #include "projects/texto_formato.h"
 #include "shell/log.h"
+#include "views/glwidget.h"
 
 bool Window::ExtraerDeProyecto(const QString& nombre)
 {
@@ -68,18 +69,51 @@ bool Window::ConservarArchivoProyecto()
     return false;
 }
 
+bool Window::HayArchivoDanado() const
+{
+    return proyecto_empaquetado && archivo_danado.Danado() && archivo_danado.carpeta == carpeta_proyecto;
+}
+
+void Window::AjustarAlArchivoDanado()
+{
+    if (!HayArchivoDanado())
+        return;
+    PasosSinRegistrosPerdidos(archivo_danado, pasos);
+    // The arch and the nerves show what could be read of them, a record cut short included.
+    if (ctd_ptos > 0)
+        pasos[0] = true;
+    MarcarPasoNervio();
+    ActualizarPasos(false);
+    // A guide stands on the steps before it: without them (its coupling lost) it would be drawn
+    // out of place.
+    if (guia_creada && !pasos[9]) {
+        guia_creada = false;
+        ver_guia = false;
+        for (GLWidget* v : vistas)
+            v->update();
+    }
+}
+
 void Window::AvisarArchivoDanado()
 {
-    if (!proyecto_empaquetado || !archivo_danado.Danado() || archivo_danado.carpeta != carpeta_proyecto)
+    if (!HayArchivoDanado())
         return;
     const QString archivo = QString::fromLatin1(carpeta_proyecto) + QStringLiteral("proyecto.dat");
     const QStringList& ilegibles = archivo_danado.ilegibles;
-    EscribirLog((carpeta_proyecto + "proyecto.dat danado: " +
-                 (ilegibles.isEmpty() ? QByteArray("no coincide con su registro de cierre")
-                                      : "no se pudieron leer " + ilegibles.join(QStringLiteral(", ")).toUtf8()))
+    const QString lista = ilegibles.join(QStringLiteral(", "));
+    EscribirLog((carpeta_proyecto + "proyecto.dat danado: "
+                 + (archivo_danado.cortado ? QByteArray("cortado, ") : QByteArray())
+                 + (ilegibles.isEmpty() ? QByteArray("no coincide con su registro de cierre")
+                                        : "no se pudieron leer " + lista.toUtf8()))
                     .constData());
+    QString texto;
     if (ilegibles.isEmpty())
-        MostrarMensaje(textos[555], textos[557].arg(archivo, archivo_danado.copia));
+        texto = textos[557].arg(archivo, archivo_danado.copia);
+    else if (archivo_danado.cortado)
+        texto = textos[580].arg(archivo, lista, archivo_danado.copia);
     else
-        MostrarMensaje(textos[555], textos[556].arg(archivo, ilegibles.join(QStringLiteral(", ")), archivo_danado.copia));
+        texto = textos[556].arg(archivo, lista, archivo_danado.copia);
+    if (AcoplamientoPerdido(archivo_danado))
+        texto += textos[581];
+    MostrarMensaje(textos[555], texto);
 }

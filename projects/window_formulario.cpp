@@ -213,7 +213,7 @@ bool Window::CargarDatosPaciente(const char* id_paciente, const char* nombre_pac
     // 2-6. The header as the form shows it.
     id_paciente_dicom = TextoCabeceraDicom(id_paciente);
     nombre_paciente_dicom = NombreCabeceraDicom(nombre_paciente);
-    sexo_dicom = sexo ? QString(QLatin1Char(sexo)) : QString();
+    sexo_dicom = SexoCabeceraDicom(sexo);
     fecha_nacimiento_dicom = FechaCabeceraDicom(fecha_nacimiento);
     medico_referente_dicom = NombreCabeceraDicom(medico_referente);
     // 7. The referring physician is the dentist proposed.

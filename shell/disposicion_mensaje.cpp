@@ -32,15 +32,41 @@ int PartirTitulo(const QString& titulo, int largo_corte, QString* lineas)
     return n;
 }
 
-// Word wrap of the text into at most fifteen lines.
+// Word wrap of the text into at most fifteen lines. A word wider than a line (a path, a long
+// file name, a UID) is broken across lines, after a separator where one falls in the line's
+// second half.
 int PartirTexto(const QString& texto, float limite, const std::function<int(const QString&)>& ancho_texto,
-                QString* lineas)
+                QString* lineas, bool* sigue_palabra)
 {
     int k = 0;
     QString actual;
+    bool sigue = false;  // the next line written goes on with a broken word
     auto escribir = [&](const QString& linea) {
-        if (k < MAX_LINEAS_TEXTO)
+        if (k < MAX_LINEAS_TEXTO) {
+            sigue_palabra[k] = sigue;
             lineas[k++] = linea;
+        }
+        sigue = false;
+    };
+    // Writes the whole lines of `palabra` and returns what is left of it, which fits a line.
+    auto partir = [&](QString palabra) {
+        while (palabra.size() > 1 && ancho_texto(palabra) > limite && k < MAX_LINEAS_TEXTO) {
+            int n = 1;
+            while (n < palabra.size() && ancho_texto(palabra.left(n + 1)) <= limite)
+                ++n;
+            for (int p = n - 1; p >= n / 2 && p > 0; --p) {
+                const QChar c = palabra.at(p - 1);
+                if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char('.') || c == QLatin1Char('_')
+                    || c == QLatin1Char('-') || c == QLatin1Char(',')) {
+                    n = p;
+                    break;
+                }
+            }
+            escribir(palabra.left(n));
+            sigue = true;
+            palabra = palabra.mid(n);
+        }
+        return palabra;
     };
     int i = 0;
     const int n = texto.size();
@@ -49,22 +75,15 @@ int PartirTexto(const QString& texto, float limite, const std::function<int(cons
         while (i < n && texto.at(i) != QLatin1Char(' ') && !EsSaltoLiteral(texto, i))
             palabra.append(texto.at(i++));
         const QString candidato = actual + QLatin1Char(' ') + palabra;
+        const bool cabe = ancho_texto(candidato) <= limite;
+        if (!cabe && !actual.isEmpty())
+            escribir(actual);
         if (i < n && EsSaltoLiteral(texto, i)) {
-            if (ancho_texto(candidato) > limite) {
-                escribir(actual);
-                escribir(palabra);
-            } else {
-                escribir(candidato);
-            }
+            escribir(cabe ? candidato : partir(palabra));
             actual.clear();
             i += 2;
         } else {
-            if (ancho_texto(candidato) > limite) {
-                escribir(actual);
-                actual = palabra;
-            } else {
-                actual = candidato;
-            }
+            actual = cabe ? candidato : partir(palabra);
             if (i < n)
                 ++i;  // the blank
         }
@@ -97,7 +116,7 @@ DisposicionMensaje CalcularDisposicionMensaje(const QString& titulo, const QStri
     d.n_t = PartirTitulo(titulo, largo_corte, d.titulo);
 
     d.limite = float(d.ancho) - 20.0f * sx - 1.0f;
-    d.n_x = PartirTexto(texto, d.limite, ancho_texto, d.texto);
+    d.n_x = PartirTexto(texto, d.limite, ancho_texto, d.texto, d.sigue_palabra);
 
     d.alto = int(2.0f * d.m + d.n_t * d.lh + 20.0f * sy + 18.0f * sy * (d.n_x + 1) + 70.0f * sy);
 

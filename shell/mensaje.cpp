@@ -88,6 +88,7 @@ void Mensaje::Mostrar(QString titulo, QString texto, int tipo)
         l->setFont(FuenteMensaje(12));
         l->setStyleSheet(kEstiloTexto);
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        l->setProperty("sigue_palabra", j < d.n_x && d.sigue_palabra[j]);
         if (j < d.n_x) {
             l->setText(d.texto[j]);
             l->setGeometry(int(10.0f * sx), int(2.0f * d.m + d.n_t * d.lh + 20.0f * sy + 18.0f * sy * j),

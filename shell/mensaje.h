@@ -20,6 +20,8 @@ public:
     QLabel* franja_superior = nullptr;
     QLabel* franja_inferior = nullptr;
     QLabel* lineas_titulo[2] = {nullptr, nullptr};
+    // Text lines; a line whose property "sigue_palabra" is true goes on with the word the line
+    // before it broke (a path, a long name).
     QLabel* lineas_texto[15] = {};
     int ancho = 0;
     int alto = 0;

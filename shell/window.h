@@ -131,6 +131,10 @@ public:
     bool AnotarRegistroIlegible(const char* nombre, bool ausente = false);
     // Before the first write of a save: the backup of a damaged archive; false after a message.
     bool ConservarArchivoProyecto();
+    // The open project's archive is damaged (and was found so at its opening).
+    bool HayArchivoDanado() const;
+    // Once a damaged project is loaded: no step shows done and no guide is drawn on records lost.
+    void AjustarAlArchivoDanado();
     void AvisarArchivoDanado();
 
     // --- projects: installation and settings (projects/window_instalacion.cpp) ---

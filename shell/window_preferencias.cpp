@@ -58,8 +58,18 @@ bool Window::GrabarArchivosPreferencias(QStringList* no_grabados)
 
 bool Window::GrabarValoresPreferencias()
 {
+    // A damaged archive holds the write until the first save: a change held is a change to save.
+    const QString calibracion = QStringLiteral("calibracion.txt");
+    const bool retenido = HayProyectoAbierto() && archivo_danado.Retiene(carpeta_proyecto);
+    auto retenida = [&]() {
+        const auto r = archivo_danado.retenidos.constFind(calibracion);
+        return r == archivo_danado.retenidos.constEnd() ? QByteArray("\x01") : r->eliminado ? QByteArray("\x02") : r->contenido;
+    };
+    const QByteArray antes = retenido ? retenida() : QByteArray();
     QStringList no_grabados;
     const bool todo = GrabarArchivosPreferencias(&no_grabados);
+    if (retenido && retenida() != antes)
+        ProyectoModificado(true);
     if (no_grabados.contains(QStringLiteral("preferencias.txt")))
         MostrarMensaje(textos[60], textos[63]);
     if (no_grabados.contains(QStringLiteral("calibracion.txt")))

@@ -64,13 +64,12 @@ struct Modelo
                 return k;
         return -1;
     }
-    // A rewrite: no old closing record, no cut head, the mark when there are no leading bytes,
+    // A rewrite: no old closing records, no cut head, the mark when there are no leading bytes,
     // and a new closing record over all that.
     QByteArray Reescrito() const
     {
         Modelo e = *this;
-        const int k = e.Buscar("proyecto.fin");
-        if (k >= 0)
+        for (int k; (k = e.Buscar("proyecto.fin")) >= 0;)
             e.registros.remove(k);
         e.cortado = false;
         QByteArray b = e.Bytes();

@@ -92,8 +92,7 @@ struct Modelo
     QByteArray Reescrito() const
     {
         Modelo m = *this;
-        const int k = m.Buscar(kCierre);
-        if (k >= 0)
+        for (int k; (k = m.Buscar(kCierre)) >= 0;)
             m.registros.remove(k);
         return Cerrado(m.Bytes(false), m.registros.size());
     }
@@ -226,6 +225,9 @@ private slots:
         QTest::newRow("records after the closing record")
             << false << Cerrado(Z("\0a\0A"), 1) + Z("\0b\0B") << "a" << QByteArray("N")
             << Z("con cierre\n\0a\0N\0b\0B");
+        // Two closing records, as a 35-byte archive: both give way.
+        QTest::newRow("two closing records") << false << Z("\0proyecto.fin\0\0a\0A\0proyecto.fin\0x") << "b"
+                                             << QByteArray("B") << Z("con cierre\n\0a\0A\0b\0B");
         QTest::newRow("only a start mark") << false << Z("\0") << "a" << QByteArray("X") << Z("\0a\0X");
         const QByteArray largo(600, 'n');
         QTest::newRow("over-long name never matches") << false << '\0' + largo + Z("\0C") << QString(largo.left(255))
@@ -394,11 +396,26 @@ private slots:
         QTest::newRow("a byte changed") << cambiado << int(R::CIERRE_FALLIDO) << dos;
         QTest::newRow("count changed") << QByteArray(sano).replace("registros 2", "registros 3") << int(R::CIERRE_FALLIDO)
                                        << dos;
-        QTest::newRow("cut inside the closing content") << sano.left(sano.size() - 5) << int(R::CIERRE_FALLIDO) << dos;
-        QTest::newRow("cut inside the closing name") << sano.left(sano.indexOf(kCierre) + 4) << int(R::CIERRE_CORTADO)
+        // Cut inside the closing record: every record whole.
+        QTest::newRow("cut inside the closing content") << sano.left(sano.size() - 5) << int(R::CIERRE_VALIDO) << dos;
+        QTest::newRow("cut inside the closing name") << sano.left(sano.indexOf(kCierre) + 4) << int(R::CIERRE_VALIDO)
                                                      << dos;
+        QTest::newRow("cut at the closing record's start mark") << sano.left(sano.indexOf(kCierre))
+                                                                << int(R::CIERRE_VALIDO) << dos;
+        QByteArray cambiado_cortado = cambiado.left(cambiado.size() - 5);
+        QTest::newRow("a byte changed, cut inside the closing content") << cambiado_cortado << int(R::CIERRE_FALLIDO)
+                                                                        << dos;
         QTest::newRow("cut inside the last record") << sano.left(sano.indexOf("1\n")) << int(R::CIERRE_CORTADO) << dos;
         QTest::newRow("records after it") << sano + Z("\0c\0C") << int(R::SIN_CIERRE) << QStringList{"ficha.txt", "BH.txt", "c"};
+        // What follows the closing record leaves its check on.
+        QTest::newRow("a zero byte after it") << sano + Z("\0") << int(R::CIERRE_VALIDO) << dos;
+        QTest::newRow("a byte changed, a zero byte after it") << cambiado + Z("\0") << int(R::CIERRE_FALLIDO) << dos;
+        QTest::newRow("a byte changed, records after it") << cambiado + Z("\0c\0C") << int(R::CIERRE_FALLIDO)
+                                                          << QStringList{"ficha.txt", "BH.txt", "c"};
+        QTest::newRow("a second closing record") << sano + Z("\0") + kCierre + Z("\0") + "registros 9\n"
+                                                 << int(R::CIERRE_FALLIDO) << dos;
+        QTest::newRow("a byte changed, a second closing record")
+            << Cerrado(cambiado, 3) << int(R::CIERRE_VALIDO) << dos;
         QTest::newRow("older archive") << Z("\0ficha.txt\0Ana\n\0BH.txt\0" "1") << int(R::SIN_CIERRE) << dos;
         QTest::newRow("older archive, leading bytes") << Z("x\0a\0A") << int(R::SIN_CIERRE) << QStringList{"a"};
         QTest::newRow("empty") << QByteArray() << int(R::SIN_CIERRE) << QStringList();
@@ -421,35 +438,53 @@ private slots:
             QCOMPARE(leido, QByteArray("1\n"));
     }
 
-    // What the opening finds: an archive whose closing record holds is sound; a marked archive
-    // cut names its last record; an older one is damaged by a cut head or by a record its step
-    // flags need; a reader that fails on its last record names that one.
+    // What the opening finds: an archive whose closing record holds is sound, and so is a whole
+    // older one whatever it holds; a marked archive cut, an older one ending in a cut head or
+    // whose last record a reader finds cut, and one whose closing record fails name the record
+    // cut and every record the flags and the files imply and it lacks (a save writes them all).
     void revisarDanado_data()
     {
         QTest::addColumn<QByteArray>("archivo");
         QTest::addColumn<bool>("danado");
         QTest::addColumn<QStringList>("ilegibles");
         QTest::addColumn<QString>("ultimo");
+        QTest::addColumn<QStringList>("implicados");
         const QByteArray con_arco = Z("\0ficha.txt\0F\0BH.txt\0" "1\n1\n0\n");
-        QTest::newRow("sound, whatever the flags") << Cerrado(con_arco, 2) << false << QStringList() << QString();
+        // What the arch and the left nerve imply: the records, then all else a save writes.
+        const QStringList arco_y_grabar{"limites.txt",     "poligonal.def", "nervios.def",   "datos_guia_quirurgica.def",
+                                        "corte_axial.def", "implantes.def", "clips.def",     "medidas.def",
+                                        "planificacion.txt", "calibracion.txt"};
+        QTest::newRow("sound, whatever the flags") << Cerrado(con_arco, 2) << false << QStringList() << QString()
+                                                   << arco_y_grabar;
         const QByteArray cerrado = Cerrado(con_arco, 2);
         QTest::newRow("cut inside the last record") << cerrado.left(cerrado.indexOf("1\n0\n")) + "1" << true
-                                                    << QStringList{"BH.txt", "poligonal.def", "nervios.def"} << QString();
+                                                    << QStringList{"BH.txt"} + arco_y_grabar << QString() << arco_y_grabar;
         QByteArray alterado = cerrado;
         alterado[alterado.indexOf('F')] = 'G';
-        QTest::newRow("closing record fails") << alterado << true << QStringList{"poligonal.def", "nervios.def"}
-                                              << QString();
-        QTest::newRow("closing record fails, flags hold") << Cerrado(Z("\0ficha.txt\0F\0BH.txt\0" "0\n"), 2).replace("registros 2", "registros 1")
-                                                          << true << QStringList() << QString();
+        QTest::newRow("closing record fails") << alterado << true << arco_y_grabar << QString() << arco_y_grabar;
+        const QByteArray sin_pasos = Z("\0ficha.txt\0F\0BH.txt\0" "0\n\0limites.txt\0L");
+        QTest::newRow("closing record fails, nothing implied lacks")
+            << Cerrado(sin_pasos, 3).replace("registros 3", "registros 2") << true << QStringList() << QString()
+            << QStringList();
+        // Cut at a record's end: nothing of the record cut, but the flags tell what followed.
+        const QByteArray guardado = Cerrado(con_arco + Z("\0limites.txt\0L\0poligonal.def\0P"), 4);
+        QTest::newRow("cut at a record's end") << guardado.left(guardado.indexOf(Z("\0poligonal.def"))) << true
+                                               << QStringList(QStringList{"limites.txt"} + arco_y_grabar.mid(1))
+                                               << QString() << QStringList(arco_y_grabar.mid(1));
+        // Older archives.
         QTest::newRow("older, sound") << Z("\0ficha.txt\0F\0BH.txt\0" "0\n0\n0\n") << false << QStringList()
-                                      << "BH.txt";
-        QTest::newRow("older, flags without records") << con_arco << true
-                                                      << QStringList{"poligonal.def", "nervios.def"} << "BH.txt";
+                                      << "BH.txt" << QStringList{"limites.txt"};
+        QTest::newRow("older, flags without records, sound") << con_arco << false << QStringList() << "BH.txt"
+                                                             << arco_y_grabar;
         QTest::newRow("older, flags with records")
-            << con_arco + Z("\0poligonal.def\0P\0nervios.def\0N") << false << QStringList() << "nervios.def";
-        QTest::newRow("older, no flags") << Z("\0ficha.txt\0F") << true << QStringList{"BH.txt"} << "ficha.txt";
+            << con_arco + Z("\0poligonal.def\0P\0nervios.def\0N") << false << QStringList() << "nervios.def"
+            << QStringList{"limites.txt", "datos_guia_quirurgica.def", "corte_axial.def", "implantes.def",
+                           "clips.def", "medidas.def", "planificacion.txt", "calibracion.txt"};
+        QTest::newRow("older, no flags, sound") << Z("\0ficha.txt\0F") << false << QStringList() << "ficha.txt"
+                                                << QStringList{"BH.txt", "limites.txt"};
         QTest::newRow("older, cut head") << Z("\0ficha.txt\0F\0BH.txt\0" "0\n\0impl") << true
-                                         << QStringList{QStringLiteral("impl") + QChar(0x2026)} << QString();
+                                         << QStringList{QStringLiteral("impl") + QChar(0x2026), "limites.txt"}
+                                         << QString() << QStringList{"limites.txt"};
     }
     void revisarDanado()
     {
@@ -457,20 +492,57 @@ private slots:
         QFETCH(bool, danado);
         QFETCH(QStringList, ilegibles);
         QFETCH(QString, ultimo);
+        QFETCH(QStringList, implicados);
         Escribir(QStringLiteral("proyecto.dat"), archivo);
         ArchivoDanado a = RevisarArchivoDanado(carpeta, archivo);
         QCOMPARE(a.Danado(), danado);
         QCOMPARE(a.ilegibles, ilegibles);
         QCOMPARE(a.ultimo, ultimo);
+        if (a.Danado() || !ultimo.isEmpty())
+            QCOMPARE(a.implicados, implicados);
         QCOMPARE(a.copia, danado ? QStringLiteral("proyecto.dat.copia") : QString());
         QCOMPARE(a.Retiene(carpeta), danado);
         // A reader that fails on another record names it only when the closing record fails; on
         // the last record of an older archive it names that record.
-        QCOMPARE(AnotarRegistroCortado(&a, QStringLiteral("medidas.def")), a.cierre_fallido);
+        QCOMPARE(AnotarRegistroCortado(&a, QStringLiteral("marcas_gq.txt")), a.cierre_fallido);
         if (!ultimo.isEmpty()) {
+            // Cut inside its last record: that record, then all it lacks.
             QVERIFY(AnotarRegistroCortado(&a, ultimo));
-            QVERIFY(a.Danado() && a.ilegibles.endsWith(ultimo));
+            QVERIFY(a.Danado() && a.cortado);
+            QCOMPARE(a.ilegibles, QStringList{ultimo} + implicados);
+            QCOMPARE(a.copia, QStringLiteral("proyecto.dat.copia"));
         }
+    }
+
+    // The steps whose records are lost: the arch, the nerves, the complement's folder and the
+    // coupling; a lost coupling asks to couple again.
+    void pasosPerdidos_data()
+    {
+        QTest::addColumn<QStringList>("ilegibles");
+        QTest::addColumn<QVector<int>>("borrados");
+        QTest::addColumn<bool>("sin_acople");
+        QTest::newRow("nothing of a step") << QStringList{"implantes.def", "medidas.def"} << QVector<int>() << false;
+        QTest::newRow("the arch") << QStringList{"poligonal.def"} << QVector<int>{0} << false;
+        QTest::newRow("the nerves") << QStringList{"nervios.def"} << QVector<int>{1, 2} << false;
+        QTest::newRow("the complement's folder") << QStringList{"ruta_protesis.txt"} << QVector<int>{4} << false;
+        QTest::newRow("one transform") << QStringList{"trt_1.txt"} << QVector<int>{7} << true;
+        QTest::newRow("the coupling") << QStringList{"trt.txt", "trt_1.txt"} << QVector<int>{7} << true;
+    }
+    void pasosPerdidos()
+    {
+        QFETCH(QStringList, ilegibles);
+        QFETCH(QVector<int>, borrados);
+        QFETCH(bool, sin_acople);
+        ArchivoDanado a;
+        a.carpeta = carpeta;
+        a.cortado = true;
+        a.ilegibles = ilegibles;
+        bool pasos[CTD_PASOS];
+        std::fill(pasos, pasos + CTD_PASOS, true);
+        PasosSinRegistrosPerdidos(a, pasos);
+        for (int i = 0; i < CTD_PASOS; ++i)
+            QCOMPARE(pasos[i], !borrados.contains(i));
+        QCOMPARE(AcoplamientoPerdido(a), sin_acople);
     }
 
     // A damaged archive held: reads and writes go on as usual while "proyecto.dat" keeps its
@@ -845,13 +917,19 @@ private slots:
                 } else if (ok) {
                     QVERIFY2(dat == m.Archivado(nombre, TextoALF(suelto)), qPrintable(caso));
                     QVERIFY2(!Existe(qnombre), qPrintable(caso));
+                    QVERIFY2(ArchivoProyecto::Revisar(dat).cierre == ArchivoProyecto::Revision::CIERRE_VALIDO,
+                             qPrintable(caso));
                 } else {
                     QVERIFY2(f.punto == Fallo::ESCRITURA, qPrintable(caso));
                     QVERIFY2(dat == antes && Leer(qnombre) == suelto, qPrintable(caso));
                 }
             } else {
                 QVERIFY2(ArchivoProyecto::Eliminar(carpeta, qnombre), qPrintable(caso));
-                QVERIFY2(Leer(QStringLiteral("proyecto.dat")) == m.Eliminado(nombre), qPrintable(caso));
+                const QByteArray dat = Leer(QStringLiteral("proyecto.dat"));
+                QVERIFY2(dat == m.Eliminado(nombre), qPrintable(caso));
+                QVERIFY2(m.Buscar(nombre) < 0
+                             || ArchivoProyecto::Revisar(dat).cierre == ArchivoProyecto::Revision::CIERRE_VALIDO,
+                         qPrintable(caso));
             }
             QVERIFY2(!Existe(QStringLiteral("proyecto.tmp")), qPrintable(caso));
         }

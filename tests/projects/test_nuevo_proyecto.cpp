@@ -57,6 +57,11 @@ private slots:
     {
         QCOMPARE(FechaCabeceraDicom("19620723"), QStringLiteral("23/07/1962"));
         QCOMPARE(FechaCabeceraDicom("1962"), QStringLiteral("//1962"));
+        // The patient's sex as the file gives it: nothing is not male.
+        QCOMPARE(SexoCabeceraDicom('O'), QStringLiteral("O"));
+        QCOMPARE(SexoCabeceraDicom('M'), QStringLiteral("M"));
+        QCOMPARE(SexoCabeceraDicom(0), QString());
+        QCOMPARE(SexoCabeceraDicom(' '), QString());
         QCOMPARE(NombreCabeceraDicom("LOPEZ^JUAN^CARLOS"), QStringLiteral("LOPEZ JUAN CARLOS"));
         QCOMPARE(NombreCabeceraDicom(QByteArray(300, 'A')).size(), 255);
         // Latin-1 bytes that are not UTF-8 keep their characters.

@@ -6,14 +6,21 @@
 // creation sequence.
 #include <QAction>
 #include <QMenu>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
+#include "capturas_prueba.h"
 #include "creacion_prueba.h"
+#include "guide/malla_superficie.h"
+#include "projects/formatos_marcas.h"
+#include "registration/importar_protesis.h"
+#include "shell/mensaje.h"
 #include "projects/archivo_proyecto.h"
+#include "projects/calibracion_complemento.h"
 #include "projects/formatos_planificacion.h"
 #include "tools/mediciones.h"
 #include "views/glwidget.h"
@@ -35,12 +42,12 @@ const QByteArray kImplante = "0.100000 -0.200000 0.300000 \n0.000000 0.000000 1.
 struct Copia
 {
     EntornoPrueba entorno;
-    MainWindow ventana{'E'};
+    MainWindow ventana;
     Window* w = ventana.espacio_trabajo;
     QString datos = entorno.carpetaBase() + QStringLiteral("/datos");
     QString carpeta = datos + QStringLiteral("/17");
 
-    explicit Copia(const QString& plantilla)
+    explicit Copia(const QString& plantilla, char idioma = 'E') : ventana(idioma)
     {
         InstalarPresetsYShaders(entorno);
         QDir().mkpath(carpeta);
@@ -80,7 +87,6 @@ enum Dano {
 
 // Damage to the whole archive.
 enum DanoArchivo {
-    CORTE,             // cut at a fraction of its size
     CIERRE_ALTERADO,   // a byte of its closing record changed
     ANTIGUO,           // as written before closing records: sound
     ANTIGUO_SIN_ARCO,  // as written before closing records, the arch record lost
@@ -115,6 +121,27 @@ QString CortadoEn(const QByteArray& bytes, int corte)
     return QString::fromUtf8(bytes.mid(inicio + 1, corte - inicio - 1)) + QChar(0x2026);
 }
 
+// The records of an archive in order, and where each ends.
+struct RegistroEn
+{
+    QString nombre;
+    int fin = 0;
+};
+QVector<RegistroEn> RegistrosEn(const QByteArray& bytes)
+{
+    QVector<RegistroEn> r;
+    int i = bytes.indexOf('\0');
+    while (i >= 0 && i < bytes.size()) {
+        const int fin_nombre = bytes.indexOf('\0', i + 1);
+        int siguiente = bytes.indexOf('\0', fin_nombre + 1);
+        if (siguiente < 0)
+            siguiente = bytes.size();
+        r.append({QString::fromUtf8(bytes.mid(i + 1, fin_nombre - i - 1)), siguiente});
+        i = siguiente;
+    }
+    return r;
+}
+
 } // namespace
 Q_DECLARE_METATYPE(Dano)
 Q_DECLARE_METATYPE(DanoArchivo)
@@ -125,12 +152,129 @@ class TestProyectoDanado : public QObject
 
     QTemporaryDir plantilla_dir_;
     QString plantilla_;   // the template project folder: code 17, packed
+    QString plan_;        // the template with a walk-like plan saved in it
+    // The plan's steps and guide shown when it is opened whole (without the complement's volume
+    // the coupling's steps do not hold).
+    bool pasos_plan_[CTD_PASOS] = {};
+    bool guia_plan_ = false;
+
+    // A walk-like plan on a copy of the template, saved and closed: the arch, a nerve, the
+    // coupling in mode 2 (the complement's folder and frame, its marks, the transforms), two
+    // implants, a pin, a measurement and the guide.
+    static bool Falla(const char* que)
+    {
+        qWarning("GrabarPlan: %s", que);
+        return false;
+    }
+    bool GrabarPlan(const QString& destino)
+    {
+        Copia c(plantilla_);
+        Window* w = c.w;
+        {
+            RespondedorMensajes m;
+            m.responder(1, 3);
+            c.AbrirPorRecientes();
+            if (!QTest::qWaitFor([&] { return w->estado_aplicacion == 1; }, 40000))
+                return Falla("step 1");
+        }
+        GLWidget* p = w->glWidgetPrincipal;
+        const float arco[][2] = {{-0.6f, -0.2f}, {-0.35f, 0.15f}, {0.0f, 0.3f}, {0.35f, 0.15f}, {0.6f, -0.2f}};
+        w->ctd_ptos = 5;
+        for (int i = 0; i < 5; ++i) {
+            w->poligonal[i][0] = arco[i][0];
+            w->poligonal[i][1] = arco[i][1];
+        }
+        for (int k = 0; k < 3; ++k) {
+            p->marcas_nervio[0][k][0] = -0.5f + 0.2f * float(k);
+            p->marcas_nervio[0][k][1] = -0.1f;
+            p->marcas_nervio[0][k][2] = -0.2f;
+        }
+        p->ctd_marcas_nervio[0] = 3;
+        w->ctd_implantes = 0;
+        for (int i = 0; i < 2; ++i) {
+            RegistroImplante& r = w->implantes[i];
+            r = RegistroImplante();
+            r.posicion[0] = i == 0 ? -0.3f : 0.3f;
+            r.posicion[1] = 0.1f;
+            r.eje[2] = 1.0f;
+            r.fila_catalogo = i;
+            r.diametro = float(std::atof(w->tabla_implantes[i].diametro));
+            r.longitud = float(std::atof(w->tabla_implantes[i].longitud));
+            r.maxilar = 'I';
+            p->CargarSTLImplante(i, i, 'I');
+            w->implante_visible[i] = true;
+            w->ctd_implantes = i + 1;
+        }
+        RegistroClip& clip = w->clips[0];
+        clip = RegistroClip();
+        clip.posicion[1] = 0.2f;
+        clip.eje[2] = 1.0f;
+        clip.diametro = 2.0f;
+        clip.longitud = 15.0f;
+        clip.maxilar = 'I';
+        p->CargarSTLClip(0, 0);
+        w->ctd_clips = 1;
+        w->mediciones[0] = RegistroMedicion();
+        w->mediciones[0].punto_b[0] = 0.2f;
+        w->mediciones[0].vista = 1;
+        w->ctd_mediciones = 1;
+
+        MarcasAcople marcas;
+        marcas.ctd_marcas = 3;
+        for (int i = 0; i < 3; ++i)
+            marcas.voxeles[i][i] = marcas.posiciones[i][i] = 4.0f;
+        TransformacionAcople t;
+        t.angulos[2] = 0.1f;
+        ArchivoLimites marco;
+        const float giro[3] = {0.0f, 0.0f, 0.0f};
+        if (!w->GrabarTextoProyecto("ruta_protesis.txt", EscribirRutaProtesis(QStringLiteral("/dicom/complemento")))
+            || !w->GrabarTextoProyecto("limites_protesis.txt", EscribirLimites(marco, true))
+            || !w->GrabarTextoProyecto("marcas_acople_tp.txt", EscribirMarcasAcople(marcas))
+            || !w->GrabarTextoProyecto("marcas_acople_tm.txt", EscribirMarcasAcople(marcas))
+            || !w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(t, giro))
+            || !w->GrabarTextoProyecto("trt_1.txt", EscribirTransformacion(t, giro)))
+            return Falla("step 2");
+        w->modo_acople = 2;
+        for (int i = 0; i <= 9; ++i)
+            w->pasos[i] = true;
+        // The guide: a small closed surface, as a builder leaves one.
+        SuperficieGuia guia;
+        guia.vertices = {{{4, 4, 4}}, {{12, 4, 4}}, {{4, 12, 4}}, {{4, 4, 12}}};
+        guia.triangulos = {{{0, 2, 1}}, {{0, 1, 3}}, {{0, 3, 2}}, {{1, 2, 3}}};
+        w->ColocarSuperficieGuia(std::move(guia));
+        w->guia_creada = true;
+        if (!w->GrabarProyecto())
+            return Falla("step 5");
+        RespondedorMensajes al_cerrar;
+        al_cerrar.responder(2);
+        w->accion_cerrar_proyecto->trigger();
+        QDir().mkpath(destino);
+        for (const QString& f : QDir(c.carpeta).entryList(QDir::Files))
+            QFile::copy(c.carpeta + QLatin1Char('/') + f, destino + QLatin1Char('/') + f);
+        return w->estado_aplicacion == 0;
+    }
 
 private slots:
     void initTestCase()
     {
         plantilla_ = plantilla_dir_.path() + QStringLiteral("/17");
         QVERIFY(CrearPlantilla(plantilla_));
+        plan_ = plantilla_dir_.path() + QStringLiteral("/plan");
+        QVERIFY(GrabarPlan(plan_));
+        // Opened whole: every record read, nothing named.
+        Copia c(plan_);
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 3);
+        c.AbrirPorRecientes();
+        QTRY_COMPARE_WITH_TIMEOUT(c.w->estado_aplicacion, 1, 40000);
+        QTest::qWait(200);
+        QVERIFY(!mensajes.titulos.contains(c.w->textos[555].simplified()));
+        std::copy(c.w->pasos, c.w->pasos + CTD_PASOS, pasos_plan_);
+        guia_plan_ = c.w->guia_creada;
+        QVERIFY(pasos_plan_[0] && pasos_plan_[1]);
+        QCOMPARE(c.w->ctd_implantes, 2);
+        QCOMPARE(c.w->ctd_clips, 1);
+        QCOMPARE(c.w->ctd_mediciones, 1);
     }
 
     // Each damage opened from the recent list: the first message names the damage (title and
@@ -286,18 +430,13 @@ private slots:
     void archivoDanado_data()
     {
         QTest::addColumn<DanoArchivo>("dano");
-        QTest::addColumn<double>("fraccion");
-        QTest::newRow("cut at a quarter") << CORTE << 0.25;
-        QTest::newRow("cut at a half") << CORTE << 0.5;
-        QTest::newRow("cut at three quarters") << CORTE << 0.75;
-        QTest::newRow("closing record altered") << CIERRE_ALTERADO << 0.0;
-        QTest::newRow("older archive") << ANTIGUO << 0.0;
-        QTest::newRow("older archive without its arch") << ANTIGUO_SIN_ARCO << 0.0;
+        QTest::newRow("closing record altered") << CIERRE_ALTERADO;
+        QTest::newRow("older archive") << ANTIGUO;
+        QTest::newRow("older archive without its arch") << ANTIGUO_SIN_ARCO;
     }
     void archivoDanado()
     {
         QFETCH(DanoArchivo, dano);
-        QFETCH(double, fraccion);
         Copia c(plantilla_);
         Window* w = c.w;
         const QByteArray sano = LeerTodo(c.Archivo());
@@ -305,30 +444,19 @@ private slots:
         QByteArray bytes;
         QString ilegibles;
         switch (dano) {
-        case CORTE: {
-            const int corte = int(sano.size() * fraccion);
-            bytes = sano.left(corte);
-            ilegibles = CortadoEn(sano, corte);
-            // Records lost with the cut that the flags and the views need.
-            if (!bytes.contains(Z("\0BH.txt\0")))
-                ilegibles += QStringLiteral(", BH.txt");
-            if (!bytes.contains(Z("\0limites.txt\0")))
-                ilegibles += QStringLiteral(", limites.txt");
-            break;
-        }
         case CIERRE_ALTERADO:
             bytes = sano;
             bytes[bytes.size() - 2] = bytes[bytes.size() - 2] == 'a' ? 'b' : 'a';
             break;
         case ANTIGUO: bytes = SinCierre(sano); break;
         case ANTIGUO_SIN_ARCO: {
-            // The flags say the arch is drawn; its record is not there.
+            // The flags say the arch is drawn and its record is not there (drawn, then closed
+            // without saving): whole, so sound.
             bytes = SinCierre(sano);
             const int bh = bytes.indexOf(Z("\0BH.txt\0")) + 8;
             QVERIFY(bh >= 8 && (bytes[bh] == '0' || bytes[bh] == '1'));
             bytes[bh] = '1';
             QVERIFY(!bytes.contains(Z("\0poligonal.def\0")));
-            ilegibles = QStringLiteral("poligonal.def");
             break;
         }
         }
@@ -342,7 +470,7 @@ private slots:
         c.AbrirPorRecientes();
         QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
         QTest::qWait(200);
-        if (dano == ANTIGUO) {
+        if (dano == ANTIGUO || dano == ANTIGUO_SIN_ARCO) {
             QCOMPARE(mensajes->mostrados, 0);
             // Its records as they were; the first store has closed it.
             QMap<QString, QByteArray> registros = Registros(c.Archivo());
@@ -394,6 +522,150 @@ private slots:
         if (!sin_limites)
             QCOMPARE(otra_vez.mostrados, 0);
         QCOMPARE(LeerTodo(c.carpeta + QStringLiteral("/proyecto.dat.copia")), bytes);
+    }
+
+
+    // The plan's archive cut at a table of lengths: one message naming exactly the records lost
+    // (the record cut first; view presets fall back to their defaults and are not named), that
+    // says the rest of the archive is lost and, with the coupling lost, to couple again; no step
+    // shows done and nothing is drawn on a record lost.
+    void planCortado_data()
+    {
+        QTest::addColumn<double>("fraccion");
+        QTest::addColumn<char>("idioma");
+        for (double f : {0.15, 0.3, 0.45, 0.5, 0.6, 0.7, 0.8, 0.9, 0.97, 0.995})
+            QTest::newRow(qPrintable(QString::number(f))) << f << 'E';
+        QTest::newRow("0.5, English") << 0.5 << 'I';
+    }
+    void planCortado()
+    {
+        QFETCH(double, fraccion);
+        QFETCH(char, idioma);
+        Copia c(plan_, idioma);
+        Window* w = c.w;
+        const QByteArray sano = LeerTodo(c.Archivo());
+        const QVector<RegistroEn> registros = RegistrosEn(sano);
+        const int corte = int(sano.size() * fraccion);
+        QVERIFY(Grabar(c.Archivo(), sano.left(corte)));
+
+        // What went with the cut, in the archive's order.
+        const QString cortado = CortadoEn(sano, corte);
+        QStringList perdidos;
+        for (const RegistroEn& r : registros)
+            if (r.fin > corte && r.nombre != QStringLiteral("proyecto.fin") && !r.nombre.endsWith(QStringLiteral(".aju"))
+                && r.nombre != cortado)
+                perdidos << r.nombre;
+        auto perdido = [&](const char* n) { return cortado == QLatin1String(n) || perdidos.contains(QLatin1String(n)); };
+        // Without the step flags nothing tells of the coupling's records: the message says all
+        // after the cut is lost.
+        if (perdido("BH.txt"))
+            for (const char* n : {"ruta_protesis.txt", "limites_protesis.txt", "marcas_acople_tp.txt",
+                                  "marcas_acople_tm.txt", "trt.txt", "trt_1.txt"})
+                perdidos.removeOne(QLatin1String(n));
+
+        auto respondedor = std::make_unique<RespondedorMensajes>();
+        RespondedorMensajes& mensajes = *respondedor;
+        mensajes.responder(1, 3);
+        c.AbrirPorRecientes();
+        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
+        QTest::qWait(200);
+        // Cut inside the closing record: every record whole, nothing to say.
+        if (corte > sano.lastIndexOf(Z("\0proyecto.fin\0"))) {
+            QVERIFY(!mensajes.titulos.contains(w->textos[555].simplified()));
+            QVERIFY(std::equal(w->pasos, w->pasos + CTD_PASOS, pasos_plan_));
+            QCOMPARE(w->ctd_implantes, 2);
+            return;
+        }
+        const int k = mensajes.titulos.indexOf(w->textos[555].simplified());
+        QVERIFY2(k >= 0, qPrintable(mensajes.titulos.join(QLatin1Char('|'))));
+        QCOMPARE(mensajes.titulos.count(w->textos[555].simplified()), 1);
+        const QString texto = mensajes.textos.value(k);
+        // The list between "%2" and the text after it.
+        const QString plantilla = Visto(w->textos[580]);
+        const QString antes = plantilla.left(plantilla.indexOf(QStringLiteral("%2"))).arg(c.Archivo());
+        const QString despues = plantilla.mid(plantilla.indexOf(QStringLiteral("%2")) + 2).arg(QStringLiteral("proyecto.dat.copia"));
+        QVERIFY2(texto.startsWith(antes), qPrintable(texto));
+        const int fin_lista = texto.indexOf(despues);
+        QVERIFY2(fin_lista > 0, qPrintable(texto));
+        QStringList nombrados = texto.mid(antes.size(), fin_lista - antes.size()).split(QStringLiteral(", "));
+        QCOMPARE(nombrados.takeFirst(), cortado);
+        nombrados.sort();
+        perdidos.sort();
+        QCOMPARE(nombrados.join(QLatin1Char(' ')), perdidos.join(QLatin1Char(' ')));
+        const bool sin_acople = perdido("trt.txt") || perdido("trt_1.txt");
+        QCOMPARE(texto.endsWith(Visto(w->textos[581])), sin_acople);
+
+        // The steps follow what was read: the arch and the nerves what could be read of them,
+        // the coupling and what stands on it not without its records.
+        auto entero = [&](const char* n) { return !perdido(n); };
+        auto en_parte = [&](const char* n, int leidos, int total) {
+            return perdidos.contains(QLatin1String(n)) ? leidos == 0 : entero(n) ? leidos == total : leidos <= total;
+        };
+        QVERIFY(en_parte("poligonal.def", w->ctd_ptos, 5));
+        QCOMPARE(w->pasos[0], w->ctd_ptos > 0);
+        QCOMPARE(w->pasos[1], w->pasos[0] && w->glWidgetPrincipal->ctd_marcas_nervio[0] > 0);
+        const bool acople = w->pasos[0] && entero("BH.txt") && entero("ruta_protesis.txt") && !sin_acople;
+        QCOMPARE(w->pasos[7], pasos_plan_[7] && acople);
+        QCOMPARE(w->pasos[9], pasos_plan_[9] && acople);
+        // Nothing drawn on a record lost: a guide without its coupling is not drawn.
+        QVERIFY(en_parte("implantes.def", w->ctd_implantes, 2));
+        QVERIFY(en_parte("clips.def", w->ctd_clips, 1));
+        QVERIFY(en_parte("medidas.def", w->ctd_mediciones, 1));
+        QCOMPARE(w->guia_creada, guia_plan_ && w->pasos[9]);
+
+        // The message once more, for a picture of it.
+        respondedor.reset();
+        if (!qEnvironmentVariable("DV_CAPTURAS").isEmpty()) {
+            QTimer espera;
+            QObject::connect(&espera, &QTimer::timeout, [&] {
+                for (QWidget* v : QApplication::topLevelWidgets())
+                    if (auto* m = qobject_cast<Mensaje*>(v); m && m->isVisible() && m->botones[0]) {
+                        espera.stop();
+                        GuardarCaptura(m->grab().toImage(),
+                                       QStringLiteral("proyecto_cortado_%1_%2").arg(fraccion).arg(QChar::fromLatin1(idioma)));
+                        m->botones[0]->click();
+                    }
+            });
+            espera.start(50);
+            w->AvisarArchivoDanado();
+        }
+    }
+
+    // A threshold saved from Preferences while a damaged archive is held is a change to save:
+    // closing asks, and "Yes" keeps it; the same threshold again changes nothing.
+    void preferenciasRetenidas()
+    {
+        Copia c(plantilla_);
+        Window* w = c.w;
+        QByteArray bytes = LeerTodo(c.Archivo());
+        bytes[bytes.size() - 2] = bytes[bytes.size() - 2] == 'a' ? 'b' : 'a';
+        QVERIFY(Grabar(c.Archivo(), bytes));
+        {
+            RespondedorMensajes mensajes;
+            mensajes.responder(1, 3);
+            c.AbrirPorRecientes();
+            QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
+            QTest::qWait(200);
+        }
+        QVERIFY(w->HayArchivoDanado());
+        // The first write holds a record the archive lacks as written; the same again is no change.
+        w->GrabarValoresPreferencias();
+        QVERIFY(w->proyecto_modificado);
+        w->ProyectoModificado(false);
+        w->GrabarValoresPreferencias();
+        QVERIFY(!w->proyecto_modificado);
+        w->glWidgetPrincipal->umbral += 7;
+        const QByteArray calibracion = EscribirCalibracion(w->glWidgetPrincipal->umbral);
+        w->GrabarValoresPreferencias();
+        QVERIFY(w->proyecto_modificado);
+        QCOMPARE(LeerTodo(c.Archivo()), bytes);
+
+        RespondedorMensajes al_cerrar;
+        al_cerrar.responder(1, 2);
+        w->accion_cerrar_proyecto->trigger();
+        QCOMPARE(al_cerrar.titulos.value(0), w->textos[150].simplified());
+        QCOMPARE(w->estado_aplicacion, 0);
+        QCOMPARE(Registros(c.Archivo()).value(QStringLiteral("calibracion.txt")), calibracion);
     }
 
     // "No" to saving on close writes nothing, also with a guide built; a measurement being

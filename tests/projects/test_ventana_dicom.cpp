@@ -191,14 +191,25 @@ private slots:
         QStringList hombre = es;
         hombre[1] = "Sexo:|HOMBRE";
         QTest::newRow("M") << 'E' << QByteArray("M") << hombre;
-        QTest::newRow("O") << 'E' << QByteArray("O") << hombre;
-        QTest::newRow("sin sexo") << 'E' << QByteArray() << hombre;
+        // What the file says, and nothing when it says nothing.
+        QStringList otro = es;
+        otro[1] = "Sexo:|OTRO";
+        QTest::newRow("O") << 'E' << QByteArray("O") << otro;
+        QStringList sin_sexo = es;
+        sin_sexo[1] = "Sexo:|";
+        QTest::newRow("sin sexo") << 'E' << QByteArray() << sin_sexo;
         QTest::newRow("ingles") << 'I' << QByteArray("F")
                                 << QStringList{"Patient:|LOPEZ JUAN CARLOS", "Sex:|FEMALE", "Date of birth:|23/07/1962",
                                                "Patient identification:|HC-4411", "Professional:|RUIZ MARTA",
                                                "Study date:|05/11/2023", "Size:|32 rows x 24 columns",
                                                "Slice resolution:|0.300|mm", "Row resolution:|0.390|mm",
                                                "Column resolution:|0.390|mm"};
+        QTest::newRow("ingles, O") << 'I' << QByteArray("O")
+                                   << QStringList{"Patient:|LOPEZ JUAN CARLOS", "Sex:|OTHER", "Date of birth:|23/07/1962",
+                                                  "Patient identification:|HC-4411", "Professional:|RUIZ MARTA",
+                                                  "Study date:|05/11/2023", "Size:|32 rows x 24 columns",
+                                                  "Slice resolution:|0.300|mm", "Row resolution:|0.390|mm",
+                                                  "Column resolution:|0.390|mm"};
     }
     void vista_previa()
     {

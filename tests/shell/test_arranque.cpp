@@ -215,14 +215,6 @@ private slots:
         QCOMPARE(d.texto[0], QStringLiteral(" uno dos"));
         QCOMPARE(d.texto[1], QStringLiteral(" tres"));
 
-        // A first word wider than L leaves an empty first line.
-        const QString largo(60, QLatin1Char('x'));
-        const DisposicionMensaje ancho = CalcularDisposicionMensaje("T", largo + " fin", 1, 1.0f, 1.0f, AnchoFijo);
-        QCOMPARE(ancho.n_x, 3);
-        QCOMPARE(ancho.texto[0], QString());
-        QCOMPARE(ancho.texto[1], largo);
-        QCOMPARE(ancho.texto[2], QStringLiteral("fin"));
-
         // Wrapping starts the next line with the word itself.
         const QString palabras = QString("abcdefghi ").repeated(6).trimmed();
         const DisposicionMensaje partido = CalcularDisposicionMensaje("T", palabras, 1, 1.0f, 1.0f, AnchoFijo);
@@ -235,6 +227,43 @@ private slots:
             CalcularDisposicionMensaje("T", QString("linea\\n").repeated(30), 1, 1.0f, 1.0f, AnchoFijo);
         QCOMPARE(muchas.n_x, 15);
         QCOMPARE(muchas.alto, int(12 + 49 + 20 + 18 * 16 + 70));
+    }
+
+    // A word wider than a line is broken across lines, after a separator in the line's second
+    // half when there is one; the lines keep every character, and none is wider than L.
+    void palabraAncha_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QStringList>("lineas");
+        const QString x60(60, QLatin1Char('x'));
+        QTest::newRow("first word") << x60 + " fin" << QStringList{QString(41, 'x'), QString(19, 'x') + " fin"};
+        QTest::newRow("after a word") << "El archivo " + x60
+                                      << QStringList{" El archivo", QString(41, 'x'), QString(19, 'x')};
+        const QString ruta = QStringLiteral("/home/usuario/dentivox/datos/proyectos/17/proyecto.dat.");
+        QTest::newRow("path, at its slashes")
+            << "Archivo " + ruta + " dañado"
+            << QStringList{" Archivo", "/home/usuario/dentivox/datos/proyectos/", "17/proyecto.dat. dañado"};
+        const QString nombre = QString(60, QLatin1Char('n')) + QStringLiteral(".dcm");
+        QTest::newRow("64-character file name, before a line break")
+            << nombre + "\\nfin" << QStringList{QString(41, 'n'), QString(19, 'n') + ".dcm", " fin"};
+        QTest::newRow("UID") << QStringLiteral("UID 1.2.840.113619.2.55.3.604688119.868.1234567890.123.4567")
+                             << QStringList{" UID", "1.2.840.113619.2.55.3.604688119.868.", "1234567890.123.4567"};
+    }
+    void palabraAncha()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QStringList, lineas);
+        const DisposicionMensaje d = CalcularDisposicionMensaje("T", texto, 1, 1.0f, 1.0f, AnchoFijo);
+        QStringList vistas;
+        QString leido;
+        for (int j = 0; j < d.n_x; ++j) {
+            vistas << d.texto[j];
+            QVERIFY2(AnchoFijo(d.texto[j]) <= d.limite, qPrintable(d.texto[j]));
+            leido += (j > 0 && !d.sigue_palabra[j] ? QStringLiteral(" ") : QString()) + d.texto[j];
+        }
+        QCOMPARE(vistas, lineas);
+        // Read back, the broken word is whole again.
+        QCOMPARE(leido.simplified(), QString(texto).replace(QStringLiteral("\\n"), QStringLiteral(" ")).simplified());
     }
 
     void botones_data()

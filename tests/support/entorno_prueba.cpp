@@ -62,8 +62,12 @@ void RespondedorMensajes::intentar(int boton, int restantes)
     titulos << titulo.simplified();
     QString texto;
     for (QLabel* l : m->lineas_texto)
-        if (l->isVisible())
+        if (l->isVisible()) {
+            // A word broken across lines reads as one.
+            if (l->property("sigue_palabra").toBool() && texto.endsWith(QLatin1Char(' ')))
+                texto.chop(1);
             texto += l->text() + QLatin1Char(' ');
+        }
     textos << texto.simplified();
     ++mostrados;
     m->botones[boton - 1]->click();

@@ -32,7 +32,8 @@ private:
 };
 
 // Answers the next modal message shown: presses button `boton` (1..3) once the dialog is
-// visible, and records the title and text it showed (lines joined by one blank). Waiting
+// visible, and records the title and text it showed (lines joined by one blank, a word broken
+// across lines joined whole). Waiting
 // stops with the object, so a message that never comes leaves no timer behind.
 class RespondedorMensajes
 {
