@@ -178,6 +178,7 @@ private slots:
         w->glWidgetSeccion->CalcularLineaSeccion();
         colocar();
         QCOMPARE(w->ctd_implantes, 1);
+        GuardarCaptura(w->window()->grab().toImage(), QStringLiteral("implante_nuevo_en_el_corte"));
 
         // The cut moved from the panoramic view as its limit drag does, saved, closed, reopened.
         const float corte = axial->caja_volumen[2] + 0.3f * (axial->caja_volumen[5] - axial->caja_volumen[2]);
