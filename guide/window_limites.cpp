@@ -62,15 +62,6 @@ void MostrarPanoramicaYAxial(Window* w, bool mostrar)
     }
 }
 
-// The axial cut of the five planning views.
-void FijarCorteAxial(Window* w, float valor)
-{
-    for (GLWidget* v : {w->glWidgetPanoramica, w->glWidgetAxial, w->glWidgetPrincipal, w->glWidgetSeccion,
-                        w->glWidgetTangencial})
-        if (v)
-            v->limites[4] = valor;
-}
-
 // Nothing of an earlier guide survives a build that fails: no surface, no guide; the builder
 // marks the guide created only when it succeeds.
 void QuitarGuiaAnterior(Window* w)
@@ -238,7 +229,7 @@ void Window::CrearGuiaQuirurgica()
         // The shell is built with the axial cut moved off the occlusal plane, then put back.
         GLWidget* panoramica = glWidgetPanoramica ? glWidgetPanoramica : principal;
         const float corte = panoramica->limites[4];
-        FijarCorteAxial(this, CorteAxialCreacionGuia(maxilar_inferior, panoramica->caja_volumen[2],
+        FijarCorteAxial(CorteAxialCreacionGuia(maxilar_inferior, panoramica->caja_volumen[2],
                                                      panoramica->caja_volumen[5]));
         update();
         ProyectoModificado(true);
@@ -251,7 +242,7 @@ void Window::CrearGuiaQuirurgica()
         elemento_cambiado_por_guia = Im;
         principal->ArmarMallaSuperficie(true);
 
-        FijarCorteAxial(this, corte);
+        FijarCorteAxial(corte);
         principal->update();
         pasos[9] = true;
         ActualizarPasos(true);

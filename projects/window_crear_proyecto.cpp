@@ -294,13 +294,8 @@ bool Window::crear_Proyecto()
     for (bool& p : pasos)
         p = false;
     modo_acople = 0;
-    if (ActualizarEstadoProyecto()) {
-        // A new project has no saved axial cut: the views cut the framed volume at its middle.
-        const float corte = CorteAxialMedio(glWidgetPanoramica->caja_volumen);
-        for (GLWidget* v : {glWidgetPanoramica, glWidgetAxial, glWidgetTangencial, glWidgetSeccion}) {
-            v->limites[4] = corte;
-            v->update();
-        }
+    // A new project has no saved axial cut: the views cut the framed volume at its middle.
+    if (ActualizarEstadoProyecto(true)) {
         DesplegarBarrasAlAbrir(false);
         return true;
     }

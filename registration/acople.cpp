@@ -41,6 +41,20 @@ int MedianaGris(const unsigned char* volumen, std::size_t fila, std::size_t roda
     return 255;
 }
 
+// Whether every voxel on the faces of the block lo..hi is 0.
+bool CarasEnCero(const unsigned char* volumen, std::size_t fila, std::size_t rodaja, const int lo[3], const int hi[3])
+{
+    for (int z = lo[2]; z <= hi[2]; ++z)
+        for (int y = lo[1]; y <= hi[1]; ++y) {
+            const unsigned char* p = volumen + std::size_t(z) * rodaja + std::size_t(y) * fila;
+            const bool cara = z == lo[2] || z == hi[2] || y == lo[1] || y == hi[1];
+            for (int x = lo[0]; x <= hi[0]; ++x)
+                if ((cara || x == lo[0] || x == hi[0]) && p[x] != 0)
+                    return false;
+        }
+    return true;
+}
+
 } // namespace
 
 bool RefinarMarcas(unsigned char* volumen, int filas, int columnas, int rodajas, const int marcas[][3],
@@ -70,7 +84,11 @@ bool RefinarMarcas(unsigned char* volumen, int filas, int columnas, int rodajas,
         auto dentro = [&](const int q[3]) {
             return q[0] >= lo[0] && q[0] <= hi[0] && q[1] >= lo[1] && q[1] <= hi[1] && q[2] >= lo[2] && q[2] <= hi[2];
         };
-        const int fondo = MedianaGris(volumen, fila, rodaja, lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
+        // A bead in air (every voxel of the cube's faces at 0) stands on 0 as one in resin on the
+        // resin.
+        const int fondo = CarasEnCero(volumen, fila, rodaja, lo, hi)
+                              ? 0
+                              : MedianaGris(volumen, fila, rodaja, lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
         // The bead's brightest voxel: up from the mark while a neighbour is brighter.
         std::array<int, 3> cima = {marcas[k][0], marcas[k][1], marcas[k][2]};
         for (bool subio = true; subio;) {

@@ -24,7 +24,8 @@ constexpr int TOLERANCIA_REFINAMIENTO = 10;
 
 // Each mark k (column, row, slice) moves to the grey-weighted centroid of its bead, in voxels
 // with fractions, found within the mark's cube (clipped to the volume) as it is when mark k is
-// reached: the background f is the median grey of the cube's voxels above 0; the top is reached
+// reached: the background f is the median grey of the cube's voxels above 0, or 0 when every
+// voxel on the cube's faces is 0 (a bead in air); the top is reached
 // from the mark going to a brighter neighbour while there is one; the core is the voxels within
 // the tolerance of the top, 6-connected to it, each weighing its grey minus f; the ring, the
 // voxels touching the core, are those the bead fills in part: each weighs its grey (at most the

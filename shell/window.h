@@ -80,7 +80,11 @@ public:
     void ProyectoModificado(bool modificado);
     // The status line at the menu bar's right end says `texto`; an empty text hides it.
     void MostrarEstado(const QString& texto);
-    bool ActualizarEstadoProyecto();
+    // Loads the open project into the views (or clears them); a new project's views cut the
+    // volume at its middle, a reopened one's at its saved axial cut.
+    bool ActualizarEstadoProyecto(bool proyecto_nuevo = false);
+    // The axial cut `valor`, one value in the five planning views.
+    void FijarCorteAxial(float valor);
     void CrearPantallas();
     // --- shell: view layout and swaps (shell/window_vistas.cpp) ---
     void RefrescarPantallas();

@@ -17,6 +17,7 @@
 #include "shell/window.h"
 #include "views/glwidget.h"
 #include "views/objetos_vista.h"
+#include "views/volumen_textura.h"
 
 namespace {
 
@@ -260,7 +261,7 @@ void Window::OcultarPantallas()
         v->hide();
 }
 
-bool Window::ActualizarEstadoProyecto()
+bool Window::ActualizarEstadoProyecto(bool proyecto_nuevo)
 {
     const bool abierto = estado_aplicacion != 0;
     for (QPushButton* b : {boton_paso3, boton_nervio_izq, boton_nervio_der, boton_agregar_implante, boton_accesorios,
@@ -314,6 +315,9 @@ bool Window::ActualizarEstadoProyecto()
         if (f.valor >= 0)
             barra_progreso->setValue(f.valor);
     }
+    // Before the first frame: the main view read the framing top, and a new project has no
+    // saved cut.
+    FijarCorteAxial(proyecto_nuevo ? CorteAxialMedio(glWidgetPanoramica->caja_volumen) : glWidgetPanoramica->limites[4]);
     for (GLWidget* v : vistas)
         v->show();
     barra_progreso->setValue(98);
@@ -324,6 +328,13 @@ bool Window::ActualizarEstadoProyecto()
     if (boton_nervio_der)
         boton_nervio_der->show();
     return true;
+}
+
+void Window::FijarCorteAxial(float valor)
+{
+    for (GLWidget* v : {glWidgetPanoramica, glWidgetAxial, glWidgetPrincipal, glWidgetSeccion, glWidgetTangencial})
+        if (v)
+            v->limites[4] = valor;
 }
 
 void Window::Accesorios()

@@ -31,7 +31,8 @@ double LargoPoligonal(const DatosPoligonal& arco, int n)
     return total;
 }
 
-// Unit normal of the arch at the current point, on the side of end 0.
+} // namespace
+
 void DireccionSeccion(const DatosPoligonal& arco, const DatosLineaSeccion& seccion, double* dx,
                       double* dy)
 {
@@ -61,8 +62,6 @@ void DireccionSeccion(const DatosPoligonal& arco, const DatosLineaSeccion& secci
     *dx = signo / r;
     *dy = signo * n / r;
 }
-
-} // namespace
 
 void ReconstruirSplineArco(DatosPoligonal& arco)
 {

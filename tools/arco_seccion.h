@@ -72,6 +72,10 @@ int PuntoCurvaMasCercano(const DatosPoligonal& arco, float x, float y, float pun
 bool UbicarSeccionEnPunto(const DatosPoligonal& arco, DatosLineaSeccion& seccion, float x,
                           float y);
 
+// Unit direction of the section line at the current point, towards end 0: the curve's
+// normal there when there is a curve, else the current segment's normal.
+void DireccionSeccion(const DatosPoligonal& arco, const DatosLineaSeccion& seccion, double* dx, double* dy);
+
 // The current segment's vector (second point minus first), turned to lie along the arch where
 // the section line crosses it (perpendicular to that line, as drawn) when there is a curve;
 // its length and sense stay the segment's. The off-plane tests of the cross-section use it.

@@ -6,6 +6,7 @@
 
 #include "shell/window.h"
 #include "tools/seleccion.h"
+#include "views/ajustes_vista.h"
 #include "views/glwidget.h"
 
 namespace {
@@ -70,8 +71,16 @@ void GLWidget::BuscarCursorElemento(float X, float Y)
     Window* w = depende_de;
     const GLWidget* principal = w->glWidgetPrincipal ? w->glWidgetPrincipal : this;
     const VolumenBusqueda v{w->Im, w->ctd_columnas_m, w->ctd_filas_m, w->ctd_rodajas_m};
+    // A user mark lands on what this view shows under the pointer: its picture's curve (the
+    // model pass of DibujarVista), per voxel.
+    float curva[CTD_NIVELES_CURVA][4];
+    const bool por_imagen = w->modo_acople == 2;
+    if (por_imagen) {
+        const float blanco[3] = {1.0f, 1.0f, 1.0f};
+        CurvaVolumen(CalcularUniformes(ValoresModelo(*this), false), 1.0f, blanco, curva);
+    }
     const CandidatoVoxel c = BuscarCandidatoElemento(Rayo(this, X, Y), v, caja_volumen, principal->centro_protesis,
-                                                     w->umbral_vistas_acople[1]);
+                                                     w->umbral_vistas_acople[1], por_imagen ? curva : nullptr);
     w->cursor_en_elemento = c.encontrado;
     if (c.encontrado)
         w->cursor_elemento = c;

@@ -67,7 +67,7 @@ void GLWidget::TeclaFlecha(int tecla)
         if (!horizontal) {
             objeto.posicion[2] += sentido * PASO_FLECHA;
         } else if (marco == MarcoFlechas::Seccion) {
-            MoverEnSeccion(objeto.posicion, n, sentido);
+            MoverEnSeccion(*w, *w, objeto.posicion, sentido);
         } else {
             if (!MoverAlArco(*w, *w, objeto.posicion, sentido))
                 return;

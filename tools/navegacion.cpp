@@ -248,11 +248,16 @@ ObjetoFlechas ObjetoDe(RegistroClip& r)
     return {r.posicion, r.eje, r.inclinacion, r.longitud};
 }
 
-void MoverEnSeccion(float posicion[3], float pendiente_normal, int sentido)
+void MoverEnSeccion(const DatosPoligonal& arco, const DatosLineaSeccion& seccion, float posicion[3], int sentido)
 {
-    const double f = std::atan2(double(pendiente_normal), 1.0);
-    posicion[0] += float(sentido * PASO_FLECHA * std::cos(f));
-    posicion[1] += float(sentido * PASO_FLECHA * std::sin(f));
+    double dx, dy;
+    DireccionSeccion(arco, seccion, &dx, &dy);
+    if (dx < 0.0 || (dx == 0.0 && dy < 0.0)) {
+        dx = -dx;
+        dy = -dy;
+    }
+    posicion[0] += float(sentido * PASO_FLECHA * dx);
+    posicion[1] += float(sentido * PASO_FLECHA * dy);
 }
 
 bool MoverAlArco(const DatosPoligonal& arco, DatosLineaSeccion& seccion, float posicion[3], int sentido)

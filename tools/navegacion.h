@@ -119,9 +119,10 @@ ObjetoFlechas ObjetoDe(RegistroClip& r);
 // Step of an arrow move and of the height keys, in normalised units.
 constexpr float PASO_FLECHA = 0.005f;
 
-// Section frame, Left (-1) or Right (+1): moves the object along the cross-section line,
-// direction (cos f, sin f) with f = atan2(n, 1), n the normal slope of the current segment.
-void MoverEnSeccion(float posicion[3], float pendiente_normal, int sentido);
+// Section frame, Left (-1) or Right (+1): moves the object by PASO_FLECHA along the
+// cross-section line as drawn (DireccionSeccion), so that an object in the section's plane
+// stays in it; Right goes towards growing x (growing y on a line along y).
+void MoverEnSeccion(const DatosPoligonal& arco, const DatosLineaSeccion& seccion, float posicion[3], int sentido);
 
 // Tangential frame, Left (-1) or Right (+1): moves the current arch point and the object
 // together along the arch by PASO_FLECHA. Past the current segment's end the point passes to

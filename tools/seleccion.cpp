@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <utility>
+#include <vector>
 
 #include "tools/geometria.h"
 #include "views/matrices_vista.h"
@@ -742,25 +743,61 @@ CandidatoVoxel BuscarCandidatoPaciente(const RayoPicking& rayo, const VolumenBus
 }
 
 CandidatoVoxel BuscarCandidatoElemento(const RayoPicking& rayo, const VolumenBusqueda& v, const float caja[6],
-                                       const float centro_protesis[3], int umbral)
+                                       const float centro_protesis[3], int umbral, const float (*curva)[4])
 {
+    struct Muestra { float q[3]; int voxel[3]; int gris; double brillo; };
     CandidatoVoxel c;
+    auto tomar = [&c](const Muestra& m) {
+        c.encontrado = true;
+        std::copy(m.voxel, m.voxel + 3, c.voxel);
+        std::copy(m.q, m.q + 3, c.posicion);
+        c.gris = m.gris;
+        return c;
+    };
+    // With `curva`, the picture composited front to back: each sample at or above the threshold
+    // keeps the brightness reached once it is added.
+    std::vector<Muestra> candidatas;
+    double brillo = 0.0, transmitido = 1.0;
+    float u_previo[3] = {0, 0, 0};
+    bool hay_previo = false;
+    const double n[3] = {double(v.columnas), double(v.filas), double(v.rodajas)};
     for (int k = 0; k <= 1000; ++k) {
-        float q[3], u[3];
-        PuntoRayo(rayo, 0.001f * float(k), q);
+        Muestra m{};
+        float u[3];
+        PuntoRayo(rayo, 0.001f * float(k), m.q);
         for (int e = 0; e < 3; ++e)
-            q[e] += centro_protesis[e];
-        NormalizarEnCaja(caja, q, u);
-        int voxel[3], gris = 0;
-        if (VoxelNormalizado(u, v, voxel, &gris) && gris >= umbral) {
-            c.encontrado = true;
-            std::copy(voxel, voxel + 3, c.voxel);
-            std::copy(q, q + 3, c.posicion);
-            c.gris = gris;
-            return c;
+            m.q[e] += centro_protesis[e];
+        NormalizarEnCaja(caja, m.q, u);
+        const bool dentro = VoxelNormalizado(u, v, m.voxel, &m.gris);
+        if (!curva) {
+            if (dentro && m.gris >= umbral)
+                return tomar(m);
+            continue;
         }
+        double paso = 0.0;   // voxels since the previous sample
+        for (int e = 0; hay_previo && e < 3; ++e)
+            paso += std::pow((double(u[e]) - u_previo[e]) * n[e], 2);
+        paso = std::sqrt(paso);
+        std::copy(u, u + 3, u_previo);
+        hay_previo = true;
+        if (!dentro)
+            continue;
+        const float* fila = curva[std::clamp(m.gris, 0, 255)];
+        const double opacidad = 1.0 - std::pow(1.0 - std::clamp(double(fila[3]), 0.0, 1.0), paso);
+        brillo += transmitido * opacidad * double(fila[0]);
+        transmitido *= 1.0 - opacidad;
+        m.brillo = brillo;
+        if (m.gris >= umbral)
+            candidatas.push_back(m);
+        if (transmitido < 1e-4)
+            break;
     }
-    return c;
+    if (!curva)
+        return c;
+    for (const Muestra& m : candidatas)
+        if (brillo > 0.0 && m.brillo >= 0.5 * brillo)
+            return tomar(m);
+    return BuscarCandidatoElemento(rayo, v, caja, centro_protesis, umbral);
 }
 
 CandidatoVoxel BuscarCandidatoGuia(const RayoPicking& rayo, const VolumenBusqueda& v, const MarcoVoxelMundo& marco,

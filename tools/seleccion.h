@@ -267,9 +267,13 @@ void PuntoSuperficieAMundo(const MarcoVoxelMundo& marco, const float xyz[3], int
 CandidatoVoxel BuscarCandidatoPaciente(const RayoPicking& rayo, const VolumenBusqueda& v, const float caja[6],
                                        const float centro_escena[3], int modo_semi, float separacion, int umbral);
 // Element mark candidate: each sample shifted by centro_protesis first; every sample counts;
-// position the shifted point.
+// position the shifted point. With `curva` (the view's picture: CurvaVolumen rows for a slab one
+// voxel thick, brightness in [0], opacity in [3]) the candidate is what the picture shows under
+// the pointer: the samples are composited front to back as the view draws them, and the
+// candidate is the first sample at or above `umbral` by which half of the ray's brightness has
+// come; a ray whose picture is black falls back to the first voxel at or above `umbral`.
 CandidatoVoxel BuscarCandidatoElemento(const RayoPicking& rayo, const VolumenBusqueda& v, const float caja[6],
-                                       const float centro_protesis[3], int umbral);
+                                       const float centro_protesis[3], int umbral, const float (*curva)[4] = nullptr);
 // Boundary-mark candidate: each sample taken into the complement's box (MundoACaja), steps of
 // 0.01 and, from one step before the first bright voxel, of 0.0001; position the box point.
 CandidatoVoxel BuscarCandidatoGuia(const RayoPicking& rayo, const VolumenBusqueda& v, const MarcoVoxelMundo& marco,

@@ -92,7 +92,7 @@ private slots:
         QVERIFY(PixelesDibujados(principal->grabFramebuffer()) > 100);
         GLWidget* axial = w->glWidgetAxial;
         const float medio = 0.5f * (axial->caja_volumen[2] + axial->caja_volumen[5]);
-        for (GLWidget* v : {w->glWidgetPanoramica, axial, w->glWidgetTangencial, w->glWidgetSeccion})
+        for (GLWidget* v : w->vistas)
             QCOMPARE(v->limites[4], medio);
         QTRY_VERIFY(axial->isVisible());
         const QImage imagen_axial = axial->grabFramebuffer();
@@ -126,7 +126,8 @@ private slots:
         QVERIFY(AbrirPorRecientes(w));
         QCOMPARE(w->codigo_proyecto, QStringLiteral("17"));
         QCOMPARE(w->menu_proyecto->title(), titulo);
-        QCOMPARE(axial->limites[4], medio);
+        for (GLWidget* v : w->vistas)
+            QCOMPARE(v->limites[4], medio);
         const int transparencia = principal->transparencia_paciente;
         principal->setTransparenciaPaciente(transparencia + 1);
         principal->setTransparenciaPaciente(transparencia);
@@ -135,6 +136,63 @@ private slots:
         QCOMPARE(mensajes.mostrados, 0);
         QCOMPARE(Registros(carpeta + QStringLiteral("/proyecto.dat")), guardados);
         QCOMPARE(Archivos(carpeta), (QStringList{"proyecto.dat", "sisodo.dim", "sisodo.sf"}));
+    }
+
+    // A new implant and a new pin stand at the axial view's cut, in a new project and in the
+    // same project reopened with another cut saved.
+    void objetosNuevosEnElCorteAxial()
+    {
+        Creacion c;
+        Window* w = c.w;
+        QVERIFY(c.CrearTodo());
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 5);
+        GLWidget* axial = w->glWidgetAxial;
+        const auto colocar = [w, axial]() {
+            w->fila_implante_elegida = 6;
+            w->maxilar_elegido = 'S';
+            w->modo_agregar_implante = true;
+            QMouseEvent presion(QEvent::MouseButtonPress, QPointF(0, 0), Qt::AllButtons, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(w->glWidgetPrincipal, &presion);
+            w->modo_agregar_implante = false;
+            w->AgregarClip();
+            QVERIFY(w->ctd_implantes >= 1 && w->ctd_clips >= 1);
+            QCOMPARE(w->implantes[w->ctd_implantes - 1].posicion[2], axial->limites[4]);
+            QCOMPARE(w->clips[w->ctd_clips - 1].posicion[2], axial->limites[4]);
+        };
+        const float medio = 0.5f * (axial->caja_volumen[2] + axial->caja_volumen[5]);
+        QCOMPARE(axial->limites[4], medio);
+        // A straight arch across the middle of the volume, the section at its middle.
+        const float* caja = axial->caja_volumen;
+        const float cx = 0.5f * (caja[0] + caja[3]), cy = 0.5f * (caja[1] + caja[4]), ancho = caja[3] - caja[0];
+        for (int i = 0; i < 3; ++i) {
+            w->poligonal[i][0] = cx + (float(i) - 1.0f) * 0.3f * ancho;
+            w->poligonal[i][1] = cy;
+        }
+        w->ctd_ptos = 3;
+        w->punto_seccion[0] = cx + 0.05f * ancho;
+        w->punto_seccion[1] = cy;
+        w->segmento_seccion[0] = 1;
+        w->segmento_seccion[1] = 2;
+        w->seccion_definida = true;
+        w->glWidgetSeccion->CalcularLineaSeccion();
+        colocar();
+        QCOMPARE(w->ctd_implantes, 1);
+        GuardarCaptura(w->window()->grab().toImage(), QStringLiteral("implante_nuevo_en_el_corte"));
+
+        // The cut moved from the panoramic view as its limit drag does, saved, closed, reopened.
+        const float corte = axial->caja_volumen[2] + 0.3f * (axial->caja_volumen[5] - axial->caja_volumen[2]);
+        w->glWidgetPanoramica->limites[4] = corte;
+        emit w->glWidgetPanoramica->LimiteActualizado(4, corte);
+        w->accion_guardar_proyecto->trigger();
+        w->accion_cerrar_proyecto->trigger();
+        QCOMPARE(w->estado_aplicacion, 0);
+        QVERIFY(AbrirPorRecientes(w));
+        for (GLWidget* v : w->vistas)
+            QCOMPARE(v->limites[4], corte);
+        colocar();
+        QCOMPARE(w->ctd_implantes, 2);
+        QCOMPARE(mensajes.textos, QStringList());
     }
 
     // A start code whose folder exists: the message names it and no chooser opens.

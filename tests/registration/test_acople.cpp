@@ -116,6 +116,14 @@ void TestAcople::refinamiento_data()
     // Two marks on one bead: the second finds its voxel taken (0) and stays.
     QTest::newRow("dos marcas en una bolita") << 2 << Marcas{15, 13, 10, 16, 13, 10}
                                               << std::vector<double>{kBolita[0], kBolita[1], kBolita[2], 16, 13, 10};
+    // A bead in air (all 0 around it) is refined as one in resin, from its voxel and from its
+    // surface; a second mark on it, and a mark in plain air, stay.
+    QTest::newRow("bolita en aire") << 5 << Marcas{15, 13, 10} << std::vector<double>{kBolita[0], kBolita[1], kBolita[2]};
+    QTest::newRow("bolita en aire por su superficie")
+        << 5 << Marcas{15, 13, 12} << std::vector<double>{kBolita[0], kBolita[1], kBolita[2]};
+    QTest::newRow("dos marcas en una bolita en aire")
+        << 5 << Marcas{15, 13, 10, 16, 13, 10} << std::vector<double>{kBolita[0], kBolita[1], kBolita[2], 16, 13, 10};
+    QTest::newRow("aire") << 6 << Marcas{20, 15, 10} << std::vector<double>{20, 15, 10};
 }
 
 void TestAcople::refinamiento()
@@ -123,12 +131,12 @@ void TestAcople::refinamiento()
     QFETCH(int, caso);
     QFETCH(Marcas, marcas);
     QFETCH(std::vector<double>, esperado);
-    Volumen v(30, 40, 20, 50);
+    Volumen v(30, 40, 20, caso >= 5 ? 0 : 50);
     if (caso == 1)
         v.Caja(10, 5, 4, 12, 7, 5, 200);
     if (caso == 4)
         v.Caja(18, 8, 5, 30, 17, 14, 120);
-    if (caso >= 2)
+    if (caso >= 2 && caso <= 5)
         v.Bolita(kBolita, 3.0, 150);
     if (caso == 3)
         v.Bolita(kVecina, 3.0, 150);

@@ -23,8 +23,12 @@
 #include "projects/formatos_marcas.h"
 #include "registration/acople.h"
 #include "registration/volumenes_marcado.h"
+#include "registration/flujo_acople.h"
+#include "tools/seleccion.h"
+#include "views/ajustes_vista.h"
 #include "views/conversiones_vista.h"
 #include "views/matrices_vista.h"
+#include "views/volumen_textura.h"
 
 namespace {
 
@@ -167,6 +171,7 @@ private slots:
     void initTestCase();
     void precision_data();
     void precision();
+    void marcasUsuarioSobreLoQueSeVe();
 
 private:
     // A fit against the truth: each bead's distance from its true centre, their mean and
@@ -448,6 +453,116 @@ void TestAcopleDemo::precision()
     const ResultadoBusqueda rv = BuscarAcople(bolita_p, bolita_t, identidad, 6);
     const Medida exacta = Medir(AjusteAcople(bolita_p, bolita_t, identidad, 6, rv.angulos), bolita_p, pareja_t);
     QVERIFY2(exacta.bolita_max < 0.01 && exacta.canal_max < 0.01, qPrintable(QString::number(exacta.canal_max)));
+}
+
+// Mode 2 as the user marks: each bead clicked where the coupling views show it, with the
+// complement's default threshold (the histogram's) and the element view's picture at its
+// initial settings. The complement's acrylic, nearly black in that picture, covers its beads:
+// looking at each bead along the axis where the acrylic in front of it is thinnest, the mark
+// lands on the bead the view shows, not on the acrylic that the threshold alone meets, and
+// the marks pair and couple.
+void TestAcopleDemo::marcasUsuarioSobreLoQueSeVe()
+{
+    HistogramaGris h{};
+    AcumularHistograma(guia_.voxeles.data(), guia_.voxeles.size(), &h);
+    const int umbral_complemento = UmbralDeHistograma(h);
+    float curva[CTD_NIVELES_CURVA][4];
+    const float blanco[3] = {1.0f, 1.0f, 1.0f};
+    CurvaVolumen(CalcularUniformes({15, 65, 127, 255, 50, 50}, false), 1.0f, blanco, curva);
+
+    // A ray along axis d / 2 (from the high side when d is even) through voxel c of a volume
+    // boxed in voxel units.
+    auto rayo = [](const Volumen& v, const double c[3], int d, float caja[6]) {
+        const float b[6] = {0, 0, 0, float(v.columnas - 1), float(v.filas - 1), float(v.rodajas - 1)};
+        std::copy(b, b + 6, caja);
+        const int voxel[3] = {int(std::lround(c[0])), int(std::lround(c[1])), int(std::lround(c[2]))};
+        RayoPicking r;
+        VoxelACaja(caja, voxel, v.columnas, v.filas, v.rodajas, r.cerca);
+        std::copy(r.cerca, r.cerca + 3, r.lejos);
+        const float largo = d % 2 ? -300.0f : 300.0f;
+        r.cerca[d / 2] += largo;
+        r.lejos[d / 2] -= largo;
+        return r;
+    };
+    const int orden[6] = {3, 0, 5, 1, 4, 2};
+    const float cero[3] = {0, 0, 0};
+    const double mm = tamano_mm_;
+    const double en_bolita = 1.2 + 1.5 * mm;   // the bead's radius and its partial voxels
+    const VolumenBusqueda t{paciente_.voxeles.data(), paciente_.columnas, paciente_.filas, paciente_.rodajas};
+    const VolumenBusqueda p{guia_.voxeles.data(), guia_.columnas, guia_.filas, guia_.rodajas};
+    int mt[6][3], mp[6][3], umbral_solo[6][3];
+    double bolita_t[6][3], bolita_p[6][3], pareja_t[6][3];
+    for (int k = 0; k < 6; ++k) {
+        paciente_.DeSerie(verdad_.bolitas_paciente[k], bolita_t[k]);
+        guia_.DeSerie(verdad_.bolitas_guia[orden[k]], bolita_p[k]);
+    }
+    for (int k = 0; k < 6; ++k)
+        std::copy(bolita_t[orden[k]], bolita_t[orden[k]] + 3, pareja_t[k]);
+    auto distancia = [&](const int a[3], const double b[3]) {
+        return std::sqrt(std::pow(a[0] - b[0], 2) + std::pow(a[1] - b[1], 2) + std::pow(a[2] - b[2], 2)) * mm;
+    };
+    for (int k = 0; k < 6; ++k) {
+        float caja[6];
+        int eje = -1;
+        double mejor = 1e9;
+        CandidatoVoxel solo, visto, ct;
+        for (int d = 0; d < 6; ++d) {
+            // The patient's mark from the same side, with its mode-2 threshold: where it is on
+            // the bead, the user sees the bead there.
+            const CandidatoVoxel c = BuscarCandidatoPaciente(rayo(paciente_, pareja_t[k], d, caja), t, caja, cero, 0,
+                                                             0.0f, UmbralMarcadoPaciente(2, 150));
+            if (!c.encontrado || distancia(c.voxel, pareja_t[k]) > en_bolita)
+                continue;
+            const RayoPicking r = rayo(guia_, bolita_p[k], d, caja);
+            const CandidatoVoxel s = BuscarCandidatoElemento(r, p, caja, cero, umbral_complemento);
+            // The acrylic in front of the complement's bead on this side, as the threshold alone
+            // meets it: 2 to 12 mm first (as the user found it), then the thinnest.
+            const double cubierta = s.encontrado ? distancia(s.voxel, bolita_p[k]) : 1e6;
+            const double orden_lado = cubierta >= 2.0 && cubierta <= 12.0 ? cubierta - 100.0 : cubierta;
+            if (orden_lado < mejor) {
+                mejor = orden_lado;
+                eje = d;
+                solo = s;
+                ct = c;
+                visto = BuscarCandidatoElemento(r, p, caja, cero, umbral_complemento, curva);
+            }
+        }
+        QVERIFY2(eje >= 0, "every bead shows on some side");
+        QVERIFY(visto.encontrado);
+        std::copy(solo.voxel, solo.voxel + 3, umbral_solo[k]);
+        std::copy(visto.voxel, visto.voxel + 3, mp[k]);
+        std::copy(ct.voxel, ct.voxel + 3, mt[k]);
+        std::printf("  bead %d along axis %d: patient mark %.2f mm from its centre; complement mark %.2f mm "
+                    "(threshold %d alone: %.2f mm)\n",
+                    k, eje, distancia(mt[k], pareja_t[k]), distancia(mp[k], bolita_p[k]), umbral_complemento,
+                    distancia(umbral_solo[k], bolita_p[k]));
+        QVERIFY2(distancia(mp[k], bolita_p[k]) <= en_bolita, qPrintable(QString::number(distancia(mp[k], bolita_p[k]))));
+    }
+
+    auto acoplar = [&](const int marcas_p[6][3], Medida* m) {
+        double T[6][3], P[6][3];
+        MarcasReales(mt, 6, T);
+        MarcasReales(marcas_p, 6, P);
+        int pareja[6] = {}, ctd = 0;
+        EmparejarMarcas(P, 6, T, 6, pareja, &ctd);
+        if (!ParejaBiunivoca(pareja, 6))
+            return false;
+        const ResultadoBusqueda r = BuscarAcople(P, T, pareja, 6);
+        double angulos[3];
+        AfinarAngulosAcople(P, T, pareja, 6, r.angulos, angulos);
+        *m = Medir(AjusteAcople(P, T, pareja, 6, angulos), bolita_p, pareja_t);
+        return true;
+    };
+    Medida antes, ahora;
+    if (acoplar(umbral_solo, &antes))
+        std::printf("threshold %d alone: beads off by mean %.3f, max %.3f mm\n", umbral_complemento, antes.bolita_media,
+                    antes.bolita_max);
+    else
+        std::printf("threshold %d alone: markers not paired\n", umbral_complemento);
+    QVERIFY(acoplar(mp, &ahora));
+    std::printf("marks on what the view shows: beads off by mean %.3f, max %.3f mm, channels by up to %.3f mm\n",
+                ahora.bolita_media, ahora.bolita_max, ahora.canal_max);
+    QVERIFY2(ahora.bolita_max <= en_bolita, qPrintable(QString::number(ahora.bolita_max)));
 }
 
 QTEST_APPLESS_MAIN(TestAcopleDemo)

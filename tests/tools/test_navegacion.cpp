@@ -7,6 +7,7 @@
 
 #include "tools/geometria.h"
 #include "tools/navegacion.h"
+#include "views/objetos_vista.h"
 
 Q_DECLARE_METATYPE(FamiliaLupa)
 Q_DECLARE_METATYPE(AccionTecla)
@@ -362,14 +363,52 @@ private slots:
         QCOMPARE(MarcoDeFlechas(6, true, true), MarcoFlechas::Ninguno);
     }
 
+    // Left/Right over the cross-section move along the section line as drawn: on a curved arch,
+    // whose curve normal is off the segment's normal, an object in the plane stays in it step
+    // after step (the view's off-plane test), and Right goes towards growing x.
+    void moverEnSeccion_data()
+    {
+        QTest::addColumn<bool>("curva");
+        QTest::addColumn<int>("segmento");
+        QTest::addColumn<float>("t");
+        QTest::newRow("curve, first segment") << true << 0 << 0.15f;
+        QTest::newRow("curve, second segment") << true << 1 << 0.4f;
+        QTest::newRow("polygon only") << false << 0 << 0.2f;
+    }
     void moverEnSeccion()
     {
-        // Along the section line, which is the arch normal.
-        float p[3] = {0.1f, 0.2f, 0.3f};
-        MoverEnSeccion(p, SIN_VALOR, +1);
-        QVERIFY(Cerca(p[0], 0.1f) && Cerca(p[1], 0.205f) && p[2] == 0.3f);
-        MoverEnSeccion(p, -1.0f, -1);
-        QVERIFY(Cerca(p[0], 0.1f - 0.005f / std::sqrt(2.0f)) && Cerca(p[1], 0.205f + 0.005f / std::sqrt(2.0f)));
+        QFETCH(bool, curva);
+        QFETCH(int, segmento);
+        QFETCH(float, t);
+        ArcoPrueba a;
+        if (!curva)
+            a.arco.spline_valido = false;
+        a.Ubicar(segmento, t);
+        const float* S = a.seccion.punto_seccion;
+        float tramo[2];
+        TramoSeccion(a.arco, a.seccion, tramo);
+        const float origen[2] = {0.0f, 0.0f};
+        if (curva) {
+            // The fixture's point: the curve's normal is well off the segment's.
+            const double dx = a.arco.poligonal[segmento + 1][0] - a.arco.poligonal[segmento][0];
+            const double dy = a.arco.poligonal[segmento + 1][1] - a.arco.poligonal[segmento][1];
+            const double coseno = (tramo[0] * dx + tramo[1] * dy) / (std::hypot(tramo[0], tramo[1]) * std::hypot(dx, dy));
+            QVERIFY2(coseno < std::cos(5.0 * M_PI / 180.0), qPrintable(QString::number(coseno)));
+        }
+        float p[3] = {S[0], S[1], 0.3f};
+        for (int paso = 1; paso <= 40; ++paso) {
+            MoverEnSeccion(a.arco, a.seccion, p, +1);
+            QVERIFY2(!FueraDelPlanoSeccion(p, origen, tramo, S), qPrintable(QString::number(paso)));
+        }
+        QVERIFY(p[0] > S[0]);
+        QVERIFY(Cerca(float(std::hypot(p[0] - S[0], p[1] - S[1])), 40 * PASO_FLECHA));
+        QCOMPARE(p[2], 0.3f);
+        for (int paso = 1; paso <= 80; ++paso) {
+            MoverEnSeccion(a.arco, a.seccion, p, -1);
+            QVERIFY2(!FueraDelPlanoSeccion(p, origen, tramo, S), qPrintable(QString::number(-paso)));
+        }
+        QVERIFY(Cerca(float(std::hypot(p[0] - S[0], p[1] - S[1])), 40 * PASO_FLECHA));
+        QVERIFY(p[0] < S[0]);
     }
 
     void moverAlArcoDentroDelTramo()
