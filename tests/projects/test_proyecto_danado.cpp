@@ -59,11 +59,17 @@ struct Copia
         return Grabar(carpeta + QLatin1Char('/') + nombre, contenido) && ArchivoProyecto::Archivar(c8, nombre);
     }
 
-    // Opens the project from the recent-projects pop-up, once.
-    void AbrirPorRecientes()
+    // Opens the project from the recent-projects pop-up, once: the pop-up's loop, the opening
+    // and its messages are over when the hover returns. True when the pop-up was answered.
+    bool AbrirPorRecientes()
     {
-        AlMostrarseRecientes(w, [](QMenu* m) { QTest::keyClick(m, Qt::Key_Return); }, 30000);
+        bool respondido = false;
+        AlMostrarseRecientes(w, [&respondido](QMenu* m) {
+            respondido = true;
+            QTest::keyClick(m, Qt::Key_Return);
+        });
         w->accion_proyectos_recientes->hover();
+        return respondido;
     }
 };
 
@@ -223,9 +229,8 @@ private slots:
 
         RespondedorMensajes mensajes;
         mensajes.responder(1, 3);
-        c.AbrirPorRecientes();
-        QTRY_VERIFY_WITH_TIMEOUT(mensajes.mostrados >= 1, 40000);
-        QTest::qWait(200);
+        QVERIFY(c.AbrirPorRecientes());
+        QVERIFY(mensajes.mostrados >= 1);
 
         QString esperado = w->textos[texto];
         for (const QString& a : argumentos)
@@ -339,9 +344,8 @@ private slots:
         // Answers left over from the opening would take the save's messages.
         auto mensajes = std::make_unique<RespondedorMensajes>();
         mensajes->responder(1, 3);
-        c.AbrirPorRecientes();
-        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
-        QTest::qWait(200);
+        QVERIFY(c.AbrirPorRecientes());
+        QCOMPARE(w->estado_aplicacion, 1);
         if (dano == ANTIGUO) {
             QCOMPARE(mensajes->mostrados, 0);
             // Its records as they were; the first store has closed it.
@@ -387,9 +391,8 @@ private slots:
         QCOMPARE(w->estado_aplicacion, 0);
         RespondedorMensajes otra_vez;
         otra_vez.responder(1, 3);
-        c.AbrirPorRecientes();
-        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
-        QTest::qWait(200);
+        QVERIFY(c.AbrirPorRecientes());
+        QCOMPARE(w->estado_aplicacion, 1);
         QVERIFY(!otra_vez.titulos.contains(w->textos[555].simplified()));
         if (!sin_limites)
             QCOMPARE(otra_vez.mostrados, 0);
@@ -409,8 +412,8 @@ private slots:
         QFETCH(int, modo_acople);
         Copia c(plantilla_);
         Window* w = c.w;
-        c.AbrirPorRecientes();
-        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
+        QVERIFY(c.AbrirPorRecientes());
+        QCOMPARE(w->estado_aplicacion, 1);
         w->modo_acople = modo_acople;
         w->guia_creada = true;
         w->pasos[9] = true;
