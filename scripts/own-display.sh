@@ -4,6 +4,9 @@
 # socket, so servers started at the same moment, by this suite or another, never share one;
 # `xvfb-run -a` picks the number from the lock files first and can hand two servers the same.
 # Only clients holding the server's cookie connect, and the server ends with the command.
+# -noreset: without it the server resets whenever its last client leaves (the check below, a
+# program between two of its windows' connections), and a client connecting meanwhile is
+# refused or meets a server half made again.
 set -euo pipefail
 if [ $# -eq 0 ]; then
   echo "usage: $0 COMMAND [ARGUMENTS...]" >&2
@@ -27,7 +30,7 @@ cookie="$(mcookie)"
 touch "$carpeta/servidor" "$carpeta/cliente"
 xauth -q -f "$carpeta/servidor" add :0 . "$cookie"
 mkfifo "$carpeta/pantalla"
-Xvfb -displayfd 3 -nolisten tcp -auth "$carpeta/servidor" -screen 0 1366x768x24 \
+Xvfb -displayfd 3 -noreset -nolisten tcp -auth "$carpeta/servidor" -screen 0 1366x768x24 \
   3>"$carpeta/pantalla" 2>"$carpeta/errores" &
 servidor=$!
 numero=

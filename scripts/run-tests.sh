@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the packages, builds with AddressSanitizer and UndefinedBehaviorSanitizer and runs
-# the whole test suite under a virtual X server with Mesa's software OpenGL. The benchmarks
+# the whole test suite; each GUI test program runs on a virtual X server of its own
+# (scripts/own-display.sh) with Mesa's software OpenGL. The benchmarks
 # (label "bench") are left out, and so is their build (DV_BENCH is off) but for the one whose
 # smoke run is in the suite: they measure a Release build.
 set -euo pipefail
@@ -17,5 +18,4 @@ cmake -S "$raiz" -B "$build" "${generador[@]}" -DCMAKE_BUILD_TYPE=Debug -DDV_SAN
 cmake --build "$build" -j"$(nproc)"
 export LIBGL_ALWAYS_SOFTWARE=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-bash "$raiz/scripts/own-display.sh" \
-  ctest --test-dir "$build" --output-on-failure -LE bench -j"$(nproc)" --timeout 900
+ctest --test-dir "$build" --output-on-failure -LE bench -j"$(nproc)" --timeout 900

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <map>
 #include <vector>
 
 #include <QTemporaryDir>
@@ -17,6 +16,7 @@
 #include "guide/guia_limites.h"
 #include "guide/guia_protesis.h"
 #include "mundo_voxel_prueba.h"
+#include "pliegues_prueba.h"
 #include "stl_prueba.h"
 
 namespace {
@@ -117,38 +117,6 @@ void Planificar(const Colocacion& c, int modo, Plan& p)
     p.marco.ctd_implantes = int(p.implantes.size());
     p.marco.clips = p.clips.data();
     p.marco.ctd_clips = int(p.clips.size());
-}
-
-// Unit normal of triangle t.
-std::array<double, 3> Normal(const SuperficieGuia& s, size_t t)
-{
-    const auto &a = s.vertices[size_t(s.triangulos[t][0])], &b = s.vertices[size_t(s.triangulos[t][1])],
-               &c = s.vertices[size_t(s.triangulos[t][2])];
-    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-    std::array<double, 3> n = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
-    const double l = std::hypot(std::hypot(n[0], n[1]), n[2]);
-    for (double& x : n)
-        x /= l > 0 ? l : 1;
-    return n;
-}
-
-// Edges whose two faces' unit normals meet below -0.5: the surface folds back on itself there.
-int Pliegues(const SuperficieGuia& s)
-{
-    std::map<std::pair<int32_t, int32_t>, std::vector<size_t>> aristas;
-    for (size_t t = 0; t < s.triangulos.size(); ++t)
-        for (int k = 0; k < 3; ++k) {
-            const int32_t a = s.triangulos[t][size_t(k)], b = s.triangulos[t][size_t((k + 1) % 3)];
-            aristas[{std::min(a, b), std::max(a, b)}].push_back(t);
-        }
-    int pliegues = 0;
-    for (const auto& [arista, caras] : aristas) {
-        if (caras.size() != 2)
-            continue;
-        const auto n0 = Normal(s, caras[0]), n1 = Normal(s, caras[1]);
-        pliegues += n0[0] * n1[0] + n0[1] * n1[1] + n0[2] * n1[2] < -0.5;
-    }
-    return pliegues;
 }
 
 // The channels' walls: vertices beside an axis (2 voxels or more from its ends), within a voxel
@@ -689,8 +657,14 @@ private slots:
         QVERIFY(limites ? GuiaLimites(Colocar(caso, 6), r) : GuiaProtesis(Colocar(caso, 6), r));
         QVERIFY(!r.canales.empty());
         QVERIFY2(r.chequeo.Valida(), r.chequeo.Texto().c_str());
-        QCOMPARE(r.chequeo.volteados, 0);
-        QCOMPARE(Pliegues(r.malla), 0);
+        // Counted from the triangles written, not by the builder.
+        QCOMPARE(pliegues_prueba::Volteados(r.malla.vertices, r.malla.triangulos), 0);
+        QCOMPARE(pliegues_prueba::Pliegues(r.malla.vertices, r.malla.triangulos), 0);
+        // One triangle turned on purpose is seen, and folds against its three neighbours.
+        auto turnados = r.malla.triangulos;
+        std::swap(turnados[turnados.size() / 2][0], turnados[turnados.size() / 2][1]);
+        QCOMPARE(pliegues_prueba::Volteados(r.malla.vertices, turnados), 1);
+        QVERIFY(pliegues_prueba::Pliegues(r.malla.vertices, turnados) > 0);
 
         // The walls on their cylinders.
         int en_pared = 0, sobre = 0;
@@ -718,7 +692,8 @@ private slots:
         QByteArray log;
         QVERIFY(GuiaDemo(limites, plan, stl, chequeo, log));
         QVERIFY2(chequeo.Valida(), chequeo.Texto().c_str());
-        const int cruces = Autointersecciones(stl), pliegues = Pliegues(stl);
+        const int cruces = Autointersecciones(stl),
+                  pliegues = pliegues_prueba::Pliegues(stl.vertices, stl.triangulos);
         qInfo("%d triangles; %d crossing pairs, %d folds; log:\n%s", stl.CtdTriangulos(), cruces, pliegues,
               log.constData());
         bool bien = true;

@@ -44,14 +44,16 @@ public:
 private:
     void intentar(const QString& archivo, bool aceptar)
     {
-        QPrintDialog* d = nullptr;
-        for (QWidget* x : QApplication::topLevelWidgets())
-            if (auto* c = qobject_cast<QPrintDialog*>(x); c && c->isVisible())
-                d = c;
-        if (!d) {
-            QTimer::singleShot(20, &contexto, [=]() { intentar(archivo, aceptar); });
-            return;
-        }
+        AlAparecer(&contexto, QStringLiteral("the print dialog"), []() -> QWidget* {
+            QPrintDialog* d = nullptr;
+            for (QWidget* x : QApplication::topLevelWidgets())
+                if (auto* c = qobject_cast<QPrintDialog*>(x); c && c->isVisible())
+                    d = c;
+            return d;
+        }, [=](QWidget* v) { imprimir(static_cast<QPrintDialog*>(v), archivo, aceptar); });
+    }
+    void imprimir(QPrintDialog* d, const QString& archivo, bool aceptar)
+    {
         ++mostrados;
         titulo = d->windowTitle();
         padre = d->parentWidget();

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QCryptographicHash>
-#include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QDirIterator>
@@ -141,25 +140,6 @@ inline QMap<QString, QByteArray> Arbol(const QString& raiz)
         r.insert(QDir(raiz).relativeFilePath(ruta), QCryptographicHash::hash(LeerTodo(ruta), QCryptographicHash::Sha1));
     }
     return r;
-}
-
-// Runs `accion` on the recent-projects pop-up once it shows; the watch ends unanswered when
-// the pop-up has not shown within `espera_ms`.
-inline void AlMostrarseRecientes(Window* w, std::function<void(QMenu*)> accion, int espera_ms = 10000)
-{
-    const QDeadlineTimer plazo(espera_ms);
-    struct Vigia {
-        static void Mirar(Window* w, std::function<void(QMenu*)> accion, QDeadlineTimer plazo)
-        {
-            QTimer::singleShot(20, w, [w, accion, plazo]() {
-                if (w->menu_recientes && w->menu_recientes->isVisible())
-                    accion(w->menu_recientes);
-                else if (!plazo.hasExpired())
-                    Mirar(w, accion, plazo);
-            });
-        }
-    };
-    Vigia::Mirar(w, std::move(accion), plazo);
 }
 
 // Opens entry `entrada` of the recent-projects pop-up with the keyboard: one hover, the

@@ -105,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n)
     if (n < 4)
         return 0;
     static const QByteArray carpeta = [] {
-        const QByteArray c = "/tmp/fuzz_archivo_proyecto_" + QByteArray::number(int(::getpid())) + "/";
+        const QByteArray c = QFile::encodeName(QDir::tempPath()) + "/fuzz_archivo_proyecto_" + QByteArray::number(int(::getpid())) + "/";
         QDir().mkpath(QFile::decodeName(c));
         return c;
     }();

@@ -553,8 +553,7 @@ private slots:
     }
 
     // From the keyboard: Alt+P opens the project menu (its title's mnemonic), and Down, Down
-    // highlights Recent projects, which shows the pop-up. The menu is opened as Alt+P opens it,
-    // without activating the window: the test display is shared with other tests.
+    // highlights Recent projects, which shows the pop-up. The menu is opened as Alt+P opens it.
     void recientesConTeclado()
     {
         Apertura a;
@@ -568,19 +567,13 @@ private slots:
             QTest::keyClick(m, Qt::Key_Escape);
         });
         QMenu* menu = a.w->menu_archivo;
-        for (int intento = 0; intento < 3 && !emergente; ++intento) {
-            menu->hide();
-            // Alt+P: the menu opens with its first entry highlighted.
-            a.w->barra_menu->setActiveAction(menu->menuAction());
-            if (!QTest::qWaitFor([&]() { return menu->isVisible(); }, 2000))
-                continue;
-            menu->setActiveAction(menu->actions().first());
-            QTest::keyClick(menu, Qt::Key_Down);
-            QTest::keyClick(menu, Qt::Key_Down);
-            if (QTest::qWaitFor([&]() { return emergente; }, 2000))
-                break;
-        }
-        QVERIFY(emergente);
+        // Alt+P: the menu opens with its first entry highlighted.
+        a.w->barra_menu->setActiveAction(menu->menuAction());
+        QVERIFY(QTest::qWaitFor([&]() { return menu->isVisible(); }));
+        menu->setActiveAction(menu->actions().first());
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTRY_VERIFY(emergente);
         a.w->menu_archivo->hide();
     }
 

@@ -27,12 +27,14 @@ struct Escritor
     }
     void intentar(const QString& nuevo)
     {
-        QDialog* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QPlainTextEdit* t = d ? d->findChild<QPlainTextEdit*>() : nullptr;
-        if (!t) {
-            QTimer::singleShot(20, &contexto, [this, nuevo]() { intentar(nuevo); });
-            return;
-        }
+        AlAparecer(&contexto, QStringLiteral("the notes editor"), []() -> QWidget* {
+            QDialog* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            return d && d->findChild<QPlainTextEdit*>() ? d : nullptr;
+        }, [this, nuevo](QWidget* v) { escribir(static_cast<QDialog*>(v), nuevo); });
+    }
+    void escribir(QDialog* d, const QString& nuevo)
+    {
+        QPlainTextEdit* t = d->findChild<QPlainTextEdit*>();
         abierto = true;
         visto = t->toPlainText();
         t->setPlainText(nuevo);

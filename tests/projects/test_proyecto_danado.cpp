@@ -66,11 +66,17 @@ struct Copia
         return Grabar(carpeta + QLatin1Char('/') + nombre, contenido) && ArchivoProyecto::Archivar(c8, nombre);
     }
 
-    // Opens the project from the recent-projects pop-up, once.
-    void AbrirPorRecientes()
+    // Opens the project from the recent-projects pop-up, once: the pop-up's loop, the opening
+    // and its messages are over when the hover returns. True when the pop-up was answered.
+    bool AbrirPorRecientes()
     {
-        AlMostrarseRecientes(w, [](QMenu* m) { QTest::keyClick(m, Qt::Key_Return); }, 30000);
+        bool respondido = false;
+        AlMostrarseRecientes(w, [&respondido](QMenu* m) {
+            respondido = true;
+            QTest::keyClick(m, Qt::Key_Return);
+        });
         w->accion_proyectos_recientes->hover();
+        return respondido;
     }
 };
 
@@ -173,8 +179,7 @@ class TestProyectoDanado : public QObject
         {
             RespondedorMensajes m;
             m.responder(1, 3);
-            c.AbrirPorRecientes();
-            if (!QTest::qWaitFor([&] { return w->estado_aplicacion == 1; }, 40000))
+            if (!c.AbrirPorRecientes() || w->estado_aplicacion != 1)
                 return Falla("step 1");
         }
         GLWidget* p = w->glWidgetPrincipal;
@@ -265,9 +270,8 @@ private slots:
         Copia c(plan_);
         RespondedorMensajes mensajes;
         mensajes.responder(1, 3);
-        c.AbrirPorRecientes();
-        QTRY_COMPARE_WITH_TIMEOUT(c.w->estado_aplicacion, 1, 40000);
-        QTest::qWait(200);
+        QVERIFY(c.AbrirPorRecientes());
+        QCOMPARE(c.w->estado_aplicacion, 1);
         QVERIFY(!mensajes.titulos.contains(c.w->textos[555].simplified()));
         std::copy(c.w->pasos, c.w->pasos + CTD_PASOS, pasos_plan_);
         guia_plan_ = c.w->guia_creada;
@@ -367,9 +371,8 @@ private slots:
 
         RespondedorMensajes mensajes;
         mensajes.responder(1, 3);
-        c.AbrirPorRecientes();
-        QTRY_VERIFY_WITH_TIMEOUT(mensajes.mostrados >= 1, 40000);
-        QTest::qWait(200);
+        QVERIFY(c.AbrirPorRecientes());
+        QVERIFY(mensajes.mostrados >= 1);
 
         QString esperado = w->textos[texto];
         for (const QString& a : argumentos)
@@ -467,9 +470,8 @@ private slots:
         // Answers left over from the opening would take the save's messages.
         auto mensajes = std::make_unique<RespondedorMensajes>();
         mensajes->responder(1, 3);
-        c.AbrirPorRecientes();
-        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
-        QTest::qWait(200);
+        QVERIFY(c.AbrirPorRecientes());
+        QCOMPARE(w->estado_aplicacion, 1);
         if (dano == ANTIGUO || dano == ANTIGUO_SIN_ARCO) {
             QCOMPARE(mensajes->mostrados, 0);
             // Its records as they were; the first store has closed it.
@@ -515,9 +517,8 @@ private slots:
         QCOMPARE(w->estado_aplicacion, 0);
         RespondedorMensajes otra_vez;
         otra_vez.responder(1, 3);
-        c.AbrirPorRecientes();
-        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
-        QTest::qWait(200);
+        QVERIFY(c.AbrirPorRecientes());
+        QCOMPARE(w->estado_aplicacion, 1);
         QVERIFY(!otra_vez.titulos.contains(w->textos[555].simplified()));
         if (!sin_limites)
             QCOMPARE(otra_vez.mostrados, 0);
@@ -566,9 +567,8 @@ private slots:
         auto respondedor = std::make_unique<RespondedorMensajes>();
         RespondedorMensajes& mensajes = *respondedor;
         mensajes.responder(1, 3);
-        c.AbrirPorRecientes();
-        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
-        QTest::qWait(200);
+        QVERIFY(c.AbrirPorRecientes());
+        QCOMPARE(w->estado_aplicacion, 1);
         // Cut inside the closing record: every record whole, nothing to say.
         if (corte > sano.lastIndexOf(Z("\0proyecto.fin\0"))) {
             QVERIFY(!mensajes.titulos.contains(w->textos[555].simplified()));
@@ -643,9 +643,8 @@ private slots:
         {
             RespondedorMensajes mensajes;
             mensajes.responder(1, 3);
-            c.AbrirPorRecientes();
-            QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
-            QTest::qWait(200);
+            QVERIFY(c.AbrirPorRecientes());
+            QCOMPARE(w->estado_aplicacion, 1);
         }
         QVERIFY(w->HayArchivoDanado());
         // The first write holds a record the archive lacks as written; the same again is no change.
@@ -681,8 +680,8 @@ private slots:
         QFETCH(int, modo_acople);
         Copia c(plantilla_);
         Window* w = c.w;
-        c.AbrirPorRecientes();
-        QTRY_COMPARE_WITH_TIMEOUT(w->estado_aplicacion, 1, 40000);
+        QVERIFY(c.AbrirPorRecientes());
+        QCOMPARE(w->estado_aplicacion, 1);
         w->modo_acople = modo_acople;
         w->guia_creada = true;
         w->pasos[9] = true;

@@ -53,15 +53,11 @@ inline MarcasAcople Repartidas(int ctd, int d)
     return m;
 }
 
-// Runs `accion` once `d` shows (inside its modal loop).
-inline void AlMostrar(QWidget* d, std::function<void()> accion, int intentos = 200)
+// Runs `accion` once `d` shows (inside its modal loop); a check failed in it closes the dialog.
+inline void AlMostrar(QWidget* d, std::function<void()> accion)
 {
-    QTimer::singleShot(20, d, [d, accion, intentos]() {
-        if (d->isVisible())
-            accion();
-        else if (intentos > 0)
-            AlMostrar(d, accion, intentos - 1);
-    });
+    AlAparecer(d, QStringLiteral("the coupling-mode dialog"), [d]() { return d->isVisible() ? d : nullptr; },
+               [accion](QWidget*) { accion(); });
 }
 
 inline MarcasAcople Marcas(int ctd, int base)

@@ -46,18 +46,19 @@ public:
 private:
     void Intentar()
     {
-        QTimer::singleShot(10, &contexto_, [this]() {
+        AlAparecer(&contexto_, QStringLiteral("a message"), []() -> QWidget* {
             for (QWidget* t : QApplication::topLevelWidgets())
-                if (auto* m = qobject_cast<Mensaje*>(t); m && m->isVisible() && m->botones[0]) {
-                    ++mostrados;
-                    for (QLabel* l : m->lineas_texto)
-                        if (l->isVisible())
-                            texto += l->text() + QLatin1Char(' ');
-                    accion_(m);
-                    m->botones[0]->click();
-                    return;
-                }
-            Intentar();
+                if (auto* m = qobject_cast<Mensaje*>(t); m && m->isVisible() && m->botones[0])
+                    return m;
+            return nullptr;
+        }, [this](QWidget* v) {
+            auto* m = static_cast<Mensaje*>(v);
+            ++mostrados;
+            for (QLabel* l : m->lineas_texto)
+                if (l->isVisible())
+                    texto += l->text() + QLatin1Char(' ');
+            accion_(m);
+            m->botones[0]->click();
         });
     }
     std::function<void(Mensaje*)> accion_;

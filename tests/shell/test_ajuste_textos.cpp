@@ -219,16 +219,15 @@ QString Componer(const Window* w, QString patron)
 // Runs `accion` on the message dialog once it is showing, then presses its first button.
 void AlMostrarMensaje(QObject* contexto, std::function<void(Mensaje*)> accion)
 {
-    QTimer::singleShot(10, contexto, [contexto, accion]() {
-        for (QWidget* v : QApplication::topLevelWidgets()) {
-            auto* m = qobject_cast<Mensaje*>(v);
-            if (m && m->isVisible() && m->botones[0]) {
-                accion(m);
-                m->botones[0]->click();
-                return;
-            }
-        }
-        AlMostrarMensaje(contexto, accion);
+    AlAparecer(contexto, QStringLiteral("a message"), []() -> QWidget* {
+        for (QWidget* v : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<Mensaje*>(v); m && m->isVisible() && m->botones[0])
+                return m;
+        return nullptr;
+    }, [accion](QWidget* v) {
+        auto* m = static_cast<Mensaje*>(v);
+        accion(m);
+        m->botones[0]->click();
     });
 }
 
@@ -1002,19 +1001,14 @@ private slots:
                                 "21 martinez de la fuente maria jose\n22 DOE JOHN\n20 LOPEZ JUAN CARLOS\n");
         QSize tamano;
         int entradas = 0, texto_mas_ancho = 0;
-        std::function<void()> esperar = [&]() {
-            if (!w->menu_recientes || !w->menu_recientes->isVisible()) {
-                QTimer::singleShot(20, w, esperar);
-                return;
-            }
+        AlMostrarseRecientes(w, [&](QMenu*) {
             entradas = w->menu_recientes->actions().size();
             tamano = w->menu_recientes->size();
             for (QAction* a : w->menu_recientes->actions())
                 texto_mas_ancho = qMax(texto_mas_ancho, w->menu_recientes->fontMetrics().horizontalAdvance(a->text()));
             GuardarCaptura(w->menu_recientes->grab().toImage(), QStringLiteral("recientes_%1").arg(idioma));
             w->menu_recientes->close();
-        };
-        QTimer::singleShot(20, w, esperar);
+        });
         w->accion_proyectos_recientes->hover();
         QCOMPARE(entradas, 3);
         QVERIFY(tamano.width() > texto_mas_ancho);

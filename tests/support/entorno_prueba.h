@@ -8,7 +8,10 @@
 #include "carpeta_prueba.h"
 #include "shell/arranque.h"
 
+class Dialogo;
 class Mensaje;
+class QMenu;
+class QWidget;
 
 // A temporary working directory with an installation record that points at a data folder
 // inside it ("datos/", "recursos/ajustes_vista/", "recursos/archivos/clinicas.txt").
@@ -31,6 +34,20 @@ private:
     CarpetaPrueba dir;
 };
 
+// How long a helper that answers a window waits for it while another modal window or pop-up
+// holds the test.
+constexpr int kEsperaVentanaMs = 30000;
+
+// Waits, while `contexto` lives, for the window `buscar` returns (asked every 20 ms) and runs
+// `accion` on it. A test held in a modal loop cannot end while it waits: once `espera_ms` have
+// passed with another modal window or pop-up holding the test for seconds, the test fails
+// naming `que` and the window that held it, and the modal windows and pop-ups are closed so
+// that the test function runs to its end. They are closed too when `accion` failed the test
+// and left its window open. Nothing fails while no such window holds the test: a window that
+// never comes then is for the test's own checks to tell.
+void AlAparecer(QObject* contexto, const QString& que, std::function<QWidget*()> buscar,
+                std::function<void(QWidget*)> accion, int espera_ms = kEsperaVentanaMs);
+
 // Answers the next modal message shown: presses button `boton` (1..3) once the dialog is
 // visible, and records the title and text it showed (lines joined by one blank, a word broken
 // across lines joined whole). Waiting
@@ -45,6 +62,7 @@ public:
 
 private:
     void intentar(int boton, int restantes);
+    void responderA(Mensaje* m, int boton, int restantes);
     QObject contexto;  // owner of the pending timers
 };
 
@@ -61,6 +79,7 @@ public:
 
 private:
     void intentar(int entrada, int restantes);
+    void responderA(QMenu* menu, int entrada, int restantes);
     QObject contexto;  // owner of the pending timers
 };
 
@@ -76,6 +95,7 @@ public:
 
 private:
     void intentar(int opcion, int restantes);
+    void responderA(Dialogo* d, int opcion, int restantes);
     QObject contexto;  // owner of the pending timers
 };
 

@@ -164,18 +164,25 @@ private slots:
         QCOMPARE(primero, segundo);
     }
 
-    // Wheel notches in a row draw the main view as a drag does (coarse slabs, reduced frame);
-    // a short moment after the last one it draws the fine, full-size frame.
+    // Wheel notches in a row draw the main view as a drag does (coarse slabs, reduced frame):
+    // no fine frame while the wheel turns, that is until the moment of rest after a notch; once
+    // it has passed the view draws the fine, full-size frame. Other repaints (an expose, a late
+    // frame) may come at any time: each is held to the state of the wheel when it is drawn.
     void ruedaEnMovimiento()
     {
-        struct Pasos : QObject
+        struct Cuadro
+        {
+            float paso;
+            bool en_movimiento;
+        };
+        struct Pintados : QObject
         {
             GLWidget* v = nullptr;
-            QVector<float> pasos;
+            QVector<Cuadro> cuadros;
             bool eventFilter(QObject*, QEvent* ev) override
             {
                 if (ev->type() == QEvent::Paint)
-                    pasos.append(v->paso_cortes);
+                    cuadros.append({v->paso_cortes, v->reposo_rueda && v->reposo_rueda->isActive()});
                 return false;
             }
         } pintados;
@@ -183,7 +190,7 @@ private slots:
         QCOMPARE(principal->paso_cortes, paso_cortes_fino);
         QVERIFY(principal->reduccion_en_movimiento > 1);
         const int escala = principal->escala;
-        // Long enough that no notch of this loop comes after the moment, however slow the frame.
+        // Long enough that the notches of this loop mostly fall within one movement.
         const int reposo = principal->ms_reposo_rueda;
         principal->ms_reposo_rueda = 1500;
         principal->installEventFilter(&pintados);
@@ -194,11 +201,21 @@ private slots:
         }
         QVERIFY(principal->escala != escala);
         QTRY_COMPARE_WITH_TIMEOUT(principal->paso_cortes, paso_cortes_fino, 5000);
-        QTRY_VERIFY(!pintados.pasos.isEmpty() && pintados.pasos.last() == paso_cortes_fino);
+        QTRY_VERIFY(!pintados.cuadros.isEmpty() && pintados.cuadros.last().paso == paso_cortes_fino);
         principal->removeEventFilter(&pintados);
         principal->ms_reposo_rueda = reposo;
-        // Every frame before the last was coarse, drawn into the reduced frame.
-        QVERIFY2(pintados.pasos.count(paso_cortes_fino) == 1, qPrintable(QString::number(pintados.pasos.size())));
+        QStringList vistos;
+        int gruesos = 0;
+        for (const Cuadro& c : pintados.cuadros) {
+            vistos << QStringLiteral("%1%2").arg(c.paso == paso_cortes_fino ? "fine" : "coarse",
+                                                 c.en_movimiento ? " (moving)" : "");
+            gruesos += c.en_movimiento && c.paso == paso_cortes_grueso;
+        }
+        const QString lista = vistos.join(QStringLiteral(", "));
+        for (const Cuadro& c : pintados.cuadros)
+            QVERIFY2(!c.en_movimiento || c.paso == paso_cortes_grueso, qPrintable(lista));
+        QVERIFY2(gruesos >= 1, qPrintable(lista));
+        // The coarse frames are drawn into the reduced frame.
         float ancho_vista = 0.0f, alto_vista = 0.0f;
         principal->TamanoVista(&ancho_vista, &alto_vista);
         int ancho = 0, alto = 0;
