@@ -77,6 +77,7 @@ void QuitarGuiaAnterior(Window* w)
 {
     w->ColocarSuperficieGuia(SuperficieGuia());
     w->guia_creada = false;
+    w->guia_desactualizada = false;
 }
 
 // How to have the guide printed; the help answer opens the manual at `seccion` (its start when
@@ -241,10 +242,10 @@ void Window::CrearGuiaQuirurgica()
         FijarCorteAxial(this, CorteAxialCreacionGuia(maxilar_inferior, panoramica->caja_volumen[2],
                                                      panoramica->caja_volumen[5]));
         update();
-        ProyectoModificado(true);
 
         LiberarVolumenMarcado(VolumenMarcado::elemento);
         QuitarGuiaAnterior(this);
+        ProyectoModificado(true);
         if (modo_limites)
             LimitesGuiaQuirurgica();
         principal->GenerarVolumenGuiaQuirurgica();

@@ -14,8 +14,10 @@ void Window::ProyectoModificado(bool modificado)
     if (modificado != proyecto_modificado && accion_guardar_proyecto)
         accion_guardar_proyecto->setEnabled(modificado);
     proyecto_modificado = modificado;
-    if (modificado)
+    if (modificado) {
         MostrarEstado(QString());
+        ComprobarVigenciaGuia();
+    }
     // Every change to the plan (and every load) passes here: the main view's paint checks the
     // clearance on the new state and draws it, and refreshes the open console.
     if (ver_distancias && glWidgetPrincipal)
@@ -60,6 +62,7 @@ void Window::InicializarEstado()
     arrastre_clip_seccion = arrastre_clip_tangencial = false;
     consola_activa = false;
     guia_creada = false;
+    guia_desactualizada = false;
     ver_guia = true;
     cursor_en_superficie = false;
     cursor_3d = Cursor3D();
