@@ -163,5 +163,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestGuiaDesactualizadaGL)
+DV_QTEST_MAIN_GL(TestGuiaDesactualizadaGL)
 #include "test_guia_desactualizada_gl.moc"
