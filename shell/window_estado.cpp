@@ -1,4 +1,5 @@
 // User-interface state of the workspace and the operations its construction calls.
+#include <QMenuBar>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -30,6 +31,10 @@ void Window::MostrarEstado(const QString& texto)
         return;
     etiqueta_estado->setText(texto);
     etiqueta_estado->setVisible(!texto.isEmpty());
+    // The menu bar sizes its corner widget when it lays it out: a longer text is laid out
+    // again, or it would be cut at the previous text's width.
+    if (auto* barra = qobject_cast<QMenuBar*>(etiqueta_estado->parentWidget()))
+        barra->setCornerWidget(etiqueta_estado, Qt::TopRightCorner);
 }
 
 void Window::InicializarEstado()

@@ -10,7 +10,9 @@
 #include <functional>
 
 #include "escena_vistas.h"
+#include "capturas_prueba.h"
 #include "guia_prueba.h"
+#include "shell/idioma.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
 
@@ -134,6 +136,17 @@ private slots:
         QVERIFY(w->GrabarProyecto());
         QCOMPARE(w->etiqueta_estado->text(), desactualiza ? w->textos[552] : w->textos[551]);
         QCOMPARE(Sha1(e.Leer(QStringLiteral("guia_quirurgica.stl"))), Sha1(stl));
+        if (desactualiza && QTest::currentDataTag() == QLatin1String("implant moved with the arrow keys")) {
+            // The status line is laid out again once the posted layout requests are handled.
+            QCoreApplication::processEvents();
+            GuardarCaptura(w->window()->grab().toImage(), QStringLiteral("guia_desactualizada_E"));
+            QVERIFY(CargarTablaIdioma(QStringLiteral(":/recursos/idiomas/english.txt"), w->textos, CTD_TEXTOS) > 553);
+            w->MostrarEstado(w->textos[552]);
+            QCoreApplication::processEvents();
+            GuardarCaptura(w->window()->grab().toImage(), QStringLiteral("guia_desactualizada_I"));
+            QVERIFY(CargarTablaIdioma(QStringLiteral(":/recursos/idiomas/castellano.txt"), w->textos, CTD_TEXTOS) > 553);
+            w->MostrarEstado(w->textos[552]);
+        }
         qInfo() << "guia_quirurgica.stl sha1" << Sha1(stl) << "implant moved by"
                 << std::hypot(w->implantes[0].posicion[0] - antes.posicion[0],
                               w->implantes[0].posicion[1] - antes.posicion[1],
