@@ -78,6 +78,7 @@ void QuitarGuiaAnterior(Window* w)
     w->ColocarSuperficieGuia(SuperficieGuia());
     w->guia_creada = false;
     w->guia_desactualizada = false;
+    w->huella_guia = 0;
 }
 
 // How to have the guide printed; the help answer opens the manual at `seccion` (its start when

@@ -46,7 +46,11 @@ void Window::ComprobarVigenciaGuia()
     if (!guia_creada)
         return;
     if (!guia_desactualizada) {
-        if (HuellaPlanGuia(PlanActual(*this)) == huella_guia)
+        const uint64_t huella = HuellaPlanGuia(PlanActual(*this));
+        // A guide put in place without its plan recorded takes the plan as it stands.
+        if (huella_guia == 0)
+            huella_guia = huella;
+        if (huella == huella_guia)
             return;
         guia_desactualizada = true;
         EscribirLog("La guia quirurgica ya no corresponde a la planificacion: debe crearse de nuevo");

@@ -590,7 +590,7 @@ public:
     bool ver_guia = true;
     // A built guide whose plan has changed since (guide/window_vigencia_guia.cpp): not drawn,
     // not exported, its step not ticked until it is built again. huella_guia is the plan the
-    // guide was built from (HuellaPlanGuia).
+    // guide was built from (HuellaPlanGuia), 0 while none is recorded.
     bool guia_desactualizada = false;
     uint64_t huella_guia = 0;
     // The guide exists and matches the plan.

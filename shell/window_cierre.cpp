@@ -222,6 +222,7 @@ void Window::LiberarProyecto()
     ColocarSuperficieGuia(SuperficieGuia());
     guia_creada = false;
     guia_desactualizada = false;
+    huella_guia = 0;
     malla_guia_armada = false;
     ++version_malla_guia;
     glWidgetPrincipal->voxeles_borde.Vaciar();

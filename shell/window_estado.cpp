@@ -68,6 +68,7 @@ void Window::InicializarEstado()
     consola_activa = false;
     guia_creada = false;
     guia_desactualizada = false;
+    huella_guia = 0;
     ver_guia = true;
     cursor_en_superficie = false;
     cursor_3d = Cursor3D();
