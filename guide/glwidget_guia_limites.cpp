@@ -178,6 +178,7 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
     w->ctd_columnas_p = C;
     std::copy(r.caja_guia, r.caja_guia + 6, caja_guia);
     w->guia_creada = true;
+    w->GuiaAlDia();
     w->guia_desde_limites = true;
 
     dialogo.reset();

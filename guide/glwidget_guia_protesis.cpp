@@ -124,9 +124,10 @@ void GLWidget::CrearGuiaDesdeProtesis()
     w->img_p = nullptr;
     std::free(e);
     e = nullptr;
-    if (resultado == 1)
+    if (resultado == 1) {
         w->guia_creada = true;
-    else
+        w->GuiaAlDia();
+    } else
         QuitarGuia(w, this);
     ArmarMallaSuperficie(true);
     dibujo_habilitado = true;

@@ -96,5 +96,10 @@ void GLWidget::LeerSuavizado()
     if (!w->superficie_guia.Vacia()) {
         w->guia_creada = true;
         w->ver_guia = true;
+        // The plan as read is the one the guide stands for; whether the guide was already out
+        // of date when saved comes from "datos_guia_quirurgica.def", read before.
+        const bool desactualizada = w->guia_desactualizada;
+        w->GuiaAlDia();
+        w->guia_desactualizada = desactualizada;
     }
 }

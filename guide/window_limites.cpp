@@ -68,6 +68,8 @@ void QuitarGuiaAnterior(Window* w)
 {
     w->ColocarSuperficieGuia(SuperficieGuia());
     w->guia_creada = false;
+    w->guia_desactualizada = false;
+    w->huella_guia = 0;
 }
 
 // How to have the guide printed; the help answer opens the manual at `seccion` (its start when
@@ -232,10 +234,10 @@ void Window::CrearGuiaQuirurgica()
         FijarCorteAxial(CorteAxialCreacionGuia(maxilar_inferior, panoramica->caja_volumen[2],
                                                      panoramica->caja_volumen[5]));
         update();
-        ProyectoModificado(true);
 
         LiberarVolumenMarcado(VolumenMarcado::elemento);
         QuitarGuiaAnterior(this);
+        ProyectoModificado(true);
         if (modo_limites)
             LimitesGuiaQuirurgica();
         principal->GenerarVolumenGuiaQuirurgica();

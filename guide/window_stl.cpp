@@ -10,8 +10,9 @@ bool Window::GrabarGuiaQuirurgica()
     GLWidget* p = glWidgetPrincipal;
     if (!p || carpeta_proyecto.isEmpty())
         return false;
-    // A mesh left over from a guide that is gone is not exported.
-    const int ctd = guia_creada ? superficie_guia.CtdTriangulos() : 0;
+    // A mesh left over from a guide that is gone, or that no longer matches the plan, is not
+    // exported: the file already written stays as it is.
+    const int ctd = GuiaVigente() ? superficie_guia.CtdTriangulos() : 0;
     std::vector<std::array<float, 3>> vertices;
     if (ctd > 0 && estado_rotulo == 3) {
         EntradaRotulo e;

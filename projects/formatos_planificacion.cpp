@@ -142,6 +142,7 @@ QByteArray EscribirPoligonal(const ArchivoPoligonal& p)
     e.F(p.extremos[1][0]).T(" ").F(p.extremos[1][1]).T(" \n");
     e.F(p.semilargo[1]).T(" ").F(p.semilargo[0]).T(" \n");
     e.D(p.segmento[0]).T(" ").D(p.segmento[1]).T(" \n");
+    e.F(p.semilargo_panoramica).T(" \n");
     return e.Texto();
 }
 
@@ -183,6 +184,8 @@ bool LeerPoligonal(const QByteArray& texto, ArchivoPoligonal* p, QByteArray* avi
         p->semilargo[1] = semilargo[0];
         if (!l.Entero(&segmento[0]) || !l.Entero(&segmento[1]))
             av.Anotar("sin segmento de seccion");
+        else if (!(l.Real(&p->semilargo_panoramica) && p->semilargo_panoramica > 0.0f))
+            p->semilargo_panoramica = p->semilargo[0];
     }
     // The segment indexes the polygon: it must name points that exist.
     const int ultimo = p->ctd_ptos > 0 ? p->ctd_ptos - 1 : 0;
@@ -581,6 +584,8 @@ QByteArray EscribirDatosGuia(const ArchivoDatosGuia& g)
     for (const auto& v : g.voxeles)
         e.D(v[0]).T(" ").D(v[1]).T(" ").D(v[2]).T(" \n");
     e.F(g.escala).T(" \n");
+    if (g.desactualizada)
+        e.D(1).T(" \n");
     return e.Texto();
 }
 
@@ -617,8 +622,12 @@ bool LeerDatosGuia(const QByteArray& texto, long long codigo_proyecto, ArchivoDa
             av.Anotar("faltan voxeles del plano");
             return false;
         }
-    if (!l.Real(&g->escala))
+    if (!l.Real(&g->escala)) {
         av.Anotar("sin escala");
+        return av.Resultado();
+    }
+    int desactualizada = 0;
+    g->desactualizada = l.Entero(&desactualizada) && desactualizada != 0;
     return av.Resultado();
 }
 

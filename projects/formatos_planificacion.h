@@ -59,6 +59,9 @@ struct ArchivoPoligonal
     float extremos[2][2] = {};
     float semilargo[2] = {}; // [0] towards end 0, [1] towards end 1; the file holds [1] first
     int segmento[2] = {};
+    // The panoramic slab's half-thickness: an optional last line (older readers stop before
+    // it); a file without it gives the first half-length, the slab it was drawn with.
+    float semilargo_panoramica = 0.0f;
 };
 QByteArray EscribirPoligonal(const ArchivoPoligonal& p);
 // The points must be at most LIMITE_PTOS_ARCO; the segment must name two consecutive points
@@ -161,6 +164,9 @@ struct ArchivoDatosGuia
     float plano[3][3] = {};
     int voxeles[3][3] = {};
     float escala = 1.0f;
+    // The built guide no longer matches the plan. An optional last line: a file without it (an
+    // older project) has an up-to-date guide, and older readers stop before it.
+    bool desactualizada = false;
 };
 // The default label: the project code modulo 10000 as "%04d".
 void RotuloPorDefecto(long long codigo_proyecto, char rotulo[5]);

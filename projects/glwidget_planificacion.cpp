@@ -62,6 +62,7 @@ void SeccionDesdeVentana(const Window& w, ArchivoPoligonal* p)
     std::memcpy(p->extremos, w.extremos_seccion, sizeof p->extremos);
     std::memcpy(p->semilargo, w.semilargo_seccion, sizeof p->semilargo);
     std::memcpy(p->segmento, w.segmento_seccion, sizeof p->segmento);
+    p->semilargo_panoramica = w.semilargo_panoramica;
 }
 
 } // namespace
@@ -93,6 +94,7 @@ void GLWidget::LeerPoligonal()
     std::memcpy(w->punto_seccion, p.punto_seccion, sizeof p.punto_seccion);
     std::memcpy(w->extremos_seccion, p.extremos, sizeof p.extremos);
     std::memcpy(w->semilargo_seccion, p.semilargo, sizeof p.semilargo);
+    w->semilargo_panoramica = p.semilargo_panoramica;
     // The segment is in place before the line is recomputed: without a curve the line takes
     // its direction from this segment.
     std::memcpy(w->segmento_seccion, p.segmento, sizeof p.segmento);
@@ -131,6 +133,7 @@ void GLWidget::ReiniciarPoligonal()
     w->arrastrando_seccion = false;
     w->punto_seccion[0] = w->punto_seccion[1] = 0.0f;
     w->semilargo_seccion[0] = w->semilargo_seccion[1] = 0.2f;
+    w->semilargo_panoramica = 0.2f;
     w->segmento_seccion[0] = w->segmento_seccion[1] = 0;
     // The ends follow the reset line; they would otherwise keep the last project's.
     CalcularLineaSeccion();
@@ -425,6 +428,7 @@ bool GLWidget::GuardarDatosGuia()
     std::memcpy(g.plano, w->plano_rotulo, sizeof g.plano);
     std::memcpy(g.voxeles, w->voxeles_rotulo, sizeof g.voxeles);
     g.escala = w->escala_rotulo;
+    g.desactualizada = w->guia_creada && w->guia_desactualizada;
     return w->GrabarTextoProyecto("datos_guia_quirurgica.def", EscribirDatosGuia(g));
 }
 
@@ -459,4 +463,5 @@ void GLWidget::LeerDatosGuia()
     std::memcpy(w->plano_rotulo, g.plano, sizeof g.plano);
     std::memcpy(w->voxeles_rotulo, g.voxeles, sizeof g.voxeles);
     w->escala_rotulo = g.escala;
+    w->guia_desactualizada = g.desactualizada;
 }

@@ -596,6 +596,17 @@ public:
     // from the surface (shared by the views; version counts rebuilds).
     bool guia_creada = false;
     bool ver_guia = true;
+    // A built guide whose plan has changed since (guide/window_vigencia_guia.cpp): not drawn,
+    // not exported, its step not ticked until it is built again. huella_guia is the plan the
+    // guide was built from (HuellaPlanGuia), 0 while none is recorded.
+    bool guia_desactualizada = false;
+    uint64_t huella_guia = 0;
+    // The guide exists and matches the plan.
+    bool GuiaVigente() const { return guia_creada && !guia_desactualizada; }
+    // The guide now matches the plan as it stands (after a build or a reopen).
+    void GuiaAlDia();
+    // Marks the guide out of date when the plan moved away from it; tells the user once.
+    void ComprobarVigenciaGuia();
     int ctd_triangulos = 0;
     int ctd_rodajas_p = 0, ctd_filas_p = 0, ctd_columnas_p = 0;
     std::vector<float> malla_guia;

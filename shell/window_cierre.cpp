@@ -53,6 +53,7 @@ bool Window::GrabarProyecto()
         return false;
     // The STL's progress dialog lets events through: no user slot may start meanwhile.
     const QScopedValueRollback<bool> guardando(ocupado, true);
+    ComprobarVigenciaGuia();
     GLWidget* principal = glWidgetPrincipal;
     struct Escritura {
         QString archivo;
@@ -96,7 +97,8 @@ bool Window::GrabarProyecto()
         return false;
     }
     ProyectoModificado(false);
-    MostrarEstado(textos[551]);
+    // An out-of-date guide is not exported: the user is told it must be built again.
+    MostrarEstado(guia_creada && guia_desactualizada ? textos[552] : textos[551]);
     return true;
 }
 
@@ -219,6 +221,8 @@ void Window::LiberarProyecto()
     // The guide mesh belongs to the project: the next one must neither draw, snap to nor save it.
     ColocarSuperficieGuia(SuperficieGuia());
     guia_creada = false;
+    guia_desactualizada = false;
+    huella_guia = 0;
     malla_guia_armada = false;
     ++version_malla_guia;
     glWidgetPrincipal->voxeles_borde.Vaciar();

@@ -1,4 +1,5 @@
 // User-interface state of the workspace and the operations its construction calls.
+#include <QMenuBar>
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
@@ -14,8 +15,10 @@ void Window::ProyectoModificado(bool modificado)
     if (modificado != proyecto_modificado && accion_guardar_proyecto)
         accion_guardar_proyecto->setEnabled(modificado);
     proyecto_modificado = modificado;
-    if (modificado)
+    if (modificado) {
         MostrarEstado(QString());
+        ComprobarVigenciaGuia();
+    }
     // Every change to the plan (and every load) passes here: the main view's paint checks the
     // clearance on the new state and draws it, and refreshes the open console.
     if (ver_distancias && glWidgetPrincipal)
@@ -28,6 +31,10 @@ void Window::MostrarEstado(const QString& texto)
         return;
     etiqueta_estado->setText(texto);
     etiqueta_estado->setVisible(!texto.isEmpty());
+    // The menu bar sizes its corner widget when it lays it out: a longer text is laid out
+    // again, or it would be cut at the previous text's width.
+    if (auto* barra = qobject_cast<QMenuBar*>(etiqueta_estado->parentWidget()))
+        barra->setCornerWidget(etiqueta_estado, Qt::TopRightCorner);
 }
 
 void Window::InicializarEstado()
@@ -60,6 +67,8 @@ void Window::InicializarEstado()
     arrastre_clip_seccion = arrastre_clip_tangencial = false;
     consola_activa = false;
     guia_creada = false;
+    guia_desactualizada = false;
+    huella_guia = 0;
     ver_guia = true;
     cursor_en_superficie = false;
     cursor_3d = Cursor3D();

@@ -114,6 +114,8 @@ void Window::ActualizarPasos(bool grabar)
 {
     EstadoBarraPasos e = LeerBarra(*this);
     CorregirPasos(pasos, modo_acople, &e);
+    if (guia_creada && guia_desactualizada)
+        MostrarPasoEn(&e, 5, false);
     AplicarBarra(this, e);
     // Without a project folder there is nowhere to keep the flags.
     if (grabar && !carpeta_proyecto.isEmpty())

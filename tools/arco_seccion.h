@@ -33,6 +33,9 @@ struct DatosLineaSeccion {
     int segmento_seccion[2] = {};    // polygon points around the current point; [1] = [0] + 1
     bool arrastrando_seccion = false;
     float extremos_seccion[2][2] = {};
+    // Half-thickness of the panoramic's slab about the arch; the wheel steps it with the
+    // half-lengths.
+    float semilargo_panoramica = 0.0f;
 };
 
 // Rebuilds spline_arco from the polygon (set the points, then the monotone step) when it has

@@ -31,7 +31,7 @@ void GLWidget::BuscarCursorRotulo(float X, float Y)
     // along the ray with a vertex within its cell, and that vertex.
     std::function<bool(int, int, int)> es_vertice;
     int vertice = -1;
-    if (w->guia_creada && !w->superficie_guia.Vacia())
+    if (w->GuiaVigente() && !w->superficie_guia.Vacia())
         es_vertice = [w, &vertice](int rodaja, int fila, int columna) {
             const float p[3] = {float(columna), float(fila), float(rodaja)};
             vertice = w->indice_superficie.Cercano(w->superficie_guia, p, RADIO_VERTICE_CURSOR);

@@ -76,7 +76,7 @@ void PresionMarcasAcople(GLWidget* v, bool izquierdo, bool derecho)
 bool PresionRotulo(GLWidget* v, bool izquierdo, bool derecho)
 {
     Window* w = v->depende_de;
-    if (v->centrado_en_implante != 0.0f || !v->shift_presionado || !w->guia_creada || !w->ver_guia)
+    if (v->centrado_en_implante != 0.0f || !v->shift_presionado || !w->GuiaVigente() || !w->ver_guia)
         return false;
     if (derecho) {
         const int respuesta = v->MenuRotulo();

@@ -210,7 +210,8 @@ void TerminarEdicionArco(EstadoArco& e, EfectosArco& ef, bool recentrar)
     } else {
         if (!s.seccion_definida) {
             s.seccion_definida = true;
-            s.semilargo_seccion[0] = s.semilargo_seccion[1] = e.semilargo_inicial;
+            s.semilargo_seccion[0] = s.semilargo_seccion[1] = SEMILARGO_INICIAL;
+            s.semilargo_panoramica = e.semilargo_inicial;
             FijarTramo(s, 0);
             s.punto_seccion[0] = 0.5f * (a.poligonal[0][0] + a.poligonal[1][0]);
             s.punto_seccion[1] = 0.5f * (a.poligonal[0][1] + a.poligonal[1][1]);
@@ -585,14 +586,16 @@ bool CambiarSemilargo(EstadoArco& e, EfectosArco& ef, int px)
 {
     DatosLineaSeccion& s = *e.seccion;
     const double d = px / 1000.0;
-    const double h = s.semilargo_seccion[0];
     // A step that would leave the range leaves the value.
-    float nuevo = s.semilargo_seccion[0];
-    if (d > 0.0 && h + d <= SEMILARGO_MAXIMO + 1e-6)
-        nuevo = static_cast<float>(std::min(h + d, double(SEMILARGO_MAXIMO)));
-    else if (d < 0.0 && h + d >= SEMILARGO_MINIMO - 1e-6)
-        nuevo = static_cast<float>(std::max(h + d, double(SEMILARGO_MINIMO)));
-    s.semilargo_seccion[0] = s.semilargo_seccion[1] = nuevo;
+    const auto paso = [d](float h) {
+        if (d > 0.0 && h + d <= SEMILARGO_MAXIMO + 1e-6)
+            return static_cast<float>(std::min(h + d, double(SEMILARGO_MAXIMO)));
+        if (d < 0.0 && h + d >= SEMILARGO_MINIMO - 1e-6)
+            return static_cast<float>(std::max(h + d, double(SEMILARGO_MINIMO)));
+        return h;
+    };
+    s.semilargo_seccion[0] = s.semilargo_seccion[1] = paso(s.semilargo_seccion[0]);
+    s.semilargo_panoramica = paso(s.semilargo_panoramica);
     ef.Modificado();
     TerminarEdicionArco(e, ef, false);
     return true;

@@ -36,9 +36,9 @@ constexpr float HUECO_PUNTO_NUEVO = 0.07f;
 constexpr float ALTURA_PUNTO_NUEVO = 0.35f;
 constexpr float HUECO_ARRASTRE = 0.05f;
 constexpr float ALTURA_ARRASTRE = 0.25f;
-// Half-lengths of a new section line and the range the wheel keeps them in. The half-length is
-// also the panoramic's slab: a new line takes SEMILARGO_INICIAL_MM millimetres when the
-// project's scale is known, SEMILARGO_INICIAL otherwise.
+// Half-lengths of a new section line and the range the wheel keeps them in. The panoramic's
+// slab has a half-thickness of its own: a new line gives it SEMILARGO_INICIAL_MM millimetres
+// when the project's scale is known, SEMILARGO_INICIAL otherwise.
 constexpr float SEMILARGO_INICIAL = 0.3f;
 constexpr float SEMILARGO_INICIAL_MM = 2.5f;
 constexpr float SEMILARGO_MINIMO = 0.001f;
@@ -85,10 +85,10 @@ struct EstadoArco {
     float* paso_cortes = nullptr;   // the calling view's slab spacing
     float paso_cortes_fino = 0.002f;
     int* implante_seleccionado = nullptr;
-    float semilargo_inicial = SEMILARGO_INICIAL;   // half-lengths of a line being defined
+    float semilargo_inicial = SEMILARGO_INICIAL;   // the panoramic slab of a line being defined
 };
 
-// The half-length of a new section line for a project of escala_mm view units per millimetre:
+// The panoramic slab's half-thickness of a new section line for a project of escala_mm view units per millimetre:
 // SEMILARGO_INICIAL_MM within [SEMILARGO_MINIMO, SEMILARGO_MAXIMO]; SEMILARGO_INICIAL when the
 // scale is not a positive number.
 float SemilargoInicial(float escala_mm);

@@ -96,8 +96,10 @@ void GLWidget::PasadaVolumen(bool modelo, int modo, unsigned textura, const QMat
 
     const UniformesVolumen u = CalcularUniformes(modelo ? ValoresModelo(*this) : ValoresPaciente(*this), ventana_media);
     const int n_mayor = qMax(dims_volumen[0], qMax(dims_volumen[1], dims_volumen[2]));
-    const float correccion = CorreccionOpacidad(seccion_modelo ? VISTA_SECCION : tipo_vista, paso_cortes,
-                                                depende_de->semilargo_seccion[0], n_mayor);
+    const int vista = seccion_modelo ? VISTA_SECCION : tipo_vista;
+    const Window* w = depende_de;
+    const float correccion = CorreccionOpacidad(
+        vista, paso_cortes, vista == VISTA_PANORAMICA ? w->semilargo_panoramica : w->semilargo_seccion[0], n_mayor);
     float curva[CTD_NIVELES_CURVA][4];
     CurvaVolumen(u, correccion, modo == 2 ? kTinteComplemento : kTinteGris, curva);
     EnlazarCurva(modelo ? 1 : 0, curva);
@@ -184,6 +186,7 @@ quint64 GLWidget::HuellaSeccion() const
     h = Huella(w->punto_seccion, sizeof w->punto_seccion, h);
     h = Huella(w->extremos_seccion, sizeof w->extremos_seccion, h);
     h = Huella(w->semilargo_seccion, sizeof w->semilargo_seccion, h);
+    h = Huella(&w->semilargo_panoramica, sizeof w->semilargo_panoramica, h);
     h = Huella(&w->seccion_definida, sizeof w->seccion_definida, h);
     h = Huella(marcas_nervio, sizeof marcas_nervio, h);
     h = Huella(ctd_marcas_nervio, sizeof ctd_marcas_nervio, h);
@@ -432,7 +435,7 @@ void GLWidget::paintGL()
             }
             FijarMatriz(matriz);
         }
-        if (w->guia_creada && w->ver_guia) {
+        if (w->GuiaVigente() && w->ver_guia) {
             dibujado = true;
             FijarMatriz(matriz * tc);
             glPolygonMode(GL_FRONT_AND_BACK, malla_alambre ? GL_LINE : GL_FILL);
@@ -474,7 +477,7 @@ void GLWidget::paintGL()
             for (int i = 0; i < qBound(0, w->estado_rotulo, 3); ++i)
                 DibujarEsfera(w->plano_rotulo[i], 0.005f, 0.02f);
             // Coincident or collinear points frame no digits.
-            if (w->estado_rotulo == 3 && w->guia_creada && w->ver_guia && MarcoRotulo(w->plano_rotulo, w->marco_rotulo))
+            if (w->estado_rotulo == 3 && w->GuiaVigente() && w->ver_guia && MarcoRotulo(w->plano_rotulo, w->marco_rotulo))
                 DibujarNumero(w->rotulo);
         }
         break;
@@ -518,7 +521,7 @@ void GLWidget::paintGL()
         DibujarMediciones();
         break;
     case VISTA_SECCION: {
-        if (w->guia_desde_limites && w->guia_creada) {
+        if (w->guia_desde_limites && w->GuiaVigente()) {
             FijarModo(0);
             if (w->modo_acople == 2) {
                 DibujarMascaraEnSeccion(principal->e1, 1);

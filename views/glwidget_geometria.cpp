@@ -47,9 +47,9 @@ void GLWidget::ArmarGeometriaCortes()
     case VISTA_PANORAMICA: {
         if (!w->seccion_definida)
             return;
-        const FirmaCintaArco firma = FirmarCintaArco(*w, w->semilargo_seccion[0], caja_volumen);
+        const FirmaCintaArco firma = FirmarCintaArco(*w, w->semilargo_panoramica, caja_volumen);
         if (!c.valida || firma != c.cinta) {
-            ArmarCintaArco(*w, w->semilargo_seccion[0], caja_volumen, c.vertices);
+            ArmarCintaArco(*w, w->semilargo_panoramica, caja_volumen, c.vertices);
             c.cinta = firma;
             cambio = true;
         }

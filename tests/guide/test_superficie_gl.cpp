@@ -139,6 +139,27 @@ private slots:
         QVERIFY(w->guia_creada);
     }
 
+    // Closed and opened again in the same workspace, as the user does: the guide's channels are
+    // drawn as they were.
+    void canalesTrasReabrir()
+    {
+        EspacioProyecto e;
+        Window* w = e.w;
+        QVERIFY(w->ActualizarEstadoProyecto());
+        ColocarCubo(w, true);
+        if (QTest::currentTestFailed())
+            return;
+        w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
+        w->window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        const QImage antes = w->glWidgetPrincipal->grabFramebuffer();
+        QVERIFY(w->GrabarProyecto());
+        QVERIFY(e.Reabrir());
+        QVERIFY(w->guia_creada);
+        const QImage despues = w->glWidgetPrincipal->grabFramebuffer();
+        QCOMPARE(PixelesDistintos(antes, despues), 0);
+    }
+
     // A project saved in the lattice format opens with its smoothed mesh, draws it and exports
     // it as before: the third, second and first vertex of each triangle, smoothed where the
     // table says so; saved again it is written in the surface format.

@@ -115,10 +115,15 @@ private slots:
                                      "0.120000 0.050000 \n"
                                      "0.150000 0.200000 \n"
                                      "1 2 \n";
-        QTest::newRow("poligonal") << QByteArray("poligonal.def") << poligonal << poligonal;
+        // A file without the panoramic slab's line (an older project) keeps the slab it was drawn
+        // with, the first half-length.
+        QTest::newRow("poligonal") << QByteArray("poligonal.def") << poligonal << poligonal + "0.200000 \n";
+        QTest::newRow("poligonal con losa") << QByteArray("poligonal.def") << poligonal + "0.050000 \n"
+                                            << poligonal + "0.050000 \n";
         const QByteArray poligonal_vacia = "0\n\n0.000000 0.000000 \n0.000000 0.000000 \n0.000000 0.000000 \n"
                                            "0.200000 0.200000 \n0 0 \n";
-        QTest::newRow("poligonal vacia") << QByteArray("poligonal.def") << poligonal_vacia << poligonal_vacia;
+        QTest::newRow("poligonal vacia") << QByteArray("poligonal.def") << poligonal_vacia
+                                         << poligonal_vacia + "0.200000 \n";
 
         const QByteArray un_implante = "V1\n1\n" + kImplanteA + "S\n3\n1\n0\n15.000000\n9.000000\n0.012345\n";
         QTest::newRow("un implante") << QByteArray("implantes.def") << un_implante << un_implante;
@@ -189,6 +194,11 @@ private slots:
         QVERIFY(LeerPoligonal(t, &q, nullptr));
         QCOMPARE(q.semilargo[0], 0.2f);
         QCOMPARE(q.semilargo[1], 0.15f);
+        // The panoramic slab has a line of its own after them.
+        p.semilargo_panoramica = 0.05f;
+        QVERIFY(LeerPoligonal(EscribirPoligonal(p), &q, nullptr));
+        QCOMPARE(q.semilargo_panoramica, 0.05f);
+        QCOMPARE(q.semilargo[0], 0.2f);
     }
 
     void implantes_lectura()
@@ -442,7 +452,7 @@ private slots:
             << QByteArray("poligonal.def")
             << QByteArray("3\n-0.5 0.1 nan 0.3 0.5 0.1 \n0.1 0.25 \n0.08 0.45 \n0.12 0.05 \n0.15 0.2 \n1 2 \n")
             << QByteArray("3\n-0.500000 0.100000 0.000000 0.300000 0.500000 0.100000 \n0.100000 0.250000 \n"
-                          "0.080000 0.450000 \n0.120000 0.050000 \n0.150000 0.200000 \n1 2 \n")
+                          "0.080000 0.450000 \n0.120000 0.050000 \n0.150000 0.200000 \n1 2 \n0.200000 \n")
             << QByteArray("nan");
         QTest::newRow("nerve mark") << QByteArray("nervios.def") << QByteArray("1\n0.1 inf 0.3 \n0\n1 0\n40\n")
                                     << QByteArray("1\n0.100000 0.000000 0.300000 \n0\n1 0\n40\n") << QByteArray("inf");

@@ -127,6 +127,7 @@ private slots:
         QVERIFY(w->spline_valido);
         Poner(w->punto_seccion, {0.25f, static_cast<float>(w->spline_arco.Valor(0.25))});
         Poner(w->semilargo_seccion, {0.25f, 0.125f});
+        w->semilargo_panoramica = 0.05f;
         w->segmento_seccion[0] = 1;
         w->segmento_seccion[1] = 2;
         e.axial->CalcularLineaSeccion();
@@ -221,6 +222,7 @@ private slots:
 
         QCOMPARE(w->semilargo_seccion[0], 0.25f);
         QCOMPARE(w->semilargo_seccion[1], 0.125f);
+        QCOMPARE(w->semilargo_panoramica, 0.05f);
         QVERIFY(w->seccion_definida);
         QCOMPARE(w->ctd_implantes, 2);
         QCOMPARE(w->implantes[0].tiene_pilar, static_cast<unsigned char>(1));

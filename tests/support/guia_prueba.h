@@ -21,15 +21,21 @@
 #include "views/glwidget.h"
 
 // The project's guide volume with a solid block (columns 14..25, rows 10..21, slices 8..15),
-// its surface built as the guide builders leave it.
-inline void ColocarCubo(Window* w)
+// its surface built as the guide builders leave it. With `canales`, the block has a square
+// channel through it along each axis (4 voxels across, at its middle), as a drilled guide has.
+inline void ColocarCubo(Window* w, bool canales = false)
 {
     const int s = w->ctd_rodajas_p, r = w->ctd_filas_p, c = w->ctd_columnas_p;
     std::vector<uint8_t> vol(size_t(s) * r * c, 0);
+    auto en_canal = [](int v, int desde) { return v >= desde && v < desde + 4; };
     for (int k = 8; k < 16; ++k)
         for (int j = 10; j < 22; ++j)
-            for (int i = 14; i < 26; ++i)
+            for (int i = 14; i < 26; ++i) {
+                const bool x = en_canal(i, 18), y = en_canal(j, 14), z = en_canal(k, 10);
+                if (canales && ((x && y) || (y && z) || (x && z)))
+                    continue;
                 vol[(size_t(k) * r + j) * c + i] = 200;
+            }
     EntradaSuperficieGuia e;
     e.volumen = vol.data();
     e.rodajas = s;
@@ -42,6 +48,7 @@ inline void ColocarCubo(Window* w)
     w->ColocarSuperficieGuia(std::move(resultado.malla));
     QVERIFY(w->ctd_triangulos > 100);
     w->guia_creada = true;
+    w->GuiaAlDia();
 }
 
 // Pixels of two grabs of the same size that differ by more than 24 in some channel.

@@ -642,13 +642,18 @@ private slots:
         b.semilargo_inicial = SemilargoInicial(escala_mm);
         b.Poner({{-0.6, 0.0}, {0.6, 0.0}});
         QVERIFY(b.seccion.seccion_definida);
-        QCOMPARE(b.seccion.semilargo_seccion[0], b.semilargo_inicial);
-        QCOMPARE(b.seccion.semilargo_seccion[1], b.semilargo_inicial);
-        QVERIFY(std::fabs(b.seccion.extremos_seccion[0][1] - b.semilargo_inicial) < 1e-6f);
-        if (h < SEMILARGO_MAXIMO) {
-            QVERIFY(b.Op(6, 0.0f, 0.0f, 8));
-            QVERIFY(std::fabs(b.seccion.semilargo_seccion[0] - (h + 0.008f)) < 1e-6f);
-        }
+        // The slab takes it; the line keeps the starting half-length.
+        QCOMPARE(b.seccion.semilargo_panoramica, b.semilargo_inicial);
+        QCOMPARE(b.seccion.semilargo_seccion[0], SEMILARGO_INICIAL);
+        QCOMPARE(b.seccion.semilargo_seccion[1], SEMILARGO_INICIAL);
+        QVERIFY(std::fabs(b.seccion.extremos_seccion[0][1] - SEMILARGO_INICIAL) < 1e-6f);
+        // The wheel steps both, each within the range.
+        QVERIFY(b.Op(6, 0.0f, 0.0f, -8));
+        QVERIFY(std::fabs(b.seccion.semilargo_seccion[0] - (SEMILARGO_INICIAL - 0.008f)) < 1e-6f);
+        if (h - 0.008f >= SEMILARGO_MINIMO)
+            QVERIFY(std::fabs(b.seccion.semilargo_panoramica - (h - 0.008f)) < 1e-6f);
+        else
+            QCOMPARE(b.seccion.semilargo_panoramica, h);
     }
 
     // --- Nerve marks ---

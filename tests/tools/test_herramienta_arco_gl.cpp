@@ -18,6 +18,7 @@
 #include "tools/efectos_arco_vista.h"
 #include "tools/herramienta_arco.h"
 #include "views/glwidget.h"
+#include "views/objetos_vista.h"
 
 namespace {
 
@@ -192,10 +193,11 @@ private slots:
             QCOMPARE(w->poligonal[i][0], r.x);
             QCOMPARE(w->poligonal[i][1], r.y);
         }
-        // The section: the first two points' midpoint, put on the curve, 2.5 mm each way
-        // (within the wheel's range).
+        // The section: the first two points' midpoint, put on the curve, at the starting
+        // half-length; the panoramic's slab 2.5 mm each way (within the wheel's range).
         QVERIFY(std::fabs(w->punto_seccion[0] - 0.5f * (w->poligonal[0][0] + w->poligonal[1][0])) < 1e-6);
-        QCOMPARE(w->semilargo_seccion[0], SemilargoInicial(w->escala_mm));
+        QCOMPARE(w->semilargo_seccion[0], SEMILARGO_INICIAL);
+        QCOMPARE(w->semilargo_panoramica, SemilargoInicial(w->escala_mm));
 
         // A point 2 pixels beside one but out of its pick box beeps.
         const int antes = CantidadPitidos();
@@ -256,15 +258,35 @@ private slots:
         }
         QCOMPARE(w->ctd_ptos, 7);
         QVERIFY(w->seccion_definida);
-        QVERIFY(std::fabs(w->semilargo_seccion[0] - 0.05f) < 1e-6f);
-        QCOMPARE(w->semilargo_seccion[1], w->semilargo_seccion[0]);
+        QVERIFY(std::fabs(w->semilargo_panoramica - 0.05f) < 1e-6f);
+        // The section line, the cross-section's objects and the limits-mode guide's band keep
+        // the starting half-length: an implant 5 mm off the arch along the line is in the
+        // cross-section, and a ridge 5 mm either side of the arch is within the guide's band.
+        QCOMPARE(w->semilargo_seccion[0], SEMILARGO_INICIAL);
+        QCOMPARE(w->semilargo_seccion[1], SEMILARGO_INICIAL);
+        {
+            float m = 0.0f, n = 0.0f;
+            w->glWidgetSeccion->ObtenerPendienteTramo(w->segmento_seccion[0], &m, &n);
+            for (int lado : {0, 1}) {
+                const float dx = w->extremos_seccion[lado][0] - w->punto_seccion[0];
+                const float dy = w->extremos_seccion[lado][1] - w->punto_seccion[1];
+                const float k = 5.0f * w->escala_mm / std::hypot(dx, dy);
+                const float implante[3] = {w->punto_seccion[0] + k * dx, w->punto_seccion[1] + k * dy, 0.0f};
+                QVERIFY(EnVistaSeccion(implante, w->extremos_seccion, w->punto_seccion, m, n));
+            }
+            const float largo_mm = std::hypot(w->extremos_seccion[0][0] - w->extremos_seccion[1][0],
+                                              w->extremos_seccion[0][1] - w->extremos_seccion[1][1]) /
+                                   w->escala_mm;
+            qInfo("section line %.1f mm long", double(largo_mm));
+            QVERIFY(largo_mm > 20.0f);
+        }
 
         GLWidget* panoramica = w->glWidgetPanoramica;
         const QImage imagen = panoramica->grabFramebuffer();
         GuardarCaptura(imagen, QStringLiteral("panoramica_arco_nuevo"));
         const int claros = PixelesClaros(imagen, 200);
-        // The same arch with the half-length of before.
-        w->semilargo_seccion[0] = w->semilargo_seccion[1] = 0.3f;
+        // The same arch with the slab of before.
+        w->semilargo_panoramica = 0.3f;
         panoramica->CalcularLineaSeccion();
         panoramica->update();
         const int claros_antes = PixelesClaros(panoramica->grabFramebuffer(), 200);
