@@ -21,22 +21,12 @@ Q_DECLARE_METATYPE(Cambio)
 
 namespace {
 
-// An upright implant at the current arch point, selected and taken at end A, and one pin beside.
-void ColocarObjetos(Window* w)
+// The scene's implant at the current arch point, and one pin beside.
+void ColocarObjetos(EscenaVistas& e)
 {
-    RegistroImplante& r = w->implantes[0];
-    r = RegistroImplante();
-    r.posicion[0] = w->punto_seccion[0];
-    r.posicion[1] = w->punto_seccion[1];
-    r.posicion[2] = 0.1f;
-    r.eje[2] = 1.0f;
-    r.longitud = 10.0f;
-    r.diametro = 3.75f;
-    w->implante_visible[0] = true;
-    w->ctd_implantes = 1;
-    w->implante_seleccionado = 1;
-    w->indice_implante = 0;
-    w->agarre_implante_a = true;
+    e.ImplanteEnSeccion();
+    Window* w = e.w;
+    const RegistroImplante& r = w->implantes[0];
     RegistroClip& c = w->clips[0];
     c = RegistroClip();
     c.posicion[0] = r.posicion[0] + 0.2f;
@@ -103,7 +93,7 @@ private slots:
         w->modo_acople = 1;
         for (int i = 0; i <= 9; ++i)
             w->pasos[i] = true;
-        ColocarObjetos(w);
+        ColocarObjetos(e);
         ColocarCubo(w);
         if (QTest::currentTestFailed())
             return;

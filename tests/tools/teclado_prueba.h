@@ -19,27 +19,8 @@
 
 namespace {
 
-// The loaded workspace, with an implant at hand.
-struct Escena : EscenaVistas
-{
-    // An upright implant at the current arch point, selected and taken at end A.
-    void ImplanteEnSeccion()
-    {
-        RegistroImplante& r = w->implantes[0];
-        r = RegistroImplante();
-        r.posicion[0] = w->punto_seccion[0];
-        r.posicion[1] = w->punto_seccion[1];
-        r.posicion[2] = 0.1f;
-        r.eje[2] = 1.0f;
-        r.longitud = 10.0f;
-        r.diametro = 3.75f;
-        w->implante_visible[0] = true;
-        w->ctd_implantes = 1;
-        w->implante_seleccionado = 1;
-        w->indice_implante = 0;
-        w->agarre_implante_a = true;
-    }
-};
+// The loaded workspace, with an implant at hand (EscenaVistas::ImplanteEnSeccion).
+using Escena = EscenaVistas;
 
 // One loaded workspace for the cases that leave nothing behind them, made at first use.
 class EscenaComun
