@@ -40,6 +40,19 @@ void SoltarShader(GLWidget* v)
     v->doneCurrent();
 }
 
+// Clears the view's picture: a hidden view keeps its last frame, which would show again, before
+// the view draws anew, when it is shown for the next project.
+void VaciarCuadro(GLWidget* v)
+{
+    if (!v || !v->context())
+        return;
+    v->makeCurrent();
+    QOpenGLFunctions* f = v->context()->functions();
+    f->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    v->doneCurrent();
+}
+
 } // namespace
 
 bool Window::GrabarProyecto()
@@ -246,8 +259,10 @@ void Window::LiberarProyecto()
     OcultarPantallas();
 
     for (GLWidget* v : {glWidgetAxial, glWidgetTangencial, glWidgetPanoramica, glWidgetElemento, glWidgetPaciente,
-                        glWidgetPrincipal, glWidgetSeccion})
+                        glWidgetPrincipal, glWidgetSeccion}) {
         SoltarShader(v);
+        VaciarCuadro(v);
+    }
     estado_texturas = 1;
 
     for (bool& p : pasos)
