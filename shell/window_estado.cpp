@@ -31,9 +31,11 @@ void Window::MostrarEstado(const QString& texto)
         return;
     etiqueta_estado->setText(texto);
     etiqueta_estado->setVisible(!texto.isEmpty());
-    // The menu bar sizes its corner widget when it lays it out: a longer text is laid out
-    // again, or it would be cut at the previous text's width.
-    if (auto* barra = qobject_cast<QMenuBar*>(etiqueta_estado->parentWidget()))
+    // The menu bar sizes its corner widget when it lays it out: a text wider than the label is
+    // laid out again, or it would be cut at the previous text's width. Only then: a new layout
+    // of the bar repaints the window under it.
+    auto* barra = qobject_cast<QMenuBar*>(etiqueta_estado->parentWidget());
+    if (barra && !texto.isEmpty() && etiqueta_estado->sizeHint().width() > etiqueta_estado->width())
         barra->setCornerWidget(etiqueta_estado, Qt::TopRightCorner);
 }
 
