@@ -182,6 +182,19 @@ private:
         double bolita[6] = {};
         double bolita_media = 0, bolita_max = 0, canal_max = 0, canal_vista_max = 0;
     };
+    // The marks' order on the complement: its k-th mark is on the patient's bead kOrden[k].
+    static constexpr int kOrden[6] = {3, 0, 5, 1, 4, 2};
+    // The true bead centres in voxels: the patient's, the complement's in mark order, and the
+    // patient's in that order (pareja_t[k] is the partner of bolita_p[k]).
+    void Bolitas(double bolita_t[6][3], double bolita_p[6][3], double pareja_t[6][3]) const
+    {
+        for (int k = 0; k < 6; ++k) {
+            paciente_.DeSerie(verdad_.bolitas_paciente[k], bolita_t[k]);
+            guia_.DeSerie(verdad_.bolitas_guia[kOrden[k]], bolita_p[k]);
+        }
+        for (int k = 0; k < 6; ++k)
+            std::copy(bolita_t[kOrden[k]], bolita_t[kOrden[k]] + 3, pareja_t[k]);
+    }
     // bolita_p[k] (complement) is paired with bolita_t[k] (patient).
     Medida Medir(const TransformacionAcople& t, const double bolita_p[6][3], const double bolita_t[6][3]) const;
 
@@ -377,14 +390,8 @@ void TestAcopleDemo::precision()
     QFETCH(double, tope_canal);
 
     // The true bead centres in both volumes; the complement's marks in another order.
-    const int orden[6] = {3, 0, 5, 1, 4, 2};
     double bolita_t[6][3], bolita_p[6][3], pareja_t[6][3];
-    for (int k = 0; k < 6; ++k) {
-        paciente_.DeSerie(verdad_.bolitas_paciente[k], bolita_t[k]);
-        guia_.DeSerie(verdad_.bolitas_guia[orden[k]], bolita_p[k]);
-    }
-    for (int k = 0; k < 6; ++k)
-        std::copy(bolita_t[orden[k]], bolita_t[orden[k]] + 3, pareja_t[k]);
+    Bolitas(bolita_t, bolita_p, pareja_t);
     // A mark as a click leaves it: the bead's voxel nearest its centre, or the first voxel of
     // the marking threshold met looking down on it.
     auto marca = [&](const Volumen& v, const double centro[3], int out[3]) {
@@ -449,7 +456,7 @@ void TestAcopleDemo::precision()
     // On the true centres the search's turn steps cost under 0.01 mm anywhere: what is left
     // above comes from the marks.
     int identidad[6];
-    std::copy(orden, orden + 6, identidad);
+    std::copy(kOrden, kOrden + 6, identidad);
     const ResultadoBusqueda rv = BuscarAcople(bolita_p, bolita_t, identidad, 6);
     const Medida exacta = Medir(AjusteAcople(bolita_p, bolita_t, identidad, 6, rv.angulos), bolita_p, pareja_t);
     QVERIFY2(exacta.bolita_max < 0.01 && exacta.canal_max < 0.01, qPrintable(QString::number(exacta.canal_max)));
@@ -484,7 +491,6 @@ void TestAcopleDemo::marcasUsuarioSobreLoQueSeVe()
         r.lejos[d / 2] -= largo;
         return r;
     };
-    const int orden[6] = {3, 0, 5, 1, 4, 2};
     const float cero[3] = {0, 0, 0};
     const double mm = tamano_mm_;
     const double en_bolita = 1.2 + 1.5 * mm;   // the bead's radius and its partial voxels
@@ -492,12 +498,7 @@ void TestAcopleDemo::marcasUsuarioSobreLoQueSeVe()
     const VolumenBusqueda p{guia_.voxeles.data(), guia_.columnas, guia_.filas, guia_.rodajas};
     int mt[6][3], mp[6][3], umbral_solo[6][3];
     double bolita_t[6][3], bolita_p[6][3], pareja_t[6][3];
-    for (int k = 0; k < 6; ++k) {
-        paciente_.DeSerie(verdad_.bolitas_paciente[k], bolita_t[k]);
-        guia_.DeSerie(verdad_.bolitas_guia[orden[k]], bolita_p[k]);
-    }
-    for (int k = 0; k < 6; ++k)
-        std::copy(bolita_t[orden[k]], bolita_t[orden[k]] + 3, pareja_t[k]);
+    Bolitas(bolita_t, bolita_p, pareja_t);
     auto distancia = [&](const int a[3], const double b[3]) {
         return std::sqrt(std::pow(a[0] - b[0], 2) + std::pow(a[1] - b[1], 2) + std::pow(a[2] - b[2], 2)) * mm;
     };

@@ -8,26 +8,6 @@
 
 namespace {
 
-QImage EnPantalla(const QRect& global)
-{
-    return QGuiApplication::primaryScreen()
-        ->grabWindow(0, global.x(), global.y(), global.width(), global.height())
-        .toImage();
-}
-
-// Pixels of `a` and `b` (same size) apart by more than a rounding step.
-int Diferentes(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int diferentes = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 8)
-                ++diferentes;
-    return diferentes;
-}
-
 // Grabs `zona` of the display the first time a progress dialog shows.
 class AlEmpezar : public QObject
 {

@@ -16,26 +16,6 @@
 
 namespace {
 
-QImage EnPantalla(QWidget* v)
-{
-    const QPoint origen = v->mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()->grabWindow(0, origen.x(), origen.y(), v->width(), v->height()).toImage();
-}
-
-bool Claro(QRgb p)
-{
-    return qGray(p) > 30;
-}
-
-int Claros(const QImage& imagen)
-{
-    int claros = 0;
-    for (int y = 0; y < imagen.height(); ++y)
-        for (int x = 0; x < imagen.width(); ++x)
-            claros += Claro(imagen.pixel(x, y));
-    return claros;
-}
-
 // Bright pixels of `antes` that `luego` (same size) does not show alike: what only the closed
 // project drew. Counts those of them `ahora` still shows into `quedan`.
 int Propios(const QImage& antes, const QImage& luego, const QImage& ahora, int* quedan)

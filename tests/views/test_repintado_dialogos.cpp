@@ -11,6 +11,7 @@
 #include <QtTest>
 #include <memory>
 
+#include "capturas_prueba.h"
 #include "entorno_prueba.h"
 #include "proyecto_vistas.h"
 #include "shell/mainwindow.h"
@@ -18,41 +19,6 @@
 #include "shell/preferencias.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
-
-namespace {
-
-// What the display shows of `v`, read back from the screen.
-QImage EnPantalla(QWidget* v)
-{
-    const QPoint origen = v->mapToGlobal(QPoint(0, 0));
-    return QGuiApplication::primaryScreen()->grabWindow(0, origen.x(), origen.y(), v->width(), v->height()).toImage();
-}
-
-// Pixels that are not black.
-int Claros(const QImage& imagen)
-{
-    int claros = 0;
-    for (int y = 0; y < imagen.height(); ++y)
-        for (int x = 0; x < imagen.width(); ++x)
-            if (qGray(imagen.pixel(x, y)) > 30)
-                ++claros;
-    return claros;
-}
-
-// Pixels of `a` and `b` (same size) apart by more than a rounding step.
-int Diferentes(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return a.width() * a.height();
-    int diferentes = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x)
-            if (qAbs(qGray(a.pixel(x, y)) - qGray(b.pixel(x, y))) > 8)
-                ++diferentes;
-    return diferentes;
-}
-
-} // namespace
 
 class TestRepintadoDialogos : public QObject
 {
