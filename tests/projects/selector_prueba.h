@@ -22,9 +22,11 @@ inline void AlAbrirSelector(Window* w, std::function<void(PreviewFileDialog*)> a
 }
 
 // Runs `accion` on the recent-projects pop-up once it shows (AlAparecer: a test held
-// elsewhere meanwhile fails naming the pop-up).
+// elsewhere meanwhile fails naming the pop-up). Call it just before the pop-up opens: it first
+// lets the focus of a window closed just before go.
 inline void AlMostrarseRecientes(Window* w, std::function<void(QMenu*)> accion)
 {
+    EsperarFocoLiberado();
     AlAparecer(w, QStringLiteral("the recent-projects pop-up"), [w]() -> QWidget* {
         return w->menu_recientes && w->menu_recientes->isVisible() ? w->menu_recientes : nullptr;
     }, [accion](QWidget* m) { accion(static_cast<QMenu*>(m)); });

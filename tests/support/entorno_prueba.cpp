@@ -181,15 +181,17 @@ void RespondedorMensajes::responderA(Mensaje* m, int boton, int restantes)
         intentar(boton, restantes - 1);
 }
 
-void RespondedorMenus::responder(int entrada, int veces)
+void EsperarFocoLiberado()
 {
-    // A window that has just closed (a message answered, a progress dialog done) holds the
-    // focus until the X server's focus change arrives, and its arrival closes any pop-up open
-    // by then: let it arrive before the menu opens.
     static_cast<void>(QTest::qWaitFor([]() {
         const QWindow* foco = QGuiApplication::focusWindow();
         return !foco || foco->isVisible();
     }, 10000));
+}
+
+void RespondedorMenus::responder(int entrada, int veces)
+{
+    EsperarFocoLiberado();
     QTimer::singleShot(50, &contexto, [this, entrada, veces]() { intentar(entrada, veces); });
 }
 

@@ -48,6 +48,11 @@ constexpr int kEsperaVentanaMs = 30000;
 void AlAparecer(QObject* contexto, const QString& que, std::function<QWidget*()> buscar,
                 std::function<void(QWidget*)> accion, int espera_ms = kEsperaVentanaMs);
 
+// A window that has just closed (a message answered, a progress dialog done) holds the focus
+// until the X server's focus change arrives, and its arrival closes any pop-up open by then:
+// waits (at most 10 s) for it to arrive. Call it before a pop-up opens.
+void EsperarFocoLiberado();
+
 // Answers the next modal message shown: presses button `boton` (1..3) once the dialog is
 // visible, and records the title and text it showed (lines joined by one blank, a word broken
 // across lines joined whole). Waiting
