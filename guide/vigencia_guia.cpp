@@ -10,30 +10,28 @@ uint64_t Sumar(const T& valor, uint64_t h)
     return Huella(&valor, sizeof valor, h);
 }
 
+// Where an implant or a pin stands and its size.
+template <class R>
+uint64_t SumarColocacion(const R& r, uint64_t h)
+{
+    h = Sumar(r.posicion, h);
+    h = Sumar(r.eje, h);
+    h = Sumar(r.inclinacion, h);
+    h = Sumar(r.longitud, h);
+    return Sumar(r.diametro, h);
+}
+
 } // namespace
 
 uint64_t HuellaPlanGuia(const PlanGuia& p)
 {
     uint64_t h = HUELLA_INICIAL;
     h = Sumar(p.ctd_implantes, h);
-    for (int i = 0; p.implantes && i < p.ctd_implantes; ++i) {
-        const RegistroImplante& r = p.implantes[i];
-        h = Sumar(r.posicion, h);
-        h = Sumar(r.eje, h);
-        h = Sumar(r.inclinacion, h);
-        h = Sumar(r.longitud, h);
-        h = Sumar(r.diametro, h);
-        h = Sumar(r.buje, h);
-    }
+    for (int i = 0; p.implantes && i < p.ctd_implantes; ++i)
+        h = Sumar(p.implantes[i].buje, SumarColocacion(p.implantes[i], h));
     h = Sumar(p.ctd_clips, h);
-    for (int i = 0; p.clips && i < p.ctd_clips; ++i) {
-        const RegistroClip& r = p.clips[i];
-        h = Sumar(r.posicion, h);
-        h = Sumar(r.eje, h);
-        h = Sumar(r.inclinacion, h);
-        h = Sumar(r.longitud, h);
-        h = Sumar(r.diametro, h);
-    }
+    for (int i = 0; p.clips && i < p.ctd_clips; ++i)
+        h = SumarColocacion(p.clips[i], h);
     h = Sumar(p.acople.punto_a, h);
     h = Sumar(p.acople.punto_b, h);
     h = Sumar(p.acople.angulos, h);

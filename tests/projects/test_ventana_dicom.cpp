@@ -54,6 +54,25 @@ QStringList Filas(PreviewFileDialog* d)
 
 QString SinBlancos(QString s) { return s.remove(QLatin1Char(' ')); }
 
+// Imports folder `c` through the chooser: the import's result, and the one message it shows
+// (none for `texto` -1) starting as entry `texto` and naming each of `nombrados`.
+void ImportarDesdeSelector(Window* w, const QString& c, int resultado, int texto, const QStringList& nombrados)
+{
+    w->carpeta_dicom = c;
+    AlAbrirSelector(w, [](PreviewFileDialog* d) { Elegir(d); });
+    RespondedorMensajes respuestas;
+    respuestas.responder(1, 2);
+    QCOMPARE(w->NavegarCarpetasYLeerTomografia(), resultado);
+    QCOMPARE(respuestas.mostrados, texto >= 0 ? 1 : 0);
+    if (texto < 0)
+        return;
+    const QString mostrado = SinBlancos(respuestas.textos[0]);
+    const QString inicio = SinBlancos(w->textos[texto].section(QLatin1Char('%'), 0, 0));
+    QVERIFY2(mostrado.startsWith(inicio), qPrintable(respuestas.textos[0]));
+    for (const QString& n : nombrados)
+        QVERIFY2(mostrado.contains(SinBlancos(n)), qPrintable(n + " not in: " + respuestas.textos[0]));
+}
+
 // SHA-256 of the staging volume of the demo's phantom series.
 constexpr char kHashDemo[] = "3f8f2e760254cf49610e6de3609a48bc9a370bf2bf9437979b05e8edd486969f";
 
@@ -458,19 +477,9 @@ private slots:
         if (resultado == 1)
             QCOMPARE(espesor, float(z));
 
-        w->carpeta_dicom = c;
-        AlAbrirSelector(w, [](PreviewFileDialog* d) { Elegir(d); });
-        RespondedorMensajes respuestas;
-        respuestas.responder(1, 2);
-        QCOMPARE(w->NavegarCarpetasYLeerTomografia(), resultado);
-        QCOMPARE(respuestas.mostrados, texto >= 0 ? 1 : 0);
-        if (texto >= 0) {
-            const QString mostrado = SinBlancos(respuestas.textos[0]);
-            const QString inicio = SinBlancos(w->textos[texto].section(QLatin1Char('%'), 0, 0));
-            QVERIFY2(mostrado.startsWith(inicio), qPrintable(respuestas.textos[0]));
-            for (const QString& n : nombrados)
-                QVERIFY2(mostrado.contains(SinBlancos(n)), qPrintable(n + " not in: " + respuestas.textos[0]));
-        }
+        ImportarDesdeSelector(w, c, resultado, texto, nombrados);
+        if (QTest::currentTestFailed())
+            return;
         // What the import took and left out, as it listed them.
         LectorPapyrus lector;
         SerieListada serie;
@@ -609,19 +618,9 @@ private slots:
         if (caso == "cortado")
             QVERIFY(Grabar(c + "/IM6", LeerTodo(c + "/IM6").left(LeerTodo(c + "/IM6").size() / 2)));
 
-        w->carpeta_dicom = c;
-        AlAbrirSelector(w, [](PreviewFileDialog* d) { Elegir(d); });
-        RespondedorMensajes respuestas;
-        respuestas.responder(1, 2);
-        QCOMPARE(w->NavegarCarpetasYLeerTomografia(), resultado);
-        QCOMPARE(respuestas.mostrados, texto >= 0 ? 1 : 0);
-        if (texto >= 0) {
-            const QString mostrado = SinBlancos(respuestas.textos[0]);
-            const QString inicio = SinBlancos(w->textos[texto].section(QLatin1Char('%'), 0, 0));
-            QVERIFY2(mostrado.startsWith(inicio), qPrintable(respuestas.textos[0]));
-            for (const QString& n : nombrados)
-                QVERIFY2(mostrado.contains(SinBlancos(n)), qPrintable(n + " not in: " + respuestas.textos[0]));
-        }
+        ImportarDesdeSelector(w, c, resultado, texto, nombrados);
+        if (QTest::currentTestFailed())
+            return;
         if (resultado != 1) {
             QVERIFY(entorno.leerArchivo("base/tomografia.dim").isEmpty());
             return;
