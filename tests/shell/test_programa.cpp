@@ -70,16 +70,10 @@ private slots:
             QVERIFY2(ventana, "the main window did not appear");
             QVERIFY(Leer(dir.filePath(QStringLiteral("log_dentivox.txt")))
                         .startsWith("La versi\xc3\xb3n de opengl es \n2\n1\n"));
-            // Closing without a project warns once, then the program ends cleanly. The window
-            // found may still be replaced while the program starts (its flags are set after the
-            // first show): the request goes again to the window of the moment until the warning
-            // shows.
-            unsigned long aviso = 0;
-            for (int intento = 0; !aviso && intento < 12 && programa.state() == QProcess::Running; ++intento) {
-                const unsigned long actual = BuscarVentanaX(QStringLiteral("Dentivox"), QStringLiteral("Dentivox"));
-                QVERIFY(PedirCierreX(actual ? actual : ventana));
-                aviso = EsperarVentana(QStringLiteral("Unexpected interruption!!"), programa, 5000);
-            }
+            // Closing without a project warns once, then the program ends cleanly. The display
+            // is this test's own: the window found is the program's.
+            QVERIFY(PedirCierreX(ventana));
+            const unsigned long aviso = EsperarVentana(QStringLiteral("Unexpected interruption!!"), programa);
             QVERIFY2(aviso, "the closing warning did not appear");
             QVERIFY(PedirCierreX(aviso));
             QVERIFY(programa.waitForFinished(60000));
