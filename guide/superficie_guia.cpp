@@ -7,6 +7,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/parallel_sort.h>
 
 #include "guide/guia_limites.h"
 #include "guide/malla_openvdb.h"
@@ -129,9 +130,11 @@ bool RecortarMascara(const std::vector<uint8_t>& m, int S, int F, int C, uint8_t
     return true;
 }
 
-// Pieces of material (26-connected): those under PIEZA_MINIMA_GUIA voxels are cleared from the
-// 0/1 mask.
-void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGuia& r)
+// Pieces of material. Joined through faces (`caras`), those under PIEZA_MINIMA_GUIA voxels are
+// cleared from the 0/1 mask: the mesh does not always join a voxel to the rest through an edge
+// or a corner alone, and a shell of its own would be a loose speck. Joined through faces, edges
+// and corners (26-connected), the pieces are counted.
+void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGuia& r, bool caras)
 {
     CajaMascara caja;
     if (!RecortarMascara(m, S, F, C, 0, caja))
@@ -140,7 +143,7 @@ void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGui
     for (int dk = -1; dk <= 1; ++dk)
         for (int dj = -1; dj <= 1; ++dj)
             for (int di = -1; di <= 1; ++di)
-                if (dk || dj || di)
+                if ((dk || dj || di) && (!caras || std::abs(dk) + std::abs(dj) + std::abs(di) == 1))
                     vecinos.push_back(dk * std::ptrdiff_t(caja.paso_k) + dj * std::ptrdiff_t(caja.paso_f) + di);
     std::vector<std::size_t> pila, pieza;
     std::vector<uint8_t>& b = caja.v;
@@ -165,14 +168,14 @@ void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGui
                 }
             }
         }
-        if (cuenta < PIEZA_MINIMA_GUIA) {
+        if (!caras) {
+            ++r.piezas;
+            r.voxeles += cuenta;
+        } else if (cuenta < PIEZA_MINIMA_GUIA) {
             for (std::size_t v : pieza)
                 m[caja.EnVolumen(v, F, C)] = 0;   // dropped
             ++r.motas;
             r.voxeles_motas += cuenta;
-        } else {
-            ++r.piezas;
-            r.voxeles += cuenta;
         }
     }
 }
@@ -429,6 +432,53 @@ bool DestinosCanales(const SuperficieGuia& s, const std::vector<CanalGuia>& cana
     return alguno;
 }
 
+// Sign of det[b - a, c - a, d - a].
+int Orientacion(const Vec& a, const Vec& b, const Vec& c, const Vec& d)
+{
+    const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    const double w[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+    const double x[3] = {double(d[0]) - a[0], double(d[1]) - a[1], double(d[2]) - a[2]};
+    const double det = u[0] * (w[1] * x[2] - w[2] * x[1]) - u[1] * (w[0] * x[2] - w[2] * x[0]) +
+                       u[2] * (w[0] * x[1] - w[1] * x[0]);
+    return (det > 0) - (det < 0);
+}
+
+// Whether segment pq passes through triangle abc (touching counts; coplanar cases do not).
+bool SegmentoCruzaTriangulo(const Vec& p, const Vec& q, const Vec& a, const Vec& b, const Vec& c)
+{
+    const int op = Orientacion(a, b, c, p), oq = Orientacion(a, b, c, q);
+    if (op == oq || (op == 0 && oq == 0))
+        return false;
+    const int s1 = Orientacion(p, q, a, b), s2 = Orientacion(p, q, b, c), s3 = Orientacion(p, q, c, a);
+    return (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+}
+
+// Whether two triangles of a surface cross: an edge of one through the other. Triangles that
+// share an edge do not; those that share a corner cross when the edge of either opposite it
+// passes through the other.
+bool TriangulosSeCruzan(const SuperficieGuia& s, const std::array<int32_t, 3>& A, const std::array<int32_t, 3>& B)
+{
+    int comunes = 0, ia = -1, ib = -1;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (A[std::size_t(i)] == B[std::size_t(j)]) {
+                ++comunes;
+                ia = i;
+                ib = j;
+            }
+    if (comunes >= 2)
+        return false;
+    auto P = [&](const std::array<int32_t, 3>& T, int k) -> const Vec& { return s.vertices[std::size_t(T[std::size_t(k % 3)])]; };
+    if (comunes == 1)
+        return SegmentoCruzaTriangulo(P(A, ia + 1), P(A, ia + 2), P(B, 0), P(B, 1), P(B, 2)) ||
+               SegmentoCruzaTriangulo(P(B, ib + 1), P(B, ib + 2), P(A, 0), P(A, 1), P(A, 2));
+    for (int k = 0; k < 3; ++k)
+        if (SegmentoCruzaTriangulo(P(A, k), P(A, k + 1), P(B, 0), P(B, 1), P(B, 2)) ||
+            SegmentoCruzaTriangulo(P(B, k), P(B, k + 1), P(A, 0), P(A, 1), P(A, 2)))
+            return true;
+    return false;
+}
+
 // Moves of single vertices that turn no triangle and fold no edge.
 class MovimientoSeguro
 {
@@ -452,10 +502,31 @@ public:
             original_[i] = NormalTriangulo(s, s.triangulos[i]);
     }
 
+    // From here on a move must also keep the triangles around the vertex from crossing any other
+    // triangle of the surface (a thin wall or a pocket behind the place the vertex goes to),
+    // unless they already crossed one.
+    void VigilarCruces()
+    {
+        celdas_.clear();
+        celdas_.reserve(s_.triangulos.size());
+        for (std::size_t i = 0; i < s_.triangulos.size(); ++i) {
+            const auto& t = s_.triangulos[i];
+            const Vec &a = s_.vertices[std::size_t(t[0])], &b = s_.vertices[std::size_t(t[1])],
+                      &c = s_.vertices[std::size_t(t[2])];
+            celdas_.emplace_back(ClaveCelda(int64_t(std::floor((a[0] + b[0] + c[0]) / (3 * kCeldaCruce))),
+                                            int64_t(std::floor((a[1] + b[1] + c[1]) / (3 * kCeldaCruce))),
+                                            int64_t(std::floor((a[2] + b[2] + c[2]) / (3 * kCeldaCruce)))),
+                                 int32_t(i));
+        }
+        std::sort(celdas_.begin(), celdas_.end());
+        vigilar_ = true;
+    }
+
     // Moves v towards q by the largest of 1, 1/2, 1/4, 1/8 of the way that keeps every triangle
     // around it facing within 90 degrees of where it faced before any move, with some area,
     // and makes no edge of those triangles fold (unit normals meeting below -0.5) unless it
-    // already did, and then no worse. False when it stays.
+    // already did, and then no worse (nor, once watched, crossing another triangle). False when
+    // it stays.
     bool Mover(int32_t v, const Vec& q)
     {
         const Vec p = s_.vertices[std::size_t(v)];
@@ -534,9 +605,65 @@ private:
                 s_.vertices[std::size_t(v)] = r;
             }
         }
+        if (bien && vigilar_ && Cruza(v)) {
+            // A crossing only where there was one before (a fold being undone).
+            s_.vertices[std::size_t(v)] = p;
+            bien = Cruza(v);
+        }
         s_.vertices[std::size_t(v)] = p;
         return bien;
     }
+
+    // Whether a triangle around v (at its new place) crosses a triangle of the surface that is
+    // not around v. The triangles are found by the cell their centre had when watching began,
+    // a cell of kCeldaCruce voxels; the moves since are within a voxel or two, so the cells
+    // around the triangles' box, one more on each side, hold every triangle that can meet them.
+    bool Cruza(int32_t v) const
+    {
+        double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
+        for (const int32_t* t = Desde(v); t != Hasta(v); ++t)
+            for (int32_t w : s_.triangulos[std::size_t(*t)])
+                for (int e = 0; e < 3; ++e) {
+                    lo[e] = std::min(lo[e], double(s_.vertices[std::size_t(w)][std::size_t(e)]));
+                    hi[e] = std::max(hi[e], double(s_.vertices[std::size_t(w)][std::size_t(e)]));
+                }
+        int64_t c0[3], c1[3];
+        for (int e = 0; e < 3; ++e) {
+            c0[e] = int64_t(std::floor(lo[e] / kCeldaCruce)) - 1;
+            c1[e] = int64_t(std::floor(hi[e] / kCeldaCruce)) + 1;
+        }
+        for (int64_t x = c0[0]; x <= c1[0]; ++x)
+            for (int64_t y = c0[1]; y <= c1[1]; ++y)
+                for (int64_t z = c0[2]; z <= c1[2]; ++z) {
+                    const int64_t clave = ClaveCelda(x, y, z);
+                    auto it = std::lower_bound(celdas_.begin(), celdas_.end(), std::make_pair(clave, int32_t(-1)));
+                    for (; it != celdas_.end() && it->first == clave; ++it) {
+                        const auto& u = s_.triangulos[std::size_t(it->second)];
+                        if (u[0] == v || u[1] == v || u[2] == v)
+                            continue;
+                        double ulo[3], uhi[3];
+                        bool fuera = false;
+                        for (int e = 0; e < 3 && !fuera; ++e) {
+                            ulo[e] = uhi[e] = s_.vertices[std::size_t(u[0])][std::size_t(e)];
+                            for (int k = 1; k < 3; ++k) {
+                                ulo[e] = std::min(ulo[e], double(s_.vertices[std::size_t(u[std::size_t(k)])][std::size_t(e)]));
+                                uhi[e] = std::max(uhi[e], double(s_.vertices[std::size_t(u[std::size_t(k)])][std::size_t(e)]));
+                            }
+                            fuera = ulo[e] > hi[e] || uhi[e] < lo[e];
+                        }
+                        if (fuera)
+                            continue;
+                        for (const int32_t* t = Desde(v); t != Hasta(v); ++t)
+                            if (TriangulosSeCruzan(s_, s_.triangulos[std::size_t(*t)], u))
+                                return true;
+                    }
+                }
+        return false;
+    }
+
+    static constexpr float kCeldaCruce = 2.0f;
+    bool vigilar_ = false;
+    std::vector<std::pair<int64_t, int32_t>> celdas_;
 
     struct Cara
     {
@@ -569,6 +696,7 @@ int AjustarCanales(SuperficieGuia& s, const std::vector<int32_t>& inicio, const 
             en_pared[v] = 1;
         }
     MovimientoSeguro mover(s);
+    mover.VigilarCruces();
     auto pasadas = [&] {
         for (int pasada = 0; pasada < 20 && !pendientes.empty(); ++pasada) {
             bool movido = false;
@@ -604,6 +732,122 @@ int AjustarCanales(SuperficieGuia& s, const std::vector<int32_t>& inicio, const 
     for (int32_t v : pendientes)
         faltante = std::max(faltante, std::sqrt(Largo2(s.vertices[std::size_t(v)], destino[std::size_t(v)])));
     return int(pendientes.size());
+}
+
+// Edges whose faces fold onto each other (unit normals meeting below -0.5), which smoothing
+// leaves at a one-voxel spike or slot: the corners of their two triangles move to the mean of
+// their neighbours, as far as their triangles allow and crossing nothing, in rounds until no
+// edge folds or nothing moves.
+struct Despliegue
+{
+    int quedan = 0;    // folding edges left
+    int girados = 0;   // edges turned (the neighbour lists no longer hold)
+};
+Despliegue DesplegarPliegues(SuperficieGuia& s, const std::vector<int32_t>& inicio, const std::vector<int32_t>& lista)
+{
+    Despliegue r;
+    std::vector<std::array<int32_t, 2>> pares;   // the two triangles of each folding edge
+    auto pliegues = [&] {
+        std::vector<std::pair<uint64_t, int32_t>> aristas;
+        aristas.reserve(s.triangulos.size() * 3);
+        for (std::size_t i = 0; i < s.triangulos.size(); ++i)
+            for (int k = 0; k < 3; ++k) {
+                const uint32_t a = uint32_t(s.triangulos[i][std::size_t(k)]),
+                               b = uint32_t(s.triangulos[i][std::size_t((k + 1) % 3)]);
+                aristas.emplace_back((uint64_t(std::min(a, b)) << 32) | std::max(a, b), int32_t(i));
+            }
+        tbb::parallel_sort(aristas.begin(), aristas.end());
+        std::vector<int32_t> vertices;
+        pares.clear();
+        for (std::size_t i = 0; i + 1 < aristas.size(); ++i) {
+            if (aristas[i].first != aristas[i + 1].first || (i + 2 < aristas.size() && aristas[i + 2].first == aristas[i].first))
+                continue;
+            const auto& ta = s.triangulos[std::size_t(aristas[i].second)];
+            const auto& tb = s.triangulos[std::size_t(aristas[i + 1].second)];
+            const Vec na = NormalTriangulo(s, ta), nb = NormalTriangulo(s, tb);
+            const double l = std::sqrt((double(na[0]) * na[0] + double(na[1]) * na[1] + double(na[2]) * na[2]) *
+                                       (double(nb[0]) * nb[0] + double(nb[1]) * nb[1] + double(nb[2]) * nb[2]));
+            if (l > 0 && (double(na[0]) * nb[0] + double(na[1]) * nb[1] + double(na[2]) * nb[2]) < -0.5 * l) {
+                vertices.insert(vertices.end(), ta.begin(), ta.end());
+                vertices.insert(vertices.end(), tb.begin(), tb.end());
+                pares.push_back({aristas[i].second, aristas[i + 1].second});
+            }
+        }
+        std::sort(vertices.begin(), vertices.end());
+        vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+        return vertices;
+    };
+    std::vector<int32_t> en_pliegue = pliegues();
+    if (en_pliegue.empty())
+        return r;
+    MovimientoSeguro mover(s);
+    mover.VigilarCruces();
+    for (int ronda = 0; ronda < 16 && !en_pliegue.empty(); ++ronda) {
+        bool movido = false;
+        for (int32_t v : en_pliegue) {
+            const std::size_t w = std::size_t(v);
+            if (inicio[w] == inicio[w + 1])
+                continue;
+            Vec media = {0, 0, 0};
+            for (int32_t j = inicio[w]; j < inicio[w + 1]; ++j)
+                for (int e = 0; e < 3; ++e)
+                    media[std::size_t(e)] += s.vertices[std::size_t(lista[std::size_t(j)])][std::size_t(e)];
+            const float cuenta = float(inicio[w + 1] - inicio[w]);
+            movido |= mover.Mover(v, {media[0] / cuenta, media[1] / cuenta, media[2] / cuenta});
+        }
+        en_pliegue = pliegues();
+        if (!movido)
+            break;
+    }
+    // Where moving cannot undo a fold (the end of a one-voxel slot), the folding edge turns to
+    // join the two other corners of its triangles, when they are not joined already and that
+    // leaves fewer folds.
+    for (int ronda = 0; ronda < 4 && !pares.empty(); ++ronda) {
+        const auto lista_pares = pares;
+        bool girado = false;
+        for (const auto& par : lista_pares) {
+            auto& ta = s.triangulos[std::size_t(par[0])];
+            auto& tb = s.triangulos[std::size_t(par[1])];
+            // ta = (a, b, c) and tb = (b, a, d) once rotated.
+            int ka = -1;
+            for (int k = 0; k < 3 && ka < 0; ++k)
+                for (int j = 0; j < 3; ++j)
+                    if (ta[std::size_t(k)] == tb[std::size_t((j + 1) % 3)] && ta[std::size_t((k + 1) % 3)] == tb[std::size_t(j)])
+                        ka = k;
+            if (ka < 0)
+                continue;
+            const int32_t a = ta[std::size_t(ka)], b = ta[std::size_t((ka + 1) % 3)], c = ta[std::size_t((ka + 2) % 3)];
+            int32_t d = -1;
+            for (int32_t w : tb)
+                if (w != a && w != b)
+                    d = w;
+            bool unidos = d < 0 || c == d;
+            for (int32_t k = inicio[std::size_t(c)]; k < inicio[std::size_t(c) + 1] && !unidos; ++k)
+                unidos = lista[std::size_t(k)] == d;
+            if (unidos)
+                continue;
+            const auto viejo_a = ta, viejo_b = tb;
+            const std::size_t antes = en_pliegue.size();
+            ta = {a, d, c};
+            tb = {b, c, d};
+            const Vec na = NormalTriangulo(s, ta), nb = NormalTriangulo(s, tb);
+            const bool con_area = na[0] * na[0] + na[1] * na[1] + na[2] * na[2] > 1e-12f &&
+                                  nb[0] * nb[0] + nb[1] * nb[1] + nb[2] * nb[2] > 1e-12f;
+            en_pliegue = pliegues();
+            if (con_area && en_pliegue.size() < antes) {
+                girado = true;
+                ++r.girados;
+                break;   // the pairs changed
+            }
+            ta = viejo_a;
+            tb = viejo_b;
+            en_pliegue = pliegues();
+        }
+        if (!girado)
+            break;
+    }
+    r.quedan = int(pares.size());
+    return r;
 }
 
 // Gives the surface back the volume of its voxels where meshing and smoothing took it away (thin
@@ -691,7 +935,8 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
         for (std::size_t i = 0; i < n; ++i)
             m[i] = e.volumen[i] >= umbral ? 1 : 0;
         valor(40);
-        Piezas(m, S, F, C, r);
+        Piezas(m, S, F, C, r, true);
+        Piezas(m, S, F, C, r, false);
         if (r.motas > 0)
             r.log += "Guia: " + QByteArray::number(r.motas) + " piezas sueltas de menos de " +
                      QByteArray::number(PIEZA_MINIMA_GUIA) + " voxeles descartadas (" +
@@ -732,10 +977,15 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
         if (e.suavizar)
             Taubin(r.malla, inicio, lista);
         RestituirVolumen(r.malla, inicio, lista, m, S, F, C, e.canales);
+        if (DesplegarPliegues(r.malla, inicio, lista).girados > 0)
+            Vecinos(r.malla, inicio, lista);
         std::vector<Vec> antes(r.malla.triangulos.size());
         for (std::size_t i = 0; i < antes.size(); ++i)
             antes[i] = NormalTriangulo(r.malla, r.malla.triangulos[i]);
         r.canal_incompletos = AjustarCanales(r.malla, inicio, lista, e.canales, r.canal_faltante);
+        const int pliegues = DesplegarPliegues(r.malla, inicio, lista).quedan;
+        if (pliegues > 0)
+            r.log += "Guia: " + QByteArray::number(pliegues) + " aristas quedan plegadas\n";
         if (r.canal_incompletos > 0)
             r.log += "Guia: " + QByteArray::number(r.canal_incompletos) +
                      " vertices de los canales quedan antes de su cilindro (hasta " +
