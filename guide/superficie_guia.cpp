@@ -7,7 +7,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
-#include <tbb/parallel_sort.h>
+#include <tbb/enumerable_thread_specific.h>
 
 #include "guide/guia_limites.h"
 #include "guide/malla_openvdb.h"
@@ -130,10 +130,10 @@ bool RecortarMascara(const std::vector<uint8_t>& m, int S, int F, int C, uint8_t
     return true;
 }
 
-// Pieces of material. Joined through faces (`caras`), those under PIEZA_MINIMA_GUIA voxels are
-// cleared from the 0/1 mask: the mesh does not always join a voxel to the rest through an edge
-// or a corner alone, and a shell of its own would be a loose speck. Joined through faces, edges
-// and corners (26-connected), the pieces are counted.
+// Pieces of material, counted in `r`. Joined through faces (`caras`), those under
+// PIEZA_MINIMA_GUIA voxels are cleared from the 0/1 mask: the mesh does not always join a voxel
+// to the rest through an edge or a corner alone, and a shell of its own would be a loose speck.
+// Otherwise joined through faces, edges and corners (26-connected).
 void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGuia& r, bool caras)
 {
     CajaMascara caja;
@@ -168,14 +168,14 @@ void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGui
                 }
             }
         }
-        if (!caras) {
-            ++r.piezas;
-            r.voxeles += cuenta;
-        } else if (cuenta < PIEZA_MINIMA_GUIA) {
+        if (caras && cuenta < PIEZA_MINIMA_GUIA) {
             for (std::size_t v : pieza)
                 m[caja.EnVolumen(v, F, C)] = 0;   // dropped
             ++r.motas;
             r.voxeles_motas += cuenta;
+        } else {
+            ++r.piezas;
+            r.voxeles += cuenta;
         }
     }
 }
@@ -504,22 +504,44 @@ public:
 
     // From here on a move must also keep the triangles around the vertex from crossing any other
     // triangle of the surface (a thin wall or a pocket behind the place the vertex goes to),
-    // unless they already crossed one.
-    void VigilarCruces()
+    // unless they already crossed one and `cruces_previos`.
+    void VigilarCruces(bool cruces_previos)
     {
-        celdas_.clear();
-        celdas_.reserve(s_.triangulos.size());
-        for (std::size_t i = 0; i < s_.triangulos.size(); ++i) {
+        cruces_previos_ = cruces_previos;
+        const std::size_t n = s_.triangulos.size();
+        std::vector<Vec> centros(n);
+        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+        for (std::size_t i = 0; i < n; ++i) {
             const auto& t = s_.triangulos[i];
-            const Vec &a = s_.vertices[std::size_t(t[0])], &b = s_.vertices[std::size_t(t[1])],
-                      &c = s_.vertices[std::size_t(t[2])];
-            celdas_.emplace_back(ClaveCelda(int64_t(std::floor((a[0] + b[0] + c[0]) / (3 * kCeldaCruce))),
-                                            int64_t(std::floor((a[1] + b[1] + c[1]) / (3 * kCeldaCruce))),
-                                            int64_t(std::floor((a[2] + b[2] + c[2]) / (3 * kCeldaCruce)))),
-                                 int32_t(i));
+            for (int e = 0; e < 3; ++e) {
+                centros[i][std::size_t(e)] = (s_.vertices[std::size_t(t[0])][std::size_t(e)] +
+                                              s_.vertices[std::size_t(t[1])][std::size_t(e)] +
+                                              s_.vertices[std::size_t(t[2])][std::size_t(e)]) / 3;
+                lo[e] = std::min(lo[e], centros[i][std::size_t(e)]);
+                hi[e] = std::max(hi[e], centros[i][std::size_t(e)]);
+            }
         }
-        std::sort(celdas_.begin(), celdas_.end());
-        vigilar_ = true;
+        for (int e = 0; e < 3; ++e) {
+            base_[e] = n ? std::floor(lo[e] / kCeldaCruce) : 0;
+            lado_[e] = n ? int(std::floor(hi[e] / kCeldaCruce) - base_[e]) + 1 : 0;
+        }
+        const std::size_t celdas = std::size_t(lado_[0]) * std::size_t(lado_[1]) * std::size_t(lado_[2]);
+        en_celda_.assign(celdas + 1, 0);
+        std::vector<int32_t> celda(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            int c[3];
+            for (int e = 0; e < 3; ++e)
+                c[e] = std::clamp(int(std::floor(centros[i][std::size_t(e)] / kCeldaCruce) - base_[e]), 0, lado_[e] - 1);
+            celda[i] = int32_t((std::size_t(c[2]) * std::size_t(lado_[1]) + std::size_t(c[1])) * std::size_t(lado_[0]) + std::size_t(c[0]));
+            ++en_celda_[std::size_t(celda[i]) + 1];
+        }
+        for (std::size_t i = 0; i < celdas; ++i)
+            en_celda_[i + 1] += en_celda_[i];
+        triangulos_celda_.resize(n);
+        std::vector<int32_t> cursor(en_celda_.begin(), en_celda_.end() - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            triangulos_celda_[std::size_t(cursor[std::size_t(celda[i])]++)] = int32_t(i);
+        vigilar_ = n > 0;
     }
 
     // Moves v towards q by the largest of 1, 1/2, 1/4, 1/8 of the way that keeps every triangle
@@ -606,9 +628,10 @@ private:
             }
         }
         if (bien && vigilar_ && Cruza(v)) {
-            // A crossing only where there was one before (a fold being undone).
+            // A crossing only where there was one before, when that is allowed (a fold being
+            // undone).
             s_.vertices[std::size_t(v)] = p;
-            bien = Cruza(v);
+            bien = cruces_previos_ && Cruza(v);
         }
         s_.vertices[std::size_t(v)] = p;
         return bien;
@@ -627,27 +650,26 @@ private:
                     lo[e] = std::min(lo[e], double(s_.vertices[std::size_t(w)][std::size_t(e)]));
                     hi[e] = std::max(hi[e], double(s_.vertices[std::size_t(w)][std::size_t(e)]));
                 }
-        int64_t c0[3], c1[3];
+        int c0[3], c1[3];
         for (int e = 0; e < 3; ++e) {
-            c0[e] = int64_t(std::floor(lo[e] / kCeldaCruce)) - 1;
-            c1[e] = int64_t(std::floor(hi[e] / kCeldaCruce)) + 1;
+            c0[e] = std::max(int(std::floor(lo[e] / kCeldaCruce) - base_[e]) - 1, 0);
+            c1[e] = std::min(int(std::floor(hi[e] / kCeldaCruce) - base_[e]) + 1, lado_[e] - 1);
         }
-        for (int64_t x = c0[0]; x <= c1[0]; ++x)
-            for (int64_t y = c0[1]; y <= c1[1]; ++y)
-                for (int64_t z = c0[2]; z <= c1[2]; ++z) {
-                    const int64_t clave = ClaveCelda(x, y, z);
-                    auto it = std::lower_bound(celdas_.begin(), celdas_.end(), std::make_pair(clave, int32_t(-1)));
-                    for (; it != celdas_.end() && it->first == clave; ++it) {
-                        const auto& u = s_.triangulos[std::size_t(it->second)];
+        for (int z = c0[2]; z <= c1[2]; ++z)
+            for (int y = c0[1]; y <= c1[1]; ++y)
+                for (int x = c0[0]; x <= c1[0]; ++x) {
+                    const std::size_t celda = (std::size_t(z) * std::size_t(lado_[1]) + std::size_t(y)) * std::size_t(lado_[0]) + std::size_t(x);
+                    for (int32_t k = en_celda_[celda]; k < en_celda_[celda + 1]; ++k) {
+                        const auto& u = s_.triangulos[std::size_t(triangulos_celda_[std::size_t(k)])];
                         if (u[0] == v || u[1] == v || u[2] == v)
                             continue;
                         double ulo[3], uhi[3];
                         bool fuera = false;
                         for (int e = 0; e < 3 && !fuera; ++e) {
                             ulo[e] = uhi[e] = s_.vertices[std::size_t(u[0])][std::size_t(e)];
-                            for (int k = 1; k < 3; ++k) {
-                                ulo[e] = std::min(ulo[e], double(s_.vertices[std::size_t(u[std::size_t(k)])][std::size_t(e)]));
-                                uhi[e] = std::max(uhi[e], double(s_.vertices[std::size_t(u[std::size_t(k)])][std::size_t(e)]));
+                            for (int j = 1; j < 3; ++j) {
+                                ulo[e] = std::min(ulo[e], double(s_.vertices[std::size_t(u[std::size_t(j)])][std::size_t(e)]));
+                                uhi[e] = std::max(uhi[e], double(s_.vertices[std::size_t(u[std::size_t(j)])][std::size_t(e)]));
                             }
                             fuera = ulo[e] > hi[e] || uhi[e] < lo[e];
                         }
@@ -662,8 +684,10 @@ private:
     }
 
     static constexpr float kCeldaCruce = 2.0f;
-    bool vigilar_ = false;
-    std::vector<std::pair<int64_t, int32_t>> celdas_;
+    bool vigilar_ = false, cruces_previos_ = false;
+    float base_[3] = {0, 0, 0};   // the grid's first cell, in cells
+    int lado_[3] = {0, 0, 0};
+    std::vector<int32_t> en_celda_, triangulos_celda_;   // the triangles by the cell of their centre
 
     struct Cara
     {
@@ -696,7 +720,7 @@ int AjustarCanales(SuperficieGuia& s, const std::vector<int32_t>& inicio, const 
             en_pared[v] = 1;
         }
     MovimientoSeguro mover(s);
-    mover.VigilarCruces();
+    mover.VigilarCruces(false);
     auto pasadas = [&] {
         for (int pasada = 0; pasada < 20 && !pendientes.empty(); ++pasada) {
             bool movido = false;
@@ -747,32 +771,58 @@ Despliegue DesplegarPliegues(SuperficieGuia& s, const std::vector<int32_t>& inic
 {
     Despliegue r;
     std::vector<std::array<int32_t, 2>> pares;   // the two triangles of each folding edge
-    auto pliegues = [&] {
-        std::vector<std::pair<uint64_t, int32_t>> aristas;
-        aristas.reserve(s.triangulos.size() * 3);
+    // The triangles around each vertex, built again after an edge turns.
+    std::vector<int32_t> desde, caras;
+    auto armar = [&] {
+        desde.assign(s.vertices.size() + 1, 0);
+        for (const auto& t : s.triangulos)
+            for (int32_t v : t)
+                ++desde[std::size_t(v) + 1];
+        for (std::size_t i = 0; i + 1 < desde.size(); ++i)
+            desde[i + 1] += desde[i];
+        caras.resize(std::size_t(desde.back()));
+        std::vector<int32_t> cursor(desde.begin(), desde.end() - 1);
         for (std::size_t i = 0; i < s.triangulos.size(); ++i)
-            for (int k = 0; k < 3; ++k) {
-                const uint32_t a = uint32_t(s.triangulos[i][std::size_t(k)]),
-                               b = uint32_t(s.triangulos[i][std::size_t((k + 1) % 3)]);
-                aristas.emplace_back((uint64_t(std::min(a, b)) << 32) | std::max(a, b), int32_t(i));
+            for (int32_t v : s.triangulos[i])
+                caras[std::size_t(cursor[std::size_t(v)]++)] = int32_t(i);
+    };
+    armar();
+    auto pliegues = [&] {
+        // Each edge once, from the triangle of lower index; sorted, whatever the blocks' order.
+        const std::size_t n = s.triangulos.size();
+        tbb::enumerable_thread_specific<std::vector<std::array<int32_t, 2>>> hallados;
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 8192), [&](const tbb::blocked_range<std::size_t>& r) {
+            auto& propios = hallados.local();
+            for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                const auto& ta = s.triangulos[i];
+                const Vec na = NormalTriangulo(s, ta);
+                for (int k = 0; k < 3; ++k) {
+                    const int32_t a = ta[std::size_t(k)], b = ta[std::size_t((k + 1) % 3)];
+                    for (int32_t j = desde[std::size_t(a)]; j < desde[std::size_t(a) + 1]; ++j) {
+                        const int32_t u = caras[std::size_t(j)];
+                        if (std::size_t(u) <= i)
+                            continue;
+                        const auto& tb = s.triangulos[std::size_t(u)];
+                        if (tb[0] != b && tb[1] != b && tb[2] != b)
+                            continue;
+                        const Vec nb = NormalTriangulo(s, tb);
+                        const double l = std::sqrt((double(na[0]) * na[0] + double(na[1]) * na[1] + double(na[2]) * na[2]) *
+                                                   (double(nb[0]) * nb[0] + double(nb[1]) * nb[1] + double(nb[2]) * nb[2]));
+                        if (l > 0 && (double(na[0]) * nb[0] + double(na[1]) * nb[1] + double(na[2]) * nb[2]) < -0.5 * l)
+                            propios.push_back({int32_t(i), u});
+                    }
+                }
             }
-        tbb::parallel_sort(aristas.begin(), aristas.end());
-        std::vector<int32_t> vertices;
+        });
         pares.clear();
-        for (std::size_t i = 0; i + 1 < aristas.size(); ++i) {
-            if (aristas[i].first != aristas[i + 1].first || (i + 2 < aristas.size() && aristas[i + 2].first == aristas[i].first))
-                continue;
-            const auto& ta = s.triangulos[std::size_t(aristas[i].second)];
-            const auto& tb = s.triangulos[std::size_t(aristas[i + 1].second)];
-            const Vec na = NormalTriangulo(s, ta), nb = NormalTriangulo(s, tb);
-            const double l = std::sqrt((double(na[0]) * na[0] + double(na[1]) * na[1] + double(na[2]) * na[2]) *
-                                       (double(nb[0]) * nb[0] + double(nb[1]) * nb[1] + double(nb[2]) * nb[2]));
-            if (l > 0 && (double(na[0]) * nb[0] + double(na[1]) * nb[1] + double(na[2]) * nb[2]) < -0.5 * l) {
-                vertices.insert(vertices.end(), ta.begin(), ta.end());
-                vertices.insert(vertices.end(), tb.begin(), tb.end());
-                pares.push_back({aristas[i].second, aristas[i + 1].second});
-            }
-        }
+        for (const auto& propios : hallados)
+            pares.insert(pares.end(), propios.begin(), propios.end());
+        std::sort(pares.begin(), pares.end());
+        std::vector<int32_t> vertices;
+        for (const auto& par : pares)
+            for (int32_t t : par)
+                for (int32_t v : s.triangulos[std::size_t(t)])
+                    vertices.push_back(v);
         std::sort(vertices.begin(), vertices.end());
         vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
         return vertices;
@@ -781,7 +831,7 @@ Despliegue DesplegarPliegues(SuperficieGuia& s, const std::vector<int32_t>& inic
     if (en_pliegue.empty())
         return r;
     MovimientoSeguro mover(s);
-    mover.VigilarCruces();
+    mover.VigilarCruces(true);
     for (int ronda = 0; ronda < 16 && !en_pliegue.empty(); ++ronda) {
         bool movido = false;
         for (int32_t v : en_pliegue) {
@@ -795,10 +845,54 @@ Despliegue DesplegarPliegues(SuperficieGuia& s, const std::vector<int32_t>& inic
             const float cuenta = float(inicio[w + 1] - inicio[w]);
             movido |= mover.Mover(v, {media[0] / cuenta, media[1] / cuenta, media[2] / cuenta});
         }
-        en_pliegue = pliegues();
+        // A move folds no edge: only the folding edges found may have opened.
+        pares.erase(std::remove_if(pares.begin(), pares.end(),
+                                   [&](const std::array<int32_t, 2>& par) {
+                                       const Vec na = NormalTriangulo(s, s.triangulos[std::size_t(par[0])]),
+                                                 nb = NormalTriangulo(s, s.triangulos[std::size_t(par[1])]);
+                                       const double l = std::sqrt((double(na[0]) * na[0] + double(na[1]) * na[1] + double(na[2]) * na[2]) *
+                                                                  (double(nb[0]) * nb[0] + double(nb[1]) * nb[1] + double(nb[2]) * nb[2]));
+                                       return !(l > 0 && (double(na[0]) * nb[0] + double(na[1]) * nb[1] + double(na[2]) * nb[2]) < -0.5 * l);
+                                   }),
+                    pares.end());
+        en_pliegue.clear();
+        for (const auto& par : pares)
+            for (int32_t t : par)
+                for (int32_t v : s.triangulos[std::size_t(t)])
+                    en_pliegue.push_back(v);
+        std::sort(en_pliegue.begin(), en_pliegue.end());
+        en_pliegue.erase(std::unique(en_pliegue.begin(), en_pliegue.end()), en_pliegue.end());
         if (!movido)
             break;
     }
+    // The folding edges of two triangles that share one. The lists of triangles around the
+    // vertices are those from before the edge between them turned: a triangle across an edge is
+    // looked for around both its ends, and must hold both.
+    auto locales = [&](const std::array<int32_t, 2>& par) {
+        int cuenta = 0;
+        for (int32_t t : par) {
+            const auto& tt = s.triangulos[std::size_t(t)];
+            const Vec nt = NormalTriangulo(s, tt);
+            for (int k = 0; k < 3; ++k) {
+                const int32_t x = tt[std::size_t(k)], y = tt[std::size_t((k + 1) % 3)];
+                int32_t otro = -1;
+                for (int32_t extremo : {x, y})
+                    for (int32_t j = desde[std::size_t(extremo)]; j < desde[std::size_t(extremo) + 1] && otro < 0; ++j) {
+                        const int32_t u = caras[std::size_t(j)];
+                        const auto& tu = s.triangulos[std::size_t(u)];
+                        if (u != t && (tu[0] == x || tu[1] == x || tu[2] == x) && (tu[0] == y || tu[1] == y || tu[2] == y))
+                            otro = u;
+                    }
+                if (otro < 0 || (otro == par[0] && t == par[1]))
+                    continue;   // the shared edge once
+                const Vec no = NormalTriangulo(s, s.triangulos[std::size_t(otro)]);
+                const double l = std::sqrt((double(nt[0]) * nt[0] + double(nt[1]) * nt[1] + double(nt[2]) * nt[2]) *
+                                           (double(no[0]) * no[0] + double(no[1]) * no[1] + double(no[2]) * no[2]));
+                cuenta += l > 0 && (double(nt[0]) * no[0] + double(nt[1]) * no[1] + double(nt[2]) * no[2]) < -0.5 * l;
+            }
+        }
+        return cuenta;
+    };
     // Where moving cannot undo a fold (the end of a one-voxel slot), the folding edge turns to
     // join the two other corners of its triangles, when they are not joined already and that
     // leaves fewer folds.
@@ -822,26 +916,28 @@ Despliegue DesplegarPliegues(SuperficieGuia& s, const std::vector<int32_t>& inic
                 if (w != a && w != b)
                     d = w;
             bool unidos = d < 0 || c == d;
-            for (int32_t k = inicio[std::size_t(c)]; k < inicio[std::size_t(c) + 1] && !unidos; ++k)
-                unidos = lista[std::size_t(k)] == d;
+            for (int32_t k = desde[std::size_t(c)]; k < desde[std::size_t(c) + 1] && !unidos; ++k) {
+                const auto& u = s.triangulos[std::size_t(caras[std::size_t(k)])];
+                unidos = u[0] == d || u[1] == d || u[2] == d;
+            }
             if (unidos)
                 continue;
             const auto viejo_a = ta, viejo_b = tb;
-            const std::size_t antes = en_pliegue.size();
+            const int antes = locales(par);
             ta = {a, d, c};
             tb = {b, c, d};
             const Vec na = NormalTriangulo(s, ta), nb = NormalTriangulo(s, tb);
             const bool con_area = na[0] * na[0] + na[1] * na[1] + na[2] * na[2] > 1e-12f &&
                                   nb[0] * nb[0] + nb[1] * nb[1] + nb[2] * nb[2] > 1e-12f;
-            en_pliegue = pliegues();
-            if (con_area && en_pliegue.size() < antes) {
+            if (con_area && locales(par) < antes) {
                 girado = true;
                 ++r.girados;
+                armar();
+                en_pliegue = pliegues();
                 break;   // the pairs changed
             }
             ta = viejo_a;
             tb = viejo_b;
-            en_pliegue = pliegues();
         }
         if (!girado)
             break;
@@ -935,8 +1031,13 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
         for (std::size_t i = 0; i < n; ++i)
             m[i] = e.volumen[i] >= umbral ? 1 : 0;
         valor(40);
+        // The pieces the mesh stands for are 26-connected; one piece joined through faces is one.
         Piezas(m, S, F, C, r, true);
-        Piezas(m, S, F, C, r, false);
+        if (r.piezas > 1) {
+            r.piezas = 0;
+            r.voxeles = 0;
+            Piezas(m, S, F, C, r, false);
+        }
         if (r.motas > 0)
             r.log += "Guia: " + QByteArray::number(r.motas) + " piezas sueltas de menos de " +
                      QByteArray::number(PIEZA_MINIMA_GUIA) + " voxeles descartadas (" +
@@ -977,12 +1078,17 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
         if (e.suavizar)
             Taubin(r.malla, inicio, lista);
         RestituirVolumen(r.malla, inicio, lista, m, S, F, C, e.canales);
-        if (DesplegarPliegues(r.malla, inicio, lista).girados > 0)
-            Vecinos(r.malla, inicio, lista);
         std::vector<Vec> antes(r.malla.triangulos.size());
         for (std::size_t i = 0; i < antes.size(); ++i)
             antes[i] = NormalTriangulo(r.malla, r.malla.triangulos[i]);
         r.canal_incompletos = AjustarCanales(r.malla, inicio, lista, e.canales, r.canal_faltante);
+        // Triangles the snap turned over (before an edge that folds is turned: its two triangles
+        // are new ones).
+        int volteados = 0;
+        for (std::size_t i = 0; i < antes.size(); ++i) {
+            const Vec n = NormalTriangulo(r.malla, r.malla.triangulos[i]);
+            volteados += n[0] * antes[i][0] + n[1] * antes[i][1] + n[2] * antes[i][2] < 0;
+        }
         const int pliegues = DesplegarPliegues(r.malla, inicio, lista).quedan;
         if (pliegues > 0)
             r.log += "Guia: " + QByteArray::number(pliegues) + " aristas quedan plegadas\n";
@@ -996,11 +1102,7 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
         ref.cavidades = r.cavidades;
         ref.voxeles = double(r.voxeles);
         r.chequeo = ChequearMalla(r.malla, ref);
-        // Triangles the snap turned over.
-        for (std::size_t i = 0; i < antes.size(); ++i) {
-            const Vec n = NormalTriangulo(r.malla, r.malla.triangulos[i]);
-            r.chequeo.volteados += n[0] * antes[i][0] + n[1] * antes[i][1] + n[2] * antes[i][2] < 0;
-        }
+        r.chequeo.volteados += volteados;
         r.log += QByteArray::fromStdString(r.chequeo.Texto()) + "\n";
         valor(99);
     } catch (const std::bad_alloc&) {
