@@ -180,6 +180,50 @@ void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGui
     }
 }
 
+// Air just behind a channel's wall (out to 1.5 voxels past its radius, a voxel or more from its
+// ends) whose neighbour towards the axis is material: a groove or pocket the wall's snap would
+// run into. It becomes material, from the wall outwards, so that the wall has room to go onto
+// its cylinder.
+bool RadialCanal(const CanalGuia& canal, const Vec& p, double& t, double radial[3], double& d);
+
+void LlenarTrasCanales(std::vector<uint8_t>& m, int S, int F, int C, const std::vector<CanalGuia>& canales)
+{
+    for (const CanalGuia& canal : canales) {
+        const double A[3] = {canal.a[2], canal.a[1], canal.a[0]};
+        const double D[3] = {canal.b[2] - A[0], canal.b[1] - A[1], canal.b[0] - A[2]};
+        const double L = std::sqrt(D[0] * D[0] + D[1] * D[1] + D[2] * D[2]);
+        const double R = canal.radio;
+        if (!(L > 2) || !(R > 0))
+            continue;
+        int lo[3], hi[3];
+        const int n[3] = {C, F, S};
+        for (int e = 0; e < 3; ++e) {
+            lo[e] = std::max(int(std::floor(std::min(A[e], A[e] + D[e]) - R - 3)), 0);
+            hi[e] = std::min(int(std::ceil(std::max(A[e], A[e] + D[e]) + R + 3)), n[e] - 1);
+        }
+        auto indice = [&](int i, int j, int k) { return (std::size_t(k) * std::size_t(F) + std::size_t(j)) * std::size_t(C) + std::size_t(i); };
+        for (int pasada = 0; pasada < 2; ++pasada)
+            for (int k = lo[2]; k <= hi[2]; ++k)
+                for (int j = lo[1]; j <= hi[1]; ++j)
+                    for (int i = lo[0]; i <= hi[0]; ++i) {
+                        if (m[indice(i, j, k)])
+                            continue;
+                        double t, radial[3], d;
+                        if (!RadialCanal(canal, {float(i), float(j), float(k)}, t, radial, d))
+                            break;
+                        if (d <= R || d > R + 1.5 || t * L < 1 || (1 - t) * L < 1)
+                            continue;
+                        // The voxel a voxel nearer the axis along the radius.
+                        const long x = std::lround(i - radial[0] / d), y = std::lround(j - radial[1] / d),
+                                   z = std::lround(k - radial[2] / d);
+                        if (x < 0 || y < 0 || z < 0 || x >= C || y >= F || z >= S)
+                            continue;
+                        if (m[indice(int(x), int(y), int(z))])
+                            m[indice(i, j, k)] = 1;
+                    }
+    }
+}
+
 // Enclosed air regions (6-connected air that does not reach the volume's faces). Only the
 // material's bounding box grown by one voxel is walked: the air on its faces reaches the
 // volume's faces, either there or through the air around the box.
@@ -830,116 +874,122 @@ Despliegue DesplegarPliegues(SuperficieGuia& s, const std::vector<int32_t>& inic
     std::vector<int32_t> en_pliegue = pliegues();
     if (en_pliegue.empty())
         return r;
-    MovimientoSeguro mover(s);
-    mover.VigilarCruces(true);
-    for (int ronda = 0; ronda < 16 && !en_pliegue.empty(); ++ronda) {
-        bool movido = false;
-        for (int32_t v : en_pliegue) {
-            const std::size_t w = std::size_t(v);
-            if (inicio[w] == inicio[w + 1])
-                continue;
-            Vec media = {0, 0, 0};
-            for (int32_t j = inicio[w]; j < inicio[w + 1]; ++j)
-                for (int e = 0; e < 3; ++e)
-                    media[std::size_t(e)] += s.vertices[std::size_t(lista[std::size_t(j)])][std::size_t(e)];
-            const float cuenta = float(inicio[w + 1] - inicio[w]);
-            movido |= mover.Mover(v, {media[0] / cuenta, media[1] / cuenta, media[2] / cuenta});
-        }
-        // A move folds no edge: only the folding edges found may have opened.
-        pares.erase(std::remove_if(pares.begin(), pares.end(),
-                                   [&](const std::array<int32_t, 2>& par) {
-                                       const Vec na = NormalTriangulo(s, s.triangulos[std::size_t(par[0])]),
-                                                 nb = NormalTriangulo(s, s.triangulos[std::size_t(par[1])]);
-                                       const double l = std::sqrt((double(na[0]) * na[0] + double(na[1]) * na[1] + double(na[2]) * na[2]) *
-                                                                  (double(nb[0]) * nb[0] + double(nb[1]) * nb[1] + double(nb[2]) * nb[2]));
-                                       return !(l > 0 && (double(na[0]) * nb[0] + double(na[1]) * nb[1] + double(na[2]) * nb[2]) < -0.5 * l);
-                                   }),
-                    pares.end());
-        en_pliegue.clear();
-        for (const auto& par : pares)
-            for (int32_t t : par)
-                for (int32_t v : s.triangulos[std::size_t(t)])
-                    en_pliegue.push_back(v);
-        std::sort(en_pliegue.begin(), en_pliegue.end());
-        en_pliegue.erase(std::unique(en_pliegue.begin(), en_pliegue.end()), en_pliegue.end());
-        if (!movido)
-            break;
-    }
-    // The folding edges of two triangles that share one. The lists of triangles around the
-    // vertices are those from before the edge between them turned: a triangle across an edge is
-    // looked for around both its ends, and must hold both.
-    auto locales = [&](const std::array<int32_t, 2>& par) {
-        int cuenta = 0;
-        for (int32_t t : par) {
-            const auto& tt = s.triangulos[std::size_t(t)];
-            const Vec nt = NormalTriangulo(s, tt);
-            for (int k = 0; k < 3; ++k) {
-                const int32_t x = tt[std::size_t(k)], y = tt[std::size_t((k + 1) % 3)];
-                int32_t otro = -1;
-                for (int32_t extremo : {x, y})
-                    for (int32_t j = desde[std::size_t(extremo)]; j < desde[std::size_t(extremo) + 1] && otro < 0; ++j) {
-                        const int32_t u = caras[std::size_t(j)];
-                        const auto& tu = s.triangulos[std::size_t(u)];
-                        if (u != t && (tu[0] == x || tu[1] == x || tu[2] == x) && (tu[0] == y || tu[1] == y || tu[2] == y))
-                            otro = u;
-                    }
-                if (otro < 0 || (otro == par[0] && t == par[1]))
-                    continue;   // the shared edge once
-                const Vec no = NormalTriangulo(s, s.triangulos[std::size_t(otro)]);
-                const double l = std::sqrt((double(nt[0]) * nt[0] + double(nt[1]) * nt[1] + double(nt[2]) * nt[2]) *
-                                           (double(no[0]) * no[0] + double(no[1]) * no[1] + double(no[2]) * no[2]));
-                cuenta += l > 0 && (double(nt[0]) * no[0] + double(nt[1]) * no[1] + double(nt[2]) * no[2]) < -0.5 * l;
+    // Moves, then turns, again while they undo some fold.
+    for (int vuelta = 0; vuelta < 3 && !pares.empty(); ++vuelta) {
+        const std::size_t al_empezar = pares.size();
+        MovimientoSeguro mover(s);
+        mover.VigilarCruces(true);
+        for (int ronda = 0; ronda < 16 && !en_pliegue.empty(); ++ronda) {
+            bool movido = false;
+            for (int32_t v : en_pliegue) {
+                const std::size_t w = std::size_t(v);
+                if (inicio[w] == inicio[w + 1])
+                    continue;
+                Vec media = {0, 0, 0};
+                for (int32_t j = inicio[w]; j < inicio[w + 1]; ++j)
+                    for (int e = 0; e < 3; ++e)
+                        media[std::size_t(e)] += s.vertices[std::size_t(lista[std::size_t(j)])][std::size_t(e)];
+                const float cuenta = float(inicio[w + 1] - inicio[w]);
+                movido |= mover.Mover(v, {media[0] / cuenta, media[1] / cuenta, media[2] / cuenta});
             }
+            // A move folds no edge: only the folding edges found may have opened.
+            pares.erase(std::remove_if(pares.begin(), pares.end(),
+                                       [&](const std::array<int32_t, 2>& par) {
+                                           const Vec na = NormalTriangulo(s, s.triangulos[std::size_t(par[0])]),
+                                                     nb = NormalTriangulo(s, s.triangulos[std::size_t(par[1])]);
+                                           const double l = std::sqrt((double(na[0]) * na[0] + double(na[1]) * na[1] + double(na[2]) * na[2]) *
+                                                                      (double(nb[0]) * nb[0] + double(nb[1]) * nb[1] + double(nb[2]) * nb[2]));
+                                           return !(l > 0 && (double(na[0]) * nb[0] + double(na[1]) * nb[1] + double(na[2]) * nb[2]) < -0.5 * l);
+                                       }),
+                        pares.end());
+            en_pliegue.clear();
+            for (const auto& par : pares)
+                for (int32_t t : par)
+                    for (int32_t v : s.triangulos[std::size_t(t)])
+                        en_pliegue.push_back(v);
+            std::sort(en_pliegue.begin(), en_pliegue.end());
+            en_pliegue.erase(std::unique(en_pliegue.begin(), en_pliegue.end()), en_pliegue.end());
+            if (!movido)
+                break;
         }
-        return cuenta;
-    };
-    // Where moving cannot undo a fold (the end of a one-voxel slot), the folding edge turns to
-    // join the two other corners of its triangles, when they are not joined already and that
-    // leaves fewer folds.
-    for (int ronda = 0; ronda < 4 && !pares.empty(); ++ronda) {
-        const auto lista_pares = pares;
-        bool girado = false;
-        for (const auto& par : lista_pares) {
-            auto& ta = s.triangulos[std::size_t(par[0])];
-            auto& tb = s.triangulos[std::size_t(par[1])];
-            // ta = (a, b, c) and tb = (b, a, d) once rotated.
-            int ka = -1;
-            for (int k = 0; k < 3 && ka < 0; ++k)
-                for (int j = 0; j < 3; ++j)
-                    if (ta[std::size_t(k)] == tb[std::size_t((j + 1) % 3)] && ta[std::size_t((k + 1) % 3)] == tb[std::size_t(j)])
-                        ka = k;
-            if (ka < 0)
-                continue;
-            const int32_t a = ta[std::size_t(ka)], b = ta[std::size_t((ka + 1) % 3)], c = ta[std::size_t((ka + 2) % 3)];
-            int32_t d = -1;
-            for (int32_t w : tb)
-                if (w != a && w != b)
-                    d = w;
-            bool unidos = d < 0 || c == d;
-            for (int32_t k = desde[std::size_t(c)]; k < desde[std::size_t(c) + 1] && !unidos; ++k) {
-                const auto& u = s.triangulos[std::size_t(caras[std::size_t(k)])];
-                unidos = u[0] == d || u[1] == d || u[2] == d;
+        // The folding edges of two triangles that share one. The lists of triangles around the
+        // vertices are those from before the edge between them turned: a triangle across an edge is
+        // looked for around both its ends, and must hold both.
+        auto locales = [&](const std::array<int32_t, 2>& par) {
+            int cuenta = 0;
+            for (int32_t t : par) {
+                const auto& tt = s.triangulos[std::size_t(t)];
+                const Vec nt = NormalTriangulo(s, tt);
+                for (int k = 0; k < 3; ++k) {
+                    const int32_t x = tt[std::size_t(k)], y = tt[std::size_t((k + 1) % 3)];
+                    int32_t otro = -1;
+                    for (int32_t extremo : {x, y})
+                        for (int32_t j = desde[std::size_t(extremo)]; j < desde[std::size_t(extremo) + 1] && otro < 0; ++j) {
+                            const int32_t u = caras[std::size_t(j)];
+                            const auto& tu = s.triangulos[std::size_t(u)];
+                            if (u != t && (tu[0] == x || tu[1] == x || tu[2] == x) && (tu[0] == y || tu[1] == y || tu[2] == y))
+                                otro = u;
+                        }
+                    if (otro < 0 || (otro == par[0] && t == par[1]))
+                        continue;   // the shared edge once
+                    const Vec no = NormalTriangulo(s, s.triangulos[std::size_t(otro)]);
+                    const double l = std::sqrt((double(nt[0]) * nt[0] + double(nt[1]) * nt[1] + double(nt[2]) * nt[2]) *
+                                               (double(no[0]) * no[0] + double(no[1]) * no[1] + double(no[2]) * no[2]));
+                    cuenta += l > 0 && (double(nt[0]) * no[0] + double(nt[1]) * no[1] + double(nt[2]) * no[2]) < -0.5 * l;
+                }
             }
-            if (unidos)
-                continue;
-            const auto viejo_a = ta, viejo_b = tb;
-            const int antes = locales(par);
-            ta = {a, d, c};
-            tb = {b, c, d};
-            const Vec na = NormalTriangulo(s, ta), nb = NormalTriangulo(s, tb);
-            const bool con_area = na[0] * na[0] + na[1] * na[1] + na[2] * na[2] > 1e-12f &&
-                                  nb[0] * nb[0] + nb[1] * nb[1] + nb[2] * nb[2] > 1e-12f;
-            if (con_area && locales(par) < antes) {
-                girado = true;
-                ++r.girados;
-                armar();
-                en_pliegue = pliegues();
-                break;   // the pairs changed
+            return cuenta;
+        };
+        // Where moving cannot undo a fold (the end of a one-voxel slot), the folding edge turns to
+        // join the two other corners of its triangles, when they are not joined already and that
+        // leaves fewer folds.
+        for (int ronda = 0; ronda < 32 && !pares.empty(); ++ronda) {
+            const auto lista_pares = pares;
+            bool girado = false;
+            for (const auto& par : lista_pares) {
+                auto& ta = s.triangulos[std::size_t(par[0])];
+                auto& tb = s.triangulos[std::size_t(par[1])];
+                // ta = (a, b, c) and tb = (b, a, d) once rotated.
+                int ka = -1;
+                for (int k = 0; k < 3 && ka < 0; ++k)
+                    for (int j = 0; j < 3; ++j)
+                        if (ta[std::size_t(k)] == tb[std::size_t((j + 1) % 3)] && ta[std::size_t((k + 1) % 3)] == tb[std::size_t(j)])
+                            ka = k;
+                if (ka < 0)
+                    continue;
+                const int32_t a = ta[std::size_t(ka)], b = ta[std::size_t((ka + 1) % 3)], c = ta[std::size_t((ka + 2) % 3)];
+                int32_t d = -1;
+                for (int32_t w : tb)
+                    if (w != a && w != b)
+                        d = w;
+                bool unidos = d < 0 || c == d;
+                for (int32_t k = desde[std::size_t(c)]; k < desde[std::size_t(c) + 1] && !unidos; ++k) {
+                    const auto& u = s.triangulos[std::size_t(caras[std::size_t(k)])];
+                    unidos = u[0] == d || u[1] == d || u[2] == d;
+                }
+                if (unidos)
+                    continue;
+                const auto viejo_a = ta, viejo_b = tb;
+                const int antes = locales(par);
+                ta = {a, d, c};
+                tb = {b, c, d};
+                const Vec na = NormalTriangulo(s, ta), nb = NormalTriangulo(s, tb);
+                const bool con_area = na[0] * na[0] + na[1] * na[1] + na[2] * na[2] > 1e-12f &&
+                                      nb[0] * nb[0] + nb[1] * nb[1] + nb[2] * nb[2] > 1e-12f;
+                if (con_area && locales(par) < antes) {
+                    girado = true;
+                    ++r.girados;
+                    armar();
+                    en_pliegue = pliegues();
+                    break;   // the pairs changed
+                }
+                ta = viejo_a;
+                tb = viejo_b;
             }
-            ta = viejo_a;
-            tb = viejo_b;
+            if (!girado)
+                break;
         }
-        if (!girado)
+        if (pares.size() >= al_empezar)
             break;
     }
     r.quedan = int(pares.size());
@@ -1030,6 +1080,7 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
             return FalloSuperficieGuia::SinMemoria;
         for (std::size_t i = 0; i < n; ++i)
             m[i] = e.volumen[i] >= umbral ? 1 : 0;
+        LlenarTrasCanales(m, S, F, C, e.canales);
         valor(40);
         // The pieces the mesh stands for are 26-connected; one piece joined through faces is one.
         Piezas(m, S, F, C, r, true);

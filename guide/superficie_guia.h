@@ -4,6 +4,9 @@
 // the guide volume, the frame the views draw and the STL writes (times the voxel size).
 //
 // Built from a guide volume (material where the byte is at or above the builder's threshold):
+//   0. air within 1.5 voxels behind a drill channel's wall (a voxel or more from its ends) whose
+//      neighbour towards the axis is material becomes material: the wall's snap (step 6) then
+//      has solid behind it;
 //   1. pieces under PIEZA_MINIMA_GUIA voxels joined through faces are dropped (the mesh does
 //      not always join a voxel held by an edge or a corner alone); the pieces left are counted
 //      26-connected;

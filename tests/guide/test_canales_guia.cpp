@@ -347,17 +347,21 @@ void PlanificarDemo(int modo, PlanDemo& p)
     p.marco.ctd_clips = int(p.clips.size());
 }
 
-// What a scanned prosthesis leaves in the carved volume (the demo's own): a one-voxel pocket
-// behind a one-voxel wall beside implant 2's hole, a speck held by an edge alone, a spike two
-// voxels tall on the top.
+// What a scanned prosthesis leaves in the carved volume (as the demo's does): a groove behind a
+// one-voxel wall beside implant 2's hole, a speck held by an edge alone, a spike two voxels tall
+// on the top.
 void Defectos(std::vector<uint8_t>& v, uint8_t material)
 {
-    // Implant 2's axis runs from column 110 at slice 0 by -0.08 a slice; its hole is 7.8 voxels
-    // across in radius and carved to 7.3.
-    for (int k = 24; k <= 30; ++k) {
-        const int eje = int(std::lround(110 - 0.08 * k));
-        v[IndiceDemo(k, 32, eje - 9)] = 0;
-        v[IndiceDemo(k, 32, eje - 8)] = material;
+    // Implant 2's axis runs from column 110, row 32 at slice 0 by -0.08 column a slice; its hole
+    // is 7.8 voxels in radius, carved to 7.3: a groove 8.2 to 8.7 voxels out, a quarter round.
+    for (int k = 22; k <= 30; ++k) {
+        const double eje = 110 - 0.08 * k;
+        for (int j = 20; j <= 32; ++j)
+            for (int i = 98; i <= 110; ++i) {
+                const double d = std::hypot(i - eje, j - 32.0);
+                if (d > 8.2 && d < 8.7)
+                    v[IndiceDemo(k, j, i)] = 0;
+            }
     }
     v[IndiceDemo(41, 5, 140)] = material;
     v[IndiceDemo(41, 30, 80)] = v[IndiceDemo(42, 30, 80)] = material;
@@ -696,7 +700,7 @@ private slots:
     // A guide at the demo's sizes (a 220-voxel carved volume under a 256-voxel patient), both
     // modes, measured on the written STL alone: every bore of the plan at the sleeve's or pin's
     // diameter plus its clearance, no wall standing into it, no two triangles crossing, no fold.
-    // With the scan's own flaws, the mesh is as sound, and the hole wall that a pocket holds
+    // With the scan's own flaws, the mesh is as sound, and the hole wall that a groove holds
     // back is told.
     void tamano_demo_data()
     {
@@ -704,7 +708,7 @@ private slots:
         QTest::addColumn<bool>("defectos");
         QTest::newRow("prosthesis") << false << false;
         QTest::newRow("boundary") << true << false;
-        QTest::newRow("prosthesis with a pocket behind a hole wall, a speck and a spike") << false << true;
+        QTest::newRow("prosthesis with a groove behind a hole wall, a speck and a spike") << false << true;
     }
     void tamano_demo()
     {
@@ -726,7 +730,7 @@ private slots:
             qInfo("%s, bore %.3f mm: wall %d vertices, diameter %.3f mm (median), farthest %.3f mm off; %d "
                   "vertices inside",
                   t.nombre, 2 * t.radio, m.pared, 2 * m.mediana, m.desvio, m.dentro);
-            // The pocket holds implant 2's hole wall short of its cylinder, and the builder says so.
+            // The groove holds implant 2's hole wall short of its cylinder, and the builder says so.
             if (defectos && t.agujero && QByteArray(t.nombre) == "implant 2") {
                 QVERIFY(log.contains("vertices de los canales quedan antes de su cilindro"));
                 continue;
