@@ -7,6 +7,7 @@
 
 #include <tbb/blocked_range.h>
 #include <tbb/parallel_for.h>
+#include <tbb/enumerable_thread_specific.h>
 
 #include "guide/guia_limites.h"
 #include "guide/malla_openvdb.h"
@@ -129,9 +130,11 @@ bool RecortarMascara(const std::vector<uint8_t>& m, int S, int F, int C, uint8_t
     return true;
 }
 
-// Pieces of material (26-connected): those under PIEZA_MINIMA_GUIA voxels are cleared from the
-// 0/1 mask.
-void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGuia& r)
+// Pieces of material, counted in `r`. Joined through faces (`caras`), those under
+// PIEZA_MINIMA_GUIA voxels are cleared from the 0/1 mask: the mesh does not always join a voxel
+// to the rest through an edge or a corner alone, and a shell of its own would be a loose speck.
+// Otherwise joined through faces, edges and corners (26-connected).
+void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGuia& r, bool caras)
 {
     CajaMascara caja;
     if (!RecortarMascara(m, S, F, C, 0, caja))
@@ -140,7 +143,7 @@ void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGui
     for (int dk = -1; dk <= 1; ++dk)
         for (int dj = -1; dj <= 1; ++dj)
             for (int di = -1; di <= 1; ++di)
-                if (dk || dj || di)
+                if ((dk || dj || di) && (!caras || std::abs(dk) + std::abs(dj) + std::abs(di) == 1))
                     vecinos.push_back(dk * std::ptrdiff_t(caja.paso_k) + dj * std::ptrdiff_t(caja.paso_f) + di);
     std::vector<std::size_t> pila, pieza;
     std::vector<uint8_t>& b = caja.v;
@@ -165,7 +168,7 @@ void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGui
                 }
             }
         }
-        if (cuenta < PIEZA_MINIMA_GUIA) {
+        if (caras && cuenta < PIEZA_MINIMA_GUIA) {
             for (std::size_t v : pieza)
                 m[caja.EnVolumen(v, F, C)] = 0;   // dropped
             ++r.motas;
@@ -174,6 +177,50 @@ void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGui
             ++r.piezas;
             r.voxeles += cuenta;
         }
+    }
+}
+
+// Air just behind a channel's wall (out to 1.5 voxels past its radius, a voxel or more from its
+// ends) whose neighbour towards the axis is material: a groove or pocket the wall's snap would
+// run into. It becomes material, from the wall outwards, so that the wall has room to go onto
+// its cylinder.
+bool RadialCanal(const CanalGuia& canal, const Vec& p, double& t, double radial[3], double& d);
+
+void LlenarTrasCanales(std::vector<uint8_t>& m, int S, int F, int C, const std::vector<CanalGuia>& canales)
+{
+    for (const CanalGuia& canal : canales) {
+        const double A[3] = {canal.a[2], canal.a[1], canal.a[0]};
+        const double D[3] = {canal.b[2] - A[0], canal.b[1] - A[1], canal.b[0] - A[2]};
+        const double L = std::sqrt(D[0] * D[0] + D[1] * D[1] + D[2] * D[2]);
+        const double R = canal.radio;
+        if (!(L > 2) || !(R > 0))
+            continue;
+        int lo[3], hi[3];
+        const int n[3] = {C, F, S};
+        for (int e = 0; e < 3; ++e) {
+            lo[e] = std::max(int(std::floor(std::min(A[e], A[e] + D[e]) - R - 3)), 0);
+            hi[e] = std::min(int(std::ceil(std::max(A[e], A[e] + D[e]) + R + 3)), n[e] - 1);
+        }
+        auto indice = [&](int i, int j, int k) { return (std::size_t(k) * std::size_t(F) + std::size_t(j)) * std::size_t(C) + std::size_t(i); };
+        for (int pasada = 0; pasada < 2; ++pasada)
+            for (int k = lo[2]; k <= hi[2]; ++k)
+                for (int j = lo[1]; j <= hi[1]; ++j)
+                    for (int i = lo[0]; i <= hi[0]; ++i) {
+                        if (m[indice(i, j, k)])
+                            continue;
+                        double t, radial[3], d;
+                        if (!RadialCanal(canal, {float(i), float(j), float(k)}, t, radial, d))
+                            break;
+                        if (d <= R || d > R + 1.5 || t * L < 1 || (1 - t) * L < 1)
+                            continue;
+                        // The voxel a voxel nearer the axis along the radius.
+                        const long x = std::lround(i - radial[0] / d), y = std::lround(j - radial[1] / d),
+                                   z = std::lround(k - radial[2] / d);
+                        if (x < 0 || y < 0 || z < 0 || x >= C || y >= F || z >= S)
+                            continue;
+                        if (m[indice(int(x), int(y), int(z))])
+                            m[indice(i, j, k)] = 1;
+                    }
     }
 }
 
@@ -429,6 +476,53 @@ bool DestinosCanales(const SuperficieGuia& s, const std::vector<CanalGuia>& cana
     return alguno;
 }
 
+// Sign of det[b - a, c - a, d - a].
+int Orientacion(const Vec& a, const Vec& b, const Vec& c, const Vec& d)
+{
+    const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+    const double w[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+    const double x[3] = {double(d[0]) - a[0], double(d[1]) - a[1], double(d[2]) - a[2]};
+    const double det = u[0] * (w[1] * x[2] - w[2] * x[1]) - u[1] * (w[0] * x[2] - w[2] * x[0]) +
+                       u[2] * (w[0] * x[1] - w[1] * x[0]);
+    return (det > 0) - (det < 0);
+}
+
+// Whether segment pq passes through triangle abc (touching counts; coplanar cases do not).
+bool SegmentoCruzaTriangulo(const Vec& p, const Vec& q, const Vec& a, const Vec& b, const Vec& c)
+{
+    const int op = Orientacion(a, b, c, p), oq = Orientacion(a, b, c, q);
+    if (op == oq || (op == 0 && oq == 0))
+        return false;
+    const int s1 = Orientacion(p, q, a, b), s2 = Orientacion(p, q, b, c), s3 = Orientacion(p, q, c, a);
+    return (s1 >= 0 && s2 >= 0 && s3 >= 0) || (s1 <= 0 && s2 <= 0 && s3 <= 0);
+}
+
+// Whether two triangles of a surface cross: an edge of one through the other. Triangles that
+// share an edge do not; those that share a corner cross when the edge of either opposite it
+// passes through the other.
+bool TriangulosSeCruzan(const SuperficieGuia& s, const std::array<int32_t, 3>& A, const std::array<int32_t, 3>& B)
+{
+    int comunes = 0, ia = -1, ib = -1;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            if (A[std::size_t(i)] == B[std::size_t(j)]) {
+                ++comunes;
+                ia = i;
+                ib = j;
+            }
+    if (comunes >= 2)
+        return false;
+    auto P = [&](const std::array<int32_t, 3>& T, int k) -> const Vec& { return s.vertices[std::size_t(T[std::size_t(k % 3)])]; };
+    if (comunes == 1)
+        return SegmentoCruzaTriangulo(P(A, ia + 1), P(A, ia + 2), P(B, 0), P(B, 1), P(B, 2)) ||
+               SegmentoCruzaTriangulo(P(B, ib + 1), P(B, ib + 2), P(A, 0), P(A, 1), P(A, 2));
+    for (int k = 0; k < 3; ++k)
+        if (SegmentoCruzaTriangulo(P(A, k), P(A, k + 1), P(B, 0), P(B, 1), P(B, 2)) ||
+            SegmentoCruzaTriangulo(P(B, k), P(B, k + 1), P(A, 0), P(A, 1), P(A, 2)))
+            return true;
+    return false;
+}
+
 // Moves of single vertices that turn no triangle and fold no edge.
 class MovimientoSeguro
 {
@@ -452,10 +546,53 @@ public:
             original_[i] = NormalTriangulo(s, s.triangulos[i]);
     }
 
+    // From here on a move must also keep the triangles around the vertex from crossing any other
+    // triangle of the surface (a thin wall or a pocket behind the place the vertex goes to),
+    // unless they already crossed one and `cruces_previos`.
+    void VigilarCruces(bool cruces_previos)
+    {
+        cruces_previos_ = cruces_previos;
+        const std::size_t n = s_.triangulos.size();
+        std::vector<Vec> centros(n);
+        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {-1e30f, -1e30f, -1e30f};
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto& t = s_.triangulos[i];
+            for (int e = 0; e < 3; ++e) {
+                centros[i][std::size_t(e)] = (s_.vertices[std::size_t(t[0])][std::size_t(e)] +
+                                              s_.vertices[std::size_t(t[1])][std::size_t(e)] +
+                                              s_.vertices[std::size_t(t[2])][std::size_t(e)]) / 3;
+                lo[e] = std::min(lo[e], centros[i][std::size_t(e)]);
+                hi[e] = std::max(hi[e], centros[i][std::size_t(e)]);
+            }
+        }
+        for (int e = 0; e < 3; ++e) {
+            base_[e] = n ? std::floor(lo[e] / kCeldaCruce) : 0;
+            lado_[e] = n ? int(std::floor(hi[e] / kCeldaCruce) - base_[e]) + 1 : 0;
+        }
+        const std::size_t celdas = std::size_t(lado_[0]) * std::size_t(lado_[1]) * std::size_t(lado_[2]);
+        en_celda_.assign(celdas + 1, 0);
+        std::vector<int32_t> celda(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            int c[3];
+            for (int e = 0; e < 3; ++e)
+                c[e] = std::clamp(int(std::floor(centros[i][std::size_t(e)] / kCeldaCruce) - base_[e]), 0, lado_[e] - 1);
+            celda[i] = int32_t((std::size_t(c[2]) * std::size_t(lado_[1]) + std::size_t(c[1])) * std::size_t(lado_[0]) + std::size_t(c[0]));
+            ++en_celda_[std::size_t(celda[i]) + 1];
+        }
+        for (std::size_t i = 0; i < celdas; ++i)
+            en_celda_[i + 1] += en_celda_[i];
+        triangulos_celda_.resize(n);
+        std::vector<int32_t> cursor(en_celda_.begin(), en_celda_.end() - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            triangulos_celda_[std::size_t(cursor[std::size_t(celda[i])]++)] = int32_t(i);
+        vigilar_ = n > 0;
+    }
+
     // Moves v towards q by the largest of 1, 1/2, 1/4, 1/8 of the way that keeps every triangle
     // around it facing within 90 degrees of where it faced before any move, with some area,
     // and makes no edge of those triangles fold (unit normals meeting below -0.5) unless it
-    // already did, and then no worse. False when it stays.
+    // already did, and then no worse (nor, once watched, crossing another triangle). False when
+    // it stays.
     bool Mover(int32_t v, const Vec& q)
     {
         const Vec p = s_.vertices[std::size_t(v)];
@@ -534,9 +671,67 @@ private:
                 s_.vertices[std::size_t(v)] = r;
             }
         }
+        if (bien && vigilar_ && Cruza(v)) {
+            // A crossing only where there was one before, when that is allowed (a fold being
+            // undone).
+            s_.vertices[std::size_t(v)] = p;
+            bien = cruces_previos_ && Cruza(v);
+        }
         s_.vertices[std::size_t(v)] = p;
         return bien;
     }
+
+    // Whether a triangle around v (at its new place) crosses a triangle of the surface that is
+    // not around v. The triangles are found by the cell their centre had when watching began,
+    // a cell of kCeldaCruce voxels; the moves since are within a voxel or two, so the cells
+    // around the triangles' box, one more on each side, hold every triangle that can meet them.
+    bool Cruza(int32_t v) const
+    {
+        double lo[3] = {1e30, 1e30, 1e30}, hi[3] = {-1e30, -1e30, -1e30};
+        for (const int32_t* t = Desde(v); t != Hasta(v); ++t)
+            for (int32_t w : s_.triangulos[std::size_t(*t)])
+                for (int e = 0; e < 3; ++e) {
+                    lo[e] = std::min(lo[e], double(s_.vertices[std::size_t(w)][std::size_t(e)]));
+                    hi[e] = std::max(hi[e], double(s_.vertices[std::size_t(w)][std::size_t(e)]));
+                }
+        int c0[3], c1[3];
+        for (int e = 0; e < 3; ++e) {
+            c0[e] = std::max(int(std::floor(lo[e] / kCeldaCruce) - base_[e]) - 1, 0);
+            c1[e] = std::min(int(std::floor(hi[e] / kCeldaCruce) - base_[e]) + 1, lado_[e] - 1);
+        }
+        for (int z = c0[2]; z <= c1[2]; ++z)
+            for (int y = c0[1]; y <= c1[1]; ++y)
+                for (int x = c0[0]; x <= c1[0]; ++x) {
+                    const std::size_t celda = (std::size_t(z) * std::size_t(lado_[1]) + std::size_t(y)) * std::size_t(lado_[0]) + std::size_t(x);
+                    for (int32_t k = en_celda_[celda]; k < en_celda_[celda + 1]; ++k) {
+                        const auto& u = s_.triangulos[std::size_t(triangulos_celda_[std::size_t(k)])];
+                        if (u[0] == v || u[1] == v || u[2] == v)
+                            continue;
+                        double ulo[3], uhi[3];
+                        bool fuera = false;
+                        for (int e = 0; e < 3 && !fuera; ++e) {
+                            ulo[e] = uhi[e] = s_.vertices[std::size_t(u[0])][std::size_t(e)];
+                            for (int j = 1; j < 3; ++j) {
+                                ulo[e] = std::min(ulo[e], double(s_.vertices[std::size_t(u[std::size_t(j)])][std::size_t(e)]));
+                                uhi[e] = std::max(uhi[e], double(s_.vertices[std::size_t(u[std::size_t(j)])][std::size_t(e)]));
+                            }
+                            fuera = ulo[e] > hi[e] || uhi[e] < lo[e];
+                        }
+                        if (fuera)
+                            continue;
+                        for (const int32_t* t = Desde(v); t != Hasta(v); ++t)
+                            if (TriangulosSeCruzan(s_, s_.triangulos[std::size_t(*t)], u))
+                                return true;
+                    }
+                }
+        return false;
+    }
+
+    static constexpr float kCeldaCruce = 2.0f;
+    bool vigilar_ = false, cruces_previos_ = false;
+    float base_[3] = {0, 0, 0};   // the grid's first cell, in cells
+    int lado_[3] = {0, 0, 0};
+    std::vector<int32_t> en_celda_, triangulos_celda_;   // the triangles by the cell of their centre
 
     struct Cara
     {
@@ -569,6 +764,7 @@ int AjustarCanales(SuperficieGuia& s, const std::vector<int32_t>& inicio, const 
             en_pared[v] = 1;
         }
     MovimientoSeguro mover(s);
+    mover.VigilarCruces(false);
     auto pasadas = [&] {
         for (int pasada = 0; pasada < 20 && !pendientes.empty(); ++pasada) {
             bool movido = false;
@@ -604,6 +800,200 @@ int AjustarCanales(SuperficieGuia& s, const std::vector<int32_t>& inicio, const 
     for (int32_t v : pendientes)
         faltante = std::max(faltante, std::sqrt(Largo2(s.vertices[std::size_t(v)], destino[std::size_t(v)])));
     return int(pendientes.size());
+}
+
+// Edges whose faces fold onto each other (unit normals meeting below -0.5), which smoothing
+// leaves at a one-voxel spike or slot: the corners of their two triangles move to the mean of
+// their neighbours, as far as their triangles allow and crossing nothing, in rounds until no
+// edge folds or nothing moves.
+struct Despliegue
+{
+    int quedan = 0;    // folding edges left
+    int girados = 0;   // edges turned (the neighbour lists no longer hold)
+};
+Despliegue DesplegarPliegues(SuperficieGuia& s, const std::vector<int32_t>& inicio, const std::vector<int32_t>& lista)
+{
+    Despliegue r;
+    std::vector<std::array<int32_t, 2>> pares;   // the two triangles of each folding edge
+    // The triangles around each vertex, built again after an edge turns.
+    std::vector<int32_t> desde, caras;
+    auto armar = [&] {
+        desde.assign(s.vertices.size() + 1, 0);
+        for (const auto& t : s.triangulos)
+            for (int32_t v : t)
+                ++desde[std::size_t(v) + 1];
+        for (std::size_t i = 0; i + 1 < desde.size(); ++i)
+            desde[i + 1] += desde[i];
+        caras.resize(std::size_t(desde.back()));
+        std::vector<int32_t> cursor(desde.begin(), desde.end() - 1);
+        for (std::size_t i = 0; i < s.triangulos.size(); ++i)
+            for (int32_t v : s.triangulos[i])
+                caras[std::size_t(cursor[std::size_t(v)]++)] = int32_t(i);
+    };
+    armar();
+    auto pliegues = [&] {
+        // Each edge once, from the triangle of lower index; sorted, whatever the blocks' order.
+        const std::size_t n = s.triangulos.size();
+        tbb::enumerable_thread_specific<std::vector<std::array<int32_t, 2>>> hallados;
+        tbb::parallel_for(tbb::blocked_range<std::size_t>(0, n, 8192), [&](const tbb::blocked_range<std::size_t>& r) {
+            auto& propios = hallados.local();
+            for (std::size_t i = r.begin(); i != r.end(); ++i) {
+                const auto& ta = s.triangulos[i];
+                const Vec na = NormalTriangulo(s, ta);
+                for (int k = 0; k < 3; ++k) {
+                    const int32_t a = ta[std::size_t(k)], b = ta[std::size_t((k + 1) % 3)];
+                    for (int32_t j = desde[std::size_t(a)]; j < desde[std::size_t(a) + 1]; ++j) {
+                        const int32_t u = caras[std::size_t(j)];
+                        if (std::size_t(u) <= i)
+                            continue;
+                        const auto& tb = s.triangulos[std::size_t(u)];
+                        if (tb[0] != b && tb[1] != b && tb[2] != b)
+                            continue;
+                        const Vec nb = NormalTriangulo(s, tb);
+                        const double l = std::sqrt((double(na[0]) * na[0] + double(na[1]) * na[1] + double(na[2]) * na[2]) *
+                                                   (double(nb[0]) * nb[0] + double(nb[1]) * nb[1] + double(nb[2]) * nb[2]));
+                        if (l > 0 && (double(na[0]) * nb[0] + double(na[1]) * nb[1] + double(na[2]) * nb[2]) < -0.5 * l)
+                            propios.push_back({int32_t(i), u});
+                    }
+                }
+            }
+        });
+        pares.clear();
+        for (const auto& propios : hallados)
+            pares.insert(pares.end(), propios.begin(), propios.end());
+        std::sort(pares.begin(), pares.end());
+        std::vector<int32_t> vertices;
+        for (const auto& par : pares)
+            for (int32_t t : par)
+                for (int32_t v : s.triangulos[std::size_t(t)])
+                    vertices.push_back(v);
+        std::sort(vertices.begin(), vertices.end());
+        vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+        return vertices;
+    };
+    std::vector<int32_t> en_pliegue = pliegues();
+    if (en_pliegue.empty())
+        return r;
+    // Moves, then turns, again while they undo some fold.
+    for (int vuelta = 0; vuelta < 3 && !pares.empty(); ++vuelta) {
+        const std::size_t al_empezar = pares.size();
+        MovimientoSeguro mover(s);
+        mover.VigilarCruces(true);
+        for (int ronda = 0; ronda < 16 && !en_pliegue.empty(); ++ronda) {
+            bool movido = false;
+            for (int32_t v : en_pliegue) {
+                const std::size_t w = std::size_t(v);
+                if (inicio[w] == inicio[w + 1])
+                    continue;
+                Vec media = {0, 0, 0};
+                for (int32_t j = inicio[w]; j < inicio[w + 1]; ++j)
+                    for (int e = 0; e < 3; ++e)
+                        media[std::size_t(e)] += s.vertices[std::size_t(lista[std::size_t(j)])][std::size_t(e)];
+                const float cuenta = float(inicio[w + 1] - inicio[w]);
+                movido |= mover.Mover(v, {media[0] / cuenta, media[1] / cuenta, media[2] / cuenta});
+            }
+            // A move folds no edge: only the folding edges found may have opened.
+            pares.erase(std::remove_if(pares.begin(), pares.end(),
+                                       [&](const std::array<int32_t, 2>& par) {
+                                           const Vec na = NormalTriangulo(s, s.triangulos[std::size_t(par[0])]),
+                                                     nb = NormalTriangulo(s, s.triangulos[std::size_t(par[1])]);
+                                           const double l = std::sqrt((double(na[0]) * na[0] + double(na[1]) * na[1] + double(na[2]) * na[2]) *
+                                                                      (double(nb[0]) * nb[0] + double(nb[1]) * nb[1] + double(nb[2]) * nb[2]));
+                                           return !(l > 0 && (double(na[0]) * nb[0] + double(na[1]) * nb[1] + double(na[2]) * nb[2]) < -0.5 * l);
+                                       }),
+                        pares.end());
+            en_pliegue.clear();
+            for (const auto& par : pares)
+                for (int32_t t : par)
+                    for (int32_t v : s.triangulos[std::size_t(t)])
+                        en_pliegue.push_back(v);
+            std::sort(en_pliegue.begin(), en_pliegue.end());
+            en_pliegue.erase(std::unique(en_pliegue.begin(), en_pliegue.end()), en_pliegue.end());
+            if (!movido)
+                break;
+        }
+        // The folding edges of two triangles that share one. The lists of triangles around the
+        // vertices are those from before the edge between them turned: a triangle across an edge is
+        // looked for around both its ends, and must hold both.
+        auto locales = [&](const std::array<int32_t, 2>& par) {
+            int cuenta = 0;
+            for (int32_t t : par) {
+                const auto& tt = s.triangulos[std::size_t(t)];
+                const Vec nt = NormalTriangulo(s, tt);
+                for (int k = 0; k < 3; ++k) {
+                    const int32_t x = tt[std::size_t(k)], y = tt[std::size_t((k + 1) % 3)];
+                    int32_t otro = -1;
+                    for (int32_t extremo : {x, y})
+                        for (int32_t j = desde[std::size_t(extremo)]; j < desde[std::size_t(extremo) + 1] && otro < 0; ++j) {
+                            const int32_t u = caras[std::size_t(j)];
+                            const auto& tu = s.triangulos[std::size_t(u)];
+                            if (u != t && (tu[0] == x || tu[1] == x || tu[2] == x) && (tu[0] == y || tu[1] == y || tu[2] == y))
+                                otro = u;
+                        }
+                    if (otro < 0 || (otro == par[0] && t == par[1]))
+                        continue;   // the shared edge once
+                    const Vec no = NormalTriangulo(s, s.triangulos[std::size_t(otro)]);
+                    const double l = std::sqrt((double(nt[0]) * nt[0] + double(nt[1]) * nt[1] + double(nt[2]) * nt[2]) *
+                                               (double(no[0]) * no[0] + double(no[1]) * no[1] + double(no[2]) * no[2]));
+                    cuenta += l > 0 && (double(nt[0]) * no[0] + double(nt[1]) * no[1] + double(nt[2]) * no[2]) < -0.5 * l;
+                }
+            }
+            return cuenta;
+        };
+        // Where moving cannot undo a fold (the end of a one-voxel slot), the folding edge turns to
+        // join the two other corners of its triangles, when they are not joined already and that
+        // leaves fewer folds.
+        for (int ronda = 0; ronda < 32 && !pares.empty(); ++ronda) {
+            const auto lista_pares = pares;
+            bool girado = false;
+            for (const auto& par : lista_pares) {
+                auto& ta = s.triangulos[std::size_t(par[0])];
+                auto& tb = s.triangulos[std::size_t(par[1])];
+                // ta = (a, b, c) and tb = (b, a, d) once rotated.
+                int ka = -1;
+                for (int k = 0; k < 3 && ka < 0; ++k)
+                    for (int j = 0; j < 3; ++j)
+                        if (ta[std::size_t(k)] == tb[std::size_t((j + 1) % 3)] && ta[std::size_t((k + 1) % 3)] == tb[std::size_t(j)])
+                            ka = k;
+                if (ka < 0)
+                    continue;
+                const int32_t a = ta[std::size_t(ka)], b = ta[std::size_t((ka + 1) % 3)], c = ta[std::size_t((ka + 2) % 3)];
+                int32_t d = -1;
+                for (int32_t w : tb)
+                    if (w != a && w != b)
+                        d = w;
+                bool unidos = d < 0 || c == d;
+                for (int32_t k = desde[std::size_t(c)]; k < desde[std::size_t(c) + 1] && !unidos; ++k) {
+                    const auto& u = s.triangulos[std::size_t(caras[std::size_t(k)])];
+                    unidos = u[0] == d || u[1] == d || u[2] == d;
+                }
+                if (unidos)
+                    continue;
+                const auto viejo_a = ta, viejo_b = tb;
+                const int antes = locales(par);
+                ta = {a, d, c};
+                tb = {b, c, d};
+                const Vec na = NormalTriangulo(s, ta), nb = NormalTriangulo(s, tb);
+                const bool con_area = na[0] * na[0] + na[1] * na[1] + na[2] * na[2] > 1e-12f &&
+                                      nb[0] * nb[0] + nb[1] * nb[1] + nb[2] * nb[2] > 1e-12f;
+                if (con_area && locales(par) < antes) {
+                    girado = true;
+                    ++r.girados;
+                    armar();
+                    en_pliegue = pliegues();
+                    break;   // the pairs changed
+                }
+                ta = viejo_a;
+                tb = viejo_b;
+            }
+            if (!girado)
+                break;
+        }
+        if (pares.size() >= al_empezar)
+            break;
+    }
+    r.quedan = int(pares.size());
+    return r;
 }
 
 // Gives the surface back the volume of its voxels where meshing and smoothing took it away (thin
@@ -690,8 +1080,15 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
             return FalloSuperficieGuia::SinMemoria;
         for (std::size_t i = 0; i < n; ++i)
             m[i] = e.volumen[i] >= umbral ? 1 : 0;
+        LlenarTrasCanales(m, S, F, C, e.canales);
         valor(40);
-        Piezas(m, S, F, C, r);
+        // The pieces the mesh stands for are 26-connected; one piece joined through faces is one.
+        Piezas(m, S, F, C, r, true);
+        if (r.piezas > 1) {
+            r.piezas = 0;
+            r.voxeles = 0;
+            Piezas(m, S, F, C, r, false);
+        }
         if (r.motas > 0)
             r.log += "Guia: " + QByteArray::number(r.motas) + " piezas sueltas de menos de " +
                      QByteArray::number(PIEZA_MINIMA_GUIA) + " voxeles descartadas (" +
@@ -736,6 +1133,16 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
         for (std::size_t i = 0; i < antes.size(); ++i)
             antes[i] = NormalTriangulo(r.malla, r.malla.triangulos[i]);
         r.canal_incompletos = AjustarCanales(r.malla, inicio, lista, e.canales, r.canal_faltante);
+        // Triangles the snap turned over (before an edge that folds is turned: its two triangles
+        // are new ones).
+        int volteados = 0;
+        for (std::size_t i = 0; i < antes.size(); ++i) {
+            const Vec n = NormalTriangulo(r.malla, r.malla.triangulos[i]);
+            volteados += n[0] * antes[i][0] + n[1] * antes[i][1] + n[2] * antes[i][2] < 0;
+        }
+        const int pliegues = DesplegarPliegues(r.malla, inicio, lista).quedan;
+        if (pliegues > 0)
+            r.log += "Guia: " + QByteArray::number(pliegues) + " aristas quedan plegadas\n";
         if (r.canal_incompletos > 0)
             r.log += "Guia: " + QByteArray::number(r.canal_incompletos) +
                      " vertices de los canales quedan antes de su cilindro (hasta " +
@@ -746,11 +1153,7 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
         ref.cavidades = r.cavidades;
         ref.voxeles = double(r.voxeles);
         r.chequeo = ChequearMalla(r.malla, ref);
-        // Triangles the snap turned over.
-        for (std::size_t i = 0; i < antes.size(); ++i) {
-            const Vec n = NormalTriangulo(r.malla, r.malla.triangulos[i]);
-            r.chequeo.volteados += n[0] * antes[i][0] + n[1] * antes[i][1] + n[2] * antes[i][2] < 0;
-        }
+        r.chequeo.volteados += volteados;
         r.log += QByteArray::fromStdString(r.chequeo.Texto()) + "\n";
         valor(99);
     } catch (const std::bad_alloc&) {

@@ -4,7 +4,12 @@
 // the guide volume, the frame the views draw and the STL writes (times the voxel size).
 //
 // Built from a guide volume (material where the byte is at or above the builder's threshold):
-//   1. pieces under PIEZA_MINIMA_GUIA voxels (26-connected) are dropped;
+//   0. air within 1.5 voxels behind a drill channel's wall (a voxel or more from its ends) whose
+//      neighbour towards the axis is material becomes material: the wall's snap (step 6) then
+//      has solid behind it;
+//   1. pieces under PIEZA_MINIMA_GUIA voxels joined through faces are dropped (the mesh does
+//      not always join a voxel held by an edge or a corner alone); the pieces left are counted
+//      26-connected;
 //   2. the material's topology becomes a level set (half width 3, no closing, dilation or
 //      smoothing) meshed at isovalue 0 by OpenVDB (guide/malla_openvdb.h);
 //   3. each quad splits along its shorter diagonal; every polygon is turned over, so that an
@@ -17,8 +22,13 @@
 //      voxels from it, whose normal faces the axis (cosine over 0.7) goes onto the cylinder of
 //      radius R;
 //   7. the strict check (ChequearMalla in guide/chequeo_malla.h).
+// After steps 5 and 6, an edge whose faces fold onto each other (a one-voxel spike or slot the
+// smoothing left) has the corners of its triangles moved to their neighbours' mean, or failing
+// that is turned to join the triangles' other corners.
 // Steps 5 and 6 move a vertex only as far as keeps every triangle around it facing the way it
-// did and folds no edge; the triangles the snap turned over are counted all the same. Inside a
+// did and folds no edge; step 6 and the folds' mending also cross no other triangle (a pocket
+// behind a thin channel wall holds the wall short of its cylinder, and is counted among the
+// vertices left short); the triangles the snap turned over are counted all the same. Inside a
 // bore, a voxel or more from its ends, a vertex goes onto the cylinder whichever way it faces.
 // When OpenVDB's mesh would pass `max_triangulos`, step 2 runs again with its adaptivity raised
 // by 0.1 (up to 1.0) until it fits, before steps 3-7 run once; a mesh that still does not fit is

@@ -238,7 +238,7 @@ bool GuiaLimites(const Colocacion& c, Resultado& r)
 // same size, in its own box, turned by the coupling.
 constexpr float DEMO_VOXEL_MM = 0.4f;
 constexpr int DEMO_PACIENTE = 256;
-constexpr int DC = 220, DF = 64, DS = 64;
+constexpr int DC = 220, DF = 140, DS = 78;
 constexpr float DEMO_PARED_MM = 2.2f, DEMO_HOLGURA_IMPLANTE_MM = 0.1f, DEMO_HOLGURA_PIN_MM = 0.2f;
 
 size_t IndiceDemo(int k, int j, int i)
@@ -347,8 +347,29 @@ void PlanificarDemo(int modo, PlanDemo& p)
     p.marco.ctd_clips = int(p.clips.size());
 }
 
+// What a scanned prosthesis leaves in the carved volume (as the demo's does): a groove behind a
+// one-voxel wall beside implant 2's hole, a speck held by an edge alone, a spike two voxels tall
+// on the top.
+void Defectos(std::vector<uint8_t>& v, uint8_t material)
+{
+    // Implant 2's axis runs from column 110, row 32 at slice 0 by -0.08 column a slice; its hole
+    // is 7.8 voxels in radius, carved to 7.3: a groove 8.2 to 8.7 voxels out, a quarter round.
+    for (int k = 22; k <= 30; ++k) {
+        const double eje = 110 - 0.08 * k;
+        for (int j = 20; j <= 32; ++j)
+            for (int i = 98; i <= 110; ++i) {
+                const double d = std::hypot(i - eje, j - 32.0);
+                if (d > 8.2 && d < 8.7)
+                    v[IndiceDemo(k, j, i)] = 0;
+            }
+    }
+    v[IndiceDemo(41, 5, 140)] = material;
+    v[IndiceDemo(41, 30, 80)] = v[IndiceDemo(42, 30, 80)] = material;
+}
+
 // Builds the guide in either mode and writes it as the program does; the STL read back.
-bool GuiaDemo(bool limites, PlanDemo& plan, SuperficieGuia& stl, ChequeoMalla& chequeo, QByteArray& log)
+bool GuiaDemo(bool limites, PlanDemo& plan, SuperficieGuia& stl, ChequeoMalla& chequeo, QByteArray& log,
+              bool defectos = false)
 {
     PlanificarDemo(limites ? 2 : 1, plan);
     SuperficieGuia malla;
@@ -362,6 +383,8 @@ bool GuiaDemo(bool limites, PlanDemo& plan, SuperficieGuia& stl, ChequeoMalla& c
         ListaBordesCanal lista;
         if (!CrearVolumenGuiaProtesis({v.data(), DS, DF, DC}, 120, plan.marco, lista))
             return false;
+        if (defectos)
+            Defectos(v, 180);
         MallaGuia m;
         if (ConstruirMallaGuia(v.data(), DS, DF, DC, 120, lista.canales, m) != ResultadoMallaGuia::Construida)
             return false;
@@ -677,20 +700,25 @@ private slots:
     // A guide at the demo's sizes (a 220-voxel carved volume under a 256-voxel patient), both
     // modes, measured on the written STL alone: every bore of the plan at the sleeve's or pin's
     // diameter plus its clearance, no wall standing into it, no two triangles crossing, no fold.
+    // With the scan's own flaws, the mesh is as sound, and the hole wall that a groove holds
+    // back is told.
     void tamano_demo_data()
     {
         QTest::addColumn<bool>("limites");
-        QTest::newRow("prosthesis") << false;
-        QTest::newRow("boundary") << true;
+        QTest::addColumn<bool>("defectos");
+        QTest::newRow("prosthesis") << false << false;
+        QTest::newRow("boundary") << true << false;
+        QTest::newRow("prosthesis with a groove behind a hole wall, a speck and a spike") << false << true;
     }
     void tamano_demo()
     {
         QFETCH(bool, limites);
+        QFETCH(bool, defectos);
         PlanDemo plan;
         SuperficieGuia stl;
         ChequeoMalla chequeo;
         QByteArray log;
-        QVERIFY(GuiaDemo(limites, plan, stl, chequeo, log));
+        QVERIFY(GuiaDemo(limites, plan, stl, chequeo, log, defectos));
         QVERIFY2(chequeo.Valida(), chequeo.Texto().c_str());
         const int cruces = Autointersecciones(stl),
                   pliegues = pliegues_prueba::Pliegues(stl.vertices, stl.triangulos);
@@ -702,6 +730,11 @@ private slots:
             qInfo("%s, bore %.3f mm: wall %d vertices, diameter %.3f mm (median), farthest %.3f mm off; %d "
                   "vertices inside",
                   t.nombre, 2 * t.radio, m.pared, 2 * m.mediana, m.desvio, m.dentro);
+            // The groove holds implant 2's hole wall short of its cylinder, and the builder says so.
+            if (defectos && t.agujero && QByteArray(t.nombre) == "implant 2") {
+                QVERIFY(log.contains("vertices de los canales quedan antes de su cilindro"));
+                continue;
+            }
             bien = bien && m.dentro == 0 && m.desvio <= 0.05 &&
                    (t.agujero ? m.pared > 50 && std::fabs(m.mediana - t.radio) <= 0.025 : m.pared == 0 || m.pared > 50);
         }
