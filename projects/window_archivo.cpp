@@ -8,6 +8,7 @@
 #include "projects/texto_formato.h"
 #include "shell/log.h"
 #include "views/glwidget.h"
+#include "views/volumen_textura.h"
 
 bool Window::ExtraerDeProyecto(const QString& nombre)
 {
@@ -85,10 +86,22 @@ void Window::AjustarAlArchivoDanado()
     MarcarPasoNervio();
     ActualizarPasos(false);
     // A guide stands on the steps before it: without them (its coupling lost) it would be drawn
-    // out of place.
-    if (guia_creada && !pasos[9]) {
+    // out of place. One from the scanned prosthesis stands on the coupling alone: the opening
+    // clears its step once implants or pins are placed, whole archive or not.
+    const bool base_guia = modo_acople == 1 ? pasos[7] : pasos[9];
+    if (guia_creada && !base_guia) {
         guia_creada = false;
+        // The 3D bar's guide button goes off with it.
+        if (ver_guia && glWidgetPrincipal)
+            glWidgetPrincipal->VisualizarGQ();
         ver_guia = false;
+        for (GLWidget* v : vistas)
+            v->update();
+    }
+    // A lost cut would leave the axial view below the volume, black: it cuts the volume's
+    // middle, as in a new project, until the user moves it.
+    if (archivo_danado.ilegibles.contains(QStringLiteral("corte_axial.def")) && glWidgetPanoramica) {
+        FijarCorteAxial(CorteAxialMedio(glWidgetPanoramica->caja_volumen));
         for (GLWidget* v : vistas)
             v->update();
     }

@@ -5,6 +5,8 @@
 // nothing and ends a measurement being taken. The projects are copies of one made by the
 // creation sequence.
 #include <QAction>
+#include <QIcon>
+#include <QPushButton>
 #include <QMenu>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -17,12 +19,14 @@
 #include "creacion_prueba.h"
 #include "guide/malla_superficie.h"
 #include "projects/formatos_marcas.h"
+#include "registration/flujo_acople.h"
 #include "registration/importar_protesis.h"
 #include "shell/mensaje.h"
 #include "projects/archivo_proyecto.h"
 #include "projects/calibracion_complemento.h"
 #include "projects/formatos_planificacion.h"
 #include "tools/mediciones.h"
+#include "views/barras_vista.h"
 #include "views/glwidget.h"
 #include "views/volumen_textura.h"
 
@@ -163,16 +167,18 @@ class TestProyectoDanado : public QObject
     // the coupling's steps do not hold).
     bool pasos_plan_[CTD_PASOS] = {};
     bool guia_plan_ = false;
+    QString plan_modo1_;  // the plan coupled in mode 1, made by the first case that needs it
 
     // A walk-like plan on a copy of the template, saved and closed: the arch, a nerve, the
-    // coupling in mode 2 (the complement's folder and frame, its marks, the transforms), two
-    // implants, a pin, a measurement and the guide.
+    // coupling in mode `modo` (the complement's folder and frame, its marks, the transforms), two
+    // implants, a pin, a measurement and the guide. In mode 1 the complement's volume is put
+    // beside the archive, so that the coupling's steps hold when it is opened.
     static bool Falla(const char* que)
     {
         qWarning("GrabarPlan: %s", que);
         return false;
     }
-    bool GrabarPlan(const QString& destino)
+    bool GrabarPlan(const QString& destino, int modo = 2)
     {
         Copia c(plantilla_);
         Window* w = c.w;
@@ -234,12 +240,14 @@ class TestProyectoDanado : public QObject
         const float giro[3] = {0.0f, 0.0f, 0.0f};
         if (!w->GrabarTextoProyecto("ruta_protesis.txt", EscribirRutaProtesis(QStringLiteral("/dicom/complemento")))
             || !w->GrabarTextoProyecto("limites_protesis.txt", EscribirLimites(marco, true))
-            || !w->GrabarTextoProyecto("marcas_acople_tp.txt", EscribirMarcasAcople(marcas))
-            || !w->GrabarTextoProyecto("marcas_acople_tm.txt", EscribirMarcasAcople(marcas))
+            || !w->GrabarTextoProyecto(ArchivoMarcasPaciente(modo), EscribirMarcasAcople(marcas))
+            || !w->GrabarTextoProyecto(ArchivoMarcasElemento(modo), EscribirMarcasAcople(marcas))
             || !w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(t, giro))
             || !w->GrabarTextoProyecto("trt_1.txt", EscribirTransformacion(t, giro)))
             return Falla("step 2");
-        w->modo_acople = 2;
+        if (modo == 1 && !EscribirVolumenPrueba(c.carpeta + QStringLiteral("/protesis"), VolumenPrueba()))
+            return Falla("complement volume");
+        w->modo_acople = modo;
         for (int i = 0; i <= 9; ++i)
             w->pasos[i] = true;
         // The guide: a small closed surface, as a builder leaves one.
@@ -546,7 +554,7 @@ private slots:
         Window* w = c.w;
         const QByteArray sano = LeerTodo(c.Archivo());
         const QVector<RegistroEn> registros = RegistrosEn(sano);
-        const int corte = int(sano.size() * fraccion);
+        const int corte = fraccion > 0.0 ? int(sano.size() * fraccion) : int(sano.lastIndexOf(kCierre)) - 1;
         QVERIFY(Grabar(c.Archivo(), sano.left(corte)));
 
         // What went with the cut, in the archive's order.
@@ -612,6 +620,10 @@ private slots:
         QVERIFY(en_parte("clips.def", w->ctd_clips, 1));
         QVERIFY(en_parte("medidas.def", w->ctd_mediciones, 1));
         QCOMPARE(w->guia_creada, guia_plan_ && w->pasos[9]);
+        // A lost axial cut: every view cuts the volume's middle, not below it.
+        if (perdido("corte_axial.def"))
+            for (GLWidget* v : w->vistas)
+                QCOMPARE(v->limites[4], CorteAxialMedio(w->glWidgetPanoramica->caja_volumen));
 
         // The message once more, for a picture of it.
         respondedor.reset();
@@ -629,6 +641,70 @@ private slots:
             espera.start(50);
             w->AvisarArchivoDanado();
         }
+    }
+
+    // A guide from the scanned prosthesis (mode 1, implants and a pin placed) stands on its
+    // coupling: cut where the transforms are lost it is not drawn, cut after them it is drawn as
+    // when the archive is whole, and the message says nothing of the coupling.
+    void guiaModo1_data()
+    {
+        QTest::addColumn<double>("fraccion");
+        // 0: the last byte before the closing record gone.
+        for (double f : {0.3, 0.5, 0.7, 0.9, 0.0})
+            QTest::newRow(qPrintable(QString::number(f))) << f;
+    }
+    void guiaModo1()
+    {
+        QFETCH(double, fraccion);
+        if (plan_modo1_.isEmpty()) {
+            const QString plan = plantilla_dir_.path() + QStringLiteral("/plan_modo1");
+            QVERIFY(GrabarPlan(plan, 1));
+            plan_modo1_ = plan;
+        }
+        Copia c(plan_modo1_);
+        Window* w = c.w;
+        const QByteArray sano = LeerTodo(c.Archivo());
+        bool ver_guia = false;
+        {
+            // Whole: the coupling holds and the guide is drawn.
+            RespondedorMensajes mensajes;
+            mensajes.responder(1, 3);
+            QVERIFY(c.AbrirPorRecientes());
+            QCOMPARE(w->estado_aplicacion, 1);
+            QVERIFY(w->es_protesis && w->pasos[7]);
+            QCOMPARE(w->modo_acople, 1);
+            QVERIFY(w->guia_creada);
+            ver_guia = w->ver_guia;
+            RespondedorMensajes al_cerrar;
+            al_cerrar.responder(2);
+            w->accion_cerrar_proyecto->trigger();
+            QCOMPARE(w->estado_aplicacion, 0);
+        }
+        const int corte = fraccion > 0.0 ? int(sano.size() * fraccion) : int(sano.lastIndexOf(kCierre)) - 1;
+        QVERIFY(Grabar(c.Archivo(), sano.left(corte)));
+        bool acople_perdido = false;
+        qInfo("cut at %d of %d bytes, in %s", corte, int(sano.size()), qPrintable(CortadoEn(sano, corte)));
+        for (const RegistroEn& r : RegistrosEn(sano))
+            if (r.fin > corte && (r.nombre == QLatin1String("trt.txt") || r.nombre == QLatin1String("trt_1.txt")
+                                  || r.nombre == QLatin1String("BH.txt")))
+                acople_perdido = true;
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 3);
+        QVERIFY(c.AbrirPorRecientes());
+        QCOMPARE(w->estado_aplicacion, 1);
+        const int k = mensajes.titulos.indexOf(w->textos[555].simplified());
+        QVERIFY2(k >= 0, qPrintable(mensajes.titulos.join(QLatin1Char('|'))));
+        if (!acople_perdido)
+            QVERIFY(!mensajes.textos.value(k).endsWith(Visto(w->textos[581])));
+        QCOMPARE(w->pasos[7], !acople_perdido);
+        QCOMPARE(w->guia_creada, !acople_perdido);
+        QCOMPARE(w->ver_guia, !acople_perdido && ver_guia);
+        // The 3D bar's guide button shows what is drawn.
+        GLWidget* barra = w->glWidgetPrincipal->PortadoraBarra3D();
+        QVERIFY(barra && barra->boton3d_gq);
+        const QImage boton = barra->boton3d_gq->icon().pixmap(32).toImage();
+        const QPixmap* guia = barra->imagenes_barra3d[int(ElementoBarra::Guia)];
+        QCOMPARE(boton, QIcon(guia[w->ver_guia ? 1 : 0]).pixmap(32).toImage());
     }
 
     // A threshold saved from Preferences while a damaged archive is held is a change to save:
