@@ -405,6 +405,28 @@ Vec NormalTriangulo(const SuperficieGuia& s, const std::array<int32_t, 3>& t)
     return {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
 }
 
+// Whether two triangles with normals na and nb fold onto each other: the cosine between them
+// is below -0.5.
+bool NormalesPlegadas(const Vec& na, const Vec& nb)
+{
+    const double l = std::sqrt((double(na[0]) * na[0] + double(na[1]) * na[1] + double(na[2]) * na[2]) *
+                               (double(nb[0]) * nb[0] + double(nb[1]) * nb[1] + double(nb[2]) * nb[2]));
+    return l > 0 && (double(na[0]) * nb[0] + double(na[1]) * nb[1] + double(na[2]) * nb[2]) < -0.5 * l;
+}
+
+// The corners of the triangles of the pairs, sorted, each once.
+std::vector<int32_t> VerticesDePares(const SuperficieGuia& s, const std::vector<std::array<int32_t, 2>>& pares)
+{
+    std::vector<int32_t> vertices;
+    for (const auto& par : pares)
+        for (int32_t t : par)
+            for (int32_t v : s.triangulos[std::size_t(t)])
+                vertices.push_back(v);
+    std::sort(vertices.begin(), vertices.end());
+    vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
+    return vertices;
+}
+
 // A point against a channel's axis (x column, y row, z slice): its parameter t along the axis
 // (0 at a, 1 at b), its radial offset from the axis and that offset's length. False for a channel
 // without length or radius.
@@ -849,10 +871,7 @@ Despliegue DesplegarPliegues(SuperficieGuia& s, const std::vector<int32_t>& inic
                         const auto& tb = s.triangulos[std::size_t(u)];
                         if (tb[0] != b && tb[1] != b && tb[2] != b)
                             continue;
-                        const Vec nb = NormalTriangulo(s, tb);
-                        const double l = std::sqrt((double(na[0]) * na[0] + double(na[1]) * na[1] + double(na[2]) * na[2]) *
-                                                   (double(nb[0]) * nb[0] + double(nb[1]) * nb[1] + double(nb[2]) * nb[2]));
-                        if (l > 0 && (double(na[0]) * nb[0] + double(na[1]) * nb[1] + double(na[2]) * nb[2]) < -0.5 * l)
+                        if (NormalesPlegadas(na, NormalTriangulo(s, tb)))
                             propios.push_back({int32_t(i), u});
                     }
                 }
@@ -862,14 +881,7 @@ Despliegue DesplegarPliegues(SuperficieGuia& s, const std::vector<int32_t>& inic
         for (const auto& propios : hallados)
             pares.insert(pares.end(), propios.begin(), propios.end());
         std::sort(pares.begin(), pares.end());
-        std::vector<int32_t> vertices;
-        for (const auto& par : pares)
-            for (int32_t t : par)
-                for (int32_t v : s.triangulos[std::size_t(t)])
-                    vertices.push_back(v);
-        std::sort(vertices.begin(), vertices.end());
-        vertices.erase(std::unique(vertices.begin(), vertices.end()), vertices.end());
-        return vertices;
+        return VerticesDePares(s, pares);
     };
     std::vector<int32_t> en_pliegue = pliegues();
     if (en_pliegue.empty())
@@ -895,20 +907,11 @@ Despliegue DesplegarPliegues(SuperficieGuia& s, const std::vector<int32_t>& inic
             // A move folds no edge: only the folding edges found may have opened.
             pares.erase(std::remove_if(pares.begin(), pares.end(),
                                        [&](const std::array<int32_t, 2>& par) {
-                                           const Vec na = NormalTriangulo(s, s.triangulos[std::size_t(par[0])]),
-                                                     nb = NormalTriangulo(s, s.triangulos[std::size_t(par[1])]);
-                                           const double l = std::sqrt((double(na[0]) * na[0] + double(na[1]) * na[1] + double(na[2]) * na[2]) *
-                                                                      (double(nb[0]) * nb[0] + double(nb[1]) * nb[1] + double(nb[2]) * nb[2]));
-                                           return !(l > 0 && (double(na[0]) * nb[0] + double(na[1]) * nb[1] + double(na[2]) * nb[2]) < -0.5 * l);
+                                           return !NormalesPlegadas(NormalTriangulo(s, s.triangulos[std::size_t(par[0])]),
+                                                                    NormalTriangulo(s, s.triangulos[std::size_t(par[1])]));
                                        }),
                         pares.end());
-            en_pliegue.clear();
-            for (const auto& par : pares)
-                for (int32_t t : par)
-                    for (int32_t v : s.triangulos[std::size_t(t)])
-                        en_pliegue.push_back(v);
-            std::sort(en_pliegue.begin(), en_pliegue.end());
-            en_pliegue.erase(std::unique(en_pliegue.begin(), en_pliegue.end()), en_pliegue.end());
+            en_pliegue = VerticesDePares(s, pares);
             if (!movido)
                 break;
         }
@@ -932,10 +935,7 @@ Despliegue DesplegarPliegues(SuperficieGuia& s, const std::vector<int32_t>& inic
                         }
                     if (otro < 0 || (otro == par[0] && t == par[1]))
                         continue;   // the shared edge once
-                    const Vec no = NormalTriangulo(s, s.triangulos[std::size_t(otro)]);
-                    const double l = std::sqrt((double(nt[0]) * nt[0] + double(nt[1]) * nt[1] + double(nt[2]) * nt[2]) *
-                                               (double(no[0]) * no[0] + double(no[1]) * no[1] + double(no[2]) * no[2]));
-                    cuenta += l > 0 && (double(nt[0]) * no[0] + double(nt[1]) * no[1] + double(nt[2]) * no[2]) < -0.5 * l;
+                    cuenta += NormalesPlegadas(nt, NormalTriangulo(s, s.triangulos[std::size_t(otro)]));
                 }
             }
             return cuenta;
