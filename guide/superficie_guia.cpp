@@ -349,6 +349,18 @@ void Vecinos(const SuperficieGuia& s, std::vector<int32_t>& inicio, std::vector<
     }
 }
 
+// The mean of the neighbours of vertex v, which has some.
+Vec MediaVecinos(const SuperficieGuia& s, const std::vector<int32_t>& inicio, const std::vector<int32_t>& lista,
+                 std::size_t v)
+{
+    Vec media = {0, 0, 0};
+    for (int32_t j = inicio[v]; j < inicio[v + 1]; ++j)
+        for (int e = 0; e < 3; ++e)
+            media[std::size_t(e)] += s.vertices[std::size_t(lista[std::size_t(j)])][std::size_t(e)];
+    const float cuenta = float(inicio[v + 1] - inicio[v]);
+    return {media[0] / cuenta, media[1] / cuenta, media[2] / cuenta};
+}
+
 void Taubin(SuperficieGuia& s, const std::vector<int32_t>& inicio, const std::vector<int32_t>& lista)
 {
     std::vector<Vec> siguiente(s.vertices.size());
@@ -808,14 +820,9 @@ int AjustarCanales(SuperficieGuia& s, const std::vector<int32_t>& inicio, const 
                 const std::size_t w = std::size_t(lista[std::size_t(k)]);
                 if (en_pared[w] || inicio[w] == inicio[w + 1])
                     continue;
-                Vec media = {0, 0, 0};
-                for (int32_t j = inicio[w]; j < inicio[w + 1]; ++j)
-                    for (int e = 0; e < 3; ++e)
-                        media[std::size_t(e)] += s.vertices[std::size_t(lista[std::size_t(j)])][std::size_t(e)];
-                const float cuenta = float(inicio[w + 1] - inicio[w]);
+                const Vec media = MediaVecinos(s, inicio, lista, w);
                 const Vec& p = s.vertices[w];
-                mover.Mover(int32_t(w), {0.5f * (p[0] + media[0] / cuenta), 0.5f * (p[1] + media[1] / cuenta),
-                                         0.5f * (p[2] + media[2] / cuenta)});
+                mover.Mover(int32_t(w), {0.5f * (p[0] + media[0]), 0.5f * (p[1] + media[1]), 0.5f * (p[2] + media[2])});
             }
         pasadas();
     }
@@ -897,12 +904,7 @@ Despliegue DesplegarPliegues(SuperficieGuia& s, const std::vector<int32_t>& inic
                 const std::size_t w = std::size_t(v);
                 if (inicio[w] == inicio[w + 1])
                     continue;
-                Vec media = {0, 0, 0};
-                for (int32_t j = inicio[w]; j < inicio[w + 1]; ++j)
-                    for (int e = 0; e < 3; ++e)
-                        media[std::size_t(e)] += s.vertices[std::size_t(lista[std::size_t(j)])][std::size_t(e)];
-                const float cuenta = float(inicio[w + 1] - inicio[w]);
-                movido |= mover.Mover(v, {media[0] / cuenta, media[1] / cuenta, media[2] / cuenta});
+                movido |= mover.Mover(v, MediaVecinos(s, inicio, lista, w));
             }
             // A move folds no edge: only the folding edges found may have opened.
             pares.erase(std::remove_if(pares.begin(), pares.end(),
