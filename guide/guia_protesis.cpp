@@ -133,6 +133,20 @@ void Caminar(const double desde[3], const double hasta[3], double primero, doubl
     }
 }
 
+// Whether material (h or more) lies inside the cylinder, off its wall's half voxel.
+bool HayMaterialDentro(const VolumenGuia& v, const float A[3], const float B[3], float rv, int h)
+{
+    Cilindro k;
+    if (!PrepararCilindro(v, A, B, rv, k))
+        return false;
+    h = AcotarUmbralGuia(h);
+    bool hay = false;
+    Recorrer(k, [&](int s, int f, int c, const double*, double, const double*, double d) {
+        hay = hay || (d <= k.rv - 0.5 && v.datos[Indice(v, s, f, c)] >= h);
+    });
+    return hay;
+}
+
 void PuntoFloat(const double p[3], float out[3])
 {
     for (int e = 0; e < 3; ++e)
@@ -365,8 +379,19 @@ bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m
             LlenarCilindroConectado(v, A, B, r1, h, lista);
         else if (m.modo_acople == 2)
             LlenarCilindroFueraElemento(v, A, B, r1, h, m.elemento, m.umbral);
+        // The seat's room runs 25 mm past the seat, and on a voxel at a time while the guide still
+        // has material across it: the channel always opens on the guide's outside.
+        double fin = imp.longitud / 2.0 + 25.0;
+        const double paso = 1.0 / voxeles_mm;
+        const double tope = fin + std::max({v.rodajas, v.filas, v.columnas}) * paso;
+        for (; fin < tope; fin += paso) {
+            a_lo_largo(imp.posicion, imp.eje, s * fin, A);
+            a_lo_largo(imp.posicion, imp.eje, s * (fin + paso), B);
+            if (!HayMaterialDentro(v, A, B, r1, h))
+                break;
+        }
         a_lo_largo(imp.posicion, imp.eje, s * (imp.longitud / 2.0 + 9.0), A);
-        a_lo_largo(imp.posicion, imp.eje, s * (imp.longitud / 2.0 + 25.0), B);
+        a_lo_largo(imp.posicion, imp.eje, s * fin, B);
         VaciarCilindroGuia(v, A, B, r1, h, lista);
     }
     for (int i = 0; i < m.ctd_implantes; ++i) {

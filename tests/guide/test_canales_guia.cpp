@@ -369,14 +369,15 @@ void Defectos(std::vector<uint8_t>& v, uint8_t material)
 
 // Builds the guide in either mode and writes it as the program does; the STL read back.
 bool GuiaDemo(bool limites, PlanDemo& plan, SuperficieGuia& stl, ChequeoMalla& chequeo, QByteArray& log,
-              bool defectos = false)
+              bool defectos = false, bool alto = false)
 {
     PlanificarDemo(limites ? 2 : 1, plan);
     SuperficieGuia malla;
     if (!limites) {
-        // The prosthesis: a slab over slices 16..40, rows 6..57, columns 20..205.
+        // The prosthesis: a slab over slices 16..40 (a tall one up to the second last, past the
+        // seats' 25 mm room), rows 6..57, columns 20..205.
         std::vector<uint8_t> v(size_t(DC) * DF * DS, 0);
-        for (int k = 16; k <= 40; ++k)
+        for (int k = 16; k <= (alto ? DS - 2 : 40); ++k)
             for (int j = 6; j <= 57; ++j)
                 for (int i = 20; i <= 205; ++i)
                     v[IndiceDemo(k, j, i)] = 180;
@@ -392,11 +393,11 @@ bool GuiaDemo(bool limites, PlanDemo& plan, SuperficieGuia& stl, ChequeoMalla& c
         chequeo = m.chequeo;
         log = m.aviso;
     } else {
-        // The element: a block over slices 0..24, rows 10..53, columns 24..200, under a shell 4
-        // voxels thick inside a boundary drawn around it at slice 20.
+        // The element: a block over slices 0..24 (a tall one up to 6 below the top), rows 10..53,
+        // columns 24..200, under a shell 4 voxels thick inside a boundary drawn around it at slice 20.
         const DatosPoligonal arco = ArcoPrueba(QList<QPointF>{{-0.8, 0}, {0.8, 0}}, false);
         std::vector<uint8_t> im(size_t(DC) * DF * DS, 0);
-        for (int k = 0; k <= 24; ++k)
+        for (int k = 0; k <= (alto ? DS - 6 : 24); ++k)
             for (int j = 10; j <= 53; ++j)
                 for (int i = 24; i <= 200; ++i)
                     im[IndiceDemo(k, j, i)] = 200;
@@ -654,6 +655,23 @@ MedidaTaladro MedirTaladro(const SuperficieGuia& s, const Taladro& t)
     return m;
 }
 
+// Triangles across a bore's axis from half a millimetre past its end to 80 mm out: none when the
+// channel opens on the guide's outside.
+int CrucesMasAlla(const SuperficieGuia& s, const Taladro& t)
+{
+    std::array<float, 3> a, b;
+    for (int e = 0; e < 3; ++e) {
+        a[size_t(e)] = float(t.punto[size_t(e)] + (t.hasta + 0.5) * t.direccion[size_t(e)]);
+        b[size_t(e)] = float(t.punto[size_t(e)] + (t.hasta + 80.0) * t.direccion[size_t(e)]);
+    }
+    const Punto64 p = EnRed(a), q = EnRed(b);
+    int n = 0;
+    for (const auto& tri : s.triangulos)
+        n += SegmentoTriangulo(p, q, EnRed(s.vertices[size_t(tri[0])]), EnRed(s.vertices[size_t(tri[1])]),
+                               EnRed(s.vertices[size_t(tri[2])]));
+    return n;
+}
+
 } // namespace
 
 class TestCanalesGuia : public QObject
@@ -706,19 +724,23 @@ private slots:
     {
         QTest::addColumn<bool>("limites");
         QTest::addColumn<bool>("defectos");
-        QTest::newRow("prosthesis") << false << false;
-        QTest::newRow("boundary") << true << false;
-        QTest::newRow("prosthesis with a groove behind a hole wall, a speck and a spike") << false << true;
+        QTest::addColumn<bool>("alto");
+        QTest::newRow("prosthesis") << false << false << false;
+        QTest::newRow("boundary") << true << false << false;
+        QTest::newRow("prosthesis with a groove behind a hole wall, a speck and a spike") << false << true << false;
+        QTest::newRow("prosthesis rising past the seats' room") << false << false << true;
+        QTest::newRow("boundary over an element rising past the seats' room") << true << false << true;
     }
     void tamano_demo()
     {
         QFETCH(bool, limites);
         QFETCH(bool, defectos);
+        QFETCH(bool, alto);
         PlanDemo plan;
         SuperficieGuia stl;
         ChequeoMalla chequeo;
         QByteArray log;
-        QVERIFY(GuiaDemo(limites, plan, stl, chequeo, log, defectos));
+        QVERIFY(GuiaDemo(limites, plan, stl, chequeo, log, defectos, alto));
         QVERIFY2(chequeo.Valida(), chequeo.Texto().c_str());
         const int cruces = Autointersecciones(stl),
                   pliegues = pliegues_prueba::Pliegues(stl.vertices, stl.triangulos);
@@ -735,8 +757,16 @@ private slots:
                 QVERIFY(log.contains("vertices de los canales quedan antes de su cilindro"));
                 continue;
             }
-            bien = bien && m.dentro == 0 && m.desvio <= 0.05 &&
-                   (t.agujero ? m.pared > 50 && std::fabs(m.mediana - t.radio) <= 0.025 : m.pared == 0 || m.pared > 50);
+            // A sleeve goes in from the outside: nothing closes an implant's channel past its seat.
+            const int tapas = t.agujero && t.desde > 0 ? CrucesMasAlla(stl, t) : 0;
+            if (tapas)
+                qInfo("%s: %d triangles across the axis past the seat", t.nombre, tapas);
+            // Over the tall element the shell lies wholly above the sleeves' holes: only the seats'
+            // room goes through it.
+            const bool sin_pared = m.pared == 0 && alto && limites && t.desde > 0;
+            bien = bien && tapas == 0 && m.dentro == 0 && m.desvio <= 0.05 &&
+                   (t.agujero && !sin_pared ? m.pared > 50 && std::fabs(m.mediana - t.radio) <= 0.025
+                                            : m.pared == 0 || m.pared > 50);
         }
         QVERIFY(bien);
         QCOMPARE(cruces, 0);

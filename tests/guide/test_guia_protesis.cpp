@@ -215,7 +215,10 @@ void TestGuiaProtesis::canales()
     m.implantes = &imp;
     m.ctd_implantes = 1;
 
+    // Material up to slice 109, below the threshold above it (not 0: the fit takes the 0
+    // voxels): the guide ends inside the seat's room, whose end the carving keeps.
     std::vector<unsigned char> vol(size_t(nc) * nf * ns, 200);
+    std::fill(vol.begin() + long(size_t(110) * nf * nc), vol.end(), 50);
     ListaBordesCanal lista;
     QVERIFY(PerforarCanalesImplantes({vol.data(), ns, nf, nc}, 200, m, lista));
     Vec c, u;
