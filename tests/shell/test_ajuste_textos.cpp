@@ -722,10 +722,13 @@ private slots:
             [&]() { return v->MenuMedicion(); },
         };
         for (const auto& abrir : menus) {
-            QTimer::singleShot(50, [&]() {
+            QObject contexto;
+            EsperarFocoLiberado();
+            AlAparecer(&contexto, QStringLiteral("a view's pop-up menu"), []() -> QWidget* {
                 auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-                if (!menu)
-                    return;
+                return menu && menu->isVisible() ? menu : nullptr;
+            }, [&](QWidget* v) {
+                auto* menu = static_cast<QMenu*>(v);
                 ++vistos;
                 for (QAction* a : menu->actions()) {
                     const int disponible = menu->actionGeometry(a).width();
@@ -917,8 +920,8 @@ private slots:
         QTest::addColumn<char>("idioma");
         QTest::addColumn<QString>("elegir");  // the accept button
         QTest::addColumn<QString>("cancelar");
-        QTest::newRow("castellano") << 'E' << "Abrir" << "Cancelar";
-        QTest::newRow("ingles") << 'I' << "Open" << "Cancel";
+        QTest::newRow("castellano") << 'E' << "&Seleccionar" << "Cancelar";
+        QTest::newRow("ingles") << 'I' << "&Choose" << "Cancel";
     }
     void dialogo_archivos()
     {
@@ -927,6 +930,9 @@ private slots:
         QFETCH(QString, cancelar);
         EntornoPrueba entorno;
         MainWindow ventana(idioma);
+        // The language change the window posts reaches its widgets before a user can open the
+        // chooser; arriving after, it would turn the chooser's button back to the plain "Open".
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
         Window* w = ventana.espacio_trabajo;
         PreviewFileDialog d(w, w->textos[102], entorno.ruta(), QStringLiteral("Image Files (*.dcm);;"));
         d.setOption(QFileDialog::DontUseNativeDialog, true);
