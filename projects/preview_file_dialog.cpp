@@ -1,9 +1,11 @@
 #include "projects/preview_file_dialog.h"
 
+#include <QAbstractItemView>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSplitter>
 
 #include "projects/nuevo_proyecto.h"
 #include "projects/tomografia.h"
@@ -88,6 +90,23 @@ void PreviewFileDialog::accept()
         }
     }
     QFileDialog::accept();
+}
+
+void PreviewFileDialog::showEvent(QShowEvent* evento)
+{
+    QFileDialog::showEvent(evento);
+    // Qt's places bar starts narrower than its entries' names ("Computer" was cut short).
+    auto* lugares = findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+    auto* division = findChild<QSplitter*>(QStringLiteral("splitter"));
+    if (!lugares || !division || division->count() < 2)
+        return;
+    const int falta = lugares->sizeHintForColumn(0) - lugares->viewport()->width();
+    QList<int> medidas = division->sizes();
+    if (falta <= 0 || medidas.size() < 2)
+        return;
+    medidas[0] += falta;
+    medidas[1] -= falta;
+    division->setSizes(medidas);
 }
 
 PreviewFileDialog::~PreviewFileDialog()

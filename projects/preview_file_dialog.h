@@ -29,6 +29,9 @@ public slots:
     // is always the folder the panel describes.
     void accept() override;
 
+protected:
+    void showEvent(QShowEvent* evento) override;
+
 private:
     QString texto_tecleado;   // the name field's text as the user last typed it
 };

@@ -944,6 +944,11 @@ private slots:
         for (QAbstractButton* b : botones->buttons())
             textos << b->text();
         QVERIFY2(textos.contains(elegir) && textos.contains(cancelar), qPrintable(textos.join(QLatin1String(", "))));
+        // The places bar shows its entries' names whole.
+        auto* lugares = d.findChild<QAbstractItemView*>(QStringLiteral("sidebar"));
+        QVERIFY(lugares);
+        QVERIFY2(lugares->viewport()->width() >= lugares->sizeHintForColumn(0),
+                 qPrintable(QStringLiteral("%1 px for %2 px").arg(lugares->viewport()->width()).arg(lugares->sizeHintForColumn(0))));
         GuardarCaptura(d.grab().toImage(), QStringLiteral("dialogo_archivos_%1").arg(idioma));
         d.hide();
     }
