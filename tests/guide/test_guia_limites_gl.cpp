@@ -18,6 +18,7 @@
 #include "projects/formatos_planificacion.h"
 #include "proyecto_vistas.h"
 #include "shell/mainwindow.h"
+#include "tools/herramienta_arco.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
 
@@ -60,7 +61,7 @@ void Escribir(const QString& ruta, const QByteArray& bytes)
 // the second and third teeth.
 struct ProyectoModo2
 {
-    explicit ProyectoModo2(char idioma = 'E', bool separado = false, bool con_implante = true)
+    explicit ProyectoModo2(char idioma = 'E', bool separado = false, bool con_implante = true, bool con_arco = true)
         : ventana(idioma), w(ventana.espacio_trabajo), proyecto(entorno, w, Paciente())
     {
         if (!proyecto.valido)
@@ -77,7 +78,8 @@ struct ProyectoModo2
         p.puntos[1][0] = 0.8f;
         p.semilargo[0] = p.semilargo[1] = 0.3f;
         p.segmento[1] = 1;
-        Escribir(proyecto.carpeta + "poligonal.def", EscribirPoligonal(p));
+        if (con_arco)
+            Escribir(proyecto.carpeta + "poligonal.def", EscribirPoligonal(p));
         for (float& t : w->tamano_voxel)
             t = 1.0f;
         if (QTest::currentTestFailed() || !w->ActualizarEstadoProyecto())
@@ -279,6 +281,43 @@ private slots:
             despues.save(qEnvironmentVariable("DV_CAPTURAS") + QStringLiteral("/guia_limites_vista_%1.png").arg(idioma));
         VerificarGuiaDibujada(w, principal, antes, despues);
         w->window()->hide();
+    }
+
+    // An arch drawn anew with the tool, as a user starts: the guide's band takes the element
+    // across, so the guide covers the bar (rows 10-21) with a wall on each side of it.
+    void arcoNuevo()
+    {
+        ProyectoModo2 p('E', false, true, false);
+        QVERIFY(p.cargado);
+        Window* w = p.w;
+        GLWidget* principal = w->glWidgetPrincipal;
+        QVERIFY(p.Mostrar());
+        GLWidget* axial = w->glWidgetAxial;
+        principal->ReiniciarPoligonal();
+        QCOMPARE(w->ctd_ptos, 0);
+        axial->Poligonal();
+        QVERIFY(w->modo_poligonal);
+        for (float x : {-0.8f, 0.8f})
+            axial->EditarArcoYNervios(OP_ARCO_PRESION, 0, 0, x, 0.0f);
+        axial->Poligonal();
+        QCOMPARE(w->ctd_ptos, 2);
+        QVERIFY(w->seccion_definida);
+
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 3);
+        principal->GenerarVolumenGuiaQuirurgica();
+        QVERIFY2(mensajes.mostrados == 0, qPrintable(mensajes.textos.join(" | ")));
+        QVERIFY(w->guia_creada);
+        for (int i : {20, 40, 60}) {
+            int desde = F, hasta = -1;
+            for (int k = 0; k < S; ++k)
+                for (int j = 0; j < F; ++j)
+                    if (w->Ig[(std::size_t(k) * F + j) * C + i] == MATERIAL_GUIA) {
+                        desde = std::min(desde, j);
+                        hasta = std::max(hasta, j);
+                    }
+            QVERIFY2(desde < 10 && hasta > 21, qPrintable(QStringLiteral("column %1: guide rows %2-%3").arg(i).arg(desde).arg(hasta)));
+        }
     }
 
     // Each failure: its message, then no guide and nothing held.
