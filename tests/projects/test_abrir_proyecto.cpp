@@ -593,9 +593,11 @@ private slots:
             filas[0] = m->actionGeometry(m->actions().value(0));
             filas[1] = m->actionGeometry(tercera);
             antes = m->grab().toImage();
-            // A menu takes the pointer's first small moves for a hand at rest: several steps.
+            // A menu takes the pointer's first small moves for a hand at rest: several steps,
+            // each delivered to the menu's window at once (moving the server's pointer leaves
+            // them to the server, which under load hands them over merged, or late).
             for (int i = 0; i < 10; ++i)
-                QTest::mouseMove(m, filas[1].center() + QPoint(2 * i - 10, 0));
+                QTest::mouseMove(m->windowHandle(), filas[1].center() + QPoint(2 * i - 10, 0));
             activa = QTest::qWaitFor([&]() { return m->activeAction() == tercera; }, 5000);
             despues = m->grab().toImage();
             QTest::keyClick(m, Qt::Key_Escape);
