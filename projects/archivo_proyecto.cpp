@@ -353,10 +353,28 @@ FILE* CrearTemporal(const Operacion& op, const QByteArray& carpeta)
     if (op.Simula(Fallo::CREAR_TEMPORAL))
         errno = ENOSPC;
     else
-        f = std::fopen(ruta.constData(), "wb");
+        f = std::fopen(ruta.constData(), "wb+");
     if (!f)
         op.Error("no se pudo crear", ruta, errno);
     return f;
+}
+
+// Whether the temporary file, complete, holds exactly the bytes of the archive.
+bool MismosBytes(FILE* tmp, FILE* dat)
+{
+    if (std::fflush(tmp) != 0 || std::fseek(tmp, 0, SEEK_END) != 0 || std::fseek(dat, 0, SEEK_END) != 0 ||
+        std::ftell(tmp) != std::ftell(dat))
+        return false;
+    std::rewind(tmp);
+    std::rewind(dat);
+    char a[4096], b[4096];
+    for (;;) {
+        const size_t n = std::fread(a, 1, sizeof a, tmp);
+        if (std::fread(b, 1, sizeof b, dat) != n || std::memcmp(a, b, n) != 0)
+            return false;
+        if (n < sizeof a)
+            return !std::ferror(tmp) && !std::ferror(dat);
+    }
 }
 
 // Closes and removes a temporary file left incomplete (kept when the test abandons).
@@ -537,9 +555,19 @@ bool ArchivoProyecto::Archivar(const QByteArray& carpeta, const QString& nombre,
         ok = CopiarTramo(dat, w, u, u.fin_contenido, u.FinRegistros(), error_lectura);
     ok = ok && w.EscribirCierre();
     const int error_escritura = w.error();
+    // A record put back as it was (a text read through the bracket) would write the archive
+    // as it is: the archive stays untouched, without the flushes to disk and the rename.
+    const bool sin_cambios = ok && dat && MismosBytes(tmp, dat);
     if (dat)
         std::fclose(dat);
     std::fclose(suelto);
+    if (sin_cambios) {
+        std::fclose(tmp);
+        std::remove((carpeta + kTemporal).constData());
+        if (std::remove(ruta_suelto.constData()) != 0)
+            op.Error("no se pudo borrar", ruta_suelto, errno);
+        return true;
+    }
 
     if (!ok) {
         DescartarTemporal(op, tmp, carpeta);

@@ -12,6 +12,8 @@
 
 #include <random>
 
+#include <sys/stat.h>
+
 #include "projects/archivo_danado.h"
 #include "projects/archivo_proyecto.h"
 
@@ -631,6 +633,34 @@ private slots:
         QVERIFY(ArchivoProyecto::Extraer(carpeta, QStringLiteral("BH.txt")));
         QCOMPARE(Leer(QStringLiteral("BH.txt")), QByteArray("1\n2\n"));
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Cerrado(Z("\0ficha.txt\0Ana\n\0BH.txt\0" "1\n2\n"), 2));
+    }
+
+    // A record read and put back as it was leaves the archive's file untouched (no rewrite:
+    // the same file, not a renamed copy); a changed one is written anew.
+    void reponerSinCambios()
+    {
+        const QByteArray archivo = Cerrado(Z("\0ficha.txt\0Ana\n\0BH.txt\0" "1\n"), 2);
+        Escribir(QStringLiteral("proyecto.dat"), archivo);
+        auto nodo = [this]() {
+            struct stat e {};
+            return ::stat((carpeta + "proyecto.dat").constData(), &e) == 0 ? e.st_ino : ino_t(0);
+        };
+        const ino_t antes = nodo();
+        QVERIFY(antes != 0);
+        for (const QString& nombre : {QStringLiteral("ficha.txt"), QStringLiteral("BH.txt")}) {
+            QVERIFY(ArchivoProyecto::Extraer(carpeta, nombre));
+            QVERIFY(ArchivoProyecto::Archivar(carpeta, nombre));
+            QVERIFY(!Existe(nombre));
+        }
+        QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
+        QCOMPARE(nodo(), antes);
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), archivo);
+
+        QVERIFY(ArchivoProyecto::Extraer(carpeta, QStringLiteral("BH.txt")));
+        Escribir(QStringLiteral("BH.txt"), "2\n");
+        QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("BH.txt")));
+        QVERIFY(nodo() != antes);
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Cerrado(Z("\0ficha.txt\0Ana\n\0BH.txt\0" "2\n"), 2));
     }
 
     // Refused input changes nothing and is logged.
