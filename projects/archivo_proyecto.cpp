@@ -377,7 +377,7 @@ bool MismosBytes(FILE* tmp, FILE* dat)
     }
 }
 
-// Closes and removes a temporary file left incomplete (kept when the test abandons).
+// Closes and removes the temporary file (kept when the test abandons).
 void DescartarTemporal(const Operacion& op, FILE* tmp, const QByteArray& carpeta)
 {
     std::fclose(tmp);
@@ -562,8 +562,7 @@ bool ArchivoProyecto::Archivar(const QByteArray& carpeta, const QString& nombre,
         std::fclose(dat);
     std::fclose(suelto);
     if (sin_cambios) {
-        std::fclose(tmp);
-        std::remove((carpeta + kTemporal).constData());
+        DescartarTemporal(op, tmp, carpeta);
         if (std::remove(ruta_suelto.constData()) != 0)
             op.Error("no se pudo borrar", ruta_suelto, errno);
         return true;

@@ -101,9 +101,9 @@ void PreviewFileDialog::showEvent(QShowEvent* evento)
     if (!lugares || !division || division->count() < 2)
         return;
     const int falta = lugares->sizeHintForColumn(0) - lugares->viewport()->width();
-    QList<int> medidas = division->sizes();
-    if (falta <= 0 || medidas.size() < 2)
+    if (falta <= 0)
         return;
+    QList<int> medidas = division->sizes();
     medidas[0] += falta;
     medidas[1] -= falta;
     division->setSizes(medidas);
