@@ -413,28 +413,8 @@ void GLWidget::paintGL()
         for (int e = 0; e < 3; ++e)
             pivote[e] = transformacion_acople.punto_b[e] - centro_escena[e];
         const QMatrix4x4 tc = t * MatrizEscalaComplemento(escala_complemento, pivote);
-        // A complement not yet coupled has no place over the patient: it would hide the jaw.
-        if (ver_protesis && w->ComplementoAcoplado()) {
-            // The complement's pass comes first, so it sends this frame's jaw display itself.
-            if (transparencia_modelo > 10) {
-                PasadaVolumen(true, 2, w->textura_complemento, matriz * tc, true, true, true);
-                dibujado = true;
-            }
-            if (shift_presionado && control_presionado) {
-                dibujado = true;
-                float aristas[24][3];
-                AristasCaja(caja_volumen, aristas);
-                FijarModo(0);
-                FijarMatriz(matriz * tc);
-                SumideroVertices& s = Trazo();
-                s.Comenzar(GL_LINES);
-                s.Color(kGris[0], kGris[1], kGris[2], kGris[3]);
-                for (const auto& a : aristas)
-                    s.Vertice(a[0], a[1], a[2]);
-                s.Terminar();
-            }
-            FijarMatriz(matriz);
-        }
+        // The guide is opaque: drawn before the complement's see-through pass, whose texels in
+        // a drill channel would otherwise fill the depth buffer and hide the channel's walls.
         if (w->GuiaVigente() && w->ver_guia) {
             dibujado = true;
             FijarMatriz(matriz * tc);
@@ -455,6 +435,28 @@ void GLWidget::paintGL()
             }
             glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
             FijarModo(0);
+            FijarMatriz(matriz);
+        }
+        // A complement not yet coupled has no place over the patient: it would hide the jaw.
+        if (ver_protesis && w->ComplementoAcoplado()) {
+            // Of the volume passes the complement's comes first, so it sends this frame's jaw display itself.
+            if (transparencia_modelo > 10) {
+                PasadaVolumen(true, 2, w->textura_complemento, matriz * tc, true, true, true);
+                dibujado = true;
+            }
+            if (shift_presionado && control_presionado) {
+                dibujado = true;
+                float aristas[24][3];
+                AristasCaja(caja_volumen, aristas);
+                FijarModo(0);
+                FijarMatriz(matriz * tc);
+                SumideroVertices& s = Trazo();
+                s.Comenzar(GL_LINES);
+                s.Color(kGris[0], kGris[1], kGris[2], kGris[3]);
+                for (const auto& a : aristas)
+                    s.Vertice(a[0], a[1], a[2]);
+                s.Terminar();
+            }
             FijarMatriz(matriz);
         }
         if (w->ver_distancias) {

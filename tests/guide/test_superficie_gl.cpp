@@ -61,6 +61,17 @@ QByteArray ArchivoReticulado()
     return bytes;
 }
 
+// The block guide with its channels in place, the main view alone on screen.
+void CuboEnPantalla(Window* w)
+{
+    ColocarCubo(w, true);
+    if (QTest::currentTestFailed())
+        return;
+    w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
+    w->window()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+}
+
 enum Dano { CORTO, LARGO, EXCESO, INDICE, VERSION, NO_FINITO };
 
 } // namespace
@@ -146,18 +157,86 @@ private slots:
         EspacioProyecto e;
         Window* w = e.w;
         QVERIFY(w->ActualizarEstadoProyecto());
-        ColocarCubo(w, true);
+        CuboEnPantalla(w);
         if (QTest::currentTestFailed())
             return;
-        w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
-        w->window()->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
         const QImage antes = w->glWidgetPrincipal->grabFramebuffer();
         QVERIFY(w->GrabarProyecto());
         QVERIFY(e.Reabrir());
         QVERIFY(w->guia_creada);
         const QImage despues = w->glWidgetPrincipal->grabFramebuffer();
         QCOMPARE(PixelesDistintos(antes, despues), 0);
+    }
+
+    // A coupled complement shown see-through over the guide hides none of the guide: where the
+    // guide alone shows, the picture with both is never the complement over the background
+    // (the channels went black so); before the close and after opening again.
+    void canalesBajoComplemento()
+    {
+        EspacioProyecto e;
+        Window* w = e.w;
+        // The scanned element: a faint slice just under the block's top, whole across the mouth
+        // of its upright channel (a scan is not drilled).
+        VolumenPrueba elemento;
+        elemento.generador = [&](uint8_t* v) {
+            const int k = 14;
+            for (int j = 11; j < 21; ++j)
+                for (int i = 15; i < 25; ++i)
+                    v[(size_t(k) * elemento.filas + j) * elemento.columnas + i] = 100;
+        };
+        QVERIFY(EscribirVolumenPrueba(e.proyecto.carpeta + QStringLiteral("protesis"), elemento));
+        QVERIFY(w->ActualizarEstadoProyecto());
+        GLWidget* principal = w->glWidgetPrincipal;
+        w->modo_acople = 1;
+        for (int i = 0; i <= 7; ++i)
+            w->pasos[i] = true;
+        w->ActualizarPasos(true);
+        CuboEnPantalla(w);
+        if (QTest::currentTestFailed())
+            return;
+
+        auto verificar = [&](const char* cuando) {
+            QVERIFY2(principal->ver_protesis && w->ComplementoAcoplado() && w->ver_guia, cuando);
+            principal->transparencia_paciente = 9;   // the patient's bright box stays out of the picture
+            const int transparencia = principal->transparencia_modelo;
+            QVERIFY2(transparencia > 10, cuando);
+            auto grabar = [&](bool guia, bool complemento) {
+                w->ver_guia = guia;
+                principal->transparencia_modelo = complemento ? transparencia : 10;
+                return principal->grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+            };
+            const QImage ambos = grabar(true, true), solo_complemento = grabar(false, true);
+            const QImage solo_guia = grabar(true, false), nada = grabar(false, false);
+            w->ver_guia = true;
+            principal->transparencia_modelo = transparencia;
+            auto distintos = [](QRgb p, QRgb q) {
+                return qAbs(qRed(p) - qRed(q)) > 24 || qAbs(qGreen(p) - qGreen(q)) > 24 ||
+                       qAbs(qBlue(p) - qBlue(q)) > 24;
+            };
+            int guia = 0, complemento_en_guia = 0, ocultos = 0;
+            for (int y = 0; y < nada.height(); ++y)
+                for (int x = 0; x < nada.width(); ++x) {
+                    if (!distintos(solo_guia.pixel(x, y), nada.pixel(x, y)))
+                        continue;
+                    ++guia;
+                    complemento_en_guia += distintos(solo_complemento.pixel(x, y), nada.pixel(x, y));
+                    // The complement over the background where the guide should show under it.
+                    ocultos += distintos(ambos.pixel(x, y), solo_guia.pixel(x, y)) &&
+                               !distintos(ambos.pixel(x, y), solo_complemento.pixel(x, y));
+                }
+            QVERIFY2(guia > 500, cuando);
+            // The complement shows where the guide does: in its channels at least.
+            QVERIFY2(complemento_en_guia > 100, cuando);
+            QVERIFY2(ocultos == 0, qPrintable(QStringLiteral("%1: %2 of the guide's %3 pixels hidden by the complement")
+                                                  .arg(QLatin1String(cuando)).arg(ocultos).arg(guia)));
+        };
+        verificar("before the close");
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(w->GrabarProyecto());
+        QVERIFY(e.Reabrir());
+        QVERIFY(w->guia_creada);
+        verificar("opened again");
     }
 
     // A project saved in the lattice format opens with its smoothed mesh, draws it and exports
