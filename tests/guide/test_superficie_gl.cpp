@@ -209,20 +209,16 @@ private slots:
             const QImage solo_guia = grabar(true, false), nada = grabar(false, false);
             w->ver_guia = true;
             principal->transparencia_modelo = transparencia;
-            auto distintos = [](QRgb p, QRgb q) {
-                return qAbs(qRed(p) - qRed(q)) > 24 || qAbs(qGreen(p) - qGreen(q)) > 24 ||
-                       qAbs(qBlue(p) - qBlue(q)) > 24;
-            };
             int guia = 0, complemento_en_guia = 0, ocultos = 0;
             for (int y = 0; y < nada.height(); ++y)
                 for (int x = 0; x < nada.width(); ++x) {
-                    if (!distintos(solo_guia.pixel(x, y), nada.pixel(x, y)))
+                    if (!PixelDistinto(solo_guia.pixel(x, y), nada.pixel(x, y)))
                         continue;
                     ++guia;
-                    complemento_en_guia += distintos(solo_complemento.pixel(x, y), nada.pixel(x, y));
+                    complemento_en_guia += PixelDistinto(solo_complemento.pixel(x, y), nada.pixel(x, y));
                     // The complement over the background where the guide should show under it.
-                    ocultos += distintos(ambos.pixel(x, y), solo_guia.pixel(x, y)) &&
-                               !distintos(ambos.pixel(x, y), solo_complemento.pixel(x, y));
+                    ocultos += PixelDistinto(ambos.pixel(x, y), solo_guia.pixel(x, y)) &&
+                               !PixelDistinto(ambos.pixel(x, y), solo_complemento.pixel(x, y));
                 }
             QVERIFY2(guia > 500, cuando);
             // The complement shows where the guide does: in its channels at least.

@@ -51,16 +51,20 @@ inline void ColocarCubo(Window* w, bool canales = false)
     w->GuiaAlDia();
 }
 
-// Pixels of two grabs of the same size that differ by more than 24 in some channel.
+// Two pixels that differ by more than 24 in some channel.
+inline bool PixelDistinto(QRgb p, QRgb q)
+{
+    return qAbs(qRed(p) - qRed(q)) > 24 || qAbs(qGreen(p) - qGreen(q)) > 24 || qAbs(qBlue(p) - qBlue(q)) > 24;
+}
+
+// Pixels of two grabs of the same size that differ as PixelDistinto tells.
 inline int PixelesDistintos(const QImage& a, const QImage& b)
 {
     const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
     int n = 0;
     for (int j = 0; j < x.height(); ++j)
-        for (int i = 0; i < x.width(); ++i) {
-            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
-            n += qAbs(qRed(p) - qRed(q)) > 24 || qAbs(qGreen(p) - qGreen(q)) > 24 || qAbs(qBlue(p) - qBlue(q)) > 24;
-        }
+        for (int i = 0; i < x.width(); ++i)
+            n += PixelDistinto(x.pixel(i, j), y.pixel(i, j));
     return n;
 }
 
@@ -71,11 +75,9 @@ inline QRect CajaPixelesDistintos(const QImage& a, const QImage& b)
     const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
     QRect caja;
     for (int j = 0; j < x.height(); ++j)
-        for (int i = 0; i < x.width(); ++i) {
-            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
-            if (qAbs(qRed(p) - qRed(q)) > 24 || qAbs(qGreen(p) - qGreen(q)) > 24 || qAbs(qBlue(p) - qBlue(q)) > 24)
+        for (int i = 0; i < x.width(); ++i)
+            if (PixelDistinto(x.pixel(i, j), y.pixel(i, j)))
                 caja |= QRect(i, j, 1, 1);
-        }
     return caja;
 }
 
