@@ -6,6 +6,8 @@
 
 #include <cstdio>
 
+#include <dlfcn.h>
+
 #include "shell/log.h"
 
 // QtGui's setter of the shared context (exported, not in the public headers): the context
@@ -111,4 +113,12 @@ QString TextoVersionGL(const QString* textos, const VersionGL& pedida, const Con
                                                textos[obtenido.compatibilidad ? 511 : 510] + QLatin1Char(')')
                                          : textos[512];
     return textos[509].arg(Version(pedida.mayor, pedida.menor), dado, Version(usada.mayor, usada.menor));
+}
+
+void RetenerControladorGL()
+{
+    // RTLD_NOLOAD: only a driver already loaded is marked; RTLD_NODELETE keeps it to the end.
+    for (const char* carpeta : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/dri/", "/usr/lib64/dri/"})
+        for (const char* nombre : {"swrast_dri.so", "kms_swrast_dri.so"})
+            dlopen((QByteArray(carpeta) + nombre).constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }

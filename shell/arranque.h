@@ -41,5 +41,12 @@ bool AsegurarContextoCompatibilidad(const VersionGL& pedida, ContextoGL* obtenid
 // The message of a context that did not serve, from the language table `textos`.
 QString TextoVersionGL(const QString* textos, const VersionGL& pedida, const ContextoGL& obtenido);
 
+// Keeps Mesa's GL driver loaded until the process ends. The driver keeps blocks of its one-time
+// start-up (the processor's cache layout, for one) in its own static data; unloaded when the
+// last window's display closes, those blocks would be met by a sanitizer build's leak check
+// with nothing left that points to them, in a module it can no longer name. Call it while the
+// driver is loaded (a window or GL context made); it loads nothing itself.
+void RetenerControladorGL();
+
 // 'I' (English) when the first argument begins with an upper-case 'I', otherwise 'E'.
 char IdiomaDeArgumentos(int argc, char** argv);

@@ -42,5 +42,7 @@ int main(int argc, char** argv)
         Window* w = ventana.espacio_trabajo;
         w->MostrarMensaje(w->textos[508], TextoVersionGL(w->textos, version, obtenido));
     }
-    return aplicacion.exec();
+    const int estado = aplicacion.exec();
+    RetenerControladorGL();
+    return estado;
 }

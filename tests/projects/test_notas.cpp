@@ -102,5 +102,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestNotas)
+DV_QTEST_MAIN(TestNotas)
 #include "test_notas.moc"

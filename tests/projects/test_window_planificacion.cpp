@@ -599,5 +599,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestWindowPlanificacion)
+DV_QTEST_MAIN(TestWindowPlanificacion)
 #include "test_window_planificacion.moc"

@@ -199,5 +199,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestPreferencias)
+DV_QTEST_MAIN(TestPreferencias)
 #include "test_preferencias.moc"

@@ -6,6 +6,7 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include "entorno_prueba.h"
 #include "shell/tablas.h"
 
 namespace {
@@ -113,5 +114,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTablas)
+DV_QTEST_MAIN(TestTablas)
 #include "test_tablas.moc"

@@ -297,5 +297,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestVentana)
+DV_QTEST_MAIN(TestVentana)
 #include "test_ventana.moc"

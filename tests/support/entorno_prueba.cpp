@@ -1,7 +1,5 @@
 #include "entorno_prueba.h"
 
-#include <dlfcn.h>
-
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -252,13 +250,6 @@ void RespondedorModoAcople::responderA(Dialogo* d, int opcion, int restantes)
     }
     if (restantes > 1)
         intentar(opcion, restantes - 1);
-}
-
-void RetenerControladorGL()
-{
-    for (const char* carpeta : {"/usr/lib/x86_64-linux-gnu/dri/", "/usr/lib/dri/", "/usr/lib64/dri/"})
-        for (const char* nombre : {"swrast_dri.so", "kms_swrast_dri.so"})
-            dlopen((QByteArray(carpeta) + nombre).constData(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
 }
 
 void SimularControladorGL21()

@@ -104,13 +104,23 @@ private:
     QObject contexto;  // owner of the pending timers
 };
 
-// Keeps the GL driver loaded until the process ends, so that the leak report can name it
-// (an unloaded driver's blocks cannot be matched to the driver's suppression).
-void RetenerControladorGL();
-
 // Before the first GL context: Mesa's contexts become what a GL 2.1 driver gives, version 2.1
 // without the extensions that bring later state to it (depth clamp, sRGB framebuffers).
 void SimularControladorGL21();
+
+// main() of a test that opens windows, as QTEST_MAIN's, keeping the GL driver that the
+// windows loaded until the end (RetenerControladorGL): every program that makes a window
+// uses it or DV_QTEST_MAIN_GL.
+#define DV_QTEST_MAIN(Clase)                                                                      \
+    int main(int argc, char** argv)                                                               \
+    {                                                                                             \
+        QApplication aplicacion(argc, argv);                                                      \
+        aplicacion.setAttribute(Qt::AA_Use96Dpi, true);                                           \
+        Clase prueba;                                                                             \
+        const int resultado = QTest::qExec(&prueba, argc, argv);                                  \
+        RetenerControladorGL();                                                                   \
+        return resultado;                                                                         \
+    }
 
 // main() of a test whose views draw: the program's GL contexts, then the tests of `Clase`.
 #define DV_QTEST_MAIN_GL(Clase) DV_QTEST_MAIN_GL_TRAS(Clase, (void)0)

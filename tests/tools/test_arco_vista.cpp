@@ -151,5 +151,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestArcoVista)
+DV_QTEST_MAIN(TestArcoVista)
 #include "test_arco_vista.moc"

@@ -55,5 +55,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestCatalogosVentana)
+DV_QTEST_MAIN(TestCatalogosVentana)
 #include "test_catalogos_ventana.moc"

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include "entorno_prueba.h"
 #include "espacio_proyecto.h"
 #include "proyecto_vistas.h"
 #include "shell/mainwindow.h"
@@ -161,5 +162,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAjustesVentana)
+DV_QTEST_MAIN(TestAjustesVentana)
 #include "test_ajustes_ventana.moc"
