@@ -549,7 +549,8 @@ private slots:
 
     // A damaged archive held: reads and writes go on as usual while "proyecto.dat" keeps its
     // bytes and its time; the first save writes the backup under a free name, then the writes
-    // held. A backup that cannot be written leaves the archive held.
+    // held. A backup that cannot be written leaves the archive held; a write held that cannot
+    // be written is named and stays held until a later save writes it.
     void archivoRetenido()
     {
         const QByteArray cerrado = Cerrado(Z("\0ficha.txt\0Ana\n\0BH.txt\0" "0\n"), 2);
@@ -589,16 +590,32 @@ private slots:
                  QStringList({"proyecto.dat", "proyecto.dat.copia"}));
 
         // The backup cannot be written: nothing changes.
+        QStringList no_grabados;
         QVERIFY(QDir().mkpath(Ruta(QStringLiteral("proyecto.dat.copia2.tmp"))));
-        QVERIFY(!ConservarArchivoDanado(&a));
+        QVERIFY(!ConservarArchivoDanado(&a, &no_grabados));
+        QVERIFY(no_grabados.isEmpty());
         QVERIFY(a.Retiene(carpeta));
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), cortado);
         QVERIFY(QDir().rmdir(Ruta(QStringLiteral("proyecto.dat.copia2.tmp"))));
 
-        QVERIFY(ConservarArchivoDanado(&a));
+        // A record held cannot be written (a folder stands in its temporary file's place): the
+        // others are, and it stays held.
+        QVERIFY(QDir().mkpath(Ruta(QStringLiteral("nuevo.txt.tmp"))));
+        QVERIFY(!ConservarArchivoDanado(&a, &no_grabados));
+        QCOMPARE(no_grabados, QStringList({"nuevo.txt"}));
+        QVERIFY(a.Retiene(carpeta));
+        QCOMPARE(a.retenidos.keys(), QStringList({"nuevo.txt"}));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat.copia2")), cortado);
+        QCOMPARE(ArchivoProyecto::Revisar(Leer(QStringLiteral("proyecto.dat"))).registros, QStringList({"ficha.txt"}));
+        QVERIFY(QDir().rmdir(Ruta(QStringLiteral("nuevo.txt.tmp"))));
+
+        no_grabados.clear();
+        QVERIFY(ConservarArchivoDanado(&a, &no_grabados));
+        QVERIFY(no_grabados.isEmpty());
         QVERIFY(!a.Retiene(carpeta));
         QCOMPARE(Leer(QStringLiteral("proyecto.dat.copia2")), cortado);
         QCOMPARE(Leer(QStringLiteral("proyecto.dat.copia")), QByteArray("an earlier backup"));
+        QVERIFY(!Existe(QStringLiteral("proyecto.dat.copia3")));
         const QByteArray dat = Leer(QStringLiteral("proyecto.dat"));
         QCOMPARE(ArchivoProyecto::Revisar(dat).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
         QCOMPARE(ArchivoProyecto::Revisar(dat).registros, QStringList({"ficha.txt", "nuevo.txt"}));
