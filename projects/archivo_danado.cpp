@@ -220,7 +220,10 @@ bool EliminarRetenido(ArchivoDanado* a, const QString& nombre)
     return true;
 }
 
-bool ConservarArchivoDanado(ArchivoDanado* a)
+namespace {
+
+// Keeps the damaged archive's bytes as found under its backup name.
+bool GrabarCopiaDanado(ArchivoDanado* a)
 {
     const QByteArray archivo = a->carpeta + kArchivo;
     QByteArray bytes;
@@ -238,15 +241,28 @@ bool ConservarArchivoDanado(ArchivoDanado* a)
     }
     a->copia_hecha = true;
     Log(archivo + " danado queda como " + copia);
-    for (auto r = a->retenidos.constBegin(); r != a->retenidos.constEnd(); ++r) {
+    return true;
+}
+
+} // namespace
+
+bool ConservarArchivoDanado(ArchivoDanado* a, QStringList* no_grabados)
+{
+    if (!a->copia_hecha && !GrabarCopiaDanado(a))
+        return false;
+    for (auto r = a->retenidos.begin(); r != a->retenidos.end();) {
         const bool ok = r->eliminado ? ArchivoProyecto::Eliminar(a->carpeta, r.key())
                                      : GrabarArchivoCompleto(a->carpeta + r.key().toUtf8(), r->contenido)
                                            && ArchivoProyecto::Archivar(a->carpeta, r.key());
-        if (!ok)
-            Log("No se pudo grabar " + a->carpeta + r.key().toUtf8() + " retenido");
+        if (ok) {
+            r = a->retenidos.erase(r);
+            continue;
+        }
+        Log("No se pudo grabar " + a->carpeta + r.key().toUtf8() + " retenido");
+        no_grabados->append(r.key());
+        ++r;
     }
-    a->retenidos.clear();
-    return true;
+    return a->retenidos.isEmpty();
 }
 
 bool AcoplamientoPerdido(const ArchivoDanado& a)

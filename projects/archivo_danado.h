@@ -21,7 +21,8 @@
 // Until the backup exists nothing is written to a damaged archive: a record stored with the
 // content it already has is only dropped as loose file, and every other store or removal is
 // held in memory (later extractions see it). The first save writes the backup (the archive's
-// bytes as found, under `copia`), then the writes held, and the archive is treated as any other.
+// bytes as found, under `copia`), then the writes held, and the archive is treated as any other
+// once every one of them is written; until then it stays held and the next save tries again.
 struct ArchivoDanado
 {
     QByteArray carpeta;          // the project folder ("/" at the end); empty: nothing found
@@ -41,10 +42,11 @@ struct ArchivoDanado
     QMap<QString, Retenido> retenidos;
 
     bool Danado() const { return !carpeta.isEmpty() && (cierre_fallido || !ilegibles.isEmpty()); }
-    // The archive of `carpeta_proyecto` is damaged and its backup not yet written.
+    // The archive of `carpeta_proyecto` is damaged, and its backup or a write held is not yet
+    // written.
     bool Retiene(const QByteArray& carpeta_proyecto) const
     {
-        return Danado() && !copia_hecha && carpeta_proyecto == carpeta;
+        return Danado() && (!copia_hecha || !retenidos.isEmpty()) && carpeta_proyecto == carpeta;
     }
 };
 
@@ -80,6 +82,7 @@ bool ExtraerRetenido(const ArchivoDanado& a, const QString& nombre);
 bool ArchivarRetenido(ArchivoDanado* a, const QString& nombre);
 bool EliminarRetenido(ArchivoDanado* a, const QString& nombre);
 
-// Writes the backup of a held archive, then the writes held; false (with a log line) when the
-// backup could not be written, and the archive then stays held and untouched.
-bool ConservarArchivoDanado(ArchivoDanado* a);
+// Writes the backup of a held archive (once), then the writes held. False (with a log line) when
+// the backup could not be written: the archive then stays held and untouched. False too when a
+// write held could not be written: it stays held and its name is appended to `no_grabados`.
+bool ConservarArchivoDanado(ArchivoDanado* a, QStringList* no_grabados);

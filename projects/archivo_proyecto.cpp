@@ -34,6 +34,8 @@ struct Operacion
 
     bool Simula(Fallo::Punto punto) const { return fallo && fallo->punto == punto; }
     bool Abandona(Fallo::Punto punto) const { return Simula(punto) && fallo->abandonar; }
+    // The injected failure stops the operation without cleanup, whichever its point.
+    bool Abandonada() const { return fallo && fallo->punto != Fallo::NINGUNO && fallo->abandonar; }
 
     bool Error(const char* que, const QByteArray& ruta, int error) const
     {
@@ -305,6 +307,80 @@ bool CrearArchivoVacio(const Operacion& op, const QByteArray& ruta)
     return true;
 }
 
+// "proyecto.tmp" open for writing and reading back: its stream and, for fsync, its descriptor.
+struct Temporal
+{
+    FILE* f = nullptr;
+    int fd = -1;
+};
+
+// A file system that takes only `libres` more bytes (Fallo::DISCO_LLENO): the stream of
+// "proyecto.tmp" goes through these calls over the file's descriptor.
+struct DiscoLleno
+{
+    int fd;
+    long long libres;
+
+    // As write(2) on a full disk: the bytes that fit, then ENOSPC (0 tells stdio of the error).
+    static ssize_t Escribir(void* c, const char* datos, size_t n)
+    {
+        auto* d = static_cast<DiscoLleno*>(c);
+        const size_t caben = d->libres < static_cast<long long>(n) ? static_cast<size_t>(d->libres) : n;
+        const ssize_t hechos = caben > 0 ? ::write(d->fd, datos, caben) : 0;
+        if (hechos > 0)
+            d->libres -= hechos;
+        if (hechos < static_cast<ssize_t>(n))
+            errno = hechos < 0 ? errno : ENOSPC;
+        return hechos > 0 ? hechos : 0;
+    }
+    static ssize_t Leer(void* c, char* datos, size_t n) { return ::read(static_cast<DiscoLleno*>(c)->fd, datos, n); }
+    static int Buscar(void* c, off64_t* pos, int desde)
+    {
+        const off_t r = ::lseek(static_cast<DiscoLleno*>(c)->fd, static_cast<off_t>(*pos), desde);
+        if (r < 0)
+            return -1;
+        *pos = r;
+        return 0;
+    }
+    static int Cerrar(void* c)
+    {
+        auto* d = static_cast<DiscoLleno*>(c);
+        const int r = ::close(d->fd);
+        delete d;
+        return r;
+    }
+
+    static Temporal Abrir(const QByteArray& ruta, long long libres)
+    {
+        Temporal t;
+        const int fd = ::open(ruta.constData(), O_RDWR | O_CREAT | O_TRUNC, 0666);
+        if (fd < 0)
+            return t;
+        auto* d = new DiscoLleno{fd, libres};
+        t.f = fopencookie(d, "w+", cookie_io_functions_t{Leer, Escribir, Buscar, Cerrar});
+        if (!t.f) {
+            const int error = errno;
+            Cerrar(d);
+            errno = error;
+            return t;
+        }
+        t.fd = fd;
+        return t;
+    }
+};
+
+// Flushes "proyecto.tmp"; false (with the error in `error`) when any byte written to it did not
+// reach the file. A write that failed before leaves only the stream's error mark: stdio dropped
+// its bytes, and the flushes after it succeed on nothing.
+bool Volcar(const Operacion& op, FILE* tmp, int* error)
+{
+    errno = 0;
+    if (std::fflush(tmp) == 0 && !std::ferror(tmp) && !op.Simula(Fallo::VOLCADO))
+        return true;
+    *error = errno != 0 ? errno : EIO;
+    return false;
+}
+
 void SincronizarCarpeta(const QByteArray& carpeta)
 {
     const int fd = ::open(carpeta.constData(), O_RDONLY | O_DIRECTORY);
@@ -314,23 +390,28 @@ void SincronizarCarpeta(const QByteArray& carpeta)
     }
 }
 
-// Flushes and closes "proyecto.tmp" (already filled) and renames it over "proyecto.dat".
-// On failure the temporary file is removed and "proyecto.dat" is untouched.
-bool Reemplazar(const Operacion& op, FILE* tmp, const QByteArray& carpeta)
+// Flushes, syncs and closes "proyecto.tmp" (already filled) and renames it over
+// "proyecto.dat". On failure the temporary file is removed and "proyecto.dat" is untouched.
+bool Reemplazar(const Operacion& op, const Temporal& tmp, const QByteArray& carpeta)
 {
     const QByteArray ruta_tmp = carpeta + kTemporal;
     const QByteArray ruta_dat = carpeta + kArchivo;
     int error = 0;
-    if (std::fflush(tmp) != 0 || ::fsync(fileno(tmp)) != 0)
-        error = errno != 0 ? errno : EIO;
-    if (std::fclose(tmp) != 0 && error == 0)
-        error = errno != 0 ? errno : EIO;
-    if (error == 0 && op.Simula(Fallo::VOLCADO)) {
-        if (op.fallo->abandonar)
-            return false;
-        error = EIO;
+    Fallo::Punto fallido = Fallo::NINGUNO;
+    if (!Volcar(op, tmp.f, &error)) {
+        fallido = Fallo::VOLCADO;
+    } else if (op.Simula(Fallo::SINCRONIZADO) || ::fsync(tmp.fd) != 0) {
+        error = op.Simula(Fallo::SINCRONIZADO) ? EIO : errno;
+        fallido = Fallo::SINCRONIZADO;
     }
-    if (error != 0) {
+    errno = 0;
+    if ((std::fclose(tmp.f) != 0 || op.Simula(Fallo::CIERRE)) && fallido == Fallo::NINGUNO) {
+        error = errno != 0 ? errno : EIO;
+        fallido = Fallo::CIERRE;
+    }
+    if (fallido != Fallo::NINGUNO) {
+        if (op.Abandona(fallido))
+            return false;
         std::remove(ruta_tmp.constData());
         return op.Error("no se pudo escribir", ruta_tmp, error);
     }
@@ -345,25 +426,28 @@ bool Reemplazar(const Operacion& op, FILE* tmp, const QByteArray& carpeta)
     return true;
 }
 
-// Creates (replacing) "proyecto.tmp".
-FILE* CrearTemporal(const Operacion& op, const QByteArray& carpeta)
+// Creates (replacing) "proyecto.tmp"; no stream on failure.
+Temporal CrearTemporal(const Operacion& op, const QByteArray& carpeta)
 {
     const QByteArray ruta = carpeta + kTemporal;
-    FILE* f = nullptr;
-    if (op.Simula(Fallo::CREAR_TEMPORAL))
+    Temporal t;
+    if (op.Simula(Fallo::CREAR_TEMPORAL)) {
         errno = ENOSPC;
-    else
-        f = std::fopen(ruta.constData(), "wb+");
-    if (!f)
+    } else if (op.Simula(Fallo::DISCO_LLENO)) {
+        t = DiscoLleno::Abrir(ruta, op.fallo->tras_bytes);
+    } else if ((t.f = std::fopen(ruta.constData(), "wb+"))) {
+        t.fd = fileno(t.f);
+    }
+    if (!t.f)
         op.Error("no se pudo crear", ruta, errno);
-    return f;
+    return t;
 }
 
-// Whether the temporary file, complete, holds exactly the bytes of the archive.
+// Whether the temporary file, complete and flushed (Volcar), holds exactly the bytes of the
+// archive. A read error answers "not the same"; it leaves the error mark that Reemplazar checks.
 bool MismosBytes(FILE* tmp, FILE* dat)
 {
-    if (std::fflush(tmp) != 0 || std::fseek(tmp, 0, SEEK_END) != 0 || std::fseek(dat, 0, SEEK_END) != 0 ||
-        std::ftell(tmp) != std::ftell(dat))
+    if (std::fseek(tmp, 0, SEEK_END) != 0 || std::fseek(dat, 0, SEEK_END) != 0 || std::ftell(tmp) != std::ftell(dat))
         return false;
     std::rewind(tmp);
     std::rewind(dat);
@@ -377,11 +461,11 @@ bool MismosBytes(FILE* tmp, FILE* dat)
     }
 }
 
-// Closes and removes the temporary file (kept when the test abandons).
-void DescartarTemporal(const Operacion& op, FILE* tmp, const QByteArray& carpeta)
+// Closes and removes the temporary file (kept when `conservar`: the test abandons).
+void DescartarTemporal(const Temporal& tmp, const QByteArray& carpeta, bool conservar)
 {
-    std::fclose(tmp);
-    if (!op.Abandona(Fallo::ESCRITURA))
+    std::fclose(tmp.f);
+    if (!conservar)
         std::remove((carpeta + kTemporal).constData());
 }
 
@@ -524,15 +608,15 @@ bool ArchivoProyecto::Archivar(const QByteArray& carpeta, const QString& nombre,
         return op.Error("no se pudo leer", ruta_dat, error);
     }
 
-    FILE* tmp = CrearTemporal(op, carpeta);
-    if (!tmp) {
+    const Temporal tmp = CrearTemporal(op, carpeta);
+    if (!tmp.f) {
         if (dat)
             std::fclose(dat);
         std::fclose(suelto);
         return false;
     }
 
-    Escritor w(tmp, op);
+    Escritor w(tmp.f, op);
     bool error_lectura = false;
     bool ok = true;
     if (u.encontrado) {
@@ -554,23 +638,25 @@ bool ArchivoProyecto::Archivar(const QByteArray& carpeta, const QString& nombre,
     if (ok && u.encontrado)
         ok = CopiarTramo(dat, w, u, u.fin_contenido, u.FinRegistros(), error_lectura);
     ok = ok && w.EscribirCierre();
-    const int error_escritura = w.error();
+    int error_escritura = w.error();
+    // Every byte is in the file before it is compared with the archive or renamed over it.
+    ok = ok && Volcar(op, tmp.f, &error_escritura);
     // A record put back as it was (a text read through the bracket) would write the archive
     // as it is: the archive stays untouched, without the flushes to disk and the rename.
-    const bool sin_cambios = ok && dat && MismosBytes(tmp, dat);
+    const bool sin_cambios = ok && dat && MismosBytes(tmp.f, dat);
     if (dat)
         std::fclose(dat);
     std::fclose(suelto);
     if (sin_cambios) {
-        DescartarTemporal(op, tmp, carpeta);
+        DescartarTemporal(tmp, carpeta, false);
         if (std::remove(ruta_suelto.constData()) != 0)
             op.Error("no se pudo borrar", ruta_suelto, errno);
         return true;
     }
 
     if (!ok) {
-        DescartarTemporal(op, tmp, carpeta);
-        if (op.Abandona(FalloSimulado::ESCRITURA))
+        DescartarTemporal(tmp, carpeta, op.Abandonada());
+        if (op.Abandonada())
             return false;
         if (rs == SUELTO_CERO)
             return op.Error("archivo con un byte 0x00, no se archiva", ruta_suelto, 0);
@@ -615,12 +701,12 @@ bool ArchivoProyecto::Eliminar(const QByteArray& carpeta, const QString& nombre,
         return true;
     }
 
-    FILE* tmp = CrearTemporal(op, carpeta);
-    if (!tmp) {
+    const Temporal tmp = CrearTemporal(op, carpeta);
+    if (!tmp.f) {
         std::fclose(dat);
         return false;
     }
-    Escritor w(tmp, op);
+    Escritor w(tmp.f, op);
     bool error_lectura = false;
     const bool ok = (!u.SinPrevio() || w.Escribir(kMarcaCierre))
                     && CopiarTramo(dat, w, u, 0, u.inicio_registro, error_lectura)
@@ -628,8 +714,8 @@ bool ArchivoProyecto::Eliminar(const QByteArray& carpeta, const QString& nombre,
                     && w.EscribirCierre();
     std::fclose(dat);
     if (!ok) {
-        DescartarTemporal(op, tmp, carpeta);
-        if (op.Abandona(FalloSimulado::ESCRITURA))
+        DescartarTemporal(tmp, carpeta, op.Abandonada());
+        if (op.Abandonada())
             return false;
         return error_lectura ? op.Error("no se pudo leer", ruta_dat, EIO)
                              : op.Error("no se pudo escribir", carpeta + kTemporal, w.error());

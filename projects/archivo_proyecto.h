@@ -14,7 +14,9 @@
 // Every operation returns true when it completed, including the cases where there is nothing
 // to do (record or loose file absent), and false after an I/O failure or a refused input; a
 // failure writes one line to the log and leaves the archive and the loose file as they were.
-// The archive is only ever replaced by renaming a complete, flushed "proyecto.tmp" over it.
+// The archive is only ever replaced by renaming a complete, flushed "proyecto.tmp" over it;
+// a store whose bytes did not all reach "proyecto.tmp" (any write, flush, sync or close
+// failed, the unchanged-record path included) fails.
 //
 // Every rewrite ends the archive with a closing record named kNombreCierre, whose content is
 // "registros N\nsha256 H\n": N the records before it and H the SHA-256 (lower-case hex) of
@@ -36,7 +38,14 @@ public:
             ABRIR_ARCHIVO,   // open "proyecto.dat" for reading
             CREAR_TEMPORAL,  // create "proyecto.tmp"
             ESCRITURA,       // a write to "proyecto.tmp" once `tras_bytes` bytes are in it
-            VOLCADO,         // flush / sync / close of "proyecto.tmp"
+            // The file system takes `tras_bytes` bytes of "proyecto.tmp"; every write(2) after
+            // them fails with ENOSPC, under whichever stdio call makes it (a write, a flush,
+            // the close), and stdio drops what it held as it would on a full disk.
+            DISCO_LLENO,
+            VOLCADO,         // every flush of "proyecto.tmp" (the one before it is compared
+                             // with the archive included)
+            SINCRONIZADO,    // the fsync of "proyecto.tmp"
+            CIERRE,          // the close of "proyecto.tmp"
             RENOMBRE,        // rename "proyecto.tmp" over "proyecto.dat"
             ESCRITURA_SUELTO // a write to the loose file on extraction
         };

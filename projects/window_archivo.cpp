@@ -60,13 +60,14 @@ bool Window::AnotarRegistroIlegible(const char* nombre, bool ausente)
                    : AnotarRegistroCortado(&archivo_danado, registro);
 }
 
-bool Window::ConservarArchivoProyecto()
+bool Window::ConservarArchivoProyecto(QStringList* no_grabados)
 {
     if (!proyecto_empaquetado || !archivo_danado.Retiene(carpeta_proyecto))
         return true;
-    if (::ConservarArchivoDanado(&archivo_danado))
+    if (::ConservarArchivoDanado(&archivo_danado, no_grabados))
         return true;
-    MostrarMensaje(textos[555], textos[558].arg(archivo_danado.copia));
+    if (!archivo_danado.copia_hecha)
+        MostrarMensaje(textos[555], textos[558].arg(archivo_danado.copia));
     return false;
 }
 

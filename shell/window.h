@@ -133,8 +133,10 @@ public:
     // A reader of record `nombre` stopped inside an entry (or, with `ausente`, found no
     // record): true when the damaged archive's message names it.
     bool AnotarRegistroIlegible(const char* nombre, bool ausente = false);
-    // Before the first write of a save: the backup of a damaged archive; false after a message.
-    bool ConservarArchivoProyecto();
+    // Before the first write of a save: the backup of a damaged archive, then the writes held.
+    // False after a message when the backup could not be written, or with the records held
+    // that could not be written appended to `no_grabados`.
+    bool ConservarArchivoProyecto(QStringList* no_grabados);
     // The open project's archive is damaged (and was found so at its opening).
     bool HayArchivoDanado() const;
     // Once a damaged project is loaded: no step shows done and no guide is drawn on records lost.

@@ -61,9 +61,14 @@ bool Window::GrabarProyecto()
     // area-of-interest views of a project being created).
     if (!HayProyectoAbierto() || carpeta_proyecto.isEmpty())
         return false;
-    // A damaged archive is kept as it was found before anything is written to it.
-    if (!ConservarArchivoProyecto())
+    // A damaged archive is kept as it was found, and the writes held since are written, before
+    // anything else is written to it.
+    QStringList no_grabados;
+    if (!ConservarArchivoProyecto(&no_grabados)) {
+        if (!no_grabados.isEmpty())
+            MostrarMensaje(textos[149], TextoArchivosNoGrabados(textos[44], no_grabados));
         return false;
+    }
     // The STL's progress dialog lets events through: no user slot may start meanwhile.
     const QScopedValueRollback<bool> guardando(ocupado, true);
     ComprobarVigenciaGuia();
@@ -97,7 +102,6 @@ bool Window::GrabarProyecto()
         {QStringLiteral("BH.txt"), [&] { return GrabarBH(); }},
         {QStringLiteral("guia_quirurgica.stl"), [&] { return GrabarGuiaQuirurgica(); }},
     };
-    QStringList no_grabados;
     for (const Escritura& e : escrituras)
         if (!e.grabar())
             no_grabados << e.archivo;

@@ -549,7 +549,8 @@ private slots:
 
     // A damaged archive held: reads and writes go on as usual while "proyecto.dat" keeps its
     // bytes and its time; the first save writes the backup under a free name, then the writes
-    // held. A backup that cannot be written leaves the archive held.
+    // held. A backup that cannot be written leaves the archive held; a write held that cannot
+    // be written is named and stays held until a later save writes it.
     void archivoRetenido()
     {
         const QByteArray cerrado = Cerrado(Z("\0ficha.txt\0Ana\n\0BH.txt\0" "0\n"), 2);
@@ -589,16 +590,32 @@ private slots:
                  QStringList({"proyecto.dat", "proyecto.dat.copia"}));
 
         // The backup cannot be written: nothing changes.
+        QStringList no_grabados;
         QVERIFY(QDir().mkpath(Ruta(QStringLiteral("proyecto.dat.copia2.tmp"))));
-        QVERIFY(!ConservarArchivoDanado(&a));
+        QVERIFY(!ConservarArchivoDanado(&a, &no_grabados));
+        QVERIFY(no_grabados.isEmpty());
         QVERIFY(a.Retiene(carpeta));
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), cortado);
         QVERIFY(QDir().rmdir(Ruta(QStringLiteral("proyecto.dat.copia2.tmp"))));
 
-        QVERIFY(ConservarArchivoDanado(&a));
+        // A record held cannot be written (a folder stands in its temporary file's place): the
+        // others are, and it stays held.
+        QVERIFY(QDir().mkpath(Ruta(QStringLiteral("nuevo.txt.tmp"))));
+        QVERIFY(!ConservarArchivoDanado(&a, &no_grabados));
+        QCOMPARE(no_grabados, QStringList({"nuevo.txt"}));
+        QVERIFY(a.Retiene(carpeta));
+        QCOMPARE(a.retenidos.keys(), QStringList({"nuevo.txt"}));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat.copia2")), cortado);
+        QCOMPARE(ArchivoProyecto::Revisar(Leer(QStringLiteral("proyecto.dat"))).registros, QStringList({"ficha.txt"}));
+        QVERIFY(QDir().rmdir(Ruta(QStringLiteral("nuevo.txt.tmp"))));
+
+        no_grabados.clear();
+        QVERIFY(ConservarArchivoDanado(&a, &no_grabados));
+        QVERIFY(no_grabados.isEmpty());
         QVERIFY(!a.Retiene(carpeta));
         QCOMPARE(Leer(QStringLiteral("proyecto.dat.copia2")), cortado);
         QCOMPARE(Leer(QStringLiteral("proyecto.dat.copia")), QByteArray("an earlier backup"));
+        QVERIFY(!Existe(QStringLiteral("proyecto.dat.copia3")));
         const QByteArray dat = Leer(QStringLiteral("proyecto.dat"));
         QCOMPARE(ArchivoProyecto::Revisar(dat).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
         QCOMPARE(ArchivoProyecto::Revisar(dat).registros, QStringList({"ficha.txt", "nuevo.txt"}));
@@ -711,27 +728,34 @@ private slots:
     }
 
     // A store or removal that fails at any step leaves the old archive byte for byte, keeps
-    // the loose file, leaves no temporary file and logs one line.
+    // the loose file, leaves no temporary file and logs one line. A record put back unchanged
+    // is compared through the temporary file: a flush that fails there fails the store too.
     void fallos_data()
     {
-        QTest::addColumn<int>("operacion");  // 0 replace, 1 append, 2 remove
+        QTest::addColumn<int>("operacion");  // 0 replace, 1 append, 2 remove, 3 put back unchanged
         QTest::addColumn<Fallo::Punto>("punto");
-        const char* ops[] = {"replace", "append", "remove"};
+        const char* ops[] = {"replace", "append", "remove", "unchanged"};
         const struct { Fallo::Punto p; const char* n; } puntos[] = {
             {Fallo::ABRIR_ARCHIVO, "open archive"}, {Fallo::CREAR_TEMPORAL, "create tmp"},
-            {Fallo::VOLCADO, "flush"}, {Fallo::RENOMBRE, "rename"}};
-        for (int op = 0; op < 3; ++op)
-            for (const auto& p : puntos)
-                QTest::addRow("%s, %s", ops[op], p.n) << op << p.p;
+            {Fallo::VOLCADO, "flush"}, {Fallo::SINCRONIZADO, "sync"}, {Fallo::CIERRE, "close"},
+            {Fallo::RENOMBRE, "rename"}};
+        for (int op = 0; op < 4; ++op)
+            for (const auto& p : puntos) {
+                // An unchanged archive is neither synced, closed for keeps nor renamed.
+                const bool reescritura = p.p == Fallo::SINCRONIZADO || p.p == Fallo::CIERRE || p.p == Fallo::RENOMBRE;
+                if (op != 3 || !reescritura)
+                    QTest::addRow("%s, %s", ops[op], p.n) << op << p.p;
+            }
     }
     void fallos()
     {
         QFETCH(int, operacion);
         QFETCH(Fallo::Punto, punto);
-        const QByteArray antes = Z("\0a\0A\0b\0BBB\0c\0C");
+        const QByteArray antes = Cerrado(Z("\0a\0A\0b\0BBB\0c\0C"), 3);
         const QString nombre = operacion == 1 ? QStringLiteral("d") : QStringLiteral("b");
+        const QByteArray suelto = operacion == 3 ? "BBB" : "new\n";
         Escribir(QStringLiteral("proyecto.dat"), antes);
-        Escribir(nombre, "new\n");
+        Escribir(nombre, suelto);
         Fallo f;
         f.punto = punto;
         const int lineas = LineasLog();
@@ -740,8 +764,69 @@ private slots:
         QVERIFY(!ok);
         QCOMPARE(LineasLog(), lineas + 1);
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), antes);
-        QCOMPARE(Leer(nombre), QByteArray("new\n"));
+        QCOMPARE(Leer(nombre), suelto);
         QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
+    }
+
+    // A file system with a few pages left: stdio meets the full disk at whichever call first
+    // writes to "proyecto.tmp" (a write, the flush before the comparison with the archive, the
+    // flush before the rename) and drops the bytes it held. The store succeeds, with the record
+    // whole, exactly when the new archive fits; otherwise it fails, logs one line and leaves
+    // the archive and the loose file as they were. Never a shorter archive.
+    void discoLleno_data()
+    {
+        QTest::addColumn<int>("previo");  // bytes of the record before
+        QTest::addColumn<int>("crece");   // bytes it grows by; -1: it is removed
+        const struct { int bytes; const char* n; } previos[] = {{600, "small archive"}, {3 * BUFSIZ, "large archive"}};
+        const struct { int bytes; const char* n; } cambios[] = {
+            {0, "put back unchanged"}, {10, "grown by 10 B"}, {BUFSIZ + 10, "grown past the stdio buffer"}, {-1, "removed"}};
+        for (const auto& p : previos)
+            for (const auto& c : cambios)
+                QTest::addRow("%s, %s", p.n, c.n) << p.bytes << c.bytes;
+    }
+    void discoLleno()
+    {
+        QFETCH(int, previo);
+        QFETCH(int, crece);
+        const QByteArray nombre = "limites.txt";
+        const QByteArray registro = QByteArray(previo, 'l');
+        const QByteArray antes = Cerrado(Z("\0ficha.txt\0Ana\n\0limites.txt\0") + registro + Z("\0BH.txt\0" "1\n"), 3);
+        const Modelo m = Modelo::Analizar(antes);
+        const QByteArray contenido = registro + QByteArray(qMax(crece, 0), 'm');
+        const QByteArray nuevo = crece < 0 ? m.Eliminado(nombre) : m.Archivado(nombre, contenido);
+        const long long pagina = 4096;
+        QVector<long long> libres;
+        for (long long paginas = 0; paginas <= 7; ++paginas)
+            libres << paginas * pagina;
+        libres << nuevo.size() - 1 << nuevo.size();
+        for (long long l : libres) {
+            const QString caso = QString("%1 bytes left").arg(l);
+            Escribir(QStringLiteral("proyecto.dat"), antes);
+            if (crece >= 0)
+                Escribir(QString::fromUtf8(nombre), contenido);
+            Fallo f;
+            f.punto = Fallo::DISCO_LLENO;
+            f.tras_bytes = l;
+            const int lineas = LineasLog();
+            const bool ok = crece < 0 ? ArchivoProyecto::Eliminar(carpeta, QString::fromUtf8(nombre), &f)
+                                      : ArchivoProyecto::Archivar(carpeta, QString::fromUtf8(nombre), &f);
+            const QByteArray dat = Leer(QStringLiteral("proyecto.dat"));
+            QVERIFY2(ok == (l >= nuevo.size()), qPrintable(caso));
+            QVERIFY2(!Existe(QStringLiteral("proyecto.tmp")), qPrintable(caso));
+            if (ok) {
+                QVERIFY2(dat == nuevo, qPrintable(caso));
+                QVERIFY2(!Existe(QString::fromUtf8(nombre)), qPrintable(caso));
+                QByteArray leido;
+                bool hallado = false;
+                QVERIFY(ArchivoProyecto::Leer(carpeta, QString::fromUtf8(nombre), &leido, &hallado));
+                QVERIFY2(hallado == (crece >= 0) && leido == (crece >= 0 ? contenido : QByteArray()), qPrintable(caso));
+            } else {
+                QVERIFY2(dat == antes, qPrintable(caso));
+                QVERIFY2(LineasLog() == lineas + 1, qPrintable(caso));
+                if (crece >= 0)
+                    QVERIFY2(Leer(QString::fromUtf8(nombre)) == contenido, qPrintable(caso));
+            }
+        }
     }
 
     // A write that fails (or a kill) after any number of bytes: "proyecto.dat" holds the old

@@ -21,6 +21,7 @@
 #include "projects/formatos_marcas.h"
 #include "registration/flujo_acople.h"
 #include "registration/importar_protesis.h"
+#include "shell/aviso_no_grabados.h"
 #include "shell/mensaje.h"
 #include "projects/archivo_proyecto.h"
 #include "projects/calibracion_complemento.h"
@@ -265,6 +266,17 @@ class TestProyectoDanado : public QObject
         for (const QString& f : QDir(c.carpeta).entryList(QDir::Files))
             QFile::copy(c.carpeta + QLatin1Char('/') + f, destino + QLatin1Char('/') + f);
         return w->estado_aplicacion == 0;
+    }
+
+    // The copy's archive with its closing record altered (`bytes`), opened: damaged and held.
+    static bool AbrirConCierreAlterado(Copia& c, QByteArray* bytes)
+    {
+        *bytes = LeerTodo(c.Archivo());
+        (*bytes)[bytes->size() - 2] = bytes->at(bytes->size() - 2) == 'a' ? 'b' : 'a';
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 3);
+        return Grabar(c.Archivo(), *bytes) && c.AbrirPorRecientes() && c.w->estado_aplicacion == 1
+               && c.w->HayArchivoDanado();
     }
 
 private slots:
@@ -713,16 +725,8 @@ private slots:
     {
         Copia c(plantilla_);
         Window* w = c.w;
-        QByteArray bytes = LeerTodo(c.Archivo());
-        bytes[bytes.size() - 2] = bytes[bytes.size() - 2] == 'a' ? 'b' : 'a';
-        QVERIFY(Grabar(c.Archivo(), bytes));
-        {
-            RespondedorMensajes mensajes;
-            mensajes.responder(1, 3);
-            QVERIFY(c.AbrirPorRecientes());
-            QCOMPARE(w->estado_aplicacion, 1);
-        }
-        QVERIFY(w->HayArchivoDanado());
+        QByteArray bytes;
+        QVERIFY(AbrirConCierreAlterado(c, &bytes));
         // The first write holds a record the archive lacks as written; the same again is no change.
         w->GrabarValoresPreferencias();
         QVERIFY(w->proyecto_modificado);
@@ -741,6 +745,46 @@ private slots:
         QCOMPARE(al_cerrar.titulos.value(0), w->textos[150].simplified());
         QCOMPARE(w->estado_aplicacion, 0);
         QCOMPARE(Registros(c.Archivo()).value(QStringLiteral("calibracion.txt")), calibracion);
+    }
+
+    // A record written only when an operation ends (the coupling's transform), held while the
+    // archive is damaged, that cannot be written at the first save (a folder stands in its
+    // temporary file's place): the save fails naming it, keeps it held, and the next save
+    // writes it after the backup made by the first.
+    void retenidoSinGrabar()
+    {
+        Copia c(plantilla_);
+        Window* w = c.w;
+        QByteArray bytes;
+        QVERIFY(AbrirConCierreAlterado(c, &bytes));
+        TransformacionAcople t;
+        t.angulos[2] = 0.25f;
+        const float giro[3] = {0.0f, 0.0f, 0.0f};
+        const QByteArray trt = EscribirTransformacion(t, giro);
+        QVERIFY(w->GrabarTextoProyecto("trt.txt", trt));
+        QCOMPARE(LeerTodo(c.Archivo()), bytes);
+
+        const QString bloqueo = c.carpeta + QStringLiteral("/trt.txt.tmp");
+        QVERIFY(QDir().mkpath(bloqueo));
+        {
+            RespondedorMensajes al_grabar;
+            al_grabar.responder(1);
+            QVERIFY(!w->GrabarProyecto());
+            QCOMPARE(al_grabar.mostrados, 1);
+            QCOMPARE(al_grabar.titulos.value(0), w->textos[149].simplified());
+            QCOMPARE(al_grabar.textos.value(0), Visto(TextoArchivosNoGrabados(w->textos[44], {QStringLiteral("trt.txt")})));
+        }
+        QCOMPARE(LeerTodo(c.carpeta + QStringLiteral("/proyecto.dat.copia")), bytes);
+        QVERIFY(!Registros(c.Archivo()).contains(QStringLiteral("trt.txt")));
+        QVERIFY(QDir().rmdir(bloqueo));
+
+        RespondedorMensajes sin_mensajes;
+        QVERIFY(w->GrabarProyecto());
+        QCOMPARE(sin_mensajes.mostrados, 0);
+        QCOMPARE(Registros(c.Archivo()).value(QStringLiteral("trt.txt")), trt);
+        QCOMPARE(int(ArchivoProyecto::Revisar(LeerTodo(c.Archivo())).cierre), int(ArchivoProyecto::Revision::CIERRE_VALIDO));
+        QCOMPARE(LeerTodo(c.carpeta + QStringLiteral("/proyecto.dat.copia")), bytes);
+        QVERIFY(!QFile::exists(c.carpeta + QStringLiteral("/proyecto.dat.copia2")));
     }
 
     // "No" to saving on close writes nothing, also with a guide built; a measurement being
