@@ -577,9 +577,14 @@ private slots:
         mensajes.responder(1, 3);
         QVERIFY(c.AbrirPorRecientes());
         QCOMPARE(w->estado_aplicacion, 1);
-        // Cut inside the closing record: every record whole, nothing to say.
+        // Cut inside the closing record: every record is there but nothing proves it whole; the
+        // message says the archive does not match its closing record and names none, and the
+        // plan shows as read.
         if (corte > sano.lastIndexOf(Z("\0proyecto.fin\0"))) {
-            QVERIFY(!mensajes.titulos.contains(w->textos[555].simplified()));
+            const int k = mensajes.titulos.indexOf(w->textos[555].simplified());
+            QVERIFY2(k >= 0, qPrintable(mensajes.titulos.join(QLatin1Char('|'))));
+            QCOMPARE(mensajes.textos.value(k),
+                     Visto(w->textos[557].arg(c.Archivo(), QStringLiteral("proyecto.dat.copia"))));
             QVERIFY(std::equal(w->pasos, w->pasos + CTD_PASOS, pasos_plan_));
             QCOMPARE(w->ctd_implantes, 2);
             return;
