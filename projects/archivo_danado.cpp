@@ -170,6 +170,27 @@ bool AnotarRegistroCortado(ArchivoDanado* a, const QString& nombre)
     return true;
 }
 
+void AnotarRegistroEnParte(ArchivoDanado* a, const QString& nombre, int leidas, int no_leidas)
+{
+    if (leidas > 0 && a->Danado() && a->ilegibles.contains(nombre))
+        a->en_parte.insert(nombre, ArchivoDanado::Leidas{leidas, no_leidas});
+}
+
+QStringList NombresIlegibles(const ArchivoDanado& a, const QString& de_total, const QString& sin_total)
+{
+    QStringList nombres;
+    for (const QString& n : a.ilegibles) {
+        const auto l = a.en_parte.constFind(n);
+        if (l == a.en_parte.constEnd())
+            nombres << n;
+        else if (l->no_leidas < 0)
+            nombres << n + QStringLiteral(" (") + sin_total.arg(l->leidas) + QLatin1Char(')');
+        else
+            nombres << n + QStringLiteral(" (") + de_total.arg(l->leidas).arg(l->leidas + l->no_leidas) + QLatin1Char(')');
+    }
+    return nombres;
+}
+
 bool AnotarRegistroFaltante(ArchivoDanado* a, const QString& nombre)
 {
     if (!a->Danado())

@@ -28,6 +28,9 @@
 //   can be trusted and none can be singled out; named are the records implied and absent and
 //   every record a reader then fails on, and with none the message says that the archive does
 //   not match its closing record.
+// The arch, the nerves, the implants, the pins and the measurements show what their readers
+// took of a record named (the steps stand on an arch), and the message says how many entries of
+// how many that was; what was read is kept beside the record at the next save.
 //
 // Until the backup exists nothing is written to a damaged archive: a record stored with the
 // content it already has is only dropped as loose file, and every other store or removal is
@@ -40,6 +43,14 @@ struct ArchivoDanado
     bool cortado = false;        // the archive ends before what was written after the cut
     QStringList ilegibles;       // records missing or cut short, in the order found
     QStringList implicados;      // records implied but absent, named once the archive proves cut
+    // Records named of which a reader still took entries: how many, and how many it left out
+    // (NO_LEIDAS_DESCONOCIDAS: unknown). The message tells it beside the name.
+    struct Leidas
+    {
+        int leidas = 0;
+        int no_leidas = 0;
+    };
+    QMap<QString, Leidas> en_parte;
     QString ultimo;              // the last record of an archive without closing record
     QString copia;               // the backup's file name in the folder
     bool copia_hecha = false;
@@ -84,6 +95,14 @@ void PasosSinRegistrosPerdidos(const ArchivoDanado& a, bool pasos[CTD_PASOS]);
 // archive without closing record, the archive was cut there, and in an archive that fails
 // its closing record the record is damaged. True when the record is (now) named as damaged.
 bool AnotarRegistroCortado(ArchivoDanado* a, const QString& nombre);
+
+// A reader took `leidas` entries of record `nombre` and left `no_leidas` out: noted when the
+// archive names the record and something was taken.
+void AnotarRegistroEnParte(ArchivoDanado* a, const QString& nombre, int leidas, int no_leidas);
+
+// The names of the message: each record named, with what was taken of it when anything was
+// (`de_total`: "%1 of %2 entries read", `sin_total`: the same without the count left out).
+QStringList NombresIlegibles(const ArchivoDanado& a, const QString& de_total, const QString& sin_total);
 
 // A record a reader needs is missing: in a damaged archive it is named with the others (true).
 bool AnotarRegistroFaltante(ArchivoDanado* a, const QString& nombre);
