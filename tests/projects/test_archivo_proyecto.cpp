@@ -1032,6 +1032,178 @@ private slots:
         }
         qInfo("randomised archives: %d inputs in %lld ms", entradas, static_cast<long long>(reloj.elapsed()));
     }
+
+    // Projects written by the store, then cut at every length, changed at a stride of bytes
+    // (another byte, or a 0x00), zeroed at the end, and changed and cut inside their closing
+    // record: each opens with exactly the records written, byte for byte, or as damaged naming
+    // every record lost that the project can tell of.
+    void modeloDeDanos()
+    {
+        // What a project tells of its records (the model's own statement): every project holds
+        // the first three; a guide's surface left loose shows a save, which writes the second
+        // list; a complement's volume loose shows its folder and frame; the rest only the step
+        // flags tell, and only while "BH.txt" reads as written.
+        const QStringList siempre{"ficha.txt", "BH.txt", "limites.txt"};
+        const QStringList al_grabar{"datos_guia_quirurgica.def", "nervios.def", "poligonal.def", "corte_axial.def",
+                                    "implantes.def", "clips.def", "medidas.def", "planificacion.txt",
+                                    "calibracion.txt"};
+        const QStringList del_complemento{"ruta_protesis.txt", "limites_protesis.txt"};
+        struct Proyecto
+        {
+            QString nombre;
+            QVector<QPair<QByteArray, QByteArray>> escritos; // in the order stored
+            QStringList sueltos;
+            QStringList segun_pasos;                         // what its step flags tell of
+        };
+        auto texto = [](const QByteArray& nombre, int lineas) {
+            QByteArray t;
+            for (int i = 0; i < lineas; ++i)
+                t += nombre.left(4) + ' ' + QByteArray::number(i * 37 % 101) + ".25 -" + QByteArray::number(i) + "\n";
+            return t;
+        };
+        auto bh = [](std::initializer_list<int> pasos, int modo) {
+            ArchivoBH b;
+            for (int p : pasos)
+                b.pasos[p] = true;
+            b.modo_acople = modo;
+            return EscribirBH(b);
+        };
+        auto guardado = [&](const QByteArray& bh_texto) {
+            QVector<QPair<QByteArray, QByteArray>> r;
+            for (const QString& n : al_grabar)
+                r.append({n.toUtf8(), n == "calibracion.txt" ? QByteArray("120\n") : texto(n.toUtf8(), 4)});
+            r.insert(r.size() - 1, {"BH.txt", bh_texto});
+            return r;
+        };
+        const QVector<QPair<QByteArray, QByteArray>> creado{
+            {"ruta_tomografia.txt", "/dicom/serie 1"}, {"ficha.txt", texto("ficha", 25)}, {"limites.txt", texto("lim", 3)}};
+        QVector<Proyecto> proyectos;
+        proyectos.append({"created", creado, {}, {}});
+        // Coupled in mode 1 before its first save, the complement's volume in the folder.
+        Proyecto modo1{"mode 1", creado, {"sisodo.def", "guia_quirurgica.stl", "protesis.sf", "protesis.dim"},
+                       {"marcas_tp.txt", "marcas_tm.txt", "trt.txt", "trt_1.txt"}};
+        for (const char* n : {"ruta_protesis.txt", "limites_protesis.txt", "marcas_tp.txt", "marcas_tm.txt", "trt.txt",
+                              "trt_1.txt"})
+            modo1.escritos.append({n, texto(n, 3)});
+        modo1.escritos += guardado(bh({0, 1, 2, 4, 5, 6, 7, 8, 9}, 1));
+        modo1.escritos.append(qMakePair(QByteArray("Panoramica.aju"), QByteArray("brillo 10\n")));
+        proyectos.append(modo1);
+        // Saved, then coupled in mode 2 and saved again (the save's records rewritten in place).
+        Proyecto modo2{"mode 2", creado, {"sisodo.def"},
+                       {"ruta_protesis.txt", "limites_protesis.txt", "marcas_acople_tp.txt", "marcas_acople_tm.txt",
+                        "trt.txt", "trt_1.txt", "marcas_gq.txt"}};
+        modo2.escritos += guardado(bh({0, 1}, 0));
+        for (const char* n : {"ruta_protesis.txt", "limites_protesis.txt", "marcas_acople_tp.txt",
+                              "marcas_acople_tm.txt", "trt.txt", "trt_1.txt", "marcas_gq.txt"})
+            modo2.escritos.append({n, texto(n, 3)});
+        modo2.escritos += guardado(bh({0, 1, 4, 5, 6, 7, 9}, 2));
+        proyectos.append(modo2);
+
+        QElapsedTimer reloj;
+        reloj.start();
+        int entradas = 0;
+        int enteros_falsos = 0; // opened as whole with other records
+        int sin_nombrar = 0;    // damaged, a record lost not named
+        QStringList casos;
+        for (const Proyecto& p : proyectos) {
+            const QByteArray dir_p = carpeta + p.nombre.toUtf8().replace(' ', '_') + '/';
+            QVERIFY(QDir().mkpath(QFile::decodeName(dir_p)));
+            QVector<QPair<QByteArray, QByteArray>> registros;
+            for (const auto& r : p.escritos) {
+                QFile f(QFile::decodeName(dir_p + r.first));
+                QVERIFY(f.open(QIODevice::WriteOnly) && f.write(r.second) == r.second.size());
+                f.close();
+                QVERIFY(ArchivoProyecto::Archivar(dir_p, QString::fromUtf8(r.first)));
+                bool nuevo = true;
+                for (auto& e : registros)
+                    if (e.first == r.first) {
+                        e.second = r.second;
+                        nuevo = false;
+                    }
+                if (nuevo)
+                    registros.append(r);
+            }
+            for (const QString& s : p.sueltos) {
+                QFile f(QFile::decodeName(dir_p) + s);
+                QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
+            }
+            QFile dat(QFile::decodeName(dir_p) + "proyecto.dat");
+            QVERIFY(dat.open(QIODevice::ReadOnly));
+            const QByteArray sano = dat.readAll();
+            const QByteArray bh_escrito = [&] {
+                for (const auto& r : registros)
+                    if (r.first == "BH.txt")
+                        return r.second;
+                return QByteArray("<none>");
+            }();
+            auto conocible = [&](const QString& n, bool bh_intacto) {
+                return siempre.contains(n) || (p.sueltos.contains("sisodo.def") && al_grabar.contains(n))
+                       || (p.sueltos.contains("protesis.sf") && p.sueltos.contains("protesis.dim")
+                           && del_complemento.contains(n))
+                       || (bh_intacto && p.segun_pasos.contains(n));
+            };
+            // `corte`: bytes only lost at the end, so a record whose content changed was cut.
+            auto comprobar = [&](const QByteArray& b, bool corte, const QString& caso) {
+                ++entradas;
+                const ArchivoDanado a = RevisarArchivoDanado(dir_p, b);
+                QVector<QPair<QByteArray, QByteArray>> leidos = Modelo::Analizar(b).registros;
+                for (int k; (k = Modelo{QByteArray(), leidos}.Buscar(kCierre)) >= 0;)
+                    leidos.remove(k);
+                if (!a.Danado()) {
+                    if (leidos != registros) {
+                        ++enteros_falsos;
+                        casos << p.nombre + ", " + caso + ": opens as whole";
+                    }
+                    return;
+                }
+                QByteArray bh_leido = "<none>";
+                for (const auto& r : leidos)
+                    if (r.first == "BH.txt") {
+                        bh_leido = r.second;
+                        break;
+                    }
+                for (const auto& r : registros) {
+                    const QString n = QString::fromUtf8(r.first);
+                    const int k = Modelo{QByteArray(), leidos}.Buscar(r.first);
+                    const bool perdido = k < 0 || (corte && leidos[k].second != r.second);
+                    if (perdido && conocible(n, bh_leido == bh_escrito) && !a.ilegibles.contains(n)) {
+                        ++sin_nombrar;
+                        casos << p.nombre + ", " + caso + ": " + n + " not named";
+                    }
+                }
+            };
+            const int cierre = sano.lastIndexOf('\0' + kCierre + '\0');
+            QVERIFY(cierre > 0);
+            comprobar(sano, true, QStringLiteral("as written"));
+            for (int n = 0; n < sano.size(); ++n)
+                comprobar(sano.left(n), true, QString("cut at %1").arg(n));
+            for (int n = 100; n <= 400 && n <= sano.size(); ++n) {
+                QByteArray b = sano;
+                b.replace(b.size() - n, n, QByteArray(n, '\0'));
+                comprobar(b, true, QString("last %1 bytes zeroed").arg(n));
+            }
+            auto cambiado = [&](int i, bool cero) {
+                QByteArray b = sano;
+                b[i] = cero ? '\0' : b[i] == '\0' ? 'x' : char(b[i] ^ 0x41);
+                return b;
+            };
+            for (int i = 0; i < sano.size(); i += 3) {
+                for (bool cero : {false, true}) {
+                    if (cero && sano[i] == '\0')
+                        continue;
+                    comprobar(cambiado(i, cero), false, QString("byte %1 changed%2").arg(i).arg(cero ? " to 0x00" : ""));
+                }
+            }
+            for (int i = 0; i < cierre; i += 17) {
+                const QByteArray b = cambiado(i, (i / 17) % 2 == 1);
+                for (int n = cierre + 1; n < b.size(); ++n)
+                    comprobar(b.left(n), false, QString("byte %1 changed, cut at %2").arg(i).arg(n));
+            }
+        }
+        qInfo("damage model: %d inputs in %lld ms; %d opened as whole with other records, %d left a lost record "
+              "unnamed", entradas, static_cast<long long>(reloj.elapsed()), enteros_falsos, sin_nombrar);
+        QVERIFY2(casos.isEmpty(), qPrintable(QStringList(casos.mid(0, 8)).join(QLatin1Char('\n'))));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestArchivoProyecto)
