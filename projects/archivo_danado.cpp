@@ -40,6 +40,10 @@ const char* const kRegistrosDeGrabar[] = {"datos_guia_quirurgica.def", "nervios.
 constexpr int kSoloAlGrabar = 8;
 // Loose files a save leaves: the guide's surface and its STL (the guide's record beside them).
 const char* const kSueltosDeGrabar[] = {"sisodo.def", "guia_quirurgica.stl"};
+// The loaded complement's volume: its framing stored the records of step 4 before the crop wrote
+// the volume into the project.
+const char* const kSueltosDeComplemento[] = {"protesis.sf", "protesis.dim"};
+constexpr int kPasoComplemento = 4;
 
 QString CopiaLibre(const QByteArray& carpeta)
 {
@@ -73,12 +77,21 @@ QStringList RegistrosQueFaltan(bool hay_bh, const QByteArray& texto_bh, const QS
     };
     for (const char* r : kRegistrosDeSiempre)
         falta(QString::fromLatin1(r));
+    bool pasos[CTD_PASOS] = {};
+    bool complemento = true;
+    for (const char* s : kSueltosDeComplemento)
+        complemento = complemento && sueltos.contains(QString::fromLatin1(s));
+    pasos[kPasoComplemento] = complemento;
+    ArchivoBH bh;
     if (hay_bh) {
-        ArchivoBH bh;
         LeerBH(texto_bh, &bh, nullptr);
-        for (const RegistroDePaso& r : kRegistrosDePasos)
-            if (bh.pasos[r.paso])
-                falta(QString::fromLatin1(r.registro));
+        for (int i = 0; i < CTD_PASOS; ++i)
+            pasos[i] = pasos[i] || bh.pasos[i];
+    }
+    for (const RegistroDePaso& r : kRegistrosDePasos)
+        if (pasos[r.paso])
+            falta(QString::fromLatin1(r.registro));
+    if (hay_bh) {
         // The coupling marks accepted, in the files of the mode chosen.
         if (bh.pasos[6] && bh.modo_acople != 0) {
             falta(QString::fromLatin1(ArchivoMarcasPaciente(bh.modo_acople)));
@@ -109,22 +122,23 @@ ArchivoDanado RevisarArchivoDanado(const QByteArray& carpeta, const QByteArray& 
     if (r.cierre == Revision::CIERRE_VALIDO)
         return a;
     a.cierre_fallido = r.cierre == Revision::CIERRE_FALLIDO;
-    // A cut head names no whole record; one of the closing record's name only ends the archive.
-    const bool cabecera = r.cabecera_cortada && !QByteArray(ArchivoProyecto::kNombreCierre).startsWith(r.nombre_cortado);
-    a.cortado = r.cierre == Revision::CIERRE_CORTADO || cabecera;
-    if (r.cierre == Revision::CIERRE_CORTADO && !cabecera && !r.registros.isEmpty())
+    a.cortado = r.cierre == Revision::CIERRE_CORTADO || r.cabecera_cortada;
+    const int bh = r.registros.indexOf(kBH);
+    const QByteArray texto_bh =
+        bh >= 0 ? bytes.mid(r.contenidos[bh].inicio, r.contenidos[bh].fin - r.contenidos[bh].inicio) : QByteArray();
+    const QStringList sueltos = QDir(QFile::decodeName(carpeta)).entryList(QDir::Files);
+    a.implicados = RegistrosQueFaltan(bh >= 0, texto_bh, r.registros, sueltos);
+    // The record the cut went through; a cut head instead names the start of its record's name,
+    // unless that is a record named whole below, or may be the closing record's (then the
+    // records before it are whole).
+    if (r.cierre == Revision::CIERRE_CORTADO && !r.cabecera_cortada && !r.registros.isEmpty())
         a.ilegibles.append(r.registros.last());
     else if (r.cierre == Revision::SIN_CIERRE && !r.cabecera_cortada && !r.registros.isEmpty())
         a.ultimo = r.registros.last();
-    if (cabecera)
-        a.ilegibles.append(QString::fromUtf8(r.nombre_cortado.left(ArchivoProyecto::kMaxNombre)) + QChar(0x2026));
-    const int bh = r.registros.indexOf(kBH);
-    QByteArray texto_bh;
-    bool hallado = false;
-    if (bh >= 0 && !ArchivoProyecto::Leer(carpeta, kBH, &texto_bh, &hallado))
-        texto_bh.clear();
-    const QStringList sueltos = QDir(QFile::decodeName(carpeta)).entryList(QDir::Files);
-    a.implicados = RegistrosQueFaltan(bh >= 0, texto_bh, r.registros, sueltos);
+    const QString cortado = QString::fromUtf8(r.nombre_cortado.left(ArchivoProyecto::kMaxNombre));
+    const bool cabecera_de_cierre = r.marcado && QByteArray(ArchivoProyecto::kNombreCierre).startsWith(r.nombre_cortado);
+    if (r.cabecera_cortada && !cortado.isEmpty() && !cabecera_de_cierre && !a.implicados.contains(cortado))
+        a.ilegibles.append(cortado + QChar(0x2026));
     // A whole archive without closing record is sound whatever records it holds: what it lacks
     // counts only once it proves cut or altered.
     if (a.cortado || a.cierre_fallido)
@@ -154,6 +168,27 @@ bool AnotarRegistroCortado(ArchivoDanado* a, const QString& nombre)
             a->copia = CopiaLibre(a->carpeta);
     }
     return true;
+}
+
+void AnotarRegistroEnParte(ArchivoDanado* a, const QString& nombre, int leidas, int no_leidas)
+{
+    if (leidas > 0 && a->Danado() && a->ilegibles.contains(nombre))
+        a->en_parte.insert(nombre, ArchivoDanado::Leidas{leidas, no_leidas});
+}
+
+QStringList NombresIlegibles(const ArchivoDanado& a, const QString& de_total, const QString& sin_total)
+{
+    QStringList nombres;
+    for (const QString& n : a.ilegibles) {
+        const auto l = a.en_parte.constFind(n);
+        if (l == a.en_parte.constEnd())
+            nombres << n;
+        else if (l->no_leidas < 0)
+            nombres << n + QStringLiteral(" (") + sin_total.arg(l->leidas) + QLatin1Char(')');
+        else
+            nombres << n + QStringLiteral(" (") + de_total.arg(l->leidas).arg(l->leidas + l->no_leidas) + QLatin1Char(')');
+    }
+    return nombres;
 }
 
 bool AnotarRegistroFaltante(ArchivoDanado* a, const QString& nombre)

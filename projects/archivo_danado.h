@@ -11,12 +11,26 @@
 // could not be read, and the archive kept as it was until its backup exists.
 //
 // Damaged: an archive whose last closing record fails (ArchivoProyecto::Revision::CIERRE_FALLIDO),
-// a marked one that ends before its closing record, one that ends inside a record name, or one
-// without closing record whose last record a reader could not read to its end. An archive whose
-// closing record holds is sound whatever it contains, and so is a whole one without closing
-// record (written before they existed), whatever records it holds. A cut archive lost all that
-// followed the cut: it names, besides the record cut, every record the step flags and the
-// project's files imply and it lacks.
+// a marked one that ends before its closing record or inside its head, one that ends inside a
+// record name, or one without closing record whose last record a reader could not read to its
+// end. An archive whose closing record holds is sound whatever it contains, and so is a whole
+// one without closing record (written before they existed), whatever records it holds.
+//
+// What the message names ("could not be read"):
+// - cut before its closing record: the record the cut went through (or the name it cut, with
+//   "..."), then every record the step flags and the project's files imply and it lacks: all
+//   that followed the cut is lost;
+// - cut inside a record head that may be the closing record's (a start mark, maybe with the
+//   first bytes of its name): the records before it are there but nothing proves them whole,
+//   nor that no record followed; the records implied and absent are named, and with none the
+//   message says that the archive does not match its closing record;
+// - a closing record that fails (a byte changed anywhere, or its content cut short): no record
+//   can be trusted and none can be singled out; named are the records implied and absent and
+//   every record a reader then fails on, and with none the message says that the archive does
+//   not match its closing record.
+// The arch, the nerves, the implants, the pins and the measurements show what their readers
+// took of a record named (the steps stand on an arch), and the message says how many entries of
+// how many that was; what was read is kept beside the record at the next save.
 //
 // Until the backup exists nothing is written to a damaged archive: a record stored with the
 // content it already has is only dropped as loose file, and every other store or removal is
@@ -30,6 +44,14 @@ struct ArchivoDanado
     bool cortado = false;        // the archive ends before what was written after the cut
     QStringList ilegibles;       // records missing or cut short, in the order found
     QStringList implicados;      // records implied but absent, named once the archive proves cut
+    // Records named of which a reader still took entries: how many, and how many it left out
+    // (NO_LEIDAS_DESCONOCIDAS: unknown). The message tells it beside the name.
+    struct Leidas
+    {
+        int leidas = 0;
+        int no_leidas = 0;
+    };
+    QMap<QString, Leidas> en_parte;
     QString ultimo;              // the last record of an archive without closing record
     QString copia;               // the backup's file name in the folder
     bool copia_hecha = false;
@@ -41,7 +63,7 @@ struct ArchivoDanado
     };
     QMap<QString, Retenido> retenidos;
 
-    bool Danado() const { return !carpeta.isEmpty() && (cierre_fallido || !ilegibles.isEmpty()); }
+    bool Danado() const { return !carpeta.isEmpty() && (cierre_fallido || cortado || !ilegibles.isEmpty()); }
     // The archive of `carpeta_proyecto` is damaged, and its backup or a write held is not yet
     // written.
     bool Retiene(const QByteArray& carpeta_proyecto) const
@@ -55,9 +77,12 @@ struct ArchivoDanado
 ArchivoDanado RevisarArchivoDanado(const QByteArray& carpeta, const QByteArray& bytes);
 
 // The records that the step flags of "BH.txt" (`texto_bh`) and the files of the project imply,
-// absent from `presentes`: those every project holds, those of the steps done, and when a save
-// shows (a record only a save writes present or implied, or a loose file `sueltos` a save
-// leaves) every record a save writes. Without "BH.txt" (`hay_bh` false) no step is known done.
+// absent from `presentes`: those every project holds, those of the steps done, those of a
+// loaded complement when its volume ("protesis.sf" and "protesis.dim") is among the loose files
+// `sueltos`, and when a save shows (a record only a save writes present or implied, or a loose
+// file a save leaves) every record a save writes. Without "BH.txt" (`hay_bh` false) no step is
+// known done: the coupling's records (its marks, whose names depend on the mode, and its
+// transforms) are then not named, since nothing else tells whether it was made.
 QStringList RegistrosQueFaltan(bool hay_bh, const QByteArray& texto_bh, const QStringList& presentes,
                                const QStringList& sueltos);
 
@@ -72,6 +97,14 @@ void PasosSinRegistrosPerdidos(const ArchivoDanado& a, bool pasos[CTD_PASOS]);
 // archive without closing record, the archive was cut there, and in an archive that fails
 // its closing record the record is damaged. True when the record is (now) named as damaged.
 bool AnotarRegistroCortado(ArchivoDanado* a, const QString& nombre);
+
+// A reader took `leidas` entries of record `nombre` and left `no_leidas` out: noted when the
+// archive names the record and something was taken.
+void AnotarRegistroEnParte(ArchivoDanado* a, const QString& nombre, int leidas, int no_leidas);
+
+// The names of the message: each record named, with what was taken of it when anything was
+// (`de_total`: "%1 of %2 entries read", `sin_total`: the same without the count left out).
+QStringList NombresIlegibles(const ArchivoDanado& a, const QString& de_total, const QString& sin_total);
 
 // A record a reader needs is missing: in a damaged archive it is named with the others (true).
 bool AnotarRegistroFaltante(ArchivoDanado* a, const QString& nombre);

@@ -22,6 +22,8 @@ const char kArchivo[] = "proyecto.dat";
 const char kTemporal[] = "proyecto.tmp";
 const char* const kCierre = ArchivoProyecto::kNombreCierre;
 const QByteArray kMarcaCierre(ArchivoProyecto::kMarcaCierre);
+// Trailing 0x00 bytes that no cut leaves (names are never empty).
+constexpr int kCerosFinales = 3;
 // Largest record read into memory.
 constexpr long long kMaxLeido = 256LL * 1024 * 1024;
 
@@ -731,7 +733,8 @@ QByteArray ArchivoProyecto::ContenidoCierre(long long registros, const QByteArra
 ArchivoProyecto::Revision ArchivoProyecto::Revisar(const QByteArray& bytes)
 {
     Revision r;
-    r.marcado = bytes.startsWith(QByteArray(kMarcaCierre) + '\0');
+    const QByteArray marca = QByteArray(kMarcaCierre) + '\0';
+    r.marcado = bytes.startsWith(marca) || marca.startsWith(bytes);
     // The last closing record: the one a rewrite writes. Earlier ones are part of what it covers.
     int inicio_cierre = -1;
     int registros_antes = 0;
@@ -758,26 +761,33 @@ ArchivoProyecto::Revision ArchivoProyecto::Revisar(const QByteArray& bytes)
         } else {
             registros_tras_cierre = inicio_cierre >= 0;
             r.registros.append(QString::fromUtf8(nombre));
+            r.contenidos.append({fin_nombre + 1, siguiente});
         }
         ++vistos;
         i = siguiente;
     }
-    const bool cabecera_de_cierre = r.cabecera_cortada && QByteArray(kNombreCierre).startsWith(r.nombre_cortado);
     if (inicio_cierre < 0) {
-        // Cut inside the closing record's head, which a rewrite writes last: every record whole.
-        if (r.marcado)
-            r.cierre = cabecera_de_cierre ? Revision::CIERRE_VALIDO : Revision::CIERRE_CORTADO;
+        if (!r.marcado)
+            return r;
+        // A cut leaves at most two 0x00 at the end (a name end, then a start mark): more stand
+        // for bytes lost, and the archive was cut where they begin.
+        if (bytes.endsWith(QByteArray(kCerosFinales, '\0'))) {
+            int fin = bytes.size();
+            while (fin > 0 && bytes[fin - 1] == '\0')
+                --fin;
+            r = Revisar(bytes.left(fin));
+            r.marcado = true;
+        }
+        r.cierre = Revision::CIERRE_CORTADO;
         return r;
     }
     // Whatever follows, the closing record answers for every byte before it.
     const QByteArray resumen = QCryptographicHash::hash(bytes.left(inicio_cierre), QCryptographicHash::Sha256);
-    const QByteArray esperado = ContenidoCierre(registros_antes, resumen);
-    const bool final = !registros_tras_cierre && (!r.cabecera_cortada || cabecera_de_cierre);
-    if (contenido_cierre != esperado && !(final && esperado.startsWith(contenido_cierre)))
+    if (contenido_cierre != ContenidoCierre(registros_antes, resumen))
         r.cierre = Revision::CIERRE_FALLIDO;
-    else if (!final)
+    else if (registros_tras_cierre || r.cabecera_cortada)
         r.cierre = Revision::SIN_CIERRE; // records stored by a program without closing records
     else
-        r.cierre = Revision::CIERRE_VALIDO; // its content whole or cut short, nothing after it
+        r.cierre = Revision::CIERRE_VALIDO;
     return r;
 }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 // The project archive "proyecto.dat": a sequence of records, each a 0x00 start mark, the
 // record name (UTF-8, no 0x00), a 0x00 name end and the content (no 0x00), which runs up to
@@ -86,22 +87,36 @@ public:
     // The closing record's content for `registros` records whose bytes hash to `sha256`.
     static QByteArray ContenidoCierre(long long registros, const QByteArray& sha256);
 
-    // What the archive's bytes tell of its soundness.
+    // What the archive's bytes tell of its soundness. An archive is marked when it begins with
+    // kMarcaCierre and a 0x00, or when all its bytes are the first ones of those (the empty file
+    // included: it was cut inside them). A marked archive is whole only when its last closing
+    // record is whole, matches every byte before it and ends the archive; an unmarked one
+    // without closing record is of a program without closing records (or a file cut before its
+    // first record): its soundness rests on its records reading whole. A marked archive without
+    // closing record that ends in three or more 0x00 bytes (a zeroed tail: a cut leaves at most
+    // two) is read as cut where they begin.
     struct Revision
     {
         enum Cierre {
             SIN_CIERRE,     // none in an unmarked archive, or records follow one that matches
                             // (stored by a program without closing records)
-            CIERRE_VALIDO,  // the last closing record matches what precedes it and ends the
-                            // archive (but for a cut start of a closing record's head), or the
-                            // archive ends inside it (its head or its content cut short): every
-                            // record before it is whole
-            CIERRE_FALLIDO, // the last closing record does not match, whatever follows it
-            CIERRE_CORTADO  // a marked archive lacks it: the archive ends before it
+            CIERRE_VALIDO,  // the last closing record is whole, matches what precedes it and
+                            // ends the archive
+            CIERRE_FALLIDO, // the last closing record does not match (a byte changed, or its
+                            // content cut short), whatever follows it
+            CIERRE_CORTADO  // a marked archive ends before its closing record, or inside its
+                            // head (a cut head whose bytes begin the closing record's name)
         };
-        bool marcado = false;         // the leading bytes are kMarcaCierre
+        bool marcado = false;
         Cierre cierre = SIN_CIERRE;
         QStringList registros;        // the names in order, the closing record left out
+        // Where the content of each record of `registros` lies in the bytes: [inicio, fin).
+        struct Tramo
+        {
+            int inicio = 0;
+            int fin = 0;
+        };
+        QVector<Tramo> contenidos;
         bool cabecera_cortada = false;
         QByteArray nombre_cortado;    // the bytes of a name cut off by the end
     };

@@ -116,7 +116,7 @@ void GLWidget::LeerPoligonal()
     CalcularLineaSeccion();
     if (w->ctd_ptos >= 2)
         w->seccion_definida = true;
-    w->AnotarRegistroIncompleto("poligonal.def", texto, no_leidas);
+    w->AnotarRegistroIncompleto("poligonal.def", texto, p.ctd_ptos, no_leidas);
 }
 
 void GLWidget::ReiniciarPoligonal()
@@ -175,7 +175,7 @@ void GLWidget::LeerImplantes()
     int no_leidas = 0;
     if (!::LeerImplantes(texto, &a, &aviso, &no_leidas))
         RegistrarAviso(aviso);
-    w->AnotarRegistroIncompleto("implantes.def", texto, no_leidas);
+    w->AnotarRegistroIncompleto("implantes.def", texto, a.version < 0 ? 0 : int(a.implantes.size()), no_leidas);
     if (a.version < 0)
         return;
     const int n = static_cast<int>(a.implantes.size());
@@ -216,7 +216,7 @@ void GLWidget::LeerClips()
     int no_leidas = 0;
     if (!::LeerClips(texto, &a, &aviso, &no_leidas))
         RegistrarAviso(aviso);
-    w->AnotarRegistroIncompleto("clips.def", texto, no_leidas);
+    w->AnotarRegistroIncompleto("clips.def", texto, int(a.clips.size()), no_leidas);
     const int n = static_cast<int>(a.clips.size());
     for (int i = 0; i < n; ++i)
         CabeceraDesdeObjeto(a.clips[i], w->clips[i]);
@@ -256,7 +256,7 @@ void GLWidget::LeerNervios()
     int no_leidas = 0;
     if (!::LeerNervios(texto, &n, &aviso, &no_leidas))
         RegistrarAviso(aviso);
-    depende_de->AnotarRegistroIncompleto("nervios.def", texto, no_leidas);
+    depende_de->AnotarRegistroIncompleto("nervios.def", texto, n.ctd[0] + n.ctd[1], no_leidas);
     for (int k = 0; k < 2; ++k) {
         ctd_marcas_nervio[k] = n.ctd[k];
         std::memcpy(marcas_nervio[k], n.marcas[k], sizeof n.marcas[k]);
@@ -305,7 +305,7 @@ void GLWidget::LeerMedidas()
     int no_leidas = 0;
     if (!::LeerMedidas(texto, &lista, &aviso, &no_leidas))
         RegistrarAviso(aviso);
-    w->AnotarRegistroIncompleto("medidas.def", texto, no_leidas);
+    w->AnotarRegistroIncompleto("medidas.def", texto, int(lista.size()), no_leidas);
     const int n = static_cast<int>(lista.size());
     for (int i = 0; i < n; ++i) {
         RegistroMedicion& m = w->mediciones[i];

@@ -81,7 +81,8 @@ void Window::AjustarAlArchivoDanado()
     if (!HayArchivoDanado())
         return;
     PasosSinRegistrosPerdidos(archivo_danado, pasos);
-    // The arch and the nerves show what could be read of them, a record cut short included.
+    // The arch and the nerves show what could be read of them, a record cut short included (the
+    // steps stand on the arch); the message says how much that was.
     if (ctd_ptos > 0)
         pasos[0] = true;
     MarcarPasoNervio();
@@ -114,7 +115,7 @@ void Window::AvisarArchivoDanado()
         return;
     const QString archivo = QString::fromLatin1(carpeta_proyecto) + QStringLiteral("proyecto.dat");
     const QStringList& ilegibles = archivo_danado.ilegibles;
-    const QString lista = ilegibles.join(QStringLiteral(", "));
+    const QString lista = NombresIlegibles(archivo_danado, textos[594], textos[595]).join(QStringLiteral(", "));
     EscribirLog((carpeta_proyecto + "proyecto.dat danado: "
                  + (archivo_danado.cortado ? QByteArray("cortado, ") : QByteArray())
                  + (ilegibles.isEmpty() ? QByteArray("no coincide con su registro de cierre")

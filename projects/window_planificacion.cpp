@@ -55,18 +55,26 @@ bool Window::GrabarTextoProyecto(const char* nombre, const QByteArray& contenido
     return escrito && archivado;
 }
 
-void Window::AnotarRegistroIncompleto(const char* nombre, const QByteArray& texto, int no_leidas)
+void Window::AnotarRegistroIncompleto(const char* nombre, const QByteArray& texto, int leidas, int no_leidas)
 {
     const QString archivo = QString::fromLatin1(nombre);
-    if (no_leidas == 0 || registros_incompletos.contains(archivo))
+    auto en_parte = [&] {
+        if (HayArchivoDanado())
+            AnotarRegistroEnParte(&archivo_danado, archivo, leidas, no_leidas);
+    };
+    if (no_leidas == 0 || registros_incompletos.contains(archivo)) {
+        en_parte();
         return;
+    }
     registros_incompletos.insert(archivo, texto);
     const QString copia = NombreCopia(archivo);
     const QByteArray cuantas = no_leidas > 0 ? QByteArray::number(no_leidas) : QByteArray("desconocidas");
     EscribirLog((carpeta_proyecto + nombre + ": entradas no leidas " + cuantas).constData());
     // A record cut with its archive is named by the archive's own message.
-    if (AnotarRegistroIlegible(nombre))
+    if (AnotarRegistroIlegible(nombre)) {
+        en_parte();
         return;
+    }
     MostrarMensaje(textos[505], no_leidas > 0
                                     ? SegunCantidad(no_leidas, textos[585], textos[506]).arg(no_leidas).arg(archivo, copia)
                                     : textos[507].arg(archivo, copia));

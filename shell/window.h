@@ -356,8 +356,9 @@ public:
     // A planning reader left `no_leidas` entries of file `nombre` (read as `texto`) out of its
     // record (NO_LEIDAS_DESCONOCIDAS: an unknown number): the first time in a load the user is
     // told and the bytes are kept, so that the next write of the file first stores them as
-    // its backup "<nombre>.copia".
-    void AnotarRegistroIncompleto(const char* nombre, const QByteArray& texto, int no_leidas);
+    // its backup "<nombre>.copia". `leidas` entries were taken: a damaged archive's message
+    // that names the record says so.
+    void AnotarRegistroIncompleto(const char* nombre, const QByteArray& texto, int leidas, int no_leidas);
     QMap<QString, QByteArray> registros_incompletos; // file name -> bytes as read
     unsigned char InterpolarOpacidad(double fila, double columna, double rodaja, int ctd_filas,
                                      int ctd_columnas, int ctd_rodajas, const unsigned char* img);

@@ -382,7 +382,8 @@ private slots:
         QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
     }
 
-    // The closing record: sound as written; any cut or changed byte fails it; an archive of a
+    // The closing record: sound as written; any cut or changed byte fails it, and an archive
+    // marked (or holding only the first bytes of the mark) without it is cut; an archive of a
     // writer without closing records has none, also when such a writer appended after it.
     void revisar_data()
     {
@@ -398,19 +399,21 @@ private slots:
         QTest::newRow("a byte changed") << cambiado << int(R::CIERRE_FALLIDO) << dos;
         QTest::newRow("count changed") << QByteArray(sano).replace("registros 2", "registros 3") << int(R::CIERRE_FALLIDO)
                                        << dos;
-        // Cut inside the closing record: every record whole.
-        QTest::newRow("cut inside the closing content") << sano.left(sano.size() - 5) << int(R::CIERRE_VALIDO) << dos;
-        QTest::newRow("cut inside the closing name") << sano.left(sano.indexOf(kCierre) + 4) << int(R::CIERRE_VALIDO)
+        // Cut inside the closing record: nothing proves the records before it whole.
+        QTest::newRow("cut inside the closing content") << sano.left(sano.size() - 5) << int(R::CIERRE_FALLIDO) << dos;
+        QTest::newRow("cut after the closing name") << sano.left(sano.indexOf(kCierre) + kCierre.size() + 1)
+                                                    << int(R::CIERRE_FALLIDO) << dos;
+        QTest::newRow("cut inside the closing name") << sano.left(sano.indexOf(kCierre) + 4) << int(R::CIERRE_CORTADO)
                                                      << dos;
         QTest::newRow("cut at the closing record's start mark") << sano.left(sano.indexOf(kCierre))
-                                                                << int(R::CIERRE_VALIDO) << dos;
+                                                                << int(R::CIERRE_CORTADO) << dos;
         QByteArray cambiado_cortado = cambiado.left(cambiado.size() - 5);
         QTest::newRow("a byte changed, cut inside the closing content") << cambiado_cortado << int(R::CIERRE_FALLIDO)
                                                                         << dos;
         QTest::newRow("cut inside the last record") << sano.left(sano.indexOf("1\n")) << int(R::CIERRE_CORTADO) << dos;
         QTest::newRow("records after it") << sano + Z("\0c\0C") << int(R::SIN_CIERRE) << QStringList{"ficha.txt", "BH.txt", "c"};
-        // What follows the closing record leaves its check on.
-        QTest::newRow("a zero byte after it") << sano + Z("\0") << int(R::CIERRE_VALIDO) << dos;
+        // What follows the closing record leaves its check on; it no longer ends the archive.
+        QTest::newRow("a zero byte after it") << sano + Z("\0") << int(R::SIN_CIERRE) << dos;
         QTest::newRow("a byte changed, a zero byte after it") << cambiado + Z("\0") << int(R::CIERRE_FALLIDO) << dos;
         QTest::newRow("a byte changed, records after it") << cambiado + Z("\0c\0C") << int(R::CIERRE_FALLIDO)
                                                           << QStringList{"ficha.txt", "BH.txt", "c"};
@@ -420,7 +423,19 @@ private slots:
             << Cerrado(cambiado, 3) << int(R::CIERRE_VALIDO) << dos;
         QTest::newRow("older archive") << Z("\0ficha.txt\0Ana\n\0BH.txt\0" "1") << int(R::SIN_CIERRE) << dos;
         QTest::newRow("older archive, leading bytes") << Z("x\0a\0A") << int(R::SIN_CIERRE) << QStringList{"a"};
-        QTest::newRow("empty") << QByteArray() << int(R::SIN_CIERRE) << QStringList();
+        QTest::newRow("older archive, leading bytes begin like the mark")
+            << Z("con cierre\0a\0A") << int(R::SIN_CIERRE) << QStringList{"a"};
+        // The mark cut: what a new packed project holds before its first store.
+        QTest::newRow("empty") << QByteArray() << int(R::CIERRE_CORTADO) << QStringList();
+        QTest::newRow("the first bytes of the mark") << QByteArray("con c") << int(R::CIERRE_CORTADO) << QStringList();
+        QTest::newRow("the mark alone") << Z("con cierre\n\0") << int(R::CIERRE_CORTADO) << QStringList();
+        // A zeroed tail reads as cut where the zeros begin; two 0x00 can end a cut.
+        QByteArray ceros = sano;
+        const int desde = sano.indexOf("Ana") + 1;
+        ceros.replace(desde, sano.size() - desde, QByteArray(sano.size() - desde, '\0'));
+        QTest::newRow("zeroed tail") << ceros << int(R::CIERRE_CORTADO) << QStringList{"ficha.txt"};
+        QTest::newRow("cut after an empty record's start mark")
+            << Z("con cierre\n\0a\0\0") << int(R::CIERRE_CORTADO) << QStringList{"a"};
     }
     void revisar()
     {
@@ -441,9 +456,10 @@ private slots:
     }
 
     // What the opening finds: an archive whose closing record holds is sound, and so is a whole
-    // older one whatever it holds; a marked archive cut, an older one ending in a cut head or
-    // whose last record a reader finds cut, and one whose closing record fails name the record
-    // cut and every record the flags and the files imply and it lacks (a save writes them all).
+    // older one whatever it holds; a marked archive cut (its closing record's head included), an
+    // older one ending in a cut head or whose last record a reader finds cut, and one whose
+    // closing record fails name the record cut and every record the flags and the files
+    // (`sueltos`, loose in the folder) imply and it lacks (a save writes them all).
     void revisarDanado_data()
     {
         QTest::addColumn<QByteArray>("archivo");
@@ -451,42 +467,90 @@ private slots:
         QTest::addColumn<QStringList>("ilegibles");
         QTest::addColumn<QString>("ultimo");
         QTest::addColumn<QStringList>("implicados");
+        QTest::addColumn<QStringList>("sueltos");
         const QByteArray con_arco = Z("\0ficha.txt\0F\0BH.txt\0" "1\n1\n0\n");
         // What the arch and the left nerve imply: the records, then all else a save writes.
         const QStringList arco_y_grabar{"limites.txt",     "poligonal.def", "nervios.def",   "datos_guia_quirurgica.def",
                                         "corte_axial.def", "implantes.def", "clips.def",     "medidas.def",
                                         "planificacion.txt", "calibracion.txt"};
         QTest::newRow("sound, whatever the flags") << Cerrado(con_arco, 2) << false << QStringList() << QString()
-                                                   << arco_y_grabar;
+                                                   << arco_y_grabar << QStringList();
         const QByteArray cerrado = Cerrado(con_arco, 2);
         QTest::newRow("cut inside the last record") << cerrado.left(cerrado.indexOf("1\n0\n")) + "1" << true
-                                                    << QStringList{"BH.txt"} + arco_y_grabar << QString() << arco_y_grabar;
+                                                    << QStringList{"BH.txt"} + arco_y_grabar << QString() << arco_y_grabar << QStringList();
         QByteArray alterado = cerrado;
         alterado[alterado.indexOf('F')] = 'G';
-        QTest::newRow("closing record fails") << alterado << true << arco_y_grabar << QString() << arco_y_grabar;
+        QTest::newRow("closing record fails") << alterado << true << arco_y_grabar << QString() << arco_y_grabar << QStringList();
         const QByteArray sin_pasos = Z("\0ficha.txt\0F\0BH.txt\0" "0\n\0limites.txt\0L");
         QTest::newRow("closing record fails, nothing implied lacks")
             << Cerrado(sin_pasos, 3).replace("registros 3", "registros 2") << true << QStringList() << QString()
-            << QStringList();
+            << QStringList() << QStringList();
         // Cut at a record's end: nothing of the record cut, but the flags tell what followed.
         const QByteArray guardado = Cerrado(con_arco + Z("\0limites.txt\0L\0poligonal.def\0P"), 4);
         QTest::newRow("cut at a record's end") << guardado.left(guardado.indexOf(Z("\0poligonal.def"))) << true
                                                << QStringList(QStringList{"limites.txt"} + arco_y_grabar.mid(1))
-                                               << QString() << QStringList(arco_y_grabar.mid(1));
+                                               << QString() << QStringList(arco_y_grabar.mid(1)) << QStringList();
         // Older archives.
         QTest::newRow("older, sound") << Z("\0ficha.txt\0F\0BH.txt\0" "0\n0\n0\n") << false << QStringList()
-                                      << "BH.txt" << QStringList{"limites.txt"};
+                                      << "BH.txt" << QStringList{"limites.txt"} << QStringList();
         QTest::newRow("older, flags without records, sound") << con_arco << false << QStringList() << "BH.txt"
-                                                             << arco_y_grabar;
+                                                             << arco_y_grabar << QStringList();
         QTest::newRow("older, flags with records")
             << con_arco + Z("\0poligonal.def\0P\0nervios.def\0N") << false << QStringList() << "nervios.def"
             << QStringList{"limites.txt", "datos_guia_quirurgica.def", "corte_axial.def", "implantes.def",
-                           "clips.def", "medidas.def", "planificacion.txt", "calibracion.txt"};
+                           "clips.def", "medidas.def", "planificacion.txt", "calibracion.txt"} << QStringList();
         QTest::newRow("older, no flags, sound") << Z("\0ficha.txt\0F") << false << QStringList() << "ficha.txt"
-                                                << QStringList{"BH.txt", "limites.txt"};
+                                                << QStringList{"BH.txt", "limites.txt"} << QStringList();
         QTest::newRow("older, cut head") << Z("\0ficha.txt\0F\0BH.txt\0" "0\n\0impl") << true
                                          << QStringList{QStringLiteral("impl") + QChar(0x2026), "limites.txt"}
-                                         << QString() << QStringList{"limites.txt"};
+                                         << QString() << QStringList{"limites.txt"} << QStringList();
+        QTest::newRow("older, cut head that begins like the closing record's")
+            << Z("\0ficha.txt\0F\0BH.txt\0" "0\n\0pro") << true
+            << QStringList{QStringLiteral("pro") + QChar(0x2026), "limites.txt"} << QString()
+            << QStringList{"limites.txt"} << QStringList();
+
+        // Marked archives cut where nothing tells which record went: the cut head may be the
+        // closing record's, or that of a record whose name begins alike.
+        const QStringList siempre{"ficha.txt", "BH.txt", "limites.txt"};
+        QTest::newRow("empty") << QByteArray() << true << siempre << QString() << siempre << QStringList();
+        QTest::newRow("the first bytes of the mark") << QByteArray("con c") << true << siempre << QString() << siempre
+                                                     << QStringList();
+        const QByteArray completo = Cerrado(sin_pasos, 3);
+        const int cierre = completo.indexOf(kCierre) - 1;
+        for (const int corte : {1, 5, int(kCierre.size()) + 1, int(kCierre.size()) + 2}) {
+            QTest::newRow(qPrintable(QString("cut %1 bytes into the closing record").arg(corte)))
+                << completo.left(cierre + corte) << true << QStringList() << QString() << QStringList()
+                << QStringList();
+        }
+        QTest::newRow("cut inside the closing content") << completo.left(completo.size() - 1) << true << QStringList()
+                                                        << QString() << QStringList() << QStringList();
+        QTest::newRow("a zero byte after the closing record") << completo + Z("\0") << true << QStringList()
+                                                              << QString() << QStringList() << QStringList();
+        const QByteArray arco_largo = Cerrado(con_arco + Z("\0limites.txt\0L\0poligonal.def\0PPPP"), 4);
+        QTest::newRow("cut in the head of a record named like the closing record")
+            << arco_largo.left(arco_largo.indexOf(Z("\0poligonal.def")) + 2) << true
+            << QStringList(arco_y_grabar.mid(1)) << QString() << QStringList(arco_y_grabar.mid(1)) << QStringList();
+        // Zeros from inside the arch's record to the end: the arch cut, then all it lacks.
+        QByteArray ceros = arco_largo;
+        const int desde = arco_largo.indexOf("PPPP") + 2;
+        ceros.replace(desde, ceros.size() - desde, QByteArray(ceros.size() - desde, '\0'));
+        QTest::newRow("zeroed tail") << ceros << true << QStringList(arco_y_grabar.mid(1)) << QString()
+                                     << QStringList(arco_y_grabar.mid(2)) << QStringList();
+
+        // A complement loaded (its volume in the folder): its folder and frame, also without the
+        // step flags; the coupling's records only the flags can tell.
+        const QByteArray con_complemento = Cerrado(Z("\0ficha.txt\0Ana\n\0limites.txt\0L\0ruta_protesis.txt\0/c"
+                                                     "\0limites_protesis.txt\0M\0BH.txt\0" "0\n0\n0\n0\n1\n"),
+                                                   5);
+        const QStringList complemento{"ruta_protesis.txt", "limites_protesis.txt"};
+        QTest::newRow("complement loaded, cut inside the first record")
+            << con_complemento.left(con_complemento.indexOf("Ana") + 1) << true
+            << QStringList{"ficha.txt", "BH.txt", "limites.txt"} + complemento << QString()
+            << QStringList{"BH.txt", "limites.txt"} + complemento << QStringList{"protesis.sf", "protesis.dim"};
+        QTest::newRow("half the complement's volume, cut inside the first record")
+            << con_complemento.left(con_complemento.indexOf("Ana") + 1) << true
+            << QStringList{"ficha.txt", "BH.txt", "limites.txt"} << QString() << QStringList{"BH.txt", "limites.txt"}
+            << QStringList{"protesis.sf"};
     }
     void revisarDanado()
     {
@@ -495,6 +559,9 @@ private slots:
         QFETCH(QStringList, ilegibles);
         QFETCH(QString, ultimo);
         QFETCH(QStringList, implicados);
+        QFETCH(QStringList, sueltos);
+        for (const QString& s : sueltos)
+            Escribir(s, "x");
         Escribir(QStringLiteral("proyecto.dat"), archivo);
         ArchivoDanado a = RevisarArchivoDanado(carpeta, archivo);
         QCOMPARE(a.Danado(), danado);
@@ -1049,6 +1116,178 @@ private slots:
             QVERIFY2(!Existe(QStringLiteral("proyecto.tmp")), qPrintable(caso));
         }
         qInfo("randomised archives: %d inputs in %lld ms", entradas, static_cast<long long>(reloj.elapsed()));
+    }
+
+    // Projects written by the store, then cut at every length, changed at a stride of bytes
+    // (another byte, or a 0x00), zeroed at the end, and changed and cut inside their closing
+    // record: each opens with exactly the records written, byte for byte, or as damaged naming
+    // every record lost that the project can tell of.
+    void modeloDeDanos()
+    {
+        // What a project tells of its records (the model's own statement): every project holds
+        // the first three; a guide's surface left loose shows a save, which writes the second
+        // list; a complement's volume loose shows its folder and frame; the rest only the step
+        // flags tell, and only while "BH.txt" reads as written.
+        const QStringList siempre{"ficha.txt", "BH.txt", "limites.txt"};
+        const QStringList al_grabar{"datos_guia_quirurgica.def", "nervios.def", "poligonal.def", "corte_axial.def",
+                                    "implantes.def", "clips.def", "medidas.def", "planificacion.txt",
+                                    "calibracion.txt"};
+        const QStringList del_complemento{"ruta_protesis.txt", "limites_protesis.txt"};
+        struct Proyecto
+        {
+            QString nombre;
+            QVector<QPair<QByteArray, QByteArray>> escritos; // in the order stored
+            QStringList sueltos;
+            QStringList segun_pasos;                         // what its step flags tell of
+        };
+        auto texto = [](const QByteArray& nombre, int lineas) {
+            QByteArray t;
+            for (int i = 0; i < lineas; ++i)
+                t += nombre.left(4) + ' ' + QByteArray::number(i * 37 % 101) + ".25 -" + QByteArray::number(i) + "\n";
+            return t;
+        };
+        auto bh = [](std::initializer_list<int> pasos, int modo) {
+            ArchivoBH b;
+            for (int p : pasos)
+                b.pasos[p] = true;
+            b.modo_acople = modo;
+            return EscribirBH(b);
+        };
+        auto guardado = [&](const QByteArray& bh_texto) {
+            QVector<QPair<QByteArray, QByteArray>> r;
+            for (const QString& n : al_grabar)
+                r.append({n.toUtf8(), n == "calibracion.txt" ? QByteArray("120\n") : texto(n.toUtf8(), 4)});
+            r.insert(r.size() - 1, {"BH.txt", bh_texto});
+            return r;
+        };
+        const QVector<QPair<QByteArray, QByteArray>> creado{
+            {"ruta_tomografia.txt", "/dicom/serie 1"}, {"ficha.txt", texto("ficha", 25)}, {"limites.txt", texto("lim", 3)}};
+        QVector<Proyecto> proyectos;
+        proyectos.append({"created", creado, {}, {}});
+        // Coupled in mode 1 before its first save, the complement's volume in the folder.
+        Proyecto modo1{"mode 1", creado, {"sisodo.def", "guia_quirurgica.stl", "protesis.sf", "protesis.dim"},
+                       {"marcas_tp.txt", "marcas_tm.txt", "trt.txt", "trt_1.txt"}};
+        for (const char* n : {"ruta_protesis.txt", "limites_protesis.txt", "marcas_tp.txt", "marcas_tm.txt", "trt.txt",
+                              "trt_1.txt"})
+            modo1.escritos.append({n, texto(n, 3)});
+        modo1.escritos += guardado(bh({0, 1, 2, 4, 5, 6, 7, 8, 9}, 1));
+        modo1.escritos.append(qMakePair(QByteArray("Panoramica.aju"), QByteArray("brillo 10\n")));
+        proyectos.append(modo1);
+        // Saved, then coupled in mode 2 and saved again (the save's records rewritten in place).
+        Proyecto modo2{"mode 2", creado, {"sisodo.def"},
+                       {"ruta_protesis.txt", "limites_protesis.txt", "marcas_acople_tp.txt", "marcas_acople_tm.txt",
+                        "trt.txt", "trt_1.txt", "marcas_gq.txt"}};
+        modo2.escritos += guardado(bh({0, 1}, 0));
+        for (const char* n : {"ruta_protesis.txt", "limites_protesis.txt", "marcas_acople_tp.txt",
+                              "marcas_acople_tm.txt", "trt.txt", "trt_1.txt", "marcas_gq.txt"})
+            modo2.escritos.append({n, texto(n, 3)});
+        modo2.escritos += guardado(bh({0, 1, 4, 5, 6, 7, 9}, 2));
+        proyectos.append(modo2);
+
+        QElapsedTimer reloj;
+        reloj.start();
+        int entradas = 0;
+        int enteros_falsos = 0; // opened as whole with other records
+        int sin_nombrar = 0;    // damaged, a record lost not named
+        QStringList casos;
+        for (const Proyecto& p : proyectos) {
+            const QByteArray dir_p = carpeta + p.nombre.toUtf8().replace(' ', '_') + '/';
+            QVERIFY(QDir().mkpath(QFile::decodeName(dir_p)));
+            QVector<QPair<QByteArray, QByteArray>> registros;
+            for (const auto& r : p.escritos) {
+                QFile f(QFile::decodeName(dir_p + r.first));
+                QVERIFY(f.open(QIODevice::WriteOnly) && f.write(r.second) == r.second.size());
+                f.close();
+                QVERIFY(ArchivoProyecto::Archivar(dir_p, QString::fromUtf8(r.first)));
+                bool nuevo = true;
+                for (auto& e : registros)
+                    if (e.first == r.first) {
+                        e.second = r.second;
+                        nuevo = false;
+                    }
+                if (nuevo)
+                    registros.append(r);
+            }
+            for (const QString& s : p.sueltos) {
+                QFile f(QFile::decodeName(dir_p) + s);
+                QVERIFY(f.open(QIODevice::WriteOnly) && f.write("x") == 1);
+            }
+            QFile dat(QFile::decodeName(dir_p) + "proyecto.dat");
+            QVERIFY(dat.open(QIODevice::ReadOnly));
+            const QByteArray sano = dat.readAll();
+            const QByteArray bh_escrito = [&] {
+                for (const auto& r : registros)
+                    if (r.first == "BH.txt")
+                        return r.second;
+                return QByteArray("<none>");
+            }();
+            auto conocible = [&](const QString& n, bool bh_intacto) {
+                return siempre.contains(n) || (p.sueltos.contains("sisodo.def") && al_grabar.contains(n))
+                       || (p.sueltos.contains("protesis.sf") && p.sueltos.contains("protesis.dim")
+                           && del_complemento.contains(n))
+                       || (bh_intacto && p.segun_pasos.contains(n));
+            };
+            // `corte`: bytes only lost at the end, so a record whose content changed was cut.
+            auto comprobar = [&](const QByteArray& b, bool corte, const QString& caso) {
+                ++entradas;
+                const ArchivoDanado a = RevisarArchivoDanado(dir_p, b);
+                QVector<QPair<QByteArray, QByteArray>> leidos = Modelo::Analizar(b).registros;
+                for (int k; (k = Modelo{QByteArray(), leidos}.Buscar(kCierre)) >= 0;)
+                    leidos.remove(k);
+                if (!a.Danado()) {
+                    if (leidos != registros) {
+                        ++enteros_falsos;
+                        casos << p.nombre + ", " + caso + ": opens as whole";
+                    }
+                    return;
+                }
+                QByteArray bh_leido = "<none>";
+                for (const auto& r : leidos)
+                    if (r.first == "BH.txt") {
+                        bh_leido = r.second;
+                        break;
+                    }
+                for (const auto& r : registros) {
+                    const QString n = QString::fromUtf8(r.first);
+                    const int k = Modelo{QByteArray(), leidos}.Buscar(r.first);
+                    const bool perdido = k < 0 || (corte && leidos[k].second != r.second);
+                    if (perdido && conocible(n, bh_leido == bh_escrito) && !a.ilegibles.contains(n)) {
+                        ++sin_nombrar;
+                        casos << p.nombre + ", " + caso + ": " + n + " not named";
+                    }
+                }
+            };
+            const int cierre = sano.lastIndexOf('\0' + kCierre + '\0');
+            QVERIFY(cierre > 0);
+            comprobar(sano, true, QStringLiteral("as written"));
+            for (int n = 0; n < sano.size(); ++n)
+                comprobar(sano.left(n), true, QString("cut at %1").arg(n));
+            for (int n = 100; n <= 400 && n <= sano.size(); ++n) {
+                QByteArray b = sano;
+                b.replace(b.size() - n, n, QByteArray(n, '\0'));
+                comprobar(b, true, QString("last %1 bytes zeroed").arg(n));
+            }
+            auto cambiado = [&](int i, bool cero) {
+                QByteArray b = sano;
+                b[i] = cero ? '\0' : b[i] == '\0' ? 'x' : char(b[i] ^ 0x41);
+                return b;
+            };
+            for (int i = 0; i < sano.size(); i += 3) {
+                for (bool cero : {false, true}) {
+                    if (cero && sano[i] == '\0')
+                        continue;
+                    comprobar(cambiado(i, cero), false, QString("byte %1 changed%2").arg(i).arg(cero ? " to 0x00" : ""));
+                }
+            }
+            for (int i = 0; i < cierre; i += 17) {
+                const QByteArray b = cambiado(i, (i / 17) % 2 == 1);
+                for (int n = cierre + 1; n < b.size(); ++n)
+                    comprobar(b.left(n), false, QString("byte %1 changed, cut at %2").arg(i).arg(n));
+            }
+        }
+        qInfo("damage model: %d inputs in %lld ms; %d opened as whole with other records, %d left a lost record "
+              "unnamed", entradas, static_cast<long long>(reloj.elapsed()), enteros_falsos, sin_nombrar);
+        QVERIFY2(casos.isEmpty(), qPrintable(QStringList(casos.mid(0, 8)).join(QLatin1Char('\n'))));
     }
 };
 

@@ -589,9 +589,14 @@ private slots:
         mensajes.responder(1, 3);
         QVERIFY(c.AbrirPorRecientes());
         QCOMPARE(w->estado_aplicacion, 1);
-        // Cut inside the closing record: every record whole, nothing to say.
+        // Cut inside the closing record: every record is there but nothing proves it whole; the
+        // message says the archive does not match its closing record and names none, and the
+        // plan shows as read.
         if (corte > sano.lastIndexOf(Z("\0proyecto.fin\0"))) {
-            QVERIFY(!mensajes.titulos.contains(w->textos[555].simplified()));
+            const int k = mensajes.titulos.indexOf(w->textos[555].simplified());
+            QVERIFY2(k >= 0, qPrintable(mensajes.titulos.join(QLatin1Char('|'))));
+            QCOMPARE(mensajes.textos.value(k),
+                     Visto(w->textos[557].arg(c.Archivo(), QStringLiteral("proyecto.dat.copia"))));
             QVERIFY(std::equal(w->pasos, w->pasos + CTD_PASOS, pasos_plan_));
             QCOMPARE(w->ctd_implantes, 2);
             return;
@@ -608,7 +613,9 @@ private slots:
         const int fin_lista = texto.indexOf(despues);
         QVERIFY2(fin_lista > 0, qPrintable(texto));
         QStringList nombrados = texto.mid(antes.size(), fin_lista - antes.size()).split(QStringLiteral(", "));
-        QCOMPARE(nombrados.takeFirst(), cortado);
+        // The record cut, with how much of it is shown when anything is.
+        const QString primero = nombrados.takeFirst();
+        QVERIFY2(primero == cortado || primero.startsWith(cortado + QStringLiteral(" (")), qPrintable(primero));
         nombrados.sort();
         perdidos.sort();
         QCOMPARE(nombrados.join(QLatin1Char(' ')), perdidos.join(QLatin1Char(' ')));
@@ -616,21 +623,30 @@ private slots:
         QCOMPARE(texto.endsWith(Visto(w->textos[581])), sin_acople);
 
         // The steps follow what was read: the arch and the nerves what could be read of them,
-        // the coupling and what stands on it not without its records.
+        // the coupling and what stands on it not without its records. Of the record cut the
+        // message tells how many entries are shown, of how many when that is known.
         auto entero = [&](const char* n) { return !perdido(n); };
-        auto en_parte = [&](const char* n, int leidos, int total) {
-            return perdidos.contains(QLatin1String(n)) ? leidos == 0 : entero(n) ? leidos == total : leidos <= total;
+        auto dibujados = [&](const char* n, int leidos, int total) {
+            if (cortado != QLatin1String(n))
+                return entero(n) ? leidos == total : leidos == 0;
+            const QString nota = primero.mid(cortado.size());
+            if (leidos == 0)
+                return nota.isEmpty();
+            return leidos <= total
+                   && (nota == QStringLiteral(" (%1)").arg(Visto(w->textos[594]).arg(leidos).arg(total))
+                       || nota == QStringLiteral(" (%1)").arg(Visto(w->textos[595]).arg(leidos)));
         };
-        QVERIFY(en_parte("poligonal.def", w->ctd_ptos, 5));
+        QVERIFY(dibujados("poligonal.def", w->ctd_ptos, 5));
+        QVERIFY(dibujados("nervios.def", w->glWidgetPrincipal->ctd_marcas_nervio[0], 3));
         QCOMPARE(w->pasos[0], w->ctd_ptos > 0);
         QCOMPARE(w->pasos[1], w->pasos[0] && w->glWidgetPrincipal->ctd_marcas_nervio[0] > 0);
         const bool acople = w->pasos[0] && entero("BH.txt") && entero("ruta_protesis.txt") && !sin_acople;
         QCOMPARE(w->pasos[7], pasos_plan_[7] && acople);
         QCOMPARE(w->pasos[9], pasos_plan_[9] && acople);
         // Nothing drawn on a record lost: a guide without its coupling is not drawn.
-        QVERIFY(en_parte("implantes.def", w->ctd_implantes, 2));
-        QVERIFY(en_parte("clips.def", w->ctd_clips, 1));
-        QVERIFY(en_parte("medidas.def", w->ctd_mediciones, 1));
+        QVERIFY(dibujados("implantes.def", w->ctd_implantes, 2));
+        QVERIFY(dibujados("clips.def", w->ctd_clips, 1));
+        QVERIFY(dibujados("medidas.def", w->ctd_mediciones, 1));
         QCOMPARE(w->guia_creada, guia_plan_ && w->pasos[9]);
         // A lost axial cut: every view cuts the volume's middle, not below it.
         if (perdido("corte_axial.def"))
