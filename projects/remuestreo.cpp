@@ -16,6 +16,7 @@
 #endif
 
 #include "tools/geometria.h"
+#include "views/conversiones_vista.h"
 
 namespace {
 
@@ -57,26 +58,17 @@ struct Tarea {
     std::size_t tam_rodaja = 0;
     int x0 = 0, y0 = 0, z1 = 0, nx = 0, ny = 0;
     bool copiar = false; // equal voxel sizes and no rotation: whole slices of the block
-    bool rotar = false;
-    double xb = 0, yb = 0;                  // lowest kept column and row
-    double paso_malla[3] = {1.0, 1.0, 1.0}; // staging voxels per project voxel
-    // Box and rotation.
-    double xmin = 0, ymin = 0, zmin = 0, XE = 0, YE = 0, ZE = 0;
-    double ejes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    double angulos_rad[3] = {};
-    double paso[3] = {}; // change of (column, row, working slice) per project column
+    const MuestreadorMalla* muestreo = nullptr;
     uint8_t* salida = nullptr;
 
-    void Rotar(const double p[3], double q[3]) const
-    {
-        RotarVectorEje(p, ejes[0], angulos_rad[0], q);
-        RotarVectorEje(q, ejes[1], angulos_rad[1], q);
-        RotarVectorEje(q, ejes[2], angulos_rad[2], q);
-    }
-
     void Copiar(int k) const;
-    void Remuestrear(int k) const;
-    void Rodaja(int k) const { copiar ? Copiar(k) : Remuestrear(k); }
+    void Rodaja(int k) const
+    {
+        if (copiar)
+            Copiar(k);
+        else
+            muestreo->Rodaja(k, nx, ny, salida + std::size_t(k) * nx * ny);
+    }
 };
 
 void Tarea::Copiar(int k) const
@@ -103,9 +95,9 @@ void Tarea::Copiar(int k) const
     }
 }
 
-// One project row of a rotated frame: column i samples the working (reversed) staging volume
-// at inicio + i * paso (column, row, slice). All in locals, so that the stores into the row
-// do not make the compiler reload them.
+// One output row: column i samples the working (reversed) volume at inicio + i * paso (column,
+// row, slice). All in locals, so that the stores into the row do not make the compiler reload
+// them.
 void FilaRotada(const uint8_t* staging, const int N, const int R, const int S, const double inicio[3],
                 const double paso[3], const int nx, uint8_t* destino)
 {
@@ -149,35 +141,86 @@ void FilaRotada(const uint8_t* staging, const int N, const int R, const int S, c
     }
 }
 
-// The position of each project voxel is affine in its column: the row's first voxel is
-// mapped as the literal formula says, the rest add multiples of the column step.
-void Tarea::Remuestrear(int k) const
+} // namespace
+
+MallaMuestreo MallaDeMarco(const uint8_t* fuente, int R, int N, int S, const float caja[6], const double bajo[3],
+                           double alta, const double paso[3])
 {
-    uint8_t* destino = salida + std::size_t(k) * nx * ny;
-    const double w = double(S - 1) - (z1 - k * paso_malla[2]); // slice of the reversed staging volume
+    MallaMuestreo m;
+    m.fuente = fuente;
+    m.R = R;
+    m.N = N;
+    m.S = S;
+    std::copy(caja, caja + 6, m.caja);
+    std::copy(bajo, bajo + 2, m.bajo);
+    m.alta = alta;
+    std::copy(paso, paso + 3, m.paso);
+    return m;
+}
+
+MuestreadorMalla::MuestreadorMalla(const MallaMuestreo& m) : m_(m)
+{
+    for (int e = 0; e < 3; ++e) {
+        extension_[e] = double(m.caja[e + 3]) - double(m.caja[e]);
+        radianes_[e] = m.girar ? m.radianes[e] : 0.0;
+    }
+    paso_fila_[0] = m.paso[0];
+    paso_fila_[1] = 0.0;
+    paso_fila_[2] = 0.0;
+    if (m.girar) {
+        // One output column moves paso[0] columns along x, turned, in indices of each axis:
+        // N / XE and the like are the slopes of FraccionAIndice over the box.
+        const double ex[3] = {1.0, 0.0, 0.0};
+        double r[3];
+        Girar(ex, r);
+        const double dx = m.paso[0] * extension_[0] / m.N;
+        paso_fila_[0] = r[0] * m.paso[0];
+        paso_fila_[1] = r[1] * dx * m.R / extension_[1];
+        paso_fila_[2] = -r[2] * dx * m.S / extension_[2];
+    }
+}
+
+void MuestreadorMalla::Girar(const double p[3], double q[3]) const
+{
+    static const double ejes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    RotarVectorEje(p, ejes[0], radianes_[0], q);
+    RotarVectorEje(q, ejes[1], radianes_[1], q);
+    RotarVectorEje(q, ejes[2], radianes_[2], q);
+}
+
+// The position of each output voxel is affine in its column: the row's first voxel is mapped
+// through the box, the rest add multiples of the column step.
+void MuestreadorMalla::Rodaja(int k, int nx, int ny, uint8_t* destino) const
+{
+    const int n[3] = {m_.N, m_.R, m_.S};
+    const double rodaja = m_.alta - k * m_.paso[2]; // file slice
     for (int j = 0; j < ny; ++j, destino += nx) {
-        const double p[3] = {xmin + xb / (N - 1) * XE, ymin + (yb + j * paso_malla[1]) / (R - 1) * YE,
-                             zmin + (1.0 - w / (S - 1)) * ZE};
-        double inicio[3] = {xb, yb + j * paso_malla[1], w};
-        if (rotar) {
-            double q[3];
-            Rotar(p, q);
-            inicio[0] = (q[0] - xmin) * (N - 1) / XE;
-            inicio[1] = (q[1] - ymin) * (R - 1) / YE;
-            inicio[2] = (1.0 - (q[2] - zmin) / ZE) * (S - 1);
+        const double fila = m_.bajo[1] + j * m_.paso[1];
+        double inicio[3] = {m_.bajo[0], fila, double(m_.S - 1) - rodaja};
+        if (m_.girar) {
+            const double indice[3] = {m_.bajo[0], fila, rodaja};
+            double p[3], q[3];
+            for (int e = 0; e < 3; ++e)
+                p[e] = double(m_.caja[e]) + IndiceAFraccion(indice[e], n[e]) * extension_[e];
+            Girar(p, q);
+            for (int e = 0; e < 3; ++e)
+                inicio[e] = FraccionAIndice((q[e] - double(m_.caja[e])) / extension_[e], n[e]);
+            inicio[2] = double(m_.S - 1) - inicio[2]; // the working slice
         }
         // An axis the row does not move along, or moves along one voxel per column, has
         // whole indices when its start has: keep them whole.
         for (int e = 0; e < 3; ++e) {
-            if (paso[e] == 0.0 || paso[e] == 1.0 || paso[e] == -1.0) {
+            if (paso_fila_[e] == 0.0 || paso_fila_[e] == 1.0 || paso_fila_[e] == -1.0) {
                 const double entero = std::nearbyint(inicio[e]);
                 if (std::fabs(inicio[e] - entero) < 1e-7)
                     inicio[e] = entero;
             }
         }
-        FilaRotada(staging, N, R, S, inicio, paso, nx, destino);
+        FilaRotada(m_.fuente, m_.N, m_.R, m_.S, inicio, paso_fila_, nx, destino);
     }
 }
+
+namespace {
 
 // Runs tarea.Rodaja(0 .. total - 1) on `hilos` threads, the calling one included, and reports
 // the progress on the calling thread.
@@ -402,12 +445,6 @@ ResultadoRemuestreo RemuestrearVolumen(const uint8_t* staging, std::size_t bytes
     t.N = N;
     t.S = S;
     t.tam_rodaja = std::size_t(R) * N;
-    t.xmin = caja[0];
-    t.ymin = caja[1];
-    t.zmin = caja[2];
-    t.XE = double(caja[3]) - caja[0];
-    t.YE = double(caja[4]) - caja[1];
-    t.ZE = double(caja[5]) - caja[2];
 
     // Separation line: file slice t, then its place in the project volume.
     const double b4 = marco.caja[4], b5 = marco.caja[5];
@@ -435,26 +472,15 @@ ResultadoRemuestreo RemuestrearVolumen(const uint8_t* staging, std::size_t bytes
     t.z1 = m.z1;
     t.nx = nx;
     t.ny = ny;
-    t.xb = m.bajo[0];
-    t.yb = m.bajo[1];
-    std::copy(m.paso, m.paso + 3, t.paso_malla);
     t.salida = voxeles.data();
-    t.rotar = marco.angulos[0] != 0 || marco.angulos[1] != 0 || marco.angulos[2] != 0;
-    t.copiar = !t.rotar && m.paso[0] == 1.0 && m.paso[1] == 1.0 && m.paso[2] == 1.0;
-    t.paso[0] = m.paso[0];
-    if (t.rotar) {
-        t.angulos_rad[0] = -marco.angulos[0] * 3.14159 / 180;
-        t.angulos_rad[1] = marco.angulos[1] * 3.14159 / 180;
-        t.angulos_rad[2] = marco.angulos[2] * 3.14159 / 180;
-        // The rotation of one project column step along x, in indices of each axis.
-        const double ex[3] = {1.0, 0.0, 0.0};
-        double r[3];
-        t.Rotar(ex, r);
-        const double dx = m.paso[0] * t.XE / (N - 1);
-        t.paso[0] = r[0] * m.paso[0];
-        t.paso[1] = r[1] * dx * (R - 1) / t.YE;
-        t.paso[2] = -r[2] * dx * (S - 1) / t.ZE;
-    }
+    MallaMuestreo malla = MallaDeMarco(staging, R, N, S, caja, m.bajo, m.z1, m.paso);
+    malla.girar = marco.angulos[0] != 0 || marco.angulos[1] != 0 || marco.angulos[2] != 0;
+    malla.radianes[0] = -marco.angulos[0] * 3.14159 / 180;
+    malla.radianes[1] = marco.angulos[1] * 3.14159 / 180;
+    malla.radianes[2] = marco.angulos[2] * 3.14159 / 180;
+    const MuestreadorMalla muestreo(malla);
+    t.muestreo = &muestreo;
+    t.copiar = !malla.girar && m.paso[0] == 1.0 && m.paso[1] == 1.0 && m.paso[2] == 1.0;
 
     if (hilos <= 0)
         hilos = HilosDisponibles();

@@ -16,11 +16,12 @@
 // ("tomografia.sf") becomes the project volume ("sisodo.sf"), without files or widgets.
 //
 // Staging volume: R rows, N columns, S slices, file order (slice after slice, rows of
-// columns), voxels of the series' own sizes (rows, columns, slices in mm). Box coordinates:
-// column c of N lies at x = xmin + c/(N-1)*XE, row r of R at y = ymin + r/(R-1)*YE, file slice
-// s of S at z = zmin + s/(S-1)*ZE, with the box of the area-of-interest views (x min, y min,
-// z min, x max, y max, z max; extents XE, YE, ZE), which show the series at its true
-// proportions.
+// columns), voxels of the series' own sizes (rows, columns, slices in mm), shown by the
+// area-of-interest views in a box at its true proportions (x min, y min, z min, x max, y max,
+// z max; extents XE, YE, ZE). The frame's limits are read as indices by column c of N at
+// x = xmin + c/(N-1)*XE, row r of R at y = ymin + r/(R-1)*YE, file slice s of S at
+// z = zmin + s/(S-1)*ZE; a turned voxel is placed in the box as the views place it, at its
+// texel's centre (IndiceAFraccion, FraccionAIndice).
 //
 // The project volume has cubic voxels whose side is the smallest of the series' three sizes
 // (TamanoVoxelCubico): along an axis of size s one project voxel is a step of side/s staging
@@ -29,9 +30,9 @@
 // and an odd count drops the lowest. Project voxel (column i, row j, slice k) is the box point
 // of column xb + i*px, row yb + j*py and file slice z1 - k*pz (xb, yb the lowest kept
 // positions), rotated about the box origin by -a0 about x, then a1 about y, then a2 about z
-// (degrees * 3.14159 / 180), sampled trilinearly in the staging volume (the truncating
-// interpolation of InterpolarOpacidadVolumen); a point outside gives 0. With equal sizes and
-// no rotation the project volume is an exact copy of the framed block, slices reversed.
+// (degrees * 3.14159 / 180), sampled trilinearly in the staging volume (MuestreadorMalla); a
+// point outside gives 0. With equal sizes and no rotation the project volume is an exact copy
+// of the framed block, slices reversed.
 //
 // Separation line: t = trunc((limit 6 - B5)/(B4 - B5)*(S-1)) is its file slice (B4, B5 the
 // box z maximum and minimum of "limites.txt"; limit 6 is 0.5 when the file lacks it); in the
@@ -171,3 +172,45 @@ QByteArray TextoDimensionesVolumen(int filas, int columnas, int rodajas, int uh_
 
 // Processors this process may run on (at least 1).
 int HilosDisponibles();
+
+// ---------------------------------------------------------------------------------------
+// Sampling a grid over a volume: the project volume from the staging one, and the complement's
+// crop, the same way.
+
+// A grid over `fuente` (R rows, N columns, S slices, file order) shown in the box `caja` (x min,
+// y min, z min, x max, y max, z max): output voxel (column i, row j, slice k) is the point of
+// source column bajo[0] + i paso[0], row bajo[1] + j paso[1], file slice alta - k paso[2]. With
+// `girar` that point is placed in the box at its texel's centre (IndiceAFraccion), turned about
+// the box origin about x, then y, then z by `radianes`, and read back (FraccionAIndice). The
+// source is read there trilinearly, truncating after each axis as InterpolarOpacidadVolumen
+// does; a point outside it by more than 1e-9 voxel gives 0.
+struct MallaMuestreo {
+    const uint8_t* fuente = nullptr;
+    int R = 0, N = 0, S = 0;
+    float caja[6] = {};
+    double bajo[2] = {};
+    double alta = 0.0;
+    double paso[3] = {1.0, 1.0, 1.0};
+    bool girar = false;
+    double radianes[3] = {};
+};
+
+// The grid of a frame over `fuente`: `bajo` (column, row; a third value ignored), the top file
+// slice `alta` and `paso` as CalcularRangosMarco and CalcularCajaRecorte give them; unturned.
+MallaMuestreo MallaDeMarco(const uint8_t* fuente, int R, int N, int S, const float caja[6], const double bajo[3],
+                           double alta, const double paso[3]);
+
+class MuestreadorMalla {
+public:
+    explicit MuestreadorMalla(const MallaMuestreo& m);
+    // Output slice k, ny rows of nx bytes, into `destino`.
+    void Rodaja(int k, int nx, int ny, uint8_t* destino) const;
+
+private:
+    void Girar(const double p[3], double q[3]) const;
+    MallaMuestreo m_;
+    double extension_[3];
+    double radianes_[3];
+    double paso_fila_[3]; // change of (column, row, working slice) per output column
+};
+

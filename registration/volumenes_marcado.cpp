@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "projects/remuestreo.h"
 #include "shell/log.h"
-#include "tools/geometria.h"
 
 const char* const LOG_RESERVA_MARCADO_PACIENTE = "It = (unsigned char *) malloc(tamano_imagen_t * ctd_rodajas_t);\n";
 const char* const LOG_RESERVA_MARCADO_ELEMENTO = "Im = (unsigned char *) malloc(tamano_imagen_m * ctd_rodajas_m);\n";
@@ -121,11 +121,6 @@ ResultadoVolumen LeerVoxelesMarcado(const QByteArray& ruta, const DimensionesVol
 // ---------------------------------------------------------------------------------------
 // Box conversion
 
-double IndiceACaja(double i, int n, float min, float max)
-{
-    return double(min) + i / double(n - 1) * (double(max) - double(min));
-}
-
 int CajaAIndice(double p, int n, float min, float max)
 {
     return int(std::floor((p - double(min)) * double(n - 1) / (double(max) - double(min)) + 0.5));
@@ -179,60 +174,20 @@ bool CalcularCajaRecorte(const float limites[6], const float caja[6], int nf, in
 void RecortarVolumen(const uint8_t* entrada, int nf, int nk, int ns, const float caja[6], const CajaRecorte& c,
                      const float angulos[3], uint8_t* salida, const std::function<void(int)>& progreso)
 {
-    const double ejes[3][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
-    bool girar[3];
-    double radianes[3];
+    // As the patient's volume is resampled, on the grid of the box.
+    MallaMuestreo malla = MallaDeMarco(entrada, nf, nk, ns, caja, c.bajo, c.s_hi, c.paso);
     for (int k = 0; k < 3; ++k) {
-        girar[k] = std::fabs(angulos[k]) >= 1.0f;
-        radianes[k] = double(angulos[k]) * 3.14159 / 180.0;
+        // An axis turned by less than a degree is left as it is.
+        if (std::fabs(angulos[k]) >= 1.0f) {
+            malla.girar = true;
+            malla.radianes[k] = double(angulos[k]) * 3.14159 / 180.0;
+        }
     }
-    const bool sin_giro = !girar[0] && !girar[1] && !girar[2];
-    const std::size_t rodaja = std::size_t(nf) * std::size_t(nk);
-    const std::size_t fila_salida = std::size_t(c.nx);
-    const double dz = double(caja[5]) - double(caja[2]);
-    // The nearest scan index of a grid position.
-    const auto cercano = [](double p) { return int(std::floor(p + 0.5)); };
-
+    const MuestreadorMalla muestreo(malla);
+    const std::size_t rodaja = std::size_t(c.nx) * std::size_t(c.ny);
     for (int j = 0; j < c.nz; ++j) {
         if (progreso)
             progreso(j);
-        const double kp = c.s_hi - j * c.paso[2]; // file slice
-        const double m = ns - 1 - kp;             // the same slice counted from the top
-        const int k = cercano(kp);
-        uint8_t* destino_rodaja = salida + std::size_t(j) * std::size_t(c.ny) * fila_salida;
-        for (int y = 0; y < c.ny; ++y) {
-            const double rp = c.bajo[1] + y * c.paso[1];
-            const int r = cercano(rp);
-            uint8_t* destino = destino_rodaja + std::size_t(y) * fila_salida;
-            if (sin_giro) {
-                // Without rotation every voxel samples the nearest scan voxel.
-                for (int x = 0; x < c.nx; ++x) {
-                    const int col = cercano(c.bajo[0] + x * c.paso[0]);
-                    destino[x] = (col >= 0 && col < nk && r >= 0 && r < nf && k >= 0 && k < ns)
-                                     ? entrada[std::size_t(k) * rodaja + std::size_t(r) * std::size_t(nk) + std::size_t(col)]
-                                     : 0;
-                }
-                continue;
-            }
-            for (int x = 0; x < c.nx; ++x) {
-                const double col = c.bajo[0] + x * c.paso[0];
-                double p[3] = {IndiceACaja(col, nk, caja[0], caja[3]), IndiceACaja(rp, nf, caja[1], caja[4]),
-                               double(caja[2]) + (1.0 - m / double(ns - 1)) * dz};
-                for (int e = 0; e < 3; ++e) {
-                    if (!girar[e])
-                        continue;
-                    double q[3];
-                    RotarVectorEje(p, ejes[e], radianes[e], q);
-                    std::copy(q, q + 3, p);
-                }
-                const int ci = CajaAIndice(p[0], nk, caja[0], caja[3]);
-                const int ri = CajaAIndice(p[1], nf, caja[1], caja[4]);
-                const int si = int(std::floor((1.0 - (p[2] - double(caja[2])) / dz) * double(ns - 1) + 0.5));
-                uint8_t v = 0;
-                if (ci >= 0 && ci < nk && ri >= 0 && ri < nf && si >= 0 && si < ns)
-                    v = entrada[std::size_t(ns - 1 - si) * rodaja + std::size_t(ri) * std::size_t(nk) + std::size_t(ci)];
-                destino[x] = v;
-            }
-        }
+        muestreo.Rodaja(j, c.nx, c.ny, salida + std::size_t(j) * rodaja);
     }
 }

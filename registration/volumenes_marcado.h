@@ -13,8 +13,9 @@
 // use count) and the complement scan's crop, without widgets.
 //
 // Volumes are bytes in file order: slice after slice, each slice rows of columns. Box values
-// are x min, y min, z min, x max, y max, z max; in the crop an index i of an n-voxel axis of the
-// scan lies at min + i / (n - 1) * (max - min). Arithmetic on the box is done in double.
+// are x min, y min, z min, x max, y max, z max; the crop's limits are read as indices by an
+// index i of an n-voxel axis of the scan at min + i / (n - 1) * (max - min), and its voxels are
+// sampled as the patient's volume is (MuestreadorMalla). Arithmetic on the box is done in double.
 
 // Log lines of the marking loaders' failed allocations.
 extern const char* const LOG_RESERVA_MARCADO_PACIENTE;
@@ -55,8 +56,6 @@ ResultadoVolumen LeerVoxelesMarcado(const QByteArray& ruta, const DimensionesVol
 // ---------------------------------------------------------------------------------------
 // Box conversion
 
-// Position in the box of index i on an n-voxel axis from `min` to `max`.
-double IndiceACaja(double i, int n, float min, float max);
 // Index of position p: the nearest, floor((p - min) (n - 1) / (max - min) + 0.5), also below min
 // (a position half a voxel or more below min is outside, index -1 or less).
 int CajaAIndice(double p, int n, float min, float max);
@@ -88,10 +87,11 @@ bool CalcularCajaRecorte(const float limites[6], const float caja[6], int nf, in
 // the box's index ranges and the scan's counts.
 QByteArray LineaCajaFuera(const CajaRecorte& c, int nf, int nk, int ns);
 
-// Resamples the box of the scan `entrada` (nf x nk x ns bytes, file order) into `salida`
-// (nx x ny x nz bytes). The output runs down the file slices: output slice j is file slice
-// s_hi - j*paso (column bajo + i*paso, row bajo + j*paso likewise). Each voxel's box position is turned about x, then y, then z by `angulos` (degrees;
-// an axis under 1 degree in size is skipped) and the nearest scan voxel read, 0 outside the
-// scan. progreso(j) runs before output slice j.
+// Resamples the box of the scan `entrada` (nf x nk x ns bytes, file order, shown in `caja`)
+// into `salida` (nx x ny x nz bytes) as the patient's volume is resampled (MuestreadorMalla).
+// The output runs down the file slices: output slice j is file slice s_hi - j*paso (column
+// bajo + i*paso, row bajo + j*paso likewise). Each voxel's point is turned about x, then y,
+// then z by `angulos` (degrees; an axis under 1 degree in size is skipped) and the scan read
+// there trilinearly, 0 outside the scan. progreso(j) runs before output slice j.
 void RecortarVolumen(const uint8_t* entrada, int nf, int nk, int ns, const float caja[6], const CajaRecorte& c,
                      const float angulos[3], uint8_t* salida, const std::function<void(int)>& progreso = {});

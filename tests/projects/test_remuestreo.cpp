@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "projects/formatos_planificacion.h"
+#include "bolitas_prueba.h"
 #include "projects/remuestreo.h"
 #include "tools/geometria.h"
 #include "views/volumen_textura.h"
@@ -98,16 +99,17 @@ Referencia ReferenciaLiteral(const Staging& st, const ArchivoLimites& l, const V
     for (int z = S - 1 - o.z1; z <= S - 1 - o.z0; ++z)
         for (int y = o.y0; y <= o.y1; ++y)
             for (int x = o.x0; x <= o.x1; ++x) {
-                double p[3] = {xmin + double(x) / (N - 1) * XE, ymin + double(y) / (R - 1) * YE,
-                               zmin + (1.0 - double(z) / (S - 1)) * ZE};
+                // A voxel's point is its texel's centre, (index + 0.5) / n of the box.
+                double p[3] = {xmin + (x + 0.5) / N * XE, ymin + (y + 0.5) / R * YE,
+                               zmin + (S - 1 - z + 0.5) / S * ZE};
                 if (rotar) {
                     RotarVectorEje(p, ex, -l.angulos[0] * 3.14159 / 180, p);
                     RotarVectorEje(p, ey, l.angulos[1] * 3.14159 / 180, p);
                     RotarVectorEje(p, ez, l.angulos[2] * 3.14159 / 180, p);
                 }
-                double cx = (p[0] - xmin) * (N - 1) / XE;
-                double cy = (p[1] - ymin) * (R - 1) / YE;
-                double cz = (1.0 - (p[2] - zmin) / ZE) * (S - 1);
+                double cx = (p[0] - xmin) / XE * N - 0.5;
+                double cy = (p[1] - ymin) / YE * R - 0.5;
+                double cz = S - 1 - ((p[2] - zmin) / ZE * S - 0.5);
                 for (double* c : {&cx, &cy, &cz})
                     if (std::fabs(*c - std::nearbyint(*c)) < 1e-7)
                         *c = std::nearbyint(*c);
@@ -332,6 +334,61 @@ private slots:
             if (!bien)
                 QFAIL(qPrintable(QString("voxel %1: %2, reference %3").arg(i).arg(v).arg(ref.valor[i])));
         }
+    }
+
+    // A turned frame neither shears nor shifts: beads far from the centre land where the turn
+    // of their points puts them, the weighted centroid of each within 0.05 voxel.
+    void bolitas_data()
+    {
+        QTest::addColumn<QVector<int>>("cuentas");    // columns, rows, slices
+        QTest::addColumn<QVector<float>>("tam");      // rows, columns, slices (mm)
+        QTest::addColumn<QVector<int>>("angulos");    // about x, y, z
+        QTest::addColumn<QVector<double>>("centros"); // column, row, file slice per bead
+        QTest::newRow("10 degrees on each axis, 60 x 44 x 24")
+            << QVector<int>{60, 44, 24} << QVector<float>{0.4f, 0.4f, 0.4f} << QVector<int>{10, 10, 10}
+            << QVector<double>{13.3, 12.6, 15.4, 46.7, 15.45, 11.0, 29.5, 31.2, 9.8};
+        QTest::newRow("-7, 4, 12 with 1 mm slices")
+            << QVector<int>{56, 48, 16} << QVector<float>{0.4f, 0.4f, 1.0f} << QVector<int>{-7, 4, 12}
+            << QVector<double>{16.2, 14.7, 7.35, 40.6, 18.1, 8.8, 27.4, 34.3, 7.6};
+        QTest::newRow("unturned, 1 mm slices")
+            << QVector<int>{48, 40, 20} << QVector<float>{0.4f, 0.4f, 1.0f} << QVector<int>{0, 0, 0}
+            << QVector<double>{12.3, 11.6, 5.3, 34.7, 27.45, 9.6, 20.5, 28.2, 15.75};
+    }
+
+    void bolitas()
+    {
+        QFETCH(QVector<int>, cuentas);
+        QFETCH(QVector<float>, tam);
+        QFETCH(QVector<int>, angulos);
+        QFETCH(QVector<double>, centros);
+        Staging st(cuentas[1], cuentas[0], cuentas[2], Patron::rodaja);
+        std::copy(tam.begin(), tam.end(), st.tam);
+        QVERIFY(CajaSerie(st.R, st.N, st.S, st.tam, st.caja));
+        const double sigma = 0.8;
+        std::vector<bolitas::Punto> puntos;
+        for (int b = 0; b + 2 < centros.size(); b += 3)
+            puntos.push_back({centros[b], centros[b + 1], centros[b + 2]});
+        const double t[3] = {tam[1], tam[0], tam[2]};
+        st.v = bolitas::Volumen(st.R, st.N, st.S, t, puntos, sigma);
+        const ArchivoLimites l = st.Marco(0, st.N - 1, 0, st.R - 1, 0, st.S - 1, angulos[0], angulos[1], angulos[2]);
+        RangosMarco r;
+        QCOMPARE(CalcularRangosMarco(st.R, st.N, st.S, l, st.caja, st.tam, &r), ResultadoRemuestreo::ok);
+        VolumenRemuestreado o;
+        QCOMPARE(st.Remuestrear(l, &o), ResultadoRemuestreo::ok);
+
+        bolitas::Malla m;
+        m.bajo[0] = r.bajo[0];
+        m.bajo[1] = r.bajo[1];
+        m.alta = r.z1;
+        std::copy(r.paso, r.paso + 3, m.paso);
+        m.radianes[0] = -angulos[0] * 3.14159 / 180;
+        m.radianes[1] = angulos[1] * 3.14159 / 180;
+        m.radianes[2] = angulos[2] * 3.14159 / 180;
+        const int n[3] = {st.N, st.R, st.S};
+        // A bead fades to 0 within 3.5 sigma; each lies whole inside the frame.
+        const double radio = 3.5 * sigma / r.tamano_mm;
+        const double error = bolitas::PeorError(o.voxeles.data(), o.nx, o.ny, o.nz, puntos, n, t, m, radio);
+        QVERIFY2(error >= 0.0 && error < 0.05, qPrintable(QString("a bead %1 voxel off").arg(error)));
     }
 
     // 10 degrees about z: the voxels whose source leaves the volume are 0, and the first and

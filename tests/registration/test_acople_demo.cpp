@@ -288,9 +288,9 @@ void TestAcopleDemo::initTestCase()
                 paciente_.rodajas, guia_.columnas, guia_.filas, guia_.rodajas, double(tamano_mm_));
 }
 
-// Tops in mm. Refined marks: every bead and the channels within 0.1. Marks as placed are
-// whole voxels: the complement's lie 0.16-0.30 from their beads' centres, which no fit of them
-// undoes, so mode 2 keeps wider tops.
+// Tops in mm. Refined marks: every bead and the channels within 0.1; started on the beads'
+// centres, the channels within 0.05. Marks as placed are whole voxels: the complement's lie
+// 0.16-0.30 from their beads' centres, which no fit of them undoes, so mode 2 keeps wider tops.
 void TestAcopleDemo::precision_data()
 {
     QTest::addColumn<int>("modo");
@@ -298,7 +298,7 @@ void TestAcopleDemo::precision_data()
     QTest::addColumn<double>("tope_medio");
     QTest::addColumn<double>("tope_maximo");
     QTest::addColumn<double>("tope_canal");
-    QTest::newRow("radiopacas, centros") << 1 << false << 0.06 << 0.1 << 0.1;
+    QTest::newRow("radiopacas, centros") << 1 << false << 0.04 << 0.06 << 0.05;
     QTest::newRow("radiopacas, superficie") << 1 << true << 0.06 << 0.1 << 0.1;
     QTest::newRow("usuario, centros") << 2 << false << 0.15 << 0.19 << 0.12;
 }
