@@ -1,11 +1,12 @@
 // Whether a built guide still matches the plan it was built from: a fingerprint of every input
-// of the guide (implants, pins, coupling, guide settings), taken when the guide is built and
-// compared when the plan changes.
+// of the guide builders (implants, pins, coupling, guide settings, and in coupling mode 2 the
+// boundary and the arch), taken when the guide is built and compared when the plan changes.
 #pragma once
 
 #include <cstdint>
 
 #include "projects/formatos_marcas.h"
+#include "tools/arco_seccion.h"
 #include "tools/registros.h"
 
 struct PlanGuia {
@@ -22,13 +23,18 @@ struct PlanGuia {
     float espacio_buje_implante = 0.0f;
     float espacio_buje_clip = 0.0f;
     bool suavizar = false;
-    // The limits-mode guide: its boundary marks and the band around the arch.
+    // The limits-mode guide: its boundary marks, the arch it is walked along, the section's
+    // half-lengths and the jaw.
     const int (*voxeles_marcas)[3] = nullptr;
     int ctd_marcas = 0;
-    float semilargo_banda = 0.0f;
+    const DatosPoligonal* arco = nullptr;
+    float semilargo_seccion[2] = {};
+    char maxilar_inferior = 0;
 };
 
-// Fingerprint of the inputs above. Fields that do not shape the guide (an implant's model slot,
-// abutment, catalogue row) are left out; counts are clamped to the given arrays' sizes by the
-// caller. The limits' marks and band count in coupling mode 2 only.
+// Fingerprint of what the builder of the plan's coupling mode reads. Both modes read the
+// channels (an implant's place, axis, length, jaw and sleeve; a pin's place and axis), the
+// sleeve wall and clearances, the coupling, the threshold and the smoothing; mode 2 also the
+// guide thickness, the boundary marks, the arch points, the half-lengths and the jaw. Counts
+// are clamped to the given arrays' sizes by the caller.
 uint64_t HuellaPlanGuia(const PlanGuia& p);

@@ -1,5 +1,5 @@
-// The guide against the plan it was built from: a change to an implant, a pin, the coupling or
-// the guide's settings leaves the built guide out of date until it is built again.
+// The guide against the plan it was built from: a change to an implant, a pin, the coupling, the
+// arch or the guide's settings leaves the built guide out of date until it is built again.
 #include <algorithm>
 
 #include "guide/vigencia_guia.h"
@@ -29,7 +29,9 @@ PlanGuia PlanActual(const Window& w)
     p.suavizar = w.suavizar_guia;
     p.voxeles_marcas = w.voxeles_marcas_guia;
     p.ctd_marcas = std::clamp(w.ctd_marcas_guia, 0, LIMITE_MARCAS_GUIA);
-    p.semilargo_banda = w.semilargo_seccion[0];
+    p.arco = &w;
+    std::copy(w.semilargo_seccion, w.semilargo_seccion + 2, p.semilargo_seccion);
+    p.maxilar_inferior = w.maxilar_inferior;
     return p;
 }
 
@@ -41,17 +43,19 @@ void Window::GuiaAlDia()
     huella_guia = HuellaPlanGuia(PlanActual(*this));
 }
 
-void Window::ComprobarVigenciaGuia()
+bool Window::ComprobarVigenciaGuia()
 {
     if (!guia_creada)
-        return;
+        return false;
+    bool recien = false;
     if (!guia_desactualizada) {
         const uint64_t huella = HuellaPlanGuia(PlanActual(*this));
         // A guide put in place without its plan recorded takes the plan as it stands.
         if (huella_guia == 0)
             huella_guia = huella;
         if (huella == huella_guia)
-            return;
+            return false;
+        recien = true;
         guia_desactualizada = true;
         EscribirLog("La guia quirurgica ya no corresponde a la planificacion: debe crearse de nuevo");
         // The flags file is written with the project.
@@ -62,4 +66,12 @@ void Window::ComprobarVigenciaGuia()
     }
     // Every change while it is out of date says so again: the status line is cleared by them.
     MostrarEstado(textos[553]);
+    return recien;
+}
+
+void Window::RevisarVigenciaGuia()
+{
+    // The out-of-date mark is written with the project: the project has changed with it.
+    if (ComprobarVigenciaGuia())
+        ProyectoModificado(true);
 }

@@ -188,6 +188,9 @@ void Preferencias::Preferencias_Guardar()
     }
 
     w->GrabarValoresPreferencias();
+    // The sleeve and pin clearances, the sleeve wall, the guide thickness and the complement
+    // threshold are what a guide is built from.
+    w->RevisarVigenciaGuia();
 
     // The coupling views follow the new thresholds.
     const int umbral_complemento = w->glWidgetPrincipal ? w->glWidgetPrincipal->umbral : 0;

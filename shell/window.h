@@ -608,8 +608,12 @@ public:
     bool GuiaVigente() const { return guia_creada && !guia_desactualizada; }
     // The guide now matches the plan as it stands (after a build or a reopen).
     void GuiaAlDia();
-    // Marks the guide out of date when the plan moved away from it; tells the user once.
-    void ComprobarVigenciaGuia();
+    // Marks the guide out of date when the plan moved away from it; tells the user once. True
+    // when this call put it out of date.
+    bool ComprobarVigenciaGuia();
+    // The same after a change that does not mark the project modified itself (a preference,
+    // the smoothing key, an arch drag): a guide it puts out of date marks the project modified.
+    void RevisarVigenciaGuia();
     int ctd_triangulos = 0;
     int ctd_rodajas_p = 0, ctd_filas_p = 0, ctd_columnas_p = 0;
     std::vector<float> malla_guia;

@@ -87,7 +87,12 @@ int GLWidget::EditarArcoYNervios(int op, int px, int, float x, float y)
         return 0;
     EstadoArco e = EstadoHerramientaArco();
     EfectosArcoVista efectos(this);
-    return EditarArco(e, efectos, op, tipo_vista == VISTA_SECCION, px, x, y) ? 1 : 0;
+    if (!EditarArco(e, efectos, op, tipo_vista == VISTA_SECCION, px, x, y))
+        return 0;
+    // A press marks the project modified before its drag moves the arch: the guide is checked
+    // against the arch as the edit left it.
+    depende_de->RevisarVigenciaGuia();
+    return 1;
 }
 
 void GLWidget::Poligonal()

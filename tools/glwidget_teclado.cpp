@@ -170,6 +170,7 @@ void GLWidget::keyPressEvent(QKeyEvent* e)
         break;
     case AccionTecla::SuavizarGuia:
         w->suavizar_guia = !w->suavizar_guia;
+        w->RevisarVigenciaGuia();
         update();
         break;
     case AccionTecla::MallaAlambre:

@@ -1,9 +1,14 @@
-// A guide built before the plan changed: any change to an implant, a pin, the coupling or the
-// guide's settings leaves it out of date. Its step is no longer ticked, the main view stops
-// drawing it, the save keeps the STL already exported and says the guide must be built again,
-// and a reopened project still knows it is out of date. A change elsewhere leaves it current.
+// A guide built before the plan changed: any change to what its builder reads (an implant, a
+// pin, the coupling, a guide setting saved in Preferences, the smoothing, and for a limits-mode
+// guide the arch and the section) leaves it out of date and the project modified. Its step is no
+// longer ticked, the main view stops drawing it, the save keeps the STL already exported and
+// says the guide must be built again, and a reopened project still knows it is out of date. A
+// change to anything else leaves it current.
+#include <QAction>
 #include <QCryptographicHash>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include <cmath>
@@ -13,7 +18,9 @@
 #include "capturas_prueba.h"
 #include "guia_prueba.h"
 #include "shell/idioma.h"
+#include "shell/preferencias.h"
 #include "shell/window.h"
+#include "tools/herramienta_arco.h"
 #include "views/glwidget.h"
 
 using Cambio = std::function<void(Window*)>;
@@ -47,6 +54,74 @@ bool PasoGuiaMarcado(const Window* w)
     return !w->brillo_pasos[4]->isHidden();
 }
 
+// A value typed into a field of the Preferences dialog, saved with its button, the dialog left.
+// An empty `texto` types the field's number plus 400 (a threshold in HU).
+Cambio Preferencia(QLineEdit* Preferencias::*campo, const QString& texto)
+{
+    return [campo, texto](Window* w) {
+        w->accion_fijar_preferencias->trigger();
+        Preferencias* p = w->preferencias;
+        QVERIFY(p && p->isVisible());
+        QLineEdit* c = p->*campo;
+        const QString nuevo = texto.isEmpty() ? QString::number(c->text().toInt() + 400) : texto;
+        QVERIFY(c->text() != nuevo);
+        c->selectAll();
+        QTest::keyClick(c, Qt::Key_Backspace);
+        QTest::keyClicks(c, nuevo);
+        p->boton_guardar->click();
+        p->boton_salir->click();
+    };
+}
+
+void Mover(QWidget* v, QPoint donde, Qt::MouseButtons botones)
+{
+    QMouseEvent e(QEvent::MouseMove, donde, v->mapToGlobal(donde), Qt::NoButton, botones, Qt::NoModifier);
+    QApplication::sendEvent(v, &e);
+}
+
+// With arch editing on, the arch point farthest from the current point dragged 6 pixels down in
+// the axial view; it ends where the last move took it.
+void ArrastrarPuntoArco(Window* w)
+{
+    GLWidget* a = w->glWidgetAxial;
+    if (!w->modo_poligonal)
+        QTest::mouseClick(a->boton_poligonal, Qt::LeftButton);
+    QVERIFY(w->modo_poligonal && w->ctd_ptos >= 2);
+    int i = 0;
+    auto lejania = [w](int k) {
+        return std::hypot(w->poligonal[k][0] - w->punto_seccion[0], w->poligonal[k][1] - w->punto_seccion[1]);
+    };
+    for (int k = 1; k < w->ctd_ptos; ++k)
+        if (lejania(k) > lejania(i))
+            i = k;
+    const QPoint desde = PixelDeVista(a, w->poligonal[i][0], w->poligonal[i][1]).toPoint();
+    const PosicionRaton r = PosicionEnVista(a, desde);
+    QVERIFY(std::hypot(r.x - w->poligonal[i][0], r.y - w->poligonal[i][1]) < RADIO_PUNTO_ARCO);
+    const float antes = w->poligonal[i][1];
+    QTest::mousePress(a, Qt::LeftButton, Qt::NoModifier, desde);
+    for (int k = 1; k <= 3; ++k)
+        Mover(a, desde + QPoint(0, 2 * k), Qt::LeftButton);
+    QTest::mouseRelease(a, Qt::LeftButton, Qt::NoModifier, desde + QPoint(0, 6));
+    const PosicionRaton fin = PosicionEnVista(a, desde + QPoint(0, 6));
+    QCOMPARE(w->poligonal[i][1], fin.y);
+    QVERIFY(fin.y != antes);
+}
+
+// Shift and the right button held, one wheel step back in the axial view: the section's
+// half-lengths shorten.
+void RuedaSemilargo(Window* w)
+{
+    GLWidget* a = w->glWidgetAxial;
+    const float antes = w->semilargo_seccion[0];
+    QTest::keyPress(a, Qt::Key_Shift);
+    const QPointF donde(10, 10);
+    QWheelEvent e(donde, a->mapToGlobal(donde.toPoint()), QPoint(), QPoint(0, -120), Qt::RightButton, Qt::ShiftModifier,
+                  Qt::NoScrollPhase, false);
+    QApplication::sendEvent(a, &e);
+    QTest::keyRelease(a, Qt::Key_Shift);
+    QVERIFY(w->semilargo_seccion[0] < antes);
+}
+
 } // namespace
 
 class TestGuiaDesactualizadaGL : public QObject
@@ -56,41 +131,84 @@ class TestGuiaDesactualizadaGL : public QObject
 private slots:
     void cambios_data()
     {
+        QTest::addColumn<int>("modo");   // coupling mode: 1 prosthesis guide, 2 limits guide
         QTest::addColumn<Cambio>("cambio");
         QTest::addColumn<bool>("desactualiza");
-        QTest::newRow("implant moved with the arrow keys") << Cambio([](Window* w) {
+        QTest::addColumn<bool>("modifica");   // the project is modified afterwards
+        QTest::addColumn<QString>("captura");
+        const Cambio flechas = [](Window* w) {
             for (int i = 0; i < 4; ++i)
                 QTest::keyClick(w->glWidgetSeccion, Qt::Key_Right);
-        }) << true;
-        QTest::newRow("implant's sleeve changed") << Cambio([](Window* w) {
+        };
+        QTest::newRow("implant moved with the arrow keys") << 1 << flechas << true << true
+                                                           << QStringLiteral("guia_desactualizada");
+        QTest::newRow("limits: implant moved with the arrow keys") << 2 << flechas << true << true << QString();
+        QTest::newRow("implant's sleeve changed") << 1 << Cambio([](Window* w) {
             w->implantes[0].buje = 2;
             w->ProyectoModificado(true);
-        }) << true;
-        QTest::newRow("pin moved") << Cambio([](Window* w) {
+        }) << true << true << QString();
+        QTest::newRow("pin moved") << 1 << Cambio([](Window* w) {
             w->clips[0].posicion[2] += 0.01f;
             w->ProyectoModificado(true);
-        }) << true;
-        QTest::newRow("coupling changed") << Cambio([](Window* w) {
+        }) << true << true << QString();
+        QTest::newRow("coupling changed") << 1 << Cambio([](Window* w) {
             w->glWidgetPrincipal->transformacion_acople.angulos[2] += 1.0f;
             w->ProyectoModificado(true);
-        }) << true;
-        QTest::newRow("guide's wall thickness changed") << Cambio([](Window* w) {
-            w->espesor_guia += 0.5f;
-            w->ProyectoModificado(true);
-        }) << true;
-        QTest::newRow("a measurement taken") << Cambio([](Window* w) {
+        }) << true << true << QString();
+        QTest::newRow("a measurement taken") << 1 << Cambio([](Window* w) {
             w->ctd_mediciones = 0;
             w->ProyectoModificado(true);
-        }) << false;
+        }) << false << true << QString();
+
+        // Preferences: the guide settings are inputs in both modes, the guide thickness of the
+        // limits guide only; the critical distance and the markers' threshold of neither.
+        const struct {
+            const char* nombre;
+            QLineEdit* Preferencias::*campo;
+            const char* texto;
+            bool protesis, limites;
+        } preferencias[] = {
+            {"sleeve clearance", &Preferencias::campo_espacio_implante, "0.90", true, true},
+            {"pin clearance", &Preferencias::campo_espacio_clip, "0.90", true, true},
+            {"sleeve wall", &Preferencias::campo_pared_buje, "2.50", true, true},
+            {"complement threshold", &Preferencias::campo_uh_complemento, "", true, true},
+            {"guide thickness", &Preferencias::campo_espesor_guia, "2.00", false, true},
+            {"critical distance", &Preferencias::campo_distancia, "7.00", false, false},
+            {"markers' threshold", &Preferencias::campo_uh_marcador, "", false, false},
+        };
+        for (const auto& p : preferencias)
+            for (int modo : {1, 2}) {
+                const bool d = modo == 1 ? p.protesis : p.limites;
+                const bool captura = modo == 1 && p.campo == &Preferencias::campo_espacio_implante;
+                QTest::addRow("%s%s saved in Preferences", modo == 1 ? "" : "limits: ", p.nombre)
+                    << modo << Preferencia(p.campo, QString::fromLatin1(p.texto)) << d << d
+                    << (captura ? QStringLiteral("guia_desactualizada_preferencias") : QString());
+            }
+
+        // The limits guide is walked along the arch within the section's half-lengths; the
+        // prosthesis guide reads neither. The smoothing key shapes both.
+        for (int modo : {1, 2}) {
+            const char* prefijo = modo == 1 ? "" : "limits: ";
+            QTest::addRow("%sarch point dragged in the axial view", prefijo)
+                << modo << Cambio(ArrastrarPuntoArco) << (modo == 2) << true << QString();
+            QTest::addRow("%ssection's half-lengths changed with the wheel", prefijo)
+                << modo << Cambio(RuedaSemilargo) << (modo == 2) << true << QString();
+            QTest::addRow("%ssmoothing key", prefijo) << modo << Cambio([](Window* w) {
+                QTest::keyClick(w->glWidgetPrincipal, Qt::Key_S);
+            }) << true << true << QString();
+        }
     }
     void cambios()
     {
+        QFETCH(int, modo);
         QFETCH(Cambio, cambio);
         QFETCH(bool, desactualiza);
+        QFETCH(bool, modifica);
+        QFETCH(QString, captura);
         EscenaVistas e;
         QVERIFY(e.cargado);
         Window* w = e.w;
-        w->modo_acople = 1;
+        w->modo_acople = modo;
         for (int i = 0; i <= 9; ++i)
             w->pasos[i] = true;
         ColocarObjetos(e);
@@ -112,13 +230,26 @@ private slots:
         w->ver_guia = true;
         QVERIFY(PixelesDistintos(con_guia, sin_guia) > 0);
         const RegistroImplante antes = w->implantes[0];
+        QVERIFY(!w->proyecto_modificado);
+        const int umbral = w->glWidgetPrincipal->umbral;
 
         cambio(w);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(w->guia_desactualizada, desactualiza);
         QCOMPARE(PasoGuiaMarcado(w), !desactualiza);
-        QCOMPARE(w->etiqueta_estado->text(), desactualiza ? w->textos[553] : QString());
-        // Out of date, it is not drawn as the current guide.
-        QCOMPARE(PixelesDistintos(w->glWidgetPrincipal->grabFramebuffer(), desactualiza ? sin_guia : con_guia), 0);
+        // Modified: Save is on and closing asks.
+        QCOMPARE(w->proyecto_modificado, modifica);
+        QCOMPARE(w->accion_guardar_proyecto->isEnabled(), modifica);
+        QCOMPARE(w->PuedeCerrarseSinPreguntar(), !modifica);
+        QCOMPARE(w->etiqueta_estado->text(), desactualiza ? w->textos[553] : modifica ? QString() : w->textos[551]);
+        // Out of date, it is not drawn as the current guide: hiding it changes no pixel (the
+        // change itself may change others, the section line for one).
+        const QImage ahora = w->glWidgetPrincipal->grabFramebuffer();
+        w->ver_guia = false;
+        const QImage oculta = w->glWidgetPrincipal->grabFramebuffer();
+        w->ver_guia = true;
+        QCOMPARE(PixelesDistintos(ahora, oculta) == 0, desactualiza);
 
         // The save keeps the exported STL as it was and says why; the plan itself is written.
         QFile::remove(e.proyecto.carpeta + QStringLiteral("guia_quirurgica.stl"));
@@ -126,14 +257,14 @@ private slots:
         QVERIFY(w->GrabarProyecto());
         QCOMPARE(w->etiqueta_estado->text(), desactualiza ? w->textos[552] : w->textos[551]);
         QCOMPARE(Sha1(e.Leer(QStringLiteral("guia_quirurgica.stl"))), Sha1(stl));
-        if (desactualiza && QTest::currentDataTag() == QLatin1String("implant moved with the arrow keys")) {
+        if (!captura.isEmpty()) {
             // The status line is laid out again once the posted layout requests are handled.
             QCoreApplication::processEvents();
-            GuardarCaptura(w->window()->grab().toImage(), QStringLiteral("guia_desactualizada_E"));
+            GuardarCaptura(w->window()->grab().toImage(), captura + QStringLiteral("_E"));
             QVERIFY(CargarTablaIdioma(QStringLiteral(":/recursos/idiomas/english.txt"), w->textos, CTD_TEXTOS) > 553);
             w->MostrarEstado(w->textos[552]);
             QCoreApplication::processEvents();
-            GuardarCaptura(w->window()->grab().toImage(), QStringLiteral("guia_desactualizada_I"));
+            GuardarCaptura(w->window()->grab().toImage(), captura + QStringLiteral("_I"));
             QVERIFY(CargarTablaIdioma(QStringLiteral(":/recursos/idiomas/castellano.txt"), w->textos, CTD_TEXTOS) > 553);
             w->MostrarEstado(w->textos[552]);
         }
@@ -143,7 +274,11 @@ private slots:
                               w->implantes[0].posicion[2] - antes.posicion[2]) / w->escala_mm
                 << "mm";
 
-        // Opened again, the guide is still out of date: not ticked, not drawn, not exported.
+        // Opened again, the guide is still out of date: not ticked, not drawn, not exported. A
+        // changed threshold is kept when the opening asks which one to take.
+        RespondedorMensajes calibracion;
+        if (w->glWidgetPrincipal->umbral != umbral)
+            calibracion.responder(1);
         QVERIFY(e.Reabrir());
         QVERIFY(w->guia_creada);
         QCOMPARE(w->guia_desactualizada, desactualiza);
