@@ -127,7 +127,7 @@ void Window::GenerarReporteOrdenMateriales()
     if (!leer_Proyecto_Completo())
         MostrarMensaje(textos[163], textos[164]);
     ImprimirReporte(MaquetarOrdenMateriales(DatosReporteProyecto()), QPageSize::A4,
-                    QStringLiteral("Print Document"), nullptr, textos[194], QStringLiteral("listado_materiales.pdf"));
+                    textos[165], nullptr, textos[194], QStringLiteral("listado_materiales.pdf"));
 }
 
 void Window::GenerarReporteEtiquetas()

@@ -7,6 +7,7 @@
 #include "projects/formatos_marcas.h"
 #include "projects/texto_formato.h"
 #include "registration/dialogos_acople.h"
+#include "shell/valores_preferencias.h"
 #include "views/marco_dibujo.h"
 
 #include "shell/window.h"
@@ -197,7 +198,7 @@ void GLWidget::CalibrarComplemento()
     const int v = w->LeerTextoProyecto("calibracion.txt", &texto) ? LeerCalibracion(texto) : 0;
     int respuesta = 0;
     if (PreguntarCalibracion(t, v)) {
-        auto uh = [w](int gris) { return QString::number(GrisAUH(float(gris), w->uh_minimo, w->uh_maximo)); };
+        auto uh = [w](int gris) { return QString::number(GrisAUH(gris, w->uh_minimo, w->uh_maximo)); };
         QString pregunta = w->textos[240];
         const int primero = pregunta.indexOf(QLatin1String("%d"));
         if (primero >= 0)

@@ -197,8 +197,7 @@ void Window::onAddCrearProyecto()
         return;
     }
     if (campo_carpeta_dicom) {
-        campo_carpeta_dicom->setToolTip(
-            QStringLiteral("Ingrese el nombre de la carpeta que contiene los archivos DICOM"));
+        campo_carpeta_dicom->setToolTip(textos[554]);
         campo_carpeta_dicom->home(true);
         campo_carpeta_dicom->setReadOnly(true);
     }

@@ -152,8 +152,13 @@ void Preferencias::Rellenar()
     const int uh_complemento = GrisAUH(umbral_complemento, w->uh_minimo, w->uh_maximo);
     w->uh_umbral_complemento = float(uh_complemento);
     campo_distancia->setText(Milimetros(w->distancia_critica));
-    campo_uh_complemento->setText(QString::number(uh_complemento));
-    campo_uh_marcador->setText(QString::number(GrisAUH(w->umbral_marcas, w->uh_minimo, w->uh_maximo)));
+    // Thresholds are greys of the open volume: without one there is no HU to show or set.
+    const bool hay_volumen = w->HayProyectoAbierto() && w->uh_maximo != w->uh_minimo;
+    campo_uh_complemento->setText(hay_volumen ? QString::number(uh_complemento) : QString());
+    campo_uh_marcador->setText(
+        hay_volumen ? QString::number(GrisAUH(w->umbral_marcas, w->uh_minimo, w->uh_maximo)) : QString());
+    campo_uh_complemento->setEnabled(hay_volumen);
+    campo_uh_marcador->setEnabled(hay_volumen);
     campo_pared_buje->setText(Milimetros(w->espesor_pared_buje));
     campo_espesor_guia->setText(Milimetros(w->espesor_guia));
     campo_espacio_implante->setText(Milimetros(w->espacio_buje_implante));
@@ -174,14 +179,15 @@ void Preferencias::Preferencias_Guardar()
     const int uh_complemento = campo_uh_complemento->text().toInt();
     const int uh_marcador = campo_uh_marcador->text().toInt();
 
-    // A threshold changes only when its field was changed; without a volume (range 0) the
-    // conversion is not attempted.
-    if (w->glWidgetPrincipal && float(uh_complemento) != w->uh_umbral_complemento) {
+    // A threshold changes only when its field was changed; without an open volume the fields
+    // are off and the conversion is not attempted.
+    if (w->glWidgetPrincipal && campo_uh_complemento->isEnabled() &&
+        float(uh_complemento) != w->uh_umbral_complemento) {
         int gris = 0;
         if (UHAGris(uh_complemento, w->uh_minimo, w->uh_maximo, &gris))
             w->glWidgetPrincipal->umbral = gris;
     }
-    if (uh_marcador != GrisAUH(w->umbral_marcas, w->uh_minimo, w->uh_maximo)) {
+    if (campo_uh_marcador->isEnabled() && uh_marcador != GrisAUH(w->umbral_marcas, w->uh_minimo, w->uh_maximo)) {
         int gris = 0;
         if (UHAGris(uh_marcador, w->uh_minimo, w->uh_maximo, &gris))
             w->umbral_marcas = gris;

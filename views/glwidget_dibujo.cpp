@@ -11,6 +11,7 @@
 #include "shell/idioma.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
+#include "shell/valores_preferencias.h"
 #include "views/marco_dibujo.h"
 #include "views/matrices_vista.h"
 #include "views/trazo.h"
@@ -265,8 +266,8 @@ void GLWidget::DibujarMarcasAcople(bool paciente)
     const bool en_cursor = paciente ? w->cursor_en_paciente : w->cursor_en_elemento;
     QLabel* etiqueta = paciente ? w->etiqueta_uh_paciente : w->etiqueta_uh_elemento;
     if (en_cursor && etiqueta) {
-        const float gris = float(paciente ? w->cursor_paciente.gris : w->cursor_elemento.gris);
-        etiqueta->setText(QStringLiteral("%1 UH").arg(GrisAUH(gris, w->uh_minimo, w->uh_maximo)));
+        const int gris = paciente ? w->cursor_paciente.gris : w->cursor_elemento.gris;
+        etiqueta->setText(w->textos[559].arg(GrisAUH(gris, w->uh_minimo, w->uh_maximo)));
         etiqueta->move(10, 10);
         etiqueta->adjustSize();
         etiqueta->setFrameStyle(QFrame::NoFrame);

@@ -20,11 +20,6 @@ void ColorMarcasGuia(int estado_marcas_guia, bool candidato, const int voxel_can
     color[3] = 1.0f;
 }
 
-int GrisAUH(float gris, int uh_minimo, int uh_maximo)
-{
-    return int(std::trunc(double(gris) * (uh_maximo - uh_minimo) / 255.0)) + uh_minimo;
-}
-
 void AristasCaja(const float caja[6], float puntos[24][3])
 {
     const float x[2] = {caja[0], caja[3]}, y[2] = {caja[1], caja[4]}, z[2] = {caja[2], caja[5]};

@@ -12,10 +12,6 @@
 void ColorMarcasGuia(int estado_marcas_guia, bool candidato, const int voxel_candidato[3],
                      const int voxel_primera[3], float color[4]);
 
-// Hounsfield value of a grey level g of a volume whose greys 0 and 255 are uh_minimo and
-// uh_maximo: trunc(g (uh_maximo - uh_minimo) / 255) + uh_minimo.
-int GrisAUH(float gris, int uh_minimo, int uh_maximo);
-
 // The edges of a box (xmin, ymin, zmin, xmax, ymax, zmax) as 12 segments, 24 points of x, y, z:
 // the loop at z min, the loop at z max, the four vertical edges.
 void AristasCaja(const float caja[6], float puntos[24][3]);

@@ -976,6 +976,9 @@ private slots:
         QTest::mouseClick(w->boton_aceptar_imagenes, Qt::LeftButton);
         QVERIFY(w->dialogo_proyecto && w->dialogo_proyecto->isVisible());
         QCOMPARE(w->dialogo_proyecto->size(), QSize(346, 454));
+        QCOMPARE(w->campo_carpeta_dicom->toolTip(),
+                 idioma == 'E' ? QStringLiteral("Ingrese el nombre de la carpeta que contiene los archivos DICOM")
+                               : QStringLiteral("Enter the name of the folder that holds the DICOM files"));
         fallos << TextosQueNoCaben(w->dialogo_proyecto, true);
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
         GuardarCaptura(w->dialogo_proyecto->grab().toImage(), QStringLiteral("formulario_%1").arg(idioma));

@@ -84,6 +84,7 @@ private slots:
         Window* w = ventana.espacio_trabajo;
         w->uh_minimo = -1000;
         w->uh_maximo = 5000;
+        w->estado_aplicacion = 1;
         w->accion_fijar_preferencias->trigger();
         Preferencias* p = w->preferencias;
         QCOMPARE(p->campo_uh_marcador->text(), QStringLiteral("2529"));
@@ -106,16 +107,24 @@ private slots:
         w->glWidgetPrincipal->umbral = 100;
         const QString calibracion = QStringLiteral("base/7/calibracion.txt");
 
-        // Closed project whose folder is still named: nothing goes into it.
+        // Closed project whose folder and range are still named: no HU is shown or taken, and
+        // nothing goes into its folder.
         w->accion_fijar_preferencias->trigger();
         Preferencias* p = w->preferencias;
-        QCOMPARE(p->campo_uh_complemento->text(), QStringLiteral("1352"));
+        for (QLineEdit* campo : {p->campo_uh_complemento, p->campo_uh_marcador}) {
+            QVERIFY(campo->text().isEmpty());
+            QVERIFY(!campo->isEnabled());
+        }
         p->boton_guardar->click();
+        QCOMPARE(w->umbral_marcas, 150);
+        QCOMPARE(w->glWidgetPrincipal->umbral, 100);
         QVERIFY(!QFile::exists(entorno.ruta() + QLatin1Char('/') + calibracion));
 
         // Open project: the new threshold goes into its file; an unchanged field keeps it.
         w->estado_aplicacion = 1;
         w->accion_fijar_preferencias->trigger();
+        QCOMPARE(p->campo_uh_complemento->text(), QStringLiteral("1352"));
+        QCOMPARE(p->campo_uh_marcador->text(), QStringLiteral("2529"));
         p->boton_guardar->click();
         QCOMPARE(w->glWidgetPrincipal->umbral, 100);
         QCOMPARE(entorno.leerArchivo(calibracion), QStringLiteral("100\n"));
@@ -130,12 +139,15 @@ private slots:
         EntornoPrueba entorno;
         MainWindow ventana('E');
         Window* w = ventana.espacio_trabajo;
-        // No volume: range 0; a threshold entered is not converted and stays in force.
+        // A project but no volume (range 0): no HU to show, and saving keeps the thresholds.
         w->glWidgetPrincipal->umbral = 80;
+        w->estado_aplicacion = 1;
         w->accion_fijar_preferencias->trigger();
         Preferencias* p = w->preferencias;
-        Escribir(p->campo_uh_marcador, QStringLiteral("2600"));
-        Escribir(p->campo_uh_complemento, QStringLiteral("2600"));
+        for (QLineEdit* campo : {p->campo_uh_complemento, p->campo_uh_marcador}) {
+            QVERIFY(campo->text().isEmpty());
+            QVERIFY(!campo->isEnabled());
+        }
         p->boton_guardar->click();
         QCOMPARE(w->umbral_marcas, 150);
         QCOMPARE(w->glWidgetPrincipal->umbral, 80);
