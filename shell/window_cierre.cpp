@@ -243,6 +243,12 @@ void Window::LiberarProyecto()
     malla_guia_armada = false;
     ++version_malla_guia;
     glWidgetPrincipal->voxeles_borde.Vaciar();
+    // So are its implants and pins: the next project's views neither draw nor number them.
+    ctd_implantes = 0;
+    ctd_clips = 0;
+    for (QLabel* e : etiquetas_implantes)
+        if (e)
+            e->hide();
 
     const int n = qBound(0, ctd_mediciones, CTD_MEDICIONES);
     for (int i = 0; i < n; ++i) {

@@ -39,7 +39,7 @@ void GLWidget::TeclaFlecha(int tecla)
             return;
         w->implantes[i].angulo_pilar -= 2.0f * sentido;
         w->ProyectoModificado(true);
-        Repintar({w->glWidgetTangencial, w->glWidgetSeccion, w->glWidgetPrincipal});
+        w->RepintarVistas();
         return;
     }
 
@@ -71,9 +71,9 @@ void GLWidget::TeclaFlecha(int tecla)
         } else {
             if (!MoverAlArco(*w, *w, objeto.posicion, sentido))
                 return;
-            Repintar({w->glWidgetAxial});
         }
-        Repintar({w->glWidgetPrincipal, w->glWidgetTangencial, w->glWidgetSeccion});
+        // Every view that draws the object shows it where it now is.
+        w->RepintarVistas();
         w->ProyectoModificado(true);
         return;
     }
@@ -82,7 +82,7 @@ void GLWidget::TeclaFlecha(int tecla)
         return;
     if (GirarObjeto(objeto, marco, m, n, agarre_a, agarre_b, w->escala_mm, sentido))
         w->ProyectoModificado(true);
-    Repintar({w->glWidgetPrincipal, w->glWidgetTangencial, w->glWidgetSeccion});
+    w->RepintarVistas();
 }
 
 void GLWidget::keyPressEvent(QKeyEvent* e)
@@ -154,7 +154,7 @@ void GLWidget::keyPressEvent(QKeyEvent* e)
         break;
     case AccionTecla::VarianteImplantes:
         w->variante_dibujo_implantes = !w->variante_dibujo_implantes;
-        Repintar({principal, w->glWidgetSeccion, w->glWidgetTangencial});
+        w->RepintarVistas();
         break;
     case AccionTecla::Luz:
         w->angulo_luz = AnguloLuzTecla(w->angulo_luz, shift_presionado, w->posicion_luz);
@@ -162,7 +162,7 @@ void GLWidget::keyPressEvent(QKeyEvent* e)
         break;
     case AccionTecla::MenuVisibilidad:
         MenuVisibilidadImplantes();
-        Repintar({principal, w->glWidgetTangencial, w->glWidgetSeccion});
+        w->RepintarVistas();
         break;
     case AccionTecla::Consola:
         w->consola_activa = !w->consola_activa;

@@ -229,6 +229,7 @@ void GLWidget::VisualizarGQ()
 {
     Window* w = depende_de;
     w->ver_guia = !w->ver_guia;
+    w->RepintarVistas();
     GLWidget* k = PortadoraBarra3D();
     if (!k || !k->boton3d_gq)
         return;

@@ -1,5 +1,8 @@
 // Mouse moves and keys on a loaded workspace, with real events: the trackball, the pan, the
 // plane highlight, the implant drags, the display keys and the arrows.
+#include <QLabel>
+#include <QPushButton>
+
 #include "teclado_prueba.h"
 
 class TestTecladoGL : public QObject
@@ -394,6 +397,69 @@ private slots:
         QTest::keyClick(s, Qt::Key_Right);
         QTest::keyClick(t, Qt::Key_Left);
         QVERIFY(std::memcmp(&sin, &w->implantes[0], sizeof sin) == 0);
+    }
+
+    // A change to what the views draw repaints every view at once, not only the one under the
+    // pointer and its neighbours.
+    void cambioRepintaCadaVista_data()
+    {
+        QTest::addColumn<int>("vista");   // 0 section, 1 tangential, 2 main view's guide button
+        QTest::addColumn<int>("tecla");
+        QTest::addColumn<int>("modificadores");
+        QTest::newRow("seccion derecha") << 0 << int(Qt::Key_Right) << int(Qt::NoModifier);
+        QTest::newRow("seccion arriba") << 0 << int(Qt::Key_Up) << int(Qt::NoModifier);
+        QTest::newRow("seccion giro") << 0 << int(Qt::Key_Left) << int(Qt::ShiftModifier);
+        QTest::newRow("seccion pilar") << 0 << int(Qt::Key_Left) << int(Qt::ControlModifier);
+        QTest::newRow("tangencial derecha") << 1 << int(Qt::Key_Right) << int(Qt::NoModifier);
+        QTest::newRow("boton de la guia") << 2 << 0 << 0;
+    }
+    void cambioRepintaCadaVista()
+    {
+        QFETCH(int, vista);
+        QFETCH(int, tecla);
+        QFETCH(int, modificadores);
+        Escena e;
+        QVERIFY(e.cargado);
+        QVERIFY(e.Mostrar());
+        Window* w = e.w;
+        e.ImplanteEnSeccion();
+        GLWidget* vistas[5] = {w->glWidgetPrincipal, w->glWidgetAxial, w->glWidgetPanoramica, w->glWidgetTangencial,
+                               w->glWidgetSeccion};
+        for (GLWidget* v : vistas)
+            QVERIFY(QTest::qWaitForWindowExposed(v));
+        // Whatever was pending is painted before the counts start.
+        bool vacia = false;
+        QMetaObject::invokeMethod(qApp, [&vacia]() { vacia = true; }, Qt::QueuedConnection);
+        QTRY_VERIFY(vacia);
+        ContadorRepintado contadores[5];
+        for (int i = 0; i < 5; ++i)
+            vistas[i]->installEventFilter(&contadores[i]);
+        if (vista == 2)
+            w->glWidgetPrincipal->boton3d_gq->click();
+        else
+            QTest::keyClick(vista == 0 ? w->glWidgetSeccion : w->glWidgetTangencial, Qt::Key(tecla),
+                            Qt::KeyboardModifiers(modificadores));
+        for (int i = 0; i < 5; ++i)
+            QTRY_VERIFY2(contadores[i].pedidos >= 1, qPrintable(vistas[i]->objectName() + QString::number(i)));
+        for (int i = 0; i < 5; ++i)
+            vistas[i]->removeEventFilter(&contadores[i]);
+    }
+
+    // Closing a project takes its implants with it: the next one shows none of their numbers.
+    void cierreQuitaLosNumerosDeImplantes()
+    {
+        Escena e;
+        QVERIFY(e.cargado);
+        QVERIFY(e.Mostrar());
+        Window* w = e.w;
+        e.ImplanteEnSeccion();
+        w->glWidgetAxial->update();
+        QTRY_VERIFY(w->etiquetas_implantes[0] && w->etiquetas_implantes[0]->isVisible());
+        w->ProyectoModificado(false);
+        w->accion_cerrar_proyecto->trigger();
+        QCOMPARE(w->estado_aplicacion, 0);
+        QCOMPARE(w->ctd_implantes, 0);
+        QVERIFY(!w->etiquetas_implantes[0]->isVisible());
     }
 };
 
