@@ -203,6 +203,28 @@ int ProyectarSobreCurva(const DatosPoligonal& arco, float x, float y, float pie[
             pie[1] = static_cast<float>(fy);
         }
     }
+    // Outside a corner (past the end of the segment before it and before the start of the one
+    // after it) no segment holds the foot: the nearest point of the arch is the corner.
+    for (int k = 1; k + 1 < n; ++k) {
+        const float* a = arco.poligonal[k - 1];
+        const float* v = arco.poligonal[k];
+        const float* b = arco.poligonal[k + 1];
+        const double px = static_cast<double>(x) - v[0], py = static_cast<double>(y) - v[1];
+        const auto producto = [px, py](const float* desde, const float* hasta) {
+            return px * (static_cast<double>(hasta[0]) - desde[0]) + py * (static_cast<double>(hasta[1]) - desde[1]);
+        };
+        const bool tras_anterior = producto(a, v) > 0.0;
+        const bool antes_siguiente = producto(v, b) < 0.0;
+        if (!tras_anterior || !antes_siguiente)
+            continue;
+        const double d = std::hypot(px, py);
+        if (d < distancia_mejor) {
+            distancia_mejor = d;
+            mejor = k;
+            pie[0] = arco.poligonal[k][0];
+            pie[1] = arco.poligonal[k][1];
+        }
+    }
     return mejor;
 }
 

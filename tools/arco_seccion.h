@@ -61,8 +61,9 @@ float PosicionPanoramicaDelCorte(const DatosPoligonal& arco, const DatosLineaSec
 int PuntoCurvaDesdePanoramica(const DatosPoligonal& arco, DatosLineaSeccion& seccion, float x,
                               float xmin, float xmax, float* px, float* py);
 
-// Perpendicular foot of (x, y) on the nearest polygon segment that holds it, nearer than 2.
-// The index of that segment's first point, or -1 with the foot (0, 0).
+// Perpendicular foot of (x, y) on the nearest polygon segment that holds it, or an inner corner
+// when that is nearer, nearer than 2. The index of that segment's (corner's) first point, or -1
+// with the foot (0, 0): beyond the arch's ends a point projects nowhere.
 int ProyectarSobreCurva(const DatosPoligonal& arco, float x, float y, float pie[2]);
 
 // The point of the arch curve nearest to (x, y), x within the polygon's x range, and the

@@ -224,6 +224,8 @@ private slots:
         QTest::newRow("nearer of two feet") << arco << QPointF(0.1, -0.5) << 0 << QPointF(-0.2, -0.2);
         QTest::newRow("farther than 2") << arco << QPointF(0.2, 2.5) << -1 << QPointF(0, 0);
         QTest::newRow("feet outside their segments") << arco << QPointF(1.5, 0.0) << -1 << QPointF(0, 0);
+        QTest::newRow("outside a corner: the corner") << arco << QPointF(0.5, -0.3) << 2 << QPointF(0.4, 0);
+        QTest::newRow("inside a corner: a foot") << arco << QPointF(0.35, 0.05) << 1 << QPointF(0.35, 0);
         QTest::newRow("equal distance: earlier segment")
             << Puntos{{-0.4, 0}, {0, 0}, {0.4, 0}} << QPointF(0, 0.2) << 0 << QPointF(0, 0);
         QTest::newRow("vertical segment")
@@ -263,6 +265,12 @@ private slots:
         QCOMPARE(s.segmento_seccion[0], 1);
         QCOMPARE(s.segmento_seccion[1], 2);
         QVERIFY(Cerca(s.extremos_seccion[0][0], 0.2) && Cerca(s.extremos_seccion[0][1], 0.3));
+
+        // An implant moved outward past a corner: the section goes through the corner.
+        QVERIFY(UbicarSeccionEnPunto(arco, s, 0.5f, -0.3f));
+        QCOMPARE(s.punto_seccion[0], 0.4f);
+        QCOMPARE(s.punto_seccion[1], 0.0f);
+        QCOMPARE(s.segmento_seccion[0], 2);
     }
 
     void coordenadasSeccionYTangencial()
