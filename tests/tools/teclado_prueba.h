@@ -106,4 +106,10 @@ struct SondaMenu : QObject
     QPoint posicion;
 };
 
+// The paint counter under the name the keyboard tests use.
+struct ContadorRepintado : ContadorPintadas
+{
+    int& pedidos = n;
+};
+
 } // namespace
