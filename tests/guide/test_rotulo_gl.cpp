@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "escena_vistas.h"
+#include "esperas_prueba.h"
 #include "views/glwidget.h"
 
 namespace {
@@ -41,18 +42,6 @@ void BorrarDiferidos()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-
-// Counts the paint events of a widget.
-struct ContadorPintado : QObject
-{
-    int pintados = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++pintados;
-        return false;
-    }
-};
 
 } // namespace
 
@@ -150,12 +139,13 @@ private slots:
         if (escala != QLatin1String("-"))
             Escribir(w->campo_escala_rotulo, escala);
 
-        ContadorPintado contador;
+        // The repaints typing asked for are done before Exit.
+        ContadorPintadas contador;
         w->glWidgetPrincipal->installEventFilter(&contador);
-        QTest::qWait(50);
-        contador.pintados = 0;
+        QVERIFY(Asentar({&contador}));
+        contador.n = 0;
         QTest::mouseClick(d->findChild<QPushButton*>(), Qt::LeftButton);
-        QTRY_VERIFY(contador.pintados > 0);
+        QTRY_VERIFY(contador.n > 0);
         w->glWidgetPrincipal->removeEventFilter(&contador);
 
         QCOMPARE(QString::fromLatin1(w->rotulo), rotulo_guardado);

@@ -19,6 +19,7 @@
 
 #include "capturas_prueba.h"
 #include "creacion_prueba.h"
+#include "esperas_prueba.h"
 #include "projects/archivo_proyecto.h"
 #include "shell/tablas.h"
 #include "views/glwidget.h"
@@ -223,7 +224,7 @@ private slots:
         });
         w->accion_proyectos_recientes->hover();
         w->onAddAbrirProyecto();
-        QTest::qWait(100);
+        QVERIFY(ColaAtendida());
         QVERIFY(!emergente);
         QVERIFY(!w->ventana_proyectos);
         QCOMPARE(w->codigo_proyecto, QStringLiteral("17"));

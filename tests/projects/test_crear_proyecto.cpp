@@ -16,6 +16,7 @@
 #include "proyecto_vistas.h"
 #include "capturas_prueba.h"
 #include "creacion_prueba.h"
+#include "esperas_prueba.h"
 #include "selector_prueba.h"
 #include "series_dicom_prueba.h"
 #include "shell/mainwindow.h"
@@ -234,7 +235,8 @@ private slots:
         RespondedorMensajes mensajes;
         mensajes.responder(1, 4);
         c.w->accion_nuevo_proyecto->trigger();
-        QTest::qWait(200);
+        // No second message, from the sequence or from what it left queued.
+        QVERIFY(ColaAtendida());
         QCOMPARE(mensajes.mostrados, 1);
         QCOMPARE(SinEspacios(mensajes.titulos.value(0)), SinEspacios(c.w->textos[104]));
     }

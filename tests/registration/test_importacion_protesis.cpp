@@ -21,6 +21,7 @@
 #include "views/ajustes_vista.h"
 #include "views/glwidget.h"
 #include "capturas_prueba.h"
+#include "esperas_prueba.h"
 
 class TestImportacionProtesis : public QObject
 {
@@ -56,14 +57,16 @@ private slots:
         w->ActualizarPasos(false);
         bool pasos[CTD_PASOS];
         std::copy(w->pasos, w->pasos + CTD_PASOS, pasos);
-        QObject contexto;
+        // A chooser is refused as soon as it shows, from its own loop.
         bool abierto = false;
-        QTimer::singleShot(300, &contexto, [&]() {
-            if (w->selector_carpeta) {
+        QTimer guardia;
+        QObject::connect(&guardia, &QTimer::timeout, [&]() {
+            if (w->selector_carpeta && w->selector_carpeta->isVisible()) {
                 abierto = true;
                 w->selector_carpeta->reject();
             }
         });
+        guardia.start(20);
         RespondedorMensajes respuestas;
         respuestas.responder(caso == "no" ? 2 : 1, 3);
         RespondedorModoAcople modo;
@@ -80,7 +83,9 @@ private slots:
             w->ocupado = caso == "ocupado";
             w->onAddCargarProtesis();
         }
-        QTest::qWait(350);
+        // Nothing left queued opens a chooser or a message later.
+        QVERIFY(ColaAtendida());
+        guardia.stop();
         w->seccion_definida = true;
         w->ocupado = false;
         std::copy(pasos, pasos + CTD_PASOS, w->pasos);

@@ -5,6 +5,7 @@
 #include <QScreen>
 
 #include "dialogos_acople_prueba.h"
+#include "esperas_prueba.h"
 
 namespace {
 
@@ -53,14 +54,14 @@ private slots:
         QVERIFY(e.cargado && e.mostrado);
         Window* w = e.w;
         QDialog* panel = derecho ? static_cast<QDialog*>(w->panel_der_ac) : static_cast<QDialog*>(w->panel_izq_ac);
-        QTest::qWait(300);
+        QVERIFY(CuadrosAlDia(VistasVisibles(w->window())));
         const QRect zona = panel->frameGeometry();
         // The views' picture where the panel goes, before marking.
         const QImage vistas = EnPantalla(zona);
         ElegirModo(w, modo);
         QVERIFY(Marcando(w));
         QVERIFY(QTest::qWaitForWindowExposed(panel));
-        QTest::qWait(300);
+        panel->repaint();
         QCOMPARE(panel->frameGeometry(), zona);
         const QImage con_panel = EnPantalla(zona);
         GuardarCaptura(EnPantalla(w->window()->frameGeometry()),

@@ -17,6 +17,7 @@
 
 #include "capturas_prueba.h"
 #include "entorno_prueba.h"
+#include "esperas_prueba.h"
 #include "proyecto_vistas.h"
 #include "shell/mainwindow.h"
 #include "shell/pasos.h"
@@ -492,7 +493,8 @@ private slots:
         // The release stops it at once.
         w->DesarmarReloj();
         const int al_soltar = pasos.count();
-        QTest::qWait(500);
+        // A stopped timer fires no more: once what is queued is served, no step has run.
+        QVERIFY(ColaAtendida());
         QCOMPARE(pasos.count(), al_soltar);
         QVERIFY(!w->reloj->isActive());
         QCOMPARE(w->estado_reloj, 0);

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include "entorno_prueba.h"
+#include "esperas_prueba.h"
 #include "proyecto_vistas.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
@@ -144,7 +145,7 @@ private slots:
             w->pasos[0] = true;
             w->ActualizarPasos(false);
         }
-        QTest::qWait(50);
+        QVERIFY(ColaAtendida());
         const QImage imagen = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
         // What the buttons cover is what the toolbar shows with the buttons hidden.
         QList<QPushButton*> botones;

@@ -2,7 +2,6 @@
 // closes it as a window manager would. The sanitized build checks for leaks at the program's
 // exit, so a leak fails the exit status.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -15,13 +14,11 @@ namespace {
 // Polls the display for a viewable window of the program, for up to `espera` ms.
 unsigned long EsperarVentana(const QString& titulo, const QProcess& programa, int espera = 60000)
 {
-    QElapsedTimer reloj;
-    reloj.start();
     unsigned long v = 0;
-    while (!v && reloj.elapsed() < espera && programa.state() == QProcess::Running) {
-        QTest::qWait(250);
+    static_cast<void>(QTest::qWaitFor([&]() {
         v = BuscarVentanaX(titulo, QStringLiteral("Dentivox"));
-    }
+        return v || programa.state() != QProcess::Running;
+    }, espera));
     return v;
 }
 
@@ -90,14 +87,11 @@ private slots:
         QProcess programa;
         QVERIFY(Arrancar(programa));
         Detener detener{programa};
-        QElapsedTimer reloj;
-        reloj.start();
         QByteArray log;
-        while (!log.contains("se usa 2.1 compatibilidad") && reloj.elapsed() < 60000 &&
-               programa.state() == QProcess::Running) {
-            QTest::qWait(250);
+        static_cast<void>(QTest::qWaitFor([&]() {
             log = Leer(dir.filePath(QStringLiteral("log_dentivox.txt")));
-        }
+            return log.contains("se usa 2.1 compatibilidad") || programa.state() != QProcess::Running;
+        }, 60000));
         Escribir(QStringLiteral("version_gl.txt"), "2 1\n");
         QVERIFY2(log.contains("Contexto OpenGL pedido 99.99, obtenido "), log.constData());
         QVERIFY2(log.contains("; se usa 2.1 compatibilidad"), log.constData());

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "entorno_prueba.h"
+#include "esperas_prueba.h"
 #include "shell/mainwindow.h"
 #include "shell/mensaje.h"
 #include "shell/window.h"
@@ -109,8 +110,14 @@ private slots:
         QVERIFY(ventana.windowFlags() & Qt::FramelessWindowHint);
         QCOMPARE(ventana.windowTitle(), QStringLiteral("Dentivox"));
         QCOMPARE(w->carpeta_imagenes, idioma == 'I' ? QStringLiteral("images ingles") : QStringLiteral("images"));
-        // The progress dialog stays hidden until an operation uses it.
-        QTest::qWait(4500);
+        // The progress dialog stays hidden until an operation uses it: a timer of its own that
+        // would show it is waited for.
+        for (QTimer* t : w->barra_progreso->findChildren<QTimer*>())
+            if (t->isActive()) {
+                QSignalSpy vencido(t, &QTimer::timeout);
+                QVERIFY(vencido.wait(t->remainingTime() + kEsperaCondicionMs));
+            }
+        QVERIFY(ColaAtendida());
         QVERIFY(!w->barra_progreso->isVisible());
     }
 
@@ -156,7 +163,10 @@ private slots:
         Window* w = ventana.espacio_trabajo;
         QStringList vistas;
         QRect geometria;
-        QTimer::singleShot(50, [&]() {
+        QObject contexto;
+        AlAparecer(&contexto, QStringLiteral("the message"), [w]() -> QWidget* {
+            return w->mensaje->isVisible() ? w->mensaje : nullptr;
+        }, [&](QWidget*) {
             for (QPushButton* b : w->mensaje->botones)
                 if (b)
                     vistas << b->text();
@@ -182,7 +192,10 @@ private slots:
         Window* w = ventana.espacio_trabajo;
         bool abierto_tras_teclas = false;
         int respuesta_tras_teclas = -1;
-        QTimer::singleShot(50, [&]() {
+        QObject contexto;
+        AlAparecer(&contexto, QStringLiteral("the message"), [w]() -> QWidget* {
+            return w->mensaje->isVisible() ? w->mensaje : nullptr;
+        }, [&](QWidget*) {
             for (int tecla : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
                 QTest::keyClick(w->mensaje, Qt::Key(tecla));
             QCoreApplication::processEvents();
@@ -227,14 +240,17 @@ private slots:
         EntornoPrueba entorno;
         MainWindow ventana('I');
         QString titulo, texto;
-        QTimer::singleShot(50, [&]() {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* caja = qobject_cast<QMessageBox*>(w); caja && caja->isVisible()) {
-                    titulo = caja->windowTitle();
-                    texto = caja->text();
-                    caja->button(QMessageBox::Ok)->click();
-                }
-            }
+        QObject contexto;
+        AlAparecer(&contexto, QStringLiteral("the closing message"), []() -> QWidget* {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* caja = qobject_cast<QMessageBox*>(w); caja && caja->isVisible())
+                    return caja;
+            return nullptr;
+        }, [&](QWidget* v) {
+            auto* caja = static_cast<QMessageBox*>(v);
+            titulo = caja->windowTitle();
+            texto = caja->text();
+            caja->button(QMessageBox::Ok)->click();
         });
         ventana.close();
         QCOMPARE(titulo, QStringLiteral("Unexpected interruption!!"));

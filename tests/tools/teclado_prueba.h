@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "escena_vistas.h"
+#include "esperas_prueba.h"
 #include "shell/console.h"
 #include "tools/coordenadas_raton.h"
 #include "tools/navegacion.h"
@@ -91,8 +92,9 @@ struct SondaMenu : QObject
         primera_activa = !menu->actions().isEmpty() && menu->activeAction() == menu->actions().first();
         activa = menu->activeAction() != nullptr;
         posicion = menu->pos();
+        // Dismissed from its own loop, once the show is over.
         QPointer<QMenu> m(menu);
-        QTimer::singleShot(50, this, [m]() {
+        QTimer::singleShot(0, this, [m]() {
             if (!m)
                 return;
             QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -104,16 +106,10 @@ struct SondaMenu : QObject
     QPoint posicion;
 };
 
-// Counts the repaint requests a widget receives.
-struct ContadorRepintado : QObject
+// The paint counter under the name the keyboard tests use.
+struct ContadorRepintado : ContadorPintadas
 {
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++pedidos;
-        return false;
-    }
-    int pedidos = 0;
+    int& pedidos = n;
 };
 
 } // namespace

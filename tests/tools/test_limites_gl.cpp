@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "escena_vistas.h"
+#include "esperas_prueba.h"
 #include "tools/limites.h"
 #include "views/glwidget.h"
 #include "capturas_prueba.h"
@@ -307,8 +308,7 @@ private slots:
         // Held until six steps (about 1 s); a loaded machine may fire the timer late, never early.
         QElapsedTimer reloj;
         reloj.start();
-        while (xy->rotacion_z < 6 && reloj.elapsed() < 10000)
-            QTest::qWait(20);
+        QVERIFY(QTest::qWaitFor([xy]() { return xy->rotacion_z >= 6; }, kEsperaCondicionMs));
         const qint64 transcurrido = reloj.elapsed();
         const int z = xy->rotacion_z;
         QVERIFY2(z == 6 || z == 7, qPrintable(QString::number(z)));
@@ -316,7 +316,9 @@ private slots:
         QVERIFY(m.MismaRotacionZ(z));
         QTest::mouseRelease(xy, Qt::LeftButton, Qt::NoModifier, manija);
         QCOMPARE(w->estado_reloj, 0);
-        QTest::qWait(500);
+        // A stopped timer fires no more: once what the release left queued is served, none runs.
+        QVERIFY(ColaAtendida());
+        QVERIFY(!w->reloj->isActive());
         QVERIFY(m.MismaRotacionZ(z));
         const QImage imagen = w->panel_imagenes->grab().toImage();
         QVERIFY(imagen.save(Captura(QStringLiteral("rotacion"))));
@@ -328,8 +330,10 @@ private slots:
         QCOMPARE(w->estado_reloj, 2);
         QTest::mouseRelease(xy, Qt::LeftButton, Qt::NoModifier, arriba);
         m.Rotaciones(30);
+        QSignalSpy pasos(w, &Window::RelojAtendido);
         QTest::mousePress(xy, Qt::LeftButton, Qt::NoModifier, manija);
-        QTest::qWait(500);
+        // Held over two of the timer's steps.
+        QTRY_VERIFY_WITH_TIMEOUT(pasos.count() >= 2, kEsperaCondicionMs);
         QVERIFY(m.MismaRotacionZ(30));
         QTest::mouseRelease(xy, Qt::LeftButton, Qt::NoModifier, manija);
         QCOMPARE(w->estado_reloj, 0);

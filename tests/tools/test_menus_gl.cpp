@@ -258,8 +258,8 @@ private slots:
             for (int i = 0; i < 16; ++i)
                 QVERIFY(std::isfinite(v->matriz.constData()[i]));
         }
-        // Let the arch step the wheels armed run.
-        QTest::qWait(20);
+        // The arch step the wheels armed has run: it stops the timer.
+        QTRY_VERIFY_WITH_TIMEOUT(!w->reloj->isActive(), kEsperaCondicionMs);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(w->implantes), sizeof w->implantes), implantes);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(w->clips), sizeof w->clips), clips);
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(w->poligonal), sizeof w->poligonal), poligonal);

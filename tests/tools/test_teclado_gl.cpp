@@ -95,22 +95,22 @@ private slots:
         QVERIFY(e.Mostrar());
         Window* w = e.w;
         GLWidget* m = w->glWidgetPrincipal;
-        QTest::qWait(100);
-        ContadorRepintado contador;
+        ContadorPintadas contador;
         m->installEventFilter(&contador);
+        QVERIFY(Asentar({&contador}));
         Mover(w->glWidgetTangencial, QPointF(20, 20), Qt::NoButton);
         QVERIFY(m->resaltar_tangencial && !m->resaltar_seccion);
-        QTRY_VERIFY(contador.pedidos >= 1);
-        QTest::qWait(100);
-        contador.pedidos = 0;
+        QTRY_VERIFY(contador.n >= 1);
+        QVERIFY(Asentar({&contador}));
+        contador.n = 0;
         // Further moves over the same view change no flag: the main view is not repainted.
         for (int i = 0; i < 5; ++i)
             Mover(w->glWidgetTangencial, QPointF(20 + i, 30), Qt::NoButton);
-        QTest::qWait(100);
-        QCOMPARE(contador.pedidos, 0);
+        QVERIFY(Asentar({&contador}));
+        QCOMPARE(contador.n, 0);
         Mover(w->glWidgetSeccion, QPointF(20, 20), Qt::NoButton);
         QVERIFY(!m->resaltar_tangencial && m->resaltar_seccion);
-        QTRY_VERIFY(contador.pedidos >= 1);
+        QTRY_VERIFY(contador.n >= 1);
         m->removeEventFilter(&contador);
         // The move gives the keyboard focus to the view under the mouse.
         QCOMPARE(w->glWidgetSeccion->window()->focusWidget(), w->glWidgetSeccion);

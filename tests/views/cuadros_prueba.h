@@ -1,6 +1,7 @@
 #pragma once
 // Frame timing of a view for the benchmarks: an update painted by the event loop and
-// finished with glFinish, after a few unmeasured frames.
+// finished with glFinish, after a few unmeasured frames. ContadorPintadas and Asentar come
+// from esperas_prueba.h.
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -10,35 +11,9 @@
 #include <chrono>
 #include <vector>
 
+#include "esperas_prueba.h"
 #include "fantoma_mandibula.h"
 #include "views/glwidget.h"
-
-// Counts the paint events of a widget.
-struct ContadorPintadas : QObject
-{
-    int n = 0;
-    bool eventFilter(QObject*, QEvent* ev) override
-    {
-        n += ev->type() == QEvent::Paint;
-        return false;
-    }
-};
-
-// Paints what is pending until a pass of the event loop paints nothing more in the counted
-// widgets (at most 20 passes).
-inline void Asentar(const std::vector<ContadorPintadas*>& contadores)
-{
-    for (int vueltas = 0; vueltas < 20; ++vueltas) {
-        int antes = 0, despues = 0;
-        for (const ContadorPintadas* c : contadores)
-            antes += c->n;
-        QCoreApplication::processEvents();
-        for (const ContadorPintadas* c : contadores)
-            despues += c->n;
-        if (despues == antes)
-            return;
-    }
-}
 
 // Mean milliseconds of one finished frame over `cuadros` frames, after three unmeasured;
 // negative when a frame did not paint.

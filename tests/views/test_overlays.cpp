@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "espacio_proyecto.h"
+#include "esperas_prueba.h"
 #include "proyecto_vistas.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
@@ -475,25 +476,23 @@ private slots:
         QVERIFY(principal->isVisible() && seccion->isVisible());
         QSignalSpy marcos_principal(principal, &QOpenGLWidget::frameSwapped);
         QSignalSpy marcos_seccion(seccion, &QOpenGLWidget::frameSwapped);
+        ContadorPintadas pintadas[2];
+        principal->installEventFilter(&pintadas[0]);
+        seccion->installEventFilter(&pintadas[1]);
         principal->resaltar_seccion = true;
         principal->update();
         seccion->update();
-        // Both repaint and then come to rest (no frame for 700 ms): a plane drawing that asked
-        // the other view to repaint would keep both painting and never rest. Afterwards only a
-        // few frames in a second (other windows on the same display may expose the views).
-        // A loaded machine may take seconds over a first frame.
+        // Both repaint and then come to rest: a round of the event loop paints neither. A plane
+        // drawing that asked the other view to repaint would keep both painting round after
+        // round. A loaded machine may take seconds over a first frame.
         QTRY_VERIFY_WITH_TIMEOUT(marcos_principal.count() >= 1 && marcos_seccion.count() >= 1, 60000);
-        bool en_reposo = false;
-        for (int i = 0; i < 20 && !en_reposo; ++i) {
-            const int antes = marcos_principal.count() + marcos_seccion.count();
-            QTest::qWait(700);
-            en_reposo = marcos_principal.count() + marcos_seccion.count() == antes;
-        }
-        QVERIFY(en_reposo);
+        QVERIFY2(Asentar({&pintadas[0], &pintadas[1]}),
+                 qPrintable(QStringLiteral("%1 and %2 paints").arg(pintadas[0].n).arg(pintadas[1].n)));
+        // At rest, what is pending brings no frame.
         marcos_principal.clear();
         marcos_seccion.clear();
-        QTest::qWait(1000);
-        QVERIFY2(marcos_principal.count() <= 3 && marcos_seccion.count() <= 3,
+        QVERIFY(ColaAtendida());
+        QVERIFY2(marcos_principal.isEmpty() && marcos_seccion.isEmpty(),
                  qPrintable(QStringLiteral("%1 and %2 frames").arg(marcos_principal.count()).arg(marcos_seccion.count())));
     }
 

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include "espacio_proyecto.h"
+#include "esperas_prueba.h"
 #include "views/controles_ajuste.h"
 #include "views/glwidget.h"
 #include "capturas_prueba.h"
@@ -132,7 +133,7 @@ private slots:
         }
         if (tipo == VISTA_PRINCIPAL) {
             p->show();
-            QTest::qWait(50);
+            QVERIFY(ColaAtendida());
             QVERIFY(p->grab().save(RutaCaptura(QStringLiteral("panel_3d.png"))));
             p->hide();
         }

@@ -9,6 +9,7 @@
 
 #include "capturas_prueba.h"
 #include "entorno_prueba.h"
+#include "esperas_prueba.h"
 #include "proyecto_vistas.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
@@ -60,9 +61,10 @@ private slots:
         QVERIFY(w->ActualizarEstadoProyecto());
         QVERIFY(QTest::qWaitForWindowExposed(&ventana));
         QTRY_VERIFY(!w->barra_progreso->isVisible());
-        QTest::qWait(300);
         GLWidget* vistas[] = {w->glWidgetPrincipal, w->glWidgetPanoramica, w->glWidgetAxial, w->glWidgetTangencial,
                               w->glWidgetSeccion};
+        const std::vector<QOpenGLWidget*> todas(std::begin(vistas), std::end(vistas));
+        QVERIFY(CuadrosAlDia(todas));
         QImage de_a[5];
         GuardarCaptura(EnPantalla(&ventana), QStringLiteral("primer_cuadro_%1_a").arg(QTest::currentDataTag()));
         for (int i = 0; i < 5; ++i) {
@@ -106,7 +108,7 @@ private slots:
             QObject::disconnect(c);
         // B's own picture, once drawn.
         QTRY_VERIFY(!w->barra_progreso->isVisible());
-        QTest::qWait(300);
+        QVERIFY(CuadrosAlDia(todas));
         for (int i = 0; i < 5; ++i) {
             int quedan = 0;
             const int propios = Propios(de_a[i], EnPantalla(vistas[i]), primero[i], &quedan);

@@ -8,11 +8,13 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
 #include "capturas_prueba.h"
 #include "entorno_prueba.h"
+#include "esperas_prueba.h"
 #include "proyecto_vistas.h"
 #include "shell/mainwindow.h"
 #include "shell/mensaje.h"
@@ -46,7 +48,7 @@ private slots:
         GLWidget* vistas[] = {w->glWidgetPrincipal, w->glWidgetPanoramica};
         // The display once the project's load is over and the views have drawn.
         QTRY_VERIFY(!w->barra_progreso->isVisible());
-        QTest::qWait(300);
+        QVERIFY(CuadrosAlDia({vistas[0], vistas[1]}));
         QImage antes[2];
         std::unique_ptr<QSignalSpy> cuadros[2];  // frames drawn from just before the dialog closes
         for (int i = 0; i < 2; ++i)
@@ -60,7 +62,12 @@ private slots:
         // The dialog is over the views while it shows.
         QRect sobre;
         if (dialogo == 0) {
-            QTimer::singleShot(100, w, [w, &cuadros, &vistas, &sobre]() {
+            AlAparecer(w, QStringLiteral("the message"), [w]() -> QWidget* {
+                QWindow* ventana = w->mensaje ? w->mensaje->windowHandle() : nullptr;
+                return ventana && ventana->isExposed() ? w->mensaje : nullptr;
+            }, [w, &cuadros, &vistas, &sobre](QWidget*) {
+                // On the display over the views before it goes.
+                w->mensaje->repaint();
                 sobre = w->mensaje->frameGeometry();
                 for (int i = 0; i < 2; ++i)
                     cuadros[i].reset(new QSignalSpy(vistas[i], &QOpenGLWidget::frameSwapped));
@@ -78,7 +85,7 @@ private slots:
                 d = w->preferencias;
             }
             QVERIFY(QTest::qWaitForWindowExposed(d));
-            QTest::qWait(50);
+            d->repaint();
             sobre = d->frameGeometry();
             for (int i = 0; i < 2; ++i)
                 cuadros[i].reset(new QSignalSpy(vistas[i], &QOpenGLWidget::frameSwapped));

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "espacio_proyecto.h"
+#include "esperas_prueba.h"
 #include "proyecto_vistas.h"
 #include "sumidero_prueba.h"
 #include "shell/mainwindow.h"
@@ -432,17 +433,8 @@ private slots:
         GLWidget* seccion = w->glWidgetSeccion;
         seccion->repaint();
         QCoreApplication::processEvents();
-        int pintadas = 0;
-        struct Contador : QObject {
-            int* n;
-            bool eventFilter(QObject*, QEvent* ev) override
-            {
-                if (ev->type() == QEvent::Paint)
-                    ++*n;
-                return false;
-            }
-        } contador;
-        contador.n = &pintadas;
+        ContadorPintadas contador;
+        int& pintadas = contador.n;
         w->glWidgetPrincipal->installEventFilter(&contador);
         for (int i = 0; i < 20; ++i) {
             seccion->repaint();
@@ -568,7 +560,7 @@ private slots:
             QCOMPARE(respondedor.textos.first(), esperado.replace(QLatin1String("\\n"), QLatin1String(" ")).simplified());
             QCOMPARE(respondedor.titulos.first(), w->textos[60].simplified());
         } else {
-            QTest::qWait(100);
+            QVERIFY(ColaAtendida());
             QCOMPARE(respondedor.mostrados, 0);
         }
         QVERIFY(!v->listo_para_dibujar);
