@@ -428,9 +428,7 @@ private slots:
         for (GLWidget* v : vistas)
             QVERIFY(QTest::qWaitForWindowExposed(v));
         // Whatever was pending is painted before the counts start.
-        bool vacia = false;
-        QMetaObject::invokeMethod(qApp, [&vacia]() { vacia = true; }, Qt::QueuedConnection);
-        QTRY_VERIFY(vacia);
+        QVERIFY(ColaAtendida());
         ContadorRepintado contadores[5];
         for (int i = 0; i < 5; ++i)
             vistas[i]->installEventFilter(&contadores[i]);
