@@ -242,7 +242,8 @@ long long QuitarAsientosSueltos(const VolumenGuia& v, int h)
 // The seat's wall across the axis in slabs a voxel thick: a slab holds the sleeve when the
 // guide's material (h or more) is at least half of its ring (hole radius + 0.5 < d <= radius +
 // 0.5; a seat at the guide's edge keeps its wall on the guide's side). False, with `fallo`
-// filled, when the slabs that hold run shorter than ASIENTO_MINIMO_MM.
+// filled, when the slabs that hold run shorter than ASIENTO_MINIMO_MM; a sleeve's run starts at
+// the last slab with voxels in the volume.
 bool AsientoHecho(const VolumenGuia& v, int h, const Asiento& a, double voxeles_mm, const unsigned char* elemento,
                   int umbral, AsientoFallido& fallo)
 {
@@ -278,7 +279,12 @@ bool AsientoHecho(const VolumenGuia& v, int h, const Asiento& a, double voxeles_
             mejor = std::max(mejor, racha);
         }
     } else {
-        while (mejor < rodajas && entera(rodajas - 1 - mejor))
+        // From the top end inside the volume: a seat that runs out of the carved volume is
+        // read from the volume's face.
+        int r = rodajas - 1;
+        while (r >= 0 && anillo[size_t(r)] == 0)
+            --r;
+        for (; r >= 0 && entera(r); --r)
             ++mejor;
     }
     fallo.pared_mm = static_cast<float>(mejor / voxeles_mm);
