@@ -10,6 +10,7 @@
 
 #include "guide/dialogo_guia.h"
 #include "guide/guia_limites.h"
+#include "guide/guia_protesis.h"
 #include "projects/formatos_marcas.h"
 #include "projects/texto_formato.h"
 #include "shell/log.h"
@@ -125,6 +126,7 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
     // The channels: the coupling transform as the file has it, then the carving with the
     // guide volume's counts.
     bool trt_ilegible = false;
+    std::vector<AsientoFallido> asientos_fallidos;
     en.perforar = [&](uint8_t* volumen, int rodajas, int filas, int columnas, uint8_t material,
                       std::vector<CanalGuia>* canales) {
         QByteArray texto, aviso;
@@ -139,6 +141,11 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
         w->ctd_columnas_p = columnas;
         if (!PerforarCanalesImplantes(volumen, material))
             return false;
+        RegistrarAviso(LineaAsientosSueltos(voxeles_borde));
+        // A sleeve or pin with no seat: no guide.
+        asientos_fallidos = voxeles_borde.asientos_fallidos;
+        if (!asientos_fallidos.empty())
+            return false;
         *canales = voxeles_borde.canales;
         return true;
     };
@@ -151,6 +158,10 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
     if (!ok) {
         if (trt_ilegible)
             return terminar_sin_guia(w->textos[53], ConRuta(w->textos[45] + QLatin1Char(' '), QStringLiteral("trt.txt")));
+        if (!asientos_fallidos.empty())
+            return terminar_sin_guia(w->textos[233], TextoAsientosFallidos(asientos_fallidos, w->textos[200],
+                                                                           w->textos[201], w->textos[598],
+                                                                           w->textos[599]));
         switch (r.fallo) {
         case FalloGuia::SinRegion: return terminar(214, 217);
         case FalloGuia::Capacidad:
@@ -186,7 +197,7 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
     if (!r.chequeo.Valida())
         w->MostrarMensaje(w->textos[219], TextoAvisoMallaAbierta(w->idioma, r.chequeo));
     if (r.piezas > 1)
-        w->MostrarMensaje(w->textos[219], w->textos[543].arg(r.piezas));
+        w->MostrarMensaje(w->textos[219], TextoGuiaEnPiezas(w->textos[543], r.voxeles_piezas, w->tamano_voxel_mm));
     double hondo = 0;
     QByteArray linea;
     if (ParedCanalFueraDeSitio(r.canal_incompletos, r.canal_faltante, w->tamano_voxel_mm, &hondo, &linea)) {

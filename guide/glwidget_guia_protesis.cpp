@@ -115,6 +115,13 @@ void GLWidget::CrearGuiaDesdeProtesis()
             Avisar(w, w->textos[233], w->textos[220]);
             return 0;
         }
+        RegistrarAviso(LineaAsientosSueltos(voxeles_borde));
+        // A sleeve or pin with no seat: no guide.
+        if (!voxeles_borde.asientos_fallidos.empty()) {
+            Avisar(w, w->textos[233], TextoAsientosFallidos(voxeles_borde.asientos_fallidos, w->textos[200],
+                                                            w->textos[201], w->textos[598], w->textos[599]));
+            return 0;
+        }
         return ConstruirMallaGuia();
     }();
 
@@ -170,7 +177,7 @@ int GLWidget::ConstruirMallaGuia()
     if (!malla.chequeo.Valida())
         Avisar(w, w->textos[219], TextoAvisoMallaAbierta(w->idioma, malla.chequeo));
     if (malla.piezas > 1)
-        Avisar(w, w->textos[219], w->textos[543].arg(malla.piezas));
+        Avisar(w, w->textos[219], TextoGuiaEnPiezas(w->textos[543], malla.voxeles_piezas, w->tamano_voxel_mm));
     double hondo = 0;
     QByteArray linea;
     if (ParedCanalFueraDeSitio(malla.canal_incompletos, malla.canal_faltante, w->tamano_voxel_mm, &hondo, &linea)) {

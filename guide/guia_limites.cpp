@@ -303,6 +303,7 @@ bool GenerarGuiaDesdeLimites(const EntradaGuiaLimites& en, ResultadoGuiaLimites&
     r.superficie = std::move(rs.malla);
     r.chequeo = rs.chequeo;
     r.piezas = rs.piezas;
+    r.voxeles_piezas = rs.voxeles_piezas;
     r.canal_incompletos = rs.canal_incompletos;
     r.canal_faltante = rs.canal_faltante;
     r.guia_creada = true;

@@ -84,6 +84,7 @@ struct ResultadoGuiaLimites {
     SuperficieGuia superficie;
     ChequeoMalla chequeo;           // the strict check of the surface
     int piezas = 0;                 // pieces of the guide kept
+    std::vector<long long> voxeles_piezas;   // their voxels
     float caja_guia[6] = {};
     FalloGuia fallo = FalloGuia::Ninguno;
     int triangulos_sin_cabida = 0;  // Capacidad: the surface's triangles

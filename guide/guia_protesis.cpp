@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <new>
+
+#include <QStringList>
 
 namespace {
 
@@ -161,7 +164,7 @@ bool MarcoValido(const VolumenGuia& v, const MarcoCanales& m)
         return false;
     if (m.ctd_clips < 0 || (m.ctd_clips > 0 && !m.clips))
         return false;
-    if (m.modo_acople == 2 && m.ctd_implantes > 0 && !m.elemento)
+    if (m.modo_acople == 2 && (m.ctd_implantes > 0 || m.ctd_clips > 0) && !m.elemento)
         return false;
     return std::isfinite(m.escala_mm);
 }
@@ -177,6 +180,120 @@ double VoxelesPorUnidad(const MarcoVoxelMundo& marco, int columnas, int filas, i
     return ancho > 0.0 ? n[e] / ancho : 0.0;
 }
 
+// A seat as the check reads it: the cylinder from A to B (voxel units), its outside and its
+// hole's radius; a sleeve's seat is entered from its B end.
+struct Asiento
+{
+    float A[3], B[3];
+    float radio = 0, radio_agujero = 0;
+    bool pin = false;
+    int indice = 0;
+};
+
+// Seat material (h + 1) not joined through faces to other material (h or more, not h + 1)
+// becomes 0; returns how many voxels.
+long long QuitarAsientosSueltos(const VolumenGuia& v, int h)
+{
+    const int n[3] = {v.rodajas, v.filas, v.columnas};
+    const size_t total = size_t(n[0]) * size_t(n[1]) * size_t(n[2]);
+    const unsigned char asiento = static_cast<unsigned char>(h + 1);
+    std::vector<uint8_t> unido(total, 0);
+    std::vector<size_t> pila;
+    const size_t paso[3] = {size_t(n[1]) * size_t(n[2]), size_t(n[2]), 1};
+    // The face neighbours of voxel i at (s, f, c), in the volume.
+    auto vecinos = [&](size_t i, auto ver) {
+        const int p[3] = {int(i / paso[0]), int((i / paso[1]) % size_t(n[1])), int(i % size_t(n[2]))};
+        for (int e = 0; e < 3; ++e) {
+            if (p[e] > 0)
+                ver(i - paso[e]);
+            if (p[e] + 1 < n[e])
+                ver(i + paso[e]);
+        }
+    };
+    for (size_t i = 0; i < total; ++i) {
+        if (v.datos[i] != asiento)
+            continue;
+        bool junto = false;
+        vecinos(i, [&](size_t w) { junto = junto || (v.datos[w] >= h && v.datos[w] != asiento); });
+        if (junto) {
+            unido[i] = 1;
+            pila.push_back(i);
+        }
+    }
+    while (!pila.empty()) {
+        const size_t i = pila.back();
+        pila.pop_back();
+        vecinos(i, [&](size_t w) {
+            if (v.datos[w] == asiento && !unido[w]) {
+                unido[w] = 1;
+                pila.push_back(w);
+            }
+        });
+    }
+    long long quitados = 0;
+    for (size_t i = 0; i < total; ++i)
+        if (v.datos[i] == asiento && !unido[i]) {
+            v.datos[i] = 0;
+            ++quitados;
+        }
+    return quitados;
+}
+
+// The seat's wall across the axis in slabs a voxel thick: a slab holds the sleeve when the
+// guide's material (h or more) is at least half of its ring (hole radius + 0.5 < d <= radius +
+// 0.5; a seat at the guide's edge keeps its wall on the guide's side). False, with `fallo`
+// filled, when the slabs that hold run shorter than ASIENTO_MINIMO_MM; a sleeve's run starts at
+// the last slab with voxels in the volume.
+bool AsientoHecho(const VolumenGuia& v, int h, const Asiento& a, double voxeles_mm, const unsigned char* elemento,
+                  int umbral, AsientoFallido& fallo)
+{
+    Cilindro k;
+    const float fuera = a.radio + 0.5f;
+    fallo = AsientoFallido{a.pin, a.indice, MotivoAsiento::FueraDeLaGuia, 0.0f};
+    if (!PrepararCilindro(v, a.A, a.B, fuera, k))
+        return false;
+    const double largo = std::sqrt(k.largo2);
+    const int rodajas = static_cast<int>(std::floor(largo));
+    if (rodajas < 1)
+        return false;
+    std::vector<int> anillo(size_t(rodajas), 0), guia(size_t(rodajas), 0);
+    long long en_modelo = 0, sin_guia = 0;
+    Recorrer(k, [&](int s, int f, int c, const double*, double t, const double*, double d) {
+        const int r = static_cast<int>(std::floor(t * largo));
+        if (r >= rodajas || d <= a.radio_agujero + 0.5 || d > fuera)
+            return;
+        const size_t i = Indice(v, s, f, c);
+        ++anillo[size_t(r)];
+        if (v.datos[i] >= h) {
+            ++guia[size_t(r)];
+            return;
+        }
+        ++sin_guia;
+        en_modelo += elemento && elemento[i] >= umbral;
+    });
+    auto entera = [&](int r) { return anillo[size_t(r)] > 0 && 2 * guia[size_t(r)] >= anillo[size_t(r)]; };
+    int mejor = 0;
+    if (a.pin) {
+        for (int r = 0, racha = 0; r < rodajas; ++r) {
+            racha = entera(r) ? racha + 1 : 0;
+            mejor = std::max(mejor, racha);
+        }
+    } else {
+        // From the top end inside the volume: a seat that runs out of the carved volume is
+        // read from the volume's face.
+        int r = rodajas - 1;
+        while (r >= 0 && anillo[size_t(r)] == 0)
+            --r;
+        for (; r >= 0 && entera(r); --r)
+            ++mejor;
+    }
+    fallo.pared_mm = static_cast<float>(mejor / voxeles_mm);
+    if (mejor / voxeles_mm >= ASIENTO_MINIMO_MM - 1e-6)
+        return true;
+    if (2 * en_modelo > sin_guia)
+        fallo.motivo = MotivoAsiento::DentroDelModelo;
+    return false;
+}
 } // namespace
 
 float DiametroBuje(int buje)
@@ -195,6 +312,8 @@ void ListaBordesCanal::Vaciar()
     voxeles.clear();
     puntos.clear();
     canales.clear();
+    asientos_fallidos.clear();
+    voxeles_sueltos = 0;
     indice_.clear();
 }
 
@@ -368,6 +487,15 @@ bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m
         voxel(w, out);
     };
 
+    // Mode 2 fills a seat outside the element; otherwise a pin's seat, and in mode 1 a sleeve's,
+    // is joined to the guide. What is not joined is not kept below.
+    auto llenar = [&](const float A[3], const float B[3], float r, bool pin) {
+        if (m.modo_acople == 2)
+            LlenarCilindroFueraElemento(v, A, B, r, h, m.elemento, m.umbral);
+        else if (pin || m.modo_acople == 1)
+            LlenarCilindroConectado(v, A, B, r, h, lista);
+    };
+    std::vector<Asiento> asientos;
     for (int i = 0; i < m.ctd_implantes; ++i) {
         const RegistroImplante& imp = m.implantes[i];
         const double s = imp.maxilar == 'S' ? -1.0 : 1.0;
@@ -375,10 +503,14 @@ bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m
         float A[3], B[3];
         a_lo_largo(imp.posicion, imp.eje, s * imp.longitud / 2.0, A);
         a_lo_largo(imp.posicion, imp.eje, s * (imp.longitud / 2.0 + 9.0), B);
-        if (m.modo_acople == 1)
-            LlenarCilindroConectado(v, A, B, r1, h, lista);
-        else if (m.modo_acople == 2)
-            LlenarCilindroFueraElemento(v, A, B, r1, h, m.elemento, m.umbral);
+        llenar(A, B, r1, false);
+        Asiento asiento;
+        std::copy(A, A + 3, asiento.A);
+        std::copy(B, B + 3, asiento.B);
+        asiento.radio = r1;
+        asiento.radio_agujero = radio((DiametroBuje(imp.buje) + m.holgura_implante_mm) / 2.0);
+        asiento.indice = i;
+        asientos.push_back(asiento);
         // The seat's room runs 25 mm past the seat, and on a voxel at a time while the guide still
         // has material across it: the channel always opens on the guide's outside.
         double fin = imp.longitud / 2.0 + 25.0;
@@ -408,10 +540,26 @@ bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m
         float A[3], B[3];
         a_lo_largo(clip.posicion, clip.eje, 3.5, A);
         a_lo_largo(clip.posicion, clip.eje, -6.5, B);
-        LlenarCilindroConectado(v, A, B, radio(2.98), h, lista);
+        llenar(A, B, radio(2.98), true);
+        Asiento asiento;
+        std::copy(A, A + 3, asiento.A);
+        std::copy(B, B + 3, asiento.B);
+        asiento.radio = radio(2.98);
+        asiento.radio_agujero = radio((m.holgura_clip_mm + 3.6) / 2.0);
+        asiento.pin = true;
+        asiento.indice = i;
+        asientos.push_back(asiento);
         a_lo_largo(clip.posicion, clip.eje, -6.5, A);
         a_lo_largo(clip.posicion, clip.eje, 10.0, B);
-        VaciarCilindroGuia(v, A, B, radio((m.holgura_clip_mm + 3.6) / 2.0), h, lista);
+        VaciarCilindroGuia(v, A, B, asiento.radio_agujero, h, lista);
+    }
+    if (!asientos.empty())
+        lista.voxeles_sueltos = QuitarAsientosSueltos(v, AcotarUmbralGuia(h));
+    for (const Asiento& a : asientos) {
+        AsientoFallido fallo;
+        if (!AsientoHecho(v, AcotarUmbralGuia(h), a, voxeles_mm, m.modo_acople == 2 ? m.elemento : nullptr, m.umbral,
+                          fallo))
+            lista.asientos_fallidos.push_back(fallo);
     }
     return true;
 }
@@ -466,6 +614,7 @@ ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int f
     malla.superficie = std::move(r.malla);
     malla.chequeo = r.chequeo;
     malla.piezas = r.piezas;
+    malla.voxeles_piezas = r.voxeles_piezas;
     malla.canal_incompletos = r.canal_incompletos;
     malla.canal_faltante = r.canal_faltante;
     if (progreso)
@@ -518,4 +667,40 @@ ResultadoCargaProtesis CargarVolumenProtesis(const QByteArray& base, MemoriaTexe
     *volumen = std::move(leido);
     *d = leidas;
     return ResultadoCargaProtesis::ok;
+}
+
+QString TextoGuiaEnPiezas(const QString& plantilla, const std::vector<long long>& voxeles_piezas,
+                          float tamano_voxel_mm)
+{
+    std::vector<long long> piezas = voxeles_piezas;
+    std::sort(piezas.begin(), piezas.end(), std::greater<long long>());
+    const double voxel = double(tamano_voxel_mm) * tamano_voxel_mm * tamano_voxel_mm;
+    QStringList volumenes;
+    for (long long n : piezas)
+        volumenes << QString::number(double(n) * voxel, 'f', 1);
+    return plantilla.arg(piezas.size()).arg(volumenes.join(QStringLiteral(", ")));
+}
+
+QString TextoAsientosFallidos(const std::vector<AsientoFallido>& fallidos, const QString& implante,
+                              const QString& pin, const QString& dentro_modelo, const QString& fuera_guia)
+{
+    QStringList parrafos;
+    for (MotivoAsiento motivo : {MotivoAsiento::DentroDelModelo, MotivoAsiento::FueraDeLaGuia}) {
+        QStringList nombres;
+        for (const AsientoFallido& f : fallidos)
+            if (f.motivo == motivo)
+                nombres << (f.pin ? pin : implante) + QString::number(f.indice + 1);
+        if (!nombres.isEmpty())
+            parrafos << (motivo == MotivoAsiento::DentroDelModelo ? dentro_modelo : fuera_guia)
+                            .arg(nombres.join(QStringLiteral(", ")));
+    }
+    return parrafos.join(QStringLiteral("\n\n"));
+}
+
+QByteArray LineaAsientosSueltos(const ListaBordesCanal& lista)
+{
+    if (lista.voxeles_sueltos <= 0)
+        return QByteArray();
+    return "Guia: " + QByteArray::number(lista.voxeles_sueltos) +
+           " voxeles de asientos sin union con la guia no se forman\n";
 }

@@ -31,6 +31,23 @@ constexpr int CTD_MAX_VOXELES_BORDE = 180000;
 // Sleeve diameters (mm) by size 0, 1, 2; any other size takes size 1.
 float DiametroBuje(int buje);
 
+// Why a sleeve or pin cannot be seated: its seat's wall lies in the model (the element of
+// coupling mode 2), or it does not reach the guide's material.
+enum class MotivoAsiento { DentroDelModelo, FueraDeLaGuia };
+
+// A seat is made when its wall (the ring between the hole and the seat's outside, the guide's
+// material on at least half of it across the axis) runs for ASIENTO_MINIMO_MM along the axis:
+// from the seat's top end for a sleeve, anywhere along the seat for a pin.
+constexpr double ASIENTO_MINIMO_MM = 2.0;
+
+struct AsientoFallido
+{
+    bool pin = false;
+    int indice = 0;            // in the implant or pin list
+    MotivoAsiento motivo = MotivoAsiento::FueraDeLaGuia;
+    float pared_mm = 0;        // the whole wall found, in mm
+};
+
 // The voxels of the channel walls, each with an exact point on its cylinder wall in voxel
 // units (slice, row, column); at most CTD_MAX_VOXELES_BORDE, a voxel listed once.
 struct ListaBordesCanal
@@ -39,6 +56,10 @@ struct ListaBordesCanal
     std::vector<std::array<float, 3>> puntos;
     // The emptied cylinders themselves, in carving order: the surface's drill channels.
     std::vector<CanalGuia> canales;
+    // The seats that could not be made, in carving order (implants, then pins).
+    std::vector<AsientoFallido> asientos_fallidos;
+    // Seat voxels not joined to the guide's material, which the carving did not keep.
+    long long voxeles_sueltos = 0;
 
     int Cantidad() const { return static_cast<int>(voxeles.size()); }
     void Vaciar();
@@ -70,7 +91,7 @@ struct MarcoCanales
     int ctd_implantes = 0;
     const RegistroClip* clips = nullptr;
     int ctd_clips = 0;
-    int modo_acople = 1;            // 1 seats joined to the guide, 2 seats outside the element
+    int modo_acople = 1;            // 1 seats joined to the guide, 2 seats outside the element and joined
     float pared_mm = 1.0f;          // wall of the sleeve seat
     float holgura_implante_mm = 0.0f;
     float holgura_clip_mm = 0.0f;
@@ -98,8 +119,10 @@ void LlenarCilindroFueraElemento(const VolumenGuia& v, const float A[3], const f
                                  int h, const unsigned char* elemento, int umbral);
 
 // Carves the seats, spaces and holes of every implant, then every pin, into `v` with the
-// material value h, and rebuilds `lista`. False, with nothing touched, for a missing volume,
-// counts below 1, bad implant or pin lists, or mode 2 without the element.
+// material value h, and rebuilds `lista`. Seat material (h + 1) that is not joined through faces
+// to other material is not kept (counted in voxeles_sueltos); every seat that is not made as
+// above is listed in asientos_fallidos. False, with nothing touched, for a missing volume,
+// counts below 1, bad implant or pin lists, or mode 2 with channels but without the element.
 bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& marco,
                               ListaBordesCanal& lista);
 
@@ -122,6 +145,7 @@ struct MallaGuia
     SuperficieGuia superficie;
     ChequeoMalla chequeo;           // the strict check of the surface
     int piezas = 0;                 // pieces of the guide kept
+    std::vector<long long> voxeles_piezas;   // their voxels
     int triangulos_sin_cabida = 0;  // Capacidad: the surface's triangles
     int canal_incompletos = 0;      // channel-wall vertices left short of their cylinder
     float canal_faltante = 0;       // the farthest of them from it, in voxels
@@ -140,6 +164,19 @@ ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int f
                                       const std::vector<CanalGuia>& canales, MallaGuia& malla,
                                       ProgresoGuia* progreso = nullptr, bool suavizar = true,
                                       int max_triangulos = CTD_MAX_TRIANGULOS_GUIA);
+
+// The message of a guide in several pieces: `plantilla` with %1 the count and %2 the pieces'
+// volumes in mm³, largest first (voxel counts times the voxel's volume).
+QString TextoGuiaEnPiezas(const QString& plantilla, const std::vector<long long>& voxeles_piezas,
+                          float tamano_voxel_mm);
+
+// The message of seats that could not be made: `dentro_modelo` and `fuera_guia` (each with %1
+// the channels' names, "<implante>1, <pin>2") for the seats of each reason, one paragraph each.
+QString TextoAsientosFallidos(const std::vector<AsientoFallido>& fallidos, const QString& implante,
+                              const QString& pin, const QString& dentro_modelo, const QString& fuera_guia);
+
+// The log line of the seat voxels the carving did not keep; empty when none.
+QByteArray LineaAsientosSueltos(const ListaBordesCanal& lista);
 
 // Log line of a failed allocation of the prosthesis guide volume.
 extern const char* const LOG_RESERVA_GUIA_PROTESIS;

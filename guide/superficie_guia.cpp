@@ -176,6 +176,7 @@ void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGui
         } else {
             ++r.piezas;
             r.voxeles += cuenta;
+            r.voxeles_piezas.push_back(cuenta);
         }
     }
 }
@@ -1089,6 +1090,7 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
         if (r.piezas > 1) {
             r.piezas = 0;
             r.voxeles = 0;
+            r.voxeles_piezas.clear();
             Piezas(m, S, F, C, r, false);
         }
         if (r.motas > 0)

@@ -64,6 +64,7 @@ struct ResultadoSuperficieGuia
     SuperficieGuia malla;
     ChequeoMalla chequeo;
     int piezas = 0;               // pieces kept
+    std::vector<long long> voxeles_piezas;   // their voxels, in the order found
     int cavidades = 0;            // enclosed air regions
     int motas = 0;                // pieces dropped
     long long voxeles_motas = 0;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <vector>
 
 #include <QTemporaryDir>
@@ -278,7 +279,11 @@ struct PlanDemo
     std::vector<Taladro> taladros;
 };
 
-void PlanificarDemo(int modo, PlanDemo& p)
+// Where the pin goes: through the guide, or off it (below the shell's lower edge in the
+// boundary mode, beside the slab in the prosthesis mode).
+enum class PinDemo { Guia, Fuera };
+
+void PlanificarDemo(int modo, PlanDemo& p, PinDemo pin = PinDemo::Guia)
 {
     p.marco.marco = MarcoDemo();
     p.marco.escala_mm = 2.0f / (DEMO_PACIENTE * DEMO_VOXEL_MM);
@@ -332,8 +337,11 @@ void PlanificarDemo(int modo, PlanDemo& p)
     RegistroClip clip;
     Taladro t;
     // Through the slab's middle; through the shell's side wall in the boundary mode.
-    colocar(modo == 1 ? std::array<double, 3>{195, 30, 28} : std::array<double, 3>{195, 2, 14}, {0.1, 1, 0.05},
-            clip.posicion, clip.eje, t);
+    const std::array<double, 3> punto_pin = pin == PinDemo::Fuera ? (modo == 1 ? std::array<double, 3>{195, 100, 28}
+                                                                              : std::array<double, 3>{195, 2, 4})
+                                           : (modo == 1 ? std::array<double, 3>{195, 30, 28}
+                                                        : std::array<double, 3>{195, 2, 14});
+    colocar(punto_pin, {0.1, 1, 0.05}, clip.posicion, clip.eje, t);
     t.nombre = "pin";
     t.radio = (3.6 + DEMO_HOLGURA_PIN_MM) / 2.0;
     t.desde = -6.5;
@@ -367,11 +375,25 @@ void Defectos(std::vector<uint8_t>& v, uint8_t material)
     v[IndiceDemo(41, 30, 80)] = v[IndiceDemo(42, 30, 80)] = material;
 }
 
-// Builds the guide in either mode and writes it as the program does; the STL read back.
-bool GuiaDemo(bool limites, PlanDemo& plan, SuperficieGuia& stl, ChequeoMalla& chequeo, QByteArray& log,
-              bool defectos = false, bool alto = false)
+// The seats the carving could not make, as "implant 1: inside the model", "pin 1: off the guide".
+QStringList Fallidos(const ListaBordesCanal& lista)
 {
-    PlanificarDemo(limites ? 2 : 1, plan);
+    QStringList n;
+    for (const AsientoFallido& f : lista.asientos_fallidos)
+        n << QStringLiteral("%1 %2: %3")
+                 .arg(f.pin ? "pin" : "implant")
+                 .arg(f.indice + 1)
+                 .arg(f.motivo == MotivoAsiento::DentroDelModelo ? "inside the model" : "off the guide");
+    return n;
+}
+
+// Builds the guide in either mode and writes it as the program does; the STL read back. When
+// a seat cannot be made there is no guide, as in the program: `fallidos` says which, `stl` is
+// empty.
+bool GuiaDemo(bool limites, PlanDemo& plan, SuperficieGuia& stl, ChequeoMalla& chequeo, QByteArray& log,
+              QStringList& fallidos, bool defectos = false, bool alto = false, PinDemo pin = PinDemo::Guia)
+{
+    PlanificarDemo(limites ? 2 : 1, plan, pin);
     SuperficieGuia malla;
     if (!limites) {
         // The prosthesis: a slab over slices 16..40 (a tall one up to the second last, past the
@@ -384,6 +406,9 @@ bool GuiaDemo(bool limites, PlanDemo& plan, SuperficieGuia& stl, ChequeoMalla& c
         ListaBordesCanal lista;
         if (!CrearVolumenGuiaProtesis({v.data(), DS, DF, DC}, 120, plan.marco, lista))
             return false;
+        fallidos = Fallidos(lista);
+        if (!fallidos.isEmpty())
+            return true;
         if (defectos)
             Defectos(v, 180);
         MallaGuia m;
@@ -424,12 +449,13 @@ bool GuiaDemo(bool limites, PlanDemo& plan, SuperficieGuia& stl, ChequeoMalla& c
         en.perforar = [&](uint8_t* v, int s, int f, int c, uint8_t material, std::vector<CanalGuia>* canales) {
             if (!PerforarCanalesImplantes({v, s, f, c}, material, plan.marco, lista))
                 return false;
+            fallidos = Fallidos(lista);
             *canales = lista.canales;
-            return true;
+            return fallidos.isEmpty();
         };
         ResultadoGuiaLimites r;
         if (!GenerarGuiaDesdeLimites(en, r))
-            return false;
+            return !fallidos.isEmpty() && r.fallo == FalloGuia::Canales;
         malla = std::move(r.superficie);
         chequeo = r.chequeo;
         log = r.log;
@@ -655,6 +681,88 @@ MedidaTaladro MedirTaladro(const SuperficieGuia& s, const Taladro& t)
     return m;
 }
 
+// The shells of a mesh (triangles joined through shared vertices) and the volume each encloses,
+// largest first, in the mesh's units cubed: a piece's outer shell positive, a cavity's negative.
+std::vector<double> VolumenesPiezas(const SuperficieGuia& s)
+{
+    std::vector<int32_t> padre(s.vertices.size());
+    for (size_t v = 0; v < padre.size(); ++v)
+        padre[v] = int32_t(v);
+    auto raiz = [&](int32_t v) {
+        while (padre[size_t(v)] != v)
+            v = padre[size_t(v)] = padre[size_t(padre[size_t(v)])];
+        return v;
+    };
+    for (const auto& t : s.triangulos)
+        for (int k = 1; k < 3; ++k)
+            padre[size_t(raiz(t[size_t(k)]))] = raiz(t[0]);
+    std::map<int32_t, double> volumen;
+    for (const auto& t : s.triangulos) {
+        const auto &a = s.vertices[size_t(t[0])], &b = s.vertices[size_t(t[1])], &c = s.vertices[size_t(t[2])];
+        volumen[raiz(t[0])] += (double(a[0]) * (double(b[1]) * c[2] - double(b[2]) * c[1]) -
+                                double(a[1]) * (double(b[0]) * c[2] - double(b[2]) * c[0]) +
+                                double(a[2]) * (double(b[0]) * c[1] - double(b[1]) * c[0])) / 6.0;
+    }
+    std::vector<double> v;
+    for (const auto& p : volumen)
+        v.push_back(p.second);
+    std::sort(v.begin(), v.end(), std::greater<double>());
+    return v;
+}
+
+// The diameter of a circle fitted (least squares) to the wall vertices of a bore (within 0.35 mm
+// of its cylinder) lying within 0.3 mm of the cross-section `a` mm along its axis; 0 with fewer
+// than 8 of them.
+double DiametroAjustado(const SuperficieGuia& s, const Taladro& t, double a)
+{
+    // A basis of the cross-section.
+    const std::array<double, 3>& d = t.direccion;
+    std::array<double, 3> u = std::fabs(d[0]) < 0.9 ? std::array<double, 3>{1, 0, 0} : std::array<double, 3>{0, 1, 0};
+    const double ud = u[0] * d[0] + u[1] * d[1] + u[2] * d[2];
+    for (int e = 0; e < 3; ++e)
+        u[size_t(e)] -= ud * d[size_t(e)];
+    const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    for (double& x : u)
+        x /= lu;
+    const std::array<double, 3> w = {d[1] * u[2] - d[2] * u[1], d[2] * u[0] - d[0] * u[2], d[0] * u[1] - d[1] * u[0]};
+    // Kåsa's fit: x² + y² + D x + E y + F = 0 by the normal equations.
+    double M[3][4] = {};
+    int n = 0;
+    for (const auto& p : s.vertices) {
+        double P[3], h = 0;
+        for (int e = 0; e < 3; ++e) {
+            P[e] = p[size_t(e)] - t.punto[size_t(e)];
+            h += P[e] * d[size_t(e)];
+        }
+        if (std::fabs(h - a) > 0.3)
+            continue;
+        const double x = P[0] * u[0] + P[1] * u[1] + P[2] * u[2], y = P[0] * w[0] + P[1] * w[1] + P[2] * w[2];
+        if (std::fabs(std::hypot(x, y) - t.radio) > 0.35)
+            continue;
+        const double fila[4] = {x, y, 1, -(x * x + y * y)};
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 4; ++j)
+                M[i][j] += fila[i] * fila[j];
+        ++n;
+    }
+    if (n < 8)
+        return 0;
+    for (int i = 0; i < 3; ++i)
+        for (int k = i + 1; k < 3; ++k) {
+            const double f = M[k][i] / M[i][i];
+            for (int j = i; j < 4; ++j)
+                M[k][j] -= f * M[i][j];
+        }
+    double x[3];
+    for (int i = 2; i >= 0; --i) {
+        double r = M[i][3];
+        for (int j = i + 1; j < 3; ++j)
+            r -= M[i][j] * x[j];
+        x[i] = r / M[i][i];
+    }
+    return 2 * std::sqrt(x[0] * x[0] / 4 + x[1] * x[1] / 4 - x[2]);
+}
+
 // Triangles across a bore's axis from half a millimetre past its end to 80 mm out: none when the
 // channel opens on the guide's outside.
 int CrucesMasAlla(const SuperficieGuia& s, const Taladro& t)
@@ -717,31 +825,63 @@ private slots:
 
     // A guide at the demo's sizes (a 220-voxel carved volume under a 256-voxel patient), both
     // modes, measured on the written STL alone: every bore of the plan at the sleeve's or pin's
-    // diameter plus its clearance, no wall standing into it, no two triangles crossing, no fold.
-    // With the scan's own flaws, the mesh is as sound, and the hole wall that a groove holds
-    // back is told.
+    // diameter plus its clearance, no wall standing into it, every seat joined to the guide in
+    // one piece, no two triangles crossing, no fold. With the scan's own flaws, the mesh is as
+    // sound, and the hole wall that a groove holds back is told. A seat that cannot be made
+    // leaves no guide and is named with why.
     void tamano_demo_data()
     {
         QTest::addColumn<bool>("limites");
         QTest::addColumn<bool>("defectos");
         QTest::addColumn<bool>("alto");
-        QTest::newRow("prosthesis") << false << false << false;
-        QTest::newRow("boundary") << true << false << false;
-        QTest::newRow("prosthesis with a groove behind a hole wall, a speck and a spike") << false << true << false;
-        QTest::newRow("prosthesis rising past the seats' room") << false << false << true;
-        QTest::newRow("boundary over an element rising past the seats' room") << true << false << true;
+        QTest::addColumn<int>("pin");
+        QTest::addColumn<QStringList>("fallidos");
+        const int guia = int(PinDemo::Guia), fuera = int(PinDemo::Fuera);
+        const QStringList ninguno;
+        QTest::newRow("prosthesis") << false << false << false << guia << ninguno;
+        QTest::newRow("boundary") << true << false << false << guia << ninguno;
+        QTest::newRow("prosthesis with a groove behind a hole wall, a speck and a spike")
+            << false << true << false << guia << ninguno;
+        QTest::newRow("prosthesis rising past the seats' room") << false << false << true << guia << ninguno;
+        // The sleeves' seats lie wholly in the element; the third, at its edge, half in it.
+        QTest::newRow("boundary over an element rising past the seats' room")
+            << true << false << true << guia
+            << QStringList{"implant 1: inside the model", "implant 2: inside the model", "implant 3: inside the model"};
+        QTest::newRow("prosthesis with the pin beside it") << false << false << false << fuera
+                                                           << QStringList{"pin 1: off the guide"};
+        QTest::newRow("boundary with the pin below the guide's edge") << true << false << false << fuera
+                                                                      << QStringList{"pin 1: off the guide"};
     }
     void tamano_demo()
     {
         QFETCH(bool, limites);
         QFETCH(bool, defectos);
         QFETCH(bool, alto);
+        QFETCH(int, pin);
+        QFETCH(QStringList, fallidos);
         PlanDemo plan;
         SuperficieGuia stl;
         ChequeoMalla chequeo;
         QByteArray log;
-        QVERIFY(GuiaDemo(limites, plan, stl, chequeo, log, defectos, alto));
+        QStringList sin_asiento;
+        QVERIFY(GuiaDemo(limites, plan, stl, chequeo, log, sin_asiento, defectos, alto, PinDemo(pin)));
+        if (sin_asiento != fallidos)
+            qInfo() << "seats not made:" << sin_asiento;
+        QCOMPARE(sin_asiento, fallidos);
+        if (!fallidos.isEmpty()) {
+            QVERIFY(stl.Vacia());
+            return;
+        }
         QVERIFY2(chequeo.Valida(), chequeo.Texto().c_str());
+        // One piece, counted on the written STL.
+        int piezas = 0;
+        QStringList mm3;
+        for (double v : VolumenesPiezas(stl)) {
+            mm3 << QString::number(v, 'f', 1);
+            piezas += v > 0;
+        }
+        qInfo("shells (mm3, a cavity's negative): %s", qPrintable(mm3.join(", ")));
+        QCOMPARE(piezas, 1);
         const int cruces = Autointersecciones(stl),
                   pliegues = pliegues_prueba::Pliegues(stl.vertices, stl.triangulos);
         qInfo("%d triangles; %d crossing pairs, %d folds; log:\n%s", stl.CtdTriangulos(), cruces, pliegues,
@@ -749,9 +889,12 @@ private slots:
         bool bien = true;
         for (const Taladro& t : plan.taladros) {
             const MedidaTaladro m = MedirTaladro(stl, t);
+            QStringList circulos;
+            for (double f : {0.25, 0.5, 0.75})
+                circulos << QString::number(DiametroAjustado(stl, t, t.desde + f * (t.hasta - t.desde)), 'f', 3);
             qInfo("%s, bore %.3f mm: wall %d vertices, diameter %.3f mm (median), farthest %.3f mm off; %d "
-                  "vertices inside",
-                  t.nombre, 2 * t.radio, m.pared, 2 * m.mediana, m.desvio, m.dentro);
+                  "vertices inside; circles fitted at 1/4, 1/2, 3/4: %s mm",
+                  t.nombre, 2 * t.radio, m.pared, 2 * m.mediana, m.desvio, m.dentro, qPrintable(circulos.join(", ")));
             // The groove holds implant 2's hole wall short of its cylinder, and the builder says so.
             if (defectos && t.agujero && QByteArray(t.nombre) == "implant 2") {
                 QVERIFY(log.contains("vertices de los canales quedan antes de su cilindro"));
@@ -761,12 +904,8 @@ private slots:
             const int tapas = t.agujero && t.desde > 0 ? CrucesMasAlla(stl, t) : 0;
             if (tapas)
                 qInfo("%s: %d triangles across the axis past the seat", t.nombre, tapas);
-            // Over the tall element the shell lies wholly above the sleeves' holes: only the seats'
-            // room goes through it.
-            const bool sin_pared = m.pared == 0 && alto && limites && t.desde > 0;
             bien = bien && tapas == 0 && m.dentro == 0 && m.desvio <= 0.05 &&
-                   (t.agujero && !sin_pared ? m.pared > 50 && std::fabs(m.mediana - t.radio) <= 0.025
-                                            : m.pared == 0 || m.pared > 50);
+                   (t.agujero ? m.pared > 50 && std::fabs(m.mediana - t.radio) <= 0.025 : m.pared == 0 || m.pared > 50);
         }
         QVERIFY(bien);
         QCOMPARE(cruces, 0);

@@ -43,8 +43,9 @@ std::vector<uint8_t> Elemento(bool separado)
         bloque(2, 14, 10, 21, 61, 75);
         return v;
     }
+    // The gap in the middle takes the implant's sleeve seat (10.5 mm across) between the teeth.
     bloque(2, 10, 10, 21, 6, 73);
-    for (int i0 : {10, 26, 42, 58})
+    for (int i0 : {10, 22, 46, 58})
         bloque(11, 15, 11, 20, i0, i0 + 11);
     return v;
 }
@@ -193,7 +194,7 @@ public slots:
 
 bool (*const reservar_original)(std::vector<uint8_t>&, std::size_t) = reservar_volumen_guia;
 
-enum Caso { ABIERTO, SIN_DIM, DIM_TEXTO, LADO_EXCESIVO, SF_CORTO, SIN_REGION, TRT_ILEGIBLE, SIN_MEMORIA };
+enum Caso { ABIERTO, SIN_DIM, DIM_TEXTO, LADO_EXCESIVO, SF_CORTO, SIN_REGION, TRT_ILEGIBLE, SIN_MEMORIA, ASIENTO_EN_ELEMENTO };
 
 } // namespace
 
@@ -339,6 +340,8 @@ private slots:
         QTest::newRow("boundary away from the element") << int(SIN_REGION) << 214 << 217 << no;
         QTest::newRow("trt.txt unreadable") << int(TRT_ILEGIBLE) << 53 << -1 << no;
         QTest::newRow("guide volume not allocated") << int(SIN_MEMORIA) << 219 << 215 << no;
+        QTest::newRow("a sleeve seat inside the element") << int(ASIENTO_EN_ELEMENTO) << 233 << 598
+                                                          << QStringList{"<implante 1>"};
     }
     void fallos()
     {
@@ -364,6 +367,8 @@ private slots:
         case SIN_MEMORIA:
             reservar_volumen_guia = [](std::vector<uint8_t>&, std::size_t) { return false; };
             break;
+        // The head 6 slices deeper: the seat ends inside the bar.
+        case ASIENTO_EN_ELEMENTO: w->implantes[0].posicion[2] -= 6.0f / 23.0f * 0.6f; break;
         }
         if (QTest::currentTestFailed())
             return;
@@ -379,7 +384,9 @@ private slots:
         const QString voxeles = QString::number(qlonglong(F) * C * S);
         QString esperado = texto >= 0 ? w->textos[texto] : QString();
         for (const QString& a : argumentos)
-            esperado = esperado.arg(a == QLatin1String("<voxeles>") ? voxeles : a);
+            esperado = esperado.arg(a == QLatin1String("<voxeles>")      ? voxeles
+                                    : a == QLatin1String("<implante 1>") ? w->textos[200] + QLatin1Char('1')
+                                                                         : a);
         if (texto >= 0)
             QCOMPARE(mensajes.textos.value(0), esperado.replace("\\n", " ").simplified());
         else
@@ -394,6 +401,28 @@ private slots:
         QVERIFY(!w->ocupado);
         QVERIFY(principal->dibujo_habilitado);
         QCOMPARE(DialogosProgreso(), qMakePair(dialogos, 0));
+    }
+
+    // A boundary around two blocks far apart: a guide in two pieces, each named by its volume.
+    void enPiezas()
+    {
+        ProyectoModo2 p('I', true, false);
+        QVERIFY(p.cargado);
+        Window* w = p.w;
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 2);
+        w->glWidgetPrincipal->GenerarVolumenGuiaQuirurgica();
+        QVERIFY(w->guia_creada);
+        // The guide's voxels on each side of the gap, 1 mm³ each.
+        long long lado[2] = {0, 0};
+        for (std::size_t i = 0; i < std::size_t(S) * F * C; ++i)
+            lado[i % C >= C / 2] += w->Ig[i] >= MATERIAL_GUIA;
+        QVERIFY(lado[0] > 100 && lado[1] > 100);
+        const QString mayor = QString::number(double(std::max(lado[0], lado[1])), 'f', 1),
+                      menor = QString::number(double(std::min(lado[0], lado[1])), 'f', 1);
+        QCOMPARE(mensajes.mostrados, 1);
+        QCOMPARE(mensajes.textos.value(0),
+                 w->textos[543].arg(2).arg(mayor + QStringLiteral(", ") + menor).replace("\\n", " ").simplified());
     }
 
     // Through the creation driver: the boundary guide builds, the closing question comes, and

@@ -383,12 +383,13 @@ void TestGuiaProtesis::asientos()
 
 void TestGuiaProtesis::tamanoBujeYValores()
 {
-    // A size outside 0..2 carves exactly as size 1, in the seat and in the hole.
+    // A size outside 0..2 carves exactly as size 1, in the seat and in the hole (the material
+    // reaches into the seat, which is kept joined to it).
     std::vector<unsigned char> resultado[3];
     int i = 0;
     for (int buje : {1, 7, 0}) {
         Cubo cubo(40, 0);
-        for (int s = 0; s < 20; ++s)
+        for (int s = 0; s < 32; ++s)
             for (int f = 0; f < 40; ++f)
                 for (int c = 0; c < 40; ++c)
                     cubo.At(s, f, c) = 150;
