@@ -257,9 +257,10 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
 
 float EspaciadoSerie(const SerieListada& serie, float espesor)
 {
+    // Only a spacing in range is narrowed to float; a refused series may hold any other.
     if (serie.orden.criterio == CriterioOrden::Posicion && serie.orden.archivos.size() > 1)
-        return float(serie.orden.espaciado);
-    if (serie.primera.con_espaciado && std::isfinite(serie.primera.espaciado) && serie.primera.espaciado != 0.0)
+        return EspaciadoEnRango(serie.orden.espaciado) ? float(serie.orden.espaciado) : espesor;
+    if (serie.primera.con_espaciado && EspaciadoEnRango(std::fabs(serie.primera.espaciado)))
         return float(std::fabs(serie.primera.espaciado));
     return espesor;
 }

@@ -63,12 +63,13 @@ struct SerieListada
 // Returns the import's result: 0 ready; 1 no slice in the folder (`archivo` and `fallo` name
 // the first DICOM file by name and why); 2 no DICOM file; 3 the header of a file of the
 // series cannot be read (`archivo`, `fallo`); 4 more than kMaxArchivosDicom DICOM files; 5
-// the slices do not stack (orientations, gap, double, off the even spacing), or a file passed
+// the slices do not stack (out of range, orientations, gap, double, off the spacing), or a file passed
 // over lies inside the series.
 int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada* serie);
 
-// The z voxel size of a listed series: the even step of its positions, else the Spacing
-// Between Slices of its first slice, else `espesor` (its Slice Thickness).
+// The z voxel size of a listed series: the fitted step of its positions, else the Spacing
+// Between Slices of its first slice, else `espesor` (its Slice Thickness); a spacing out of
+// range (EspaciadoEnRango) is passed over.
 float EspaciadoSerie(const SerieListada& serie, float espesor);
 
 // Byte of a sample value: clamped to -1000..5000 and mapped onto 0..255, fraction dropped.

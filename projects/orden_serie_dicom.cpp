@@ -6,8 +6,8 @@
 
 namespace {
 
-// Positions closer than this along the normal are one place, mm.
-constexpr double kMismaPosicion = 0.001;
+// Positions closer than this along the normal are one place, mm: no spacing is smaller.
+constexpr double kMismaPosicion = kEspaciadoMinimo;
 // A drift across the slice plane larger than this between two slices is a tilt, mm.
 constexpr double kDeriva = 0.01;
 
@@ -48,7 +48,22 @@ void Normal(const GeometriaDicom& g, double n[3])
     n[2] = z / largo;
 }
 
+// True when the slice's position and Spacing Between Slices, where it has them, are in range.
+bool GeometriaEnRango(const GeometriaDicom& g)
+{
+    if (g.con_posicion)
+        for (double v : g.posicion)
+            if (!(std::fabs(v) <= kPosicionMaxima))
+                return false;
+    return !g.con_espaciado || g.espaciado == 0.0 || EspaciadoEnRango(std::fabs(g.espaciado));
+}
+
 } // namespace
+
+bool EspaciadoEnRango(double mm)
+{
+    return mm >= kEspaciadoMinimo && mm <= kEspaciadoMaximo;
+}
 
 bool MismaOrientacion(const GeometriaDicom& a, const GeometriaDicom& b)
 {
@@ -74,12 +89,14 @@ OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes)
     });
     o.criterio = posiciones ? CriterioOrden::Posicion : instancias ? CriterioOrden::Instancia : CriterioOrden::Nombre;
 
-    // Slices stack only when they share one orientation; a damaged one has no normal.
+    // Slices stack only when they share one orientation; a damaged one has no normal, a
+    // place out of range no key.
     for (int i = 0; i < n; ++i) {
-        if (!OrientacionValida(cortes[i].geometria)) {
+        const bool en_rango = GeometriaEnRango(cortes[i].geometria);
+        if (!en_rango || !OrientacionValida(cortes[i].geometria)) {
             for (const CorteSerie& c : cortes)
                 o.archivos << c.nombre;
-            o.fallo = FalloOrden::OrientacionDanada;
+            o.fallo = en_rango ? FalloOrden::OrientacionDanada : FalloOrden::FueraDeRango;
             o.antes = cortes[i].nombre;
             return o;
         }
@@ -112,14 +129,28 @@ OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes)
     if (o.criterio == CriterioOrden::Nombre || n < 2)
         return o;
 
+    // The place of slice k in order.
+    auto lugar = [&](int k) { return clave[size_t(orden[size_t(k)])]; };
     std::vector<double> pasos(size_t(n - 1));
     for (int k = 0; k + 1 < n; ++k)
-        pasos[size_t(k)] = clave[size_t(orden[size_t(k + 1)])] - clave[size_t(orden[size_t(k)])];
+        pasos[size_t(k)] = lugar(k + 1) - lugar(k);
     const double mediana = Mediana(pasos);
     const double* minimo = &*std::min_element(pasos.begin(), pasos.end());
     const double* maximo = &*std::max_element(pasos.begin(), pasos.end());
-    const double rejilla =
-        (clave[size_t(orden[size_t(n - 1)])] - clave[size_t(orden[0])]) / double(n - 1);
+
+    // The spacing: the least-squares line of the places over the ranks, centred on both means.
+    const double rango_medio = double(n - 1) / 2.0;
+    double lugar_medio = 0.0;
+    for (int k = 0; k < n; ++k)
+        lugar_medio += lugar(k);
+    lugar_medio /= n;
+    double sxy = 0.0, sxx = 0.0;
+    for (int k = 0; k < n; ++k) {
+        sxy += (k - rango_medio) * (lugar(k) - lugar_medio);
+        sxx += (k - rango_medio) * (k - rango_medio);
+    }
+    const double rejilla = sxy / sxx;
+    auto desvio = [&](int k) { return lugar(k) - (lugar_medio + (k - rango_medio) * rejilla); };
     if (o.criterio == CriterioOrden::Posicion)
         o.espaciado = rejilla;
 
@@ -131,8 +162,8 @@ OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes)
             o.paso = pasos[size_t(k)];
             o.paso_mediano = f == FalloOrden::Hueco ? *minimo : rejilla;
         } else {
-            o.paso = clave[size_t(orden[size_t(k)])];
-            o.paso_mediano = clave[size_t(orden[size_t(k + 1)])];
+            o.paso = lugar(k);
+            o.paso_mediano = lugar(k + 1);
         }
     };
     const double mismo = o.criterio == CriterioOrden::Posicion ? kMismaPosicion : 0.5;
@@ -147,9 +178,9 @@ OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes)
         int peor = -1;
         double desvio_peor = kToleranciaPaso * mediana;
         for (int k = 0; k + 1 < n; ++k) {
-            const double desvio = std::fabs(pasos[size_t(k)] - mediana);
-            if (desvio > desvio_peor) {
-                desvio_peor = desvio;
+            const double d = std::fabs(pasos[size_t(k)] - mediana);
+            if (d > desvio_peor) {
+                desvio_peor = d;
                 peor = k;
             }
         }
@@ -158,46 +189,68 @@ OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes)
         return o;
     }
 
-    // Every slice on the even spacing from the first to the last, within a fraction of a step
-    // or the precision the positions are written with.
-    double precision = 0.0;
-    for (const CorteSerie& c : cortes) {
-        const double* m = c.geometria.precision_posicion;
-        precision = std::max(precision, std::fabs(normal[0]) * m[0] + std::fabs(normal[1]) * m[1]
-                                            + std::fabs(normal[2]) * m[2]);
+    // Steps never below kMismaPosicion fit a spacing no smaller; positions in range may still
+    // lie too far apart.
+    if (!EspaciadoEnRango(rejilla)) {
+        fallar(FalloOrden::FueraDeRango, int(maximo - pasos.data()));
+        o.antes = o.despues;
+        o.despues.clear();
+        return o;
     }
-    const double tolerancia =
-        std::min(kToleranciaRejillaMaxima * rejilla, std::max(kToleranciaRejilla * rejilla, precision));
+
+    // Every slice on the fitted spacing, and every step as long as it, within a fraction of a
+    // step or, where the positions are written coarsely, within their rounding: a slice's own
+    // and the fit's (as much again as the coarsest), a step's two ends. The steps show a slice
+    // missing among a few, which the fit takes up.
+    std::vector<double> precision(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const double* m = cortes[orden[size_t(k)]].geometria.precision_posicion;
+        precision[size_t(k)] =
+            std::fabs(normal[0]) * m[0] + std::fabs(normal[1]) * m[1] + std::fabs(normal[2]) * m[2];
+    }
+    const double gruesa = *std::max_element(precision.begin(), precision.end());
+    auto tolerancia = [&](double redondeo) {
+        return std::min(kToleranciaRejillaMaxima * rejilla, std::max(kToleranciaRejilla * rejilla, redondeo));
+    };
+    bool paso_fuera = false;
+    for (int k = 0; k + 1 < n; ++k)
+        paso_fuera = paso_fuera
+                  || std::fabs(pasos[size_t(k)] - rejilla) > tolerancia(precision[size_t(k)] + precision[size_t(k + 1)]);
+    // The slice furthest off the fit names the fault.
     int fuera = -1;
     double desvio_fuera = 0.0;
-    for (int k = 1; k + 1 < n; ++k) {
-        const double desvio = clave[size_t(orden[size_t(k)])] - (clave[size_t(orden[0])] + k * rejilla);
-        if (std::fabs(desvio) > tolerancia && std::fabs(desvio) > std::fabs(desvio_fuera)) {
-            desvio_fuera = desvio;
+    for (int k = 0; k < n; ++k) {
+        const double d = desvio(k);
+        const bool fuera_de_lugar = paso_fuera || std::fabs(d) > tolerancia(precision[size_t(k)] + gruesa);
+        if (fuera_de_lugar && (fuera < 0 || std::fabs(d) > std::fabs(desvio_fuera))) {
+            desvio_fuera = d;
             fuera = k;
         }
     }
     if (fuera >= 0) {
-        // A slice missing shows as a step half again the smallest one: the widest names it.
-        if (*maximo >= 1.5 * *minimo) {
+        // A slice missing shows as a step half again the smallest one (beyond what the
+        // rounding of both accounts for) or half again the fitted spacing: the widest names it.
+        const double holgura = 2.0 * gruesa;
+        if (*maximo - holgura >= 1.5 * (*minimo + holgura) || *maximo >= 1.5 * rejilla) {
             fallar(FalloOrden::Hueco, int(maximo - pasos.data()));
         } else {
-            fallar(FalloOrden::FueraDeRejilla, fuera - 1);
+            // The slice off its place and the neighbour before it (after it, for the first).
+            fallar(FalloOrden::FueraDeRejilla, fuera > 0 ? fuera - 1 : 0);
+            if (fuera == 0)
+                std::swap(o.antes, o.despues);
             o.paso = std::fabs(desvio_fuera);
         }
         return o;
     }
 
-    if (o.criterio == CriterioOrden::Posicion) {
-        for (int k = 0; k + 1 < n && !o.inclinada; ++k) {
-            const double* a = cortes[orden[size_t(k)]].geometria.posicion;
-            const double* b = cortes[orden[size_t(k + 1)]].geometria.posicion;
-            const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-            const double a_lo_largo = d[0] * normal[0] + d[1] * normal[1] + d[2] * normal[2];
-            const double x = d[0] - a_lo_largo * normal[0], y = d[1] - a_lo_largo * normal[1],
-                         z = d[2] - a_lo_largo * normal[2];
-            o.inclinada = std::sqrt(x * x + y * y + z * z) > kDeriva;
-        }
+    for (int k = 0; k + 1 < n && !o.inclinada; ++k) {
+        const double* a = cortes[orden[size_t(k)]].geometria.posicion;
+        const double* b = cortes[orden[size_t(k + 1)]].geometria.posicion;
+        const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+        const double a_lo_largo = d[0] * normal[0] + d[1] * normal[1] + d[2] * normal[2];
+        const double x = d[0] - a_lo_largo * normal[0], y = d[1] - a_lo_largo * normal[1],
+                     z = d[2] - a_lo_largo * normal[2];
+        o.inclinada = std::sqrt(x * x + y * y + z * z) > kDeriva;
     }
     return o;
 }

@@ -10,6 +10,9 @@
 
 namespace {
 
+// A CT header takes a few kilobytes: the first read of a file.
+constexpr qint64 kCabeceraTipica = 16 * 1024;
+
 // Deepest nesting of sequences accepted; real CT headers stay far below it.
 constexpr int kProfundidadMaxima = 16;
 constexpr uint32_t kLargoIndefinido = 0xFFFFFFFFu;
@@ -194,6 +197,15 @@ public:
     Recorrido(const uint8_t* d, int64_t n, InfoDicom* info, GeometriaDicom* geometria = nullptr)
         : d_(d), n_(n), info_(info), geometria_(geometria)
     {
+    }
+
+    // The end of the main data set's Pixel Data value when it is native (not encapsulated)
+    // and of defined length, as a geometry walk found it; -1 otherwise.
+    int64_t FinPixelesNativos() const
+    {
+        if (valor_pixeles_ < 0 || encapsulado_ || largo_pixeles_ == kLargoIndefinido)
+            return -1;
+        return valor_pixeles_ + int64_t(largo_pixeles_);
     }
 
     FalloDicom Verificar()
@@ -438,6 +450,8 @@ private:
             if (c.Etiqueta() == 0x7FE00010u) {
                 if (geometria_) {
                     pixeles_vistos_ = true;
+                    valor_pixeles_ = c.valor;
+                    largo_pixeles_ = c.largo;
                     return true;
                 }
                 if (!Pixeles(c, &p))
@@ -812,6 +826,8 @@ private:
     int64_t n_;
     InfoDicom* info_;
     GeometriaDicom* geometria_;
+    int64_t valor_pixeles_ = -1;  // where a geometry walk found the Pixel Data value
+    uint32_t largo_pixeles_ = 0;
     FalloDicom fallo_ = FalloDicom::Ninguno;
     bool explicito_ = true;
     bool encapsulado_ = false;
@@ -852,9 +868,21 @@ FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info)
     if (n > qint64(std::numeric_limits<int32_t>::max()))
         return FalloDicom::NoSeLee;
     todo.resize(size_t(n));
-    const FalloDicom fallo =
-        archivo.read(reinterpret_cast<char*>(todo.data()), n) == n ? VerificarDicom(todo.data(), n, info)
-                                                                    : FalloDicom::NoSeLee;
+    char* datos = reinterpret_cast<char*>(todo.data());
+    // The check never looks into native pixel data, only at its length: when the header shows
+    // where it ends, the bytes after it are read and the image itself is not copied.
+    const qint64 cabeza = std::min(n, kCabeceraTipica);
+    bool leido = archivo.read(datos, cabeza) == cabeza;
+    if (leido && cabeza < n) {
+        InfoDicom i;
+        GeometriaDicom g;
+        Recorrido r(todo.data(), cabeza, &i, &g);
+        qint64 desde = cabeza;
+        if (r.Verificar() == FalloDicom::Ninguno && r.FinPixelesNativos() > cabeza && r.FinPixelesNativos() <= n)
+            desde = r.FinPixelesNativos();
+        leido = archivo.seek(desde) && archivo.read(datos + desde, n - desde) == n - desde;
+    }
+    const FalloDicom fallo = leido ? VerificarDicom(todo.data(), n, info) : FalloDicom::NoSeLee;
     // A slice is well under this; a larger file's buffer is not kept.
     if (todo.capacity() > size_t(16) * 1024 * 1024)
         std::vector<uint8_t>().swap(todo);
@@ -902,8 +930,8 @@ FalloDicom LeerGeometriaArchivoDicom(const QString& ruta, GeometriaDicom* geomet
         return FalloDicom::NoEsParte10;
     if (total > qint64(std::numeric_limits<int32_t>::max()))
         return FalloDicom::NoSeLee;
-    // A CT header takes a few kilobytes; a longer one is read again, whole.
-    QByteArray datos = archivo.read(std::min<qint64>(total, 16 * 1024));
+    // A longer header is read again, whole.
+    QByteArray datos = archivo.read(std::min(total, kCabeceraTipica));
     if (datos.size() < 132)
         return FalloDicom::NoSeLee;
     FalloDicom fallo = Geometria(reinterpret_cast<const uint8_t*>(datos.constData()), datos.size(),

@@ -120,6 +120,8 @@ QString TextoSerieIncompleta(const SerieListada& s, const QString* textos)
         texto = textos[549];
     else if (o.fallo == FalloOrden::OrientacionDanada)
         texto = textos[592].arg(o.antes);
+    else if (o.fallo == FalloOrden::FueraDeRango)
+        texto = textos[620].arg(o.antes);
     else if (o.fallo == FalloOrden::Orientaciones)
         texto = textos[591].arg(o.antes, o.despues);
     else if (o.criterio == CriterioOrden::Instancia)

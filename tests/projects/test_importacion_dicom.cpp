@@ -265,22 +265,22 @@ private slots:
         QTest::newRow("sagital") << sagital << QStringList{"A2", "A1", "A3"} << pos << 0.8 << no << QString() << false;
         QTest::newRow("pasos desparejos") << z({0, -0.5, -0.99, -1.5, -2.0}) << QStringList{"A1", "A2", "A3", "A4", "A5"}
                                           << pos << 0.5 << no << QString() << false;
-        // The spacing is the span over the steps; each slice within a quarter step of the grid.
+        // The spacing fitted to every position; each slice within a quarter step of the fit.
         QTest::newRow("paso 22 % mayor, en la rejilla") << z({0, -0.5, -1.0, -1.61, -2.11})
-                                                        << QStringList{"A1", "A2", "A3", "A4", "A5"} << pos << 0.5275
+                                                        << QStringList{"A1", "A2", "A3", "A4", "A5"} << pos << 0.533
                                                         << no << QString() << false;
         QTest::newRow("hueco") << z({0, -0.5, -1, -2, -2.5}) << QStringList{"A1", "A2", "A3", "A4", "A5"} << pos
-                               << 0.625 << hueco << "A3 A4" << false;
+                               << 0.65 << hueco << "A3 A4" << false;
         // The files on either side of the gap, not the step before it.
         QTest::newRow("hueco en tres") << z({0, -1, -3}) << QStringList{"A1", "A2", "A3"} << pos << 1.5 << hueco
                                        << "A2 A3" << false;
         QTest::newRow("hueco al final") << z({0, -1, -2, -3, -4, -5, -6, -7, -9})
                                         << QStringList{"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9"} << pos
-                                        << 1.125 << hueco << "A8 A9" << false;
-        QTest::newRow("doble") << z({0, -0.5, -0.5, -1}) << QStringList{"A1", "A2", "A3", "A4"} << pos << 1.0 / 3
+                                        << 16.0 / 15 << hueco << "A8 A9" << false;
+        QTest::newRow("doble") << z({0, -0.5, -0.5, -1}) << QStringList{"A1", "A2", "A3", "A4"} << pos << 0.3
                                << doble << "A2 A3" << false;
         // 150 slices 0.50 mm apart, then 150 at 0.59 mm: every step within 20 % of the median,
-        // the top 13.4 mm from where a 0.50 mm spacing puts it.
+        // the top 13.4 mm from where a 0.50 mm spacing puts it, the bend 3.4 mm off the fit.
         QVector<CorteSerie> dos_pasos;
         {
             std::vector<double> zs;
@@ -294,7 +294,7 @@ private slots:
         QStringList nombres_dos_pasos;
         for (const CorteSerie& c : dos_pasos)
             nombres_dos_pasos << c.nombre;
-        const double rejilla_dos_pasos = (0.5 * 149 + 0.59 * 150) / 299;
+        const double rejilla_dos_pasos = 0.5452250025000269;
         QTest::newRow("150 a 0.50 mm, 150 a 0.59 mm") << dos_pasos << nombres_dos_pasos << pos << rejilla_dos_pasos
                                                      << int(FalloOrden::FueraDeRejilla) << "B149 B150" << false;
         // 0.25 mm slices with positions written to 0.1 mm: steps 0.2, 0.3, 0.2, 0.3...
@@ -365,6 +365,41 @@ private slots:
                                              << false;
         QTest::newRow("sin nada") << instancias({0, 0, 0}) << QStringList{"A1", "A2", "A3"} << nom << 0.0 << no
                                   << QString() << false;
+        // A place or spacing no scanner writes: refused, naming the file, before any arithmetic.
+        const int rango = int(FalloOrden::FueraDeRango);
+        const QStringList a123{"A1", "A2", "A3"};
+        QTest::newRow("posicion 1e308") << z({0, 1e308, -1}) << a123 << pos << 0.0 << rango << "A2 " << false;
+        QVector<CorteSerie> x_enorme = z({0, -0.5, -1});
+        x_enorme[2].geometria.posicion[0] = -1.7e308;
+        QTest::newRow("x -1.7e308 en un corte axial") << x_enorme << a123 << pos << 0.0 << rango << "A3 " << false;
+        // Oblique: the projection on the normal of these positions overflows.
+        QVector<CorteSerie> oblicua = z({0, 1e200, 2e200});
+        for (CorteSerie& c : oblicua) {
+            const double o[6] = {0.8, 0, -0.6, 0, 1, 0};
+            std::copy(o, o + 6, c.geometria.orientacion);
+            c.geometria.posicion[0] = c.geometria.posicion[2] == 0 ? 0 : 1e308;
+        }
+        QTest::newRow("oblicua, proyeccion que desborda") << oblicua << a123 << pos << 0.0 << rango << "A2 " << false;
+        QTest::newRow("dos cortes a 5 m") << z({0, -5000}) << QStringList{"A1", "A2"} << pos << 5000.0 << rango << "A2 "
+                                          << false;
+        for (double e : {1e39, -1e39, 1e-300, 0.0005, 1001.0}) {
+            QVector<CorteSerie> v = instancias({1, 2, 3});
+            v[1].geometria.con_espaciado = true;
+            v[1].geometria.espaciado = e;
+            QTest::newRow(qPrintable(QStringLiteral("espaciado entre cortes %1").arg(e))) << v << a123 << ins << 0.0
+                                                                                         << rango << "A2 " << false;
+        }
+        QVector<CorteSerie> uno = z({3});
+        uno[0].geometria.con_espaciado = true;
+        uno[0].geometria.espaciado = 1e39;
+        QTest::newRow("un corte, espaciado 1e39") << uno << QStringList{"A1"} << pos << 0.0 << rango << "A1 " << false;
+        // Negative or 0 (written for unknown) is no fault; the z step then is its magnitude or absent.
+        QVector<CorteSerie> negativo = instancias({1, 2, 3});
+        for (int k = 0; k < 3; ++k) {
+            negativo[k].geometria.con_espaciado = true;
+            negativo[k].geometria.espaciado = k == 1 ? 0.0 : -0.5;
+        }
+        QTest::newRow("espaciado -0.5 y 0") << negativo << a123 << ins << 0.0 << no << QString() << false;
     }
     void orden_cortes()
     {
@@ -382,10 +417,103 @@ private slots:
         QCOMPARE(int(o.fallo), fallo);
         if (fallo != int(FalloOrden::Ninguno))
             QCOMPARE(o.antes + QLatin1Char(' ') + o.despues, entre);
-        // Positions off the even spacing by more than a whole slice.
+        // The bend of the two spacings, six slices off the fit.
         if (o.fallo == FalloOrden::FueraDeRejilla)
-            QVERIFY2(o.paso > 6.0, qPrintable(QString::number(o.paso)));
+            QVERIFY2(o.paso > 3.0, qPrintable(QString::number(o.paso)));
         QCOMPARE(o.inclinada, inclinada);
+    }
+
+    // 0.25 mm slices whose positions are written to 0.1 mm, the ends too (halves to even, as
+    // printf writes them): steps of 0.2, 0.3 and, around a missing slice, 0.4 to 0.6 mm.
+    void posiciones_redondeadas_data()
+    {
+        QTest::addColumn<int>("origen");   // the first slice's true z, in 0.01 mm
+        QTest::addColumn<int>("ctd");      // true slices
+        QTest::addColumn<int>("falta");    // the one missing, -1 none
+        QTest::addColumn<int>("deriva");   // 0.01 mm added to each step after the middle
+        QTest::addColumn<int>("fallo");
+        QTest::addColumn<QString>("entre");
+        const int no = int(FalloOrden::Ninguno), hueco = int(FalloOrden::Hueco);
+        QTest::newRow("5 desde -39.75") << -3975 << 5 << -1 << 0 << no << QString();
+        QTest::newRow("10 desde -40.00") << -4000 << 10 << -1 << 0 << no << QString();
+        QTest::newRow("20 desde -39.75") << -3975 << 20 << -1 << 0 << no << QString();
+        QTest::newRow("300 desde -39.75") << -3975 << 300 << -1 << 0 << no << QString();
+        QTest::newRow("falta el de en medio de 40") << -4000 << 40 << 20 << 0 << hueco << "A20 A21";
+        QTest::newRow("falta el tercero de 40") << -4000 << 40 << 2 << 0 << hueco << "A2 A3";
+        QTest::newRow("falta el septimo de 13") << -3975 << 13 << 6 << 0 << hueco << "A6 A7";
+        QTest::newRow("falta uno de 300") << -4000 << 300 << 150 << 0 << hueco << "A150 A151";
+        QTest::newRow("0.30 mm en la segunda mitad") << -4000 << 40 << -1 << 5 << int(FalloOrden::FueraDeRejilla)
+                                                     << QString();
+        QTest::newRow("0.28 mm en la segunda mitad de 300") << -4000 << 300 << -1 << 3
+                                                            << int(FalloOrden::FueraDeRejilla) << QString();
+    }
+    void posiciones_redondeadas()
+    {
+        QFETCH(int, origen);
+        QFETCH(int, ctd);
+        QFETCH(int, falta);
+        QFETCH(int, deriva);
+        QFETCH(int, fallo);
+        QFETCH(QString, entre);
+        QVector<CorteSerie> cortes;
+        QStringList nombres;
+        for (int k = 0; k < ctd + (falta >= 0 ? 1 : 0); ++k) {
+            if (k == falta)
+                continue;
+            const int centesimas = origen - 25 * k - (k > ctd / 2 ? deriva * (k - ctd / 2) : 0);
+            // To tenths, halves to even.
+            int decimas = int(std::floor(centesimas / 10.0));
+            const int resto = centesimas - 10 * decimas;
+            if (resto > 5 || (resto == 5 && decimas % 2 != 0))
+                ++decimas;
+            CorteSerie c;
+            c.nombre = QStringLiteral("A%1").arg(cortes.size() + 1);
+            c.geometria.con_posicion = c.geometria.con_orientacion = true;
+            const double g[9] = {-40.0, -52.5, decimas / 10.0, 1, 0, 0, 0, 1, 0};
+            std::copy(g, g + 3, c.geometria.posicion);
+            std::copy(g + 3, g + 9, c.geometria.orientacion);
+            std::fill(c.geometria.precision_posicion, c.geometria.precision_posicion + 3, 0.05);
+            cortes << c;
+            nombres << c.nombre;
+        }
+        const OrdenSerie o = OrdenarCortes(cortes);
+        QCOMPARE(int(o.fallo), fallo);
+        QCOMPARE(o.archivos, nombres);
+        if (!entre.isEmpty())
+            QCOMPARE(o.antes + QLatin1Char(' ') + o.despues, entre);
+        if (fallo == int(FalloOrden::Ninguno))
+            QVERIFY2(std::fabs(o.espaciado - 0.25) <= 0.1 / ctd, qPrintable(QString::number(o.espaciado, 'g', 10)));
+    }
+
+    // The z step a listed series gives the volume: only a spacing in range is taken.
+    void espaciado_serie_data()
+    {
+        QTest::addColumn<bool>("posiciones");
+        QTest::addColumn<double>("espaciado");
+        QTest::addColumn<float>("z");
+        QTest::newRow("ajustado 0.25") << true << 0.25 << 0.25f;
+        QTest::newRow("ajustado 5000") << true << 5000.0 << 0.6f;
+        QTest::newRow("ajustado infinito") << true << qInf() << 0.6f;
+        QTest::newRow("entre cortes -0.7") << false << -0.7 << 0.7f;
+        QTest::newRow("entre cortes 1e39") << false << 1e39 << 0.6f;
+        QTest::newRow("entre cortes 1e-300") << false << 1e-300 << 0.6f;
+        QTest::newRow("entre cortes 0") << false << 0.0 << 0.6f;
+    }
+    void espaciado_serie()
+    {
+        QFETCH(bool, posiciones);
+        QFETCH(double, espaciado);
+        QFETCH(float, z);
+        SerieListada s;
+        s.orden.archivos = QStringList{"A1", "A2"};
+        if (posiciones) {
+            s.orden.criterio = CriterioOrden::Posicion;
+            s.orden.espaciado = espaciado;
+        } else {
+            s.primera.con_espaciado = true;
+            s.primera.espaciado = espaciado;
+        }
+        QCOMPARE(EspaciadoSerie(s, 0.6f), z);
     }
 
     // Three 512 x 512 files through the library: sizes, bytes, ".dim" and header.

@@ -370,11 +370,20 @@ private slots:
         QTest::newRow("7 cortes radiales") << "radiales" << 6 << 0.0 << 591 << QStringList{"4467", "4528"} << nada
                                            << 0;
         QTest::newRow("150 a 0.50 mm y 150 a 0.59 mm") << "dos_pasos" << 6 << 0.0 << 593
-            << QStringList{"IM149", "IM150", "6.7", "0.545"} << nada << 0;
+            << QStringList{"IM149", "IM150", "3.37", "0.545"} << nada << 0;
         QStringList redondeadas;
         for (int k = 1; k <= 41; ++k)
             redondeadas << QStringLiteral("IM%1").arg(k);
         QTest::newRow("0.25 mm escritos a 0.1 mm") << "redondeadas" << 1 << 0.25 << -1 << nada << redondeadas << 0;
+        // From -40.00 mm: the first and last written -40.0 and -42.2 (halves to even), 0.2 mm
+        // steps at both ends; z is the spacing fitted to the ten positions written.
+        QTest::newRow("0.25 mm escritos a 0.1 mm, los extremos tambien") << "redondeadas_extremos" << 1
+            << 0.24969696969696972 << -1 << nada << QStringList(redondeadas.mid(0, 10)) << 0;
+        QTest::newRow("posicion 1e308") << "posicion_enorme" << 6 << 0.0 << 620 << QStringList{"IM2"} << nada << 0;
+        QTest::newRow("espaciado entre cortes 1e39") << "espaciado_1e39" << 6 << 0.0 << 620 << QStringList{"IM1"}
+                                                     << nada << 0;
+        QTest::newRow("espaciado entre cortes 1e-300") << "espaciado_1e-300" << 6 << 0.0 << 620
+                                                       << QStringList{"IM1"} << nada << 0;
         QTest::newRow("hueco entre IM2 e IM3") << "hueco_tres" << 6 << 0.0 << 544 << QStringList{"IM2", "IM3"}
                                                << nada << 0;
         QTest::newRow("orientacion 1e200") << "orientacion_enorme" << 6 << 0.0 << 592 << QStringList{"IM1"} << nada
@@ -442,6 +451,22 @@ private slots:
         } else if (caso == "redondeadas") {
             for (int k = 0; k <= 40; ++k)
                 archivos << corte(k, QString::number(-std::round(2.5 * k) / 10.0, 'f', 1));
+        } else if (caso == "redondeadas_extremos") {
+            // -40.00, -40.25... written as C's printf writes them: exact halves to even.
+            const char* z[] = {"-40.0", "-40.2", "-40.5", "-40.8", "-41.0", "-41.2", "-41.5", "-41.8", "-42.0", "-42.2"};
+            for (int k = 0; k < 10; ++k)
+                archivos << corte(k, QLatin1String(z[k]));
+        } else if (caso == "posicion_enorme") {
+            for (int k = 0; k < 3; ++k)
+                archivos << corte(k, k == 1 ? QStringLiteral("1e308") : QString::number(-0.5 * k));
+        } else if (caso.startsWith("espaciado_")) {
+            // Ordered by Instance Number: the spacing written is the one the volume would take.
+            d["espaciado"] = caso.mid(10);
+            for (int k = 0; k < 3; ++k)
+                archivos << QJsonObject{{"nombre", QStringLiteral("IM%1").arg(k + 1)},
+                                        {"serie", "1.2.826.0.1.3680043.10.1078.601"},
+                                        {"valor", -1000},
+                                        {"instancia", k + 1}};
         } else if (caso == "hueco_tres") {
             for (int k : {0, 1, 3})
                 archivos << corte(archivos.size(), -1.0 * k);

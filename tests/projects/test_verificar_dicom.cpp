@@ -457,6 +457,49 @@ private slots:
         qInfo("%d mutants, %d accepted", iteraciones, aceptados);
     }
 
+    // A file on disk is judged as its bytes are, though the native image itself is not read:
+    // the header, the pixel data's length and whatever follows it decide.
+    void archivo_data()
+    {
+        using F = FalloDicom;
+        QTest::addColumn<QByteArray>("archivo");
+        QTest::addColumn<FalloDicom>("fallo");
+        SerieDicom grande = Pequena();
+        grande.filas = grande.columnas = 256;
+        const QByteArray valido = Valido(grande);
+        const QByteArray relleno = Elemento(0xFFFC, 0xFFFC, "OB", QByteArray(8, '\0'));
+        QTest::newRow("256 x 256") << valido << F::Ninguno;
+        QTest::newRow("relleno tras los pixeles") << valido + relleno << F::Ninguno;
+        QTest::newRow("relleno cortado tras los pixeles") << valido + relleno.left(10) << F::ElementoFueraDeArchivo;
+        QTest::newRow("etiqueta menor tras los pixeles")
+            << valido + Elemento(0x0008, 0x0060, "CS", "CT") << F::EstructuraDanada;
+        QTest::newRow("pixeles cortados") << valido.left(valido.size() - 2) << F::PixelesIncompletos;
+        const int pixeles = Buscar(valido, 0x7FE0, 0x0010);
+        QTest::newRow("largo de pixeles mas alla del archivo")
+            << QByteArray(valido).replace(pixeles + 8, 4, L32(uint32_t(valido.size()))) << F::PixelesIncompletos;
+        // A header longer than the first read: read whole, all the same.
+        const QByteArray privado = Elemento(0x0009, 0x1010, "OB", QByteArray(40000, 'x'));
+        const QByteArray largo = Insertar(valido, Buscar(valido, 0x0010, 0x0010), privado);
+        QTest::newRow("cabecera de 40 kB") << largo << F::Ninguno;
+        QTest::newRow("cabecera de 40 kB, pixeles cortados") << largo.left(largo.size() - 2) << F::PixelesIncompletos;
+    }
+    void archivo()
+    {
+        QFETCH(QByteArray, archivo);
+        QFETCH(FalloDicom, fallo);
+        QTemporaryDir dir;
+        const QString ruta = dir.path() + "/IM1";
+        QFile f(ruta);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(archivo) == archivo.size());
+        f.close();
+        InfoDicom en_memoria, en_disco;
+        QCOMPARE(VerificarDicom(reinterpret_cast<const uint8_t*>(archivo.constData()), archivo.size(), &en_memoria),
+                 fallo);
+        QCOMPARE(VerificarArchivoDicom(ruta, &en_disco), fallo);
+        QCOMPARE(en_disco.filas, en_memoria.filas);
+        QCOMPARE(en_disco.columnas, en_memoria.columnas);
+    }
+
     // Each failure has its own language-table entry, in the block the tables keep for them.
     void textos()
     {
