@@ -6,6 +6,7 @@
 // creation sequence.
 #include <QAction>
 #include <QIcon>
+#include <QLabel>
 #include <QPushButton>
 #include <QMenu>
 #include <QTimer>
@@ -515,7 +516,7 @@ private slots:
         QVERIFY(dibujados("nervios.def", w->glWidgetPrincipal->ctd_marcas_nervio[0], 3));
         QCOMPARE(w->pasos[0], w->ctd_ptos > 0);
         QCOMPARE(w->pasos[1], w->pasos[0] && w->glWidgetPrincipal->ctd_marcas_nervio[0] > 0);
-        const bool acople = w->pasos[0] && entero("BH.txt") && entero("ruta_protesis.txt") && !sin_acople;
+        const bool acople = w->pasos[0] && entero("BH.txt") && !sin_acople;
         QCOMPARE(w->pasos[7], pasos_plan_[7] && acople);
         QCOMPARE(w->pasos[9], pasos_plan_[9] && acople);
         // Nothing drawn on a record lost: a guide without its coupling is not drawn.
@@ -604,6 +605,46 @@ private slots:
         const QImage boton = barra->boton3d_gq->icon().pixmap(32).toImage();
         const QPixmap* guia = barra->imagenes_barra3d[int(ElementoBarra::Guia)];
         QCOMPARE(boton, QIcon(guia[w->ver_guia ? 1 : 0]).pixmap(32).toImage());
+    }
+
+    // The complement's folder ("ruta_protesis.txt") only tells the folder chooser where to
+    // start: lost (the archive no longer matching its closing record), it is named, and the
+    // coupling, the steps on it and the guide stay, in the save and once opened again.
+    void rutaProtesisPerdida()
+    {
+        QVERIFY(HacerPlanModo1());
+        Copia c(plan_modo1_);
+        Window* w = c.w;
+        QByteArray bytes = LeerTodo(c.Archivo());
+        const QByteArray cabeza = Z("\0ruta_protesis.txt\0");
+        const int inicio = bytes.indexOf(cabeza);
+        QVERIFY(inicio >= 0);
+        bytes.remove(inicio, bytes.indexOf('\0', inicio + cabeza.size()) - inicio);
+        QVERIFY(Grabar(c.Archivo(), bytes));
+        for (int vez = 0; vez < 2; ++vez) {
+            RespondedorMensajes mensajes;
+            mensajes.responder(1, 3);
+            QVERIFY(c.AbrirPorRecientes());
+            QCOMPARE(w->estado_aplicacion, 1);
+            const int k = mensajes.titulos.indexOf(w->textos[555].simplified());
+            QCOMPARE(k >= 0, vez == 0);
+            if (vez == 0) {
+                QVERIFY2(mensajes.textos.value(k).contains(QStringLiteral("ruta_protesis.txt")),
+                         qPrintable(mensajes.textos.value(k)));
+                QVERIFY(!mensajes.textos.value(k).endsWith(Visto(w->textos[581])));
+            }
+            for (int i = 4; i <= 8; ++i)
+                QVERIFY2(w->pasos[i], qPrintable(QString::number(i)));
+            QVERIFY(w->GuiaVigente());
+            for (int paso = 3; paso <= 5; ++paso)
+                QVERIFY2(!w->brillo_pasos[paso - 1]->isHidden(), qPrintable(QString::number(paso)));
+            if (vez == 0)
+                QVERIFY(w->GrabarProyecto());
+            RespondedorMensajes al_cerrar;
+            al_cerrar.responder(2);
+            w->accion_cerrar_proyecto->trigger();
+            QCOMPARE(w->estado_aplicacion, 0);
+        }
     }
 
     // A threshold saved from Preferences while a damaged archive is held is a change to save:
