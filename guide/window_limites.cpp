@@ -224,7 +224,7 @@ void Window::CrearGuiaQuirurgica()
         principal->ArmarMallaSuperficie(true);
         principal->update();
         pasos[9] = true;
-        ActualizarPasos(true);
+        ActualizarPasos(false);
         if (guia_creada)
             PreguntarEnvio(this, QString::fromLatin1(SECCION_MANUAL_ENVIO_PROYECTO));
     } else if (modo_acople == 2) {
@@ -247,7 +247,7 @@ void Window::CrearGuiaQuirurgica()
         FijarCorteAxial(corte);
         principal->update();
         pasos[9] = true;
-        ActualizarPasos(true);
+        ActualizarPasos(false);
         if (guia_creada)
             PreguntarEnvio(this, QString());
     }

@@ -106,7 +106,7 @@ void Window::ImprimirReporte(const PaginasReporte& paginas, QPageSize::PageSizeI
         return;
     }
     pasos[10] = true;
-    ActualizarPasos(true);
+    ActualizarPasos(false);
     ProyectoModificado(true);
 }
 

@@ -22,14 +22,20 @@ const char* const kRegistrosDeSiempre[] = {"ficha.txt", "BH.txt", "limites.txt"}
 // The records a step flag says exist: the arch (flag 0), the nerve marks (flags 1 and 2), the
 // prosthesis scan's folder and frame (flag 4) and the coupling transforms (flag 7); the coupling
 // marks (flag 6) and the guide boundary (flag 9, the guide from the limits) depend on the mode.
+// The step stands on each of them but the scan's folder, which only tells the folder chooser
+// where to start.
 struct RegistroDePaso
 {
     int paso;
     const char* registro;
+    bool sostiene = true;
 };
-const RegistroDePaso kRegistrosDePasos[] = {{0, "poligonal.def"},     {1, "nervios.def"},
-                                            {2, "nervios.def"},       {4, "ruta_protesis.txt"},
-                                            {4, "limites_protesis.txt"}, {7, "trt.txt"},
+const RegistroDePaso kRegistrosDePasos[] = {{0, "poligonal.def"},
+                                            {1, "nervios.def"},
+                                            {2, "nervios.def"},
+                                            {4, "ruta_protesis.txt", false},
+                                            {4, "limites_protesis.txt"},
+                                            {7, "trt.txt"},
                                             {7, "trt_1.txt"}};
 
 // What every save of the project writes; only a save writes the first eight, so any of them
@@ -308,6 +314,6 @@ bool AcoplamientoPerdido(const ArchivoDanado& a)
 void PasosSinRegistrosPerdidos(const ArchivoDanado& a, bool pasos[CTD_PASOS])
 {
     for (const RegistroDePaso& r : kRegistrosDePasos)
-        if (a.ilegibles.contains(QString::fromLatin1(r.registro)))
+        if (r.sostiene && a.ilegibles.contains(QString::fromLatin1(r.registro)))
             pasos[r.paso] = false;
 }

@@ -90,7 +90,8 @@ QStringList RegistrosQueFaltan(bool hay_bh, const QByteArray& texto_bh, const QS
 bool AcoplamientoPerdido(const ArchivoDanado& a);
 
 // Clears the step flags whose records `a` names as lost (the arch, the nerves, the prosthesis
-// scan, the coupling, the guide's record), so that no step shows done on lost data.
+// scan's frame, the coupling), so that no step shows done on lost data. The scan's folder
+// ("ruta_protesis.txt") is only where the folder chooser starts: its loss clears nothing.
 void PasosSinRegistrosPerdidos(const ArchivoDanado& a, bool pasos[CTD_PASOS]);
 
 // A reader stopped inside an entry of record `nombre`: when it is the last record of an

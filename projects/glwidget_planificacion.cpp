@@ -362,7 +362,8 @@ void GLWidget::LeerCorteAxial()
     float corte = 0.0f;
     QByteArray aviso;
     const bool leido = depende_de->LeerTextoProyecto("corte_axial.def", &texto);
-    if (!leido || !::LeerCorteAxial(texto, &corte, &aviso)) {
+    corte_axial_leido = leido && ::LeerCorteAxial(texto, &corte, &aviso);
+    if (!corte_axial_leido) {
         RegistrarAviso(aviso);
         if (leido)
             depende_de->AnotarRegistroIlegible("corte_axial.def");

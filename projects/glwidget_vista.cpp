@@ -186,6 +186,8 @@ bool GLWidget::InicializarVista()
                 VisualizarGQ();
             }
         }
+        // Everything the steps stand on is read, the guide and its currency included.
+        w->PasosAlAbrir();
     }
     return true;
 }
@@ -212,9 +214,8 @@ void GLWidget::CalibrarComplemento()
     umbral = c.umbral;
     if (c.modificado)
         w->ProyectoModificado(true);
+    // The threshold taken is written with the project: opening writes nothing.
     w->es_protesis = true;
-    if (!w->GrabarTextoProyecto("calibracion.txt", EscribirCalibracion(umbral)))
-        w->MostrarMensaje(w->textos[53], w->textos[243]);
 }
 
 void GLWidget::CargarComplementoYPasos()
@@ -224,25 +225,12 @@ void GLWidget::CargarComplementoYPasos()
         CalibrarComplemento();
         CentrarEnProtesis();
     }
+    // The flags as kept: the steps are derived from them and from the records once all is read
+    // (Window::PasosAlAbrir).
     w->LeerBH();
-    if (w->ctd_ptos > 0)
-        w->pasos[0] = true;
-    w->MarcarPasoNervio();
     if (w->dialogo_acople)
         w->dialogo_acople->FijarModoAcople(w->modo_acople);
-    if (w->ctd_implantes > 0 || w->ctd_clips > 0) {
-        w->pasos[8] = true;
-        if (w->modo_acople == 1)
-            w->pasos[9] = false;
-    } else {
-        w->pasos[8] = false;
-    }
     w->LeerMarcasGuia();
-    if (w->modo_acople == 2)
-        w->pasos[9] = w->ctd_marcas_guia > 0;
-    if (!w->es_protesis)
-        w->InvalidarPasos(4, 13, -1);
-    w->ActualizarPasos(true);
 }
 
 void GLWidget::LeerMarcasAcopleVista()

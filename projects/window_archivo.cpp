@@ -85,11 +85,11 @@ void Window::AjustarAlArchivoDanado()
     // steps stand on the arch); the message says how much that was.
     if (ctd_ptos > 0)
         pasos[0] = true;
-    MarcarPasoNervio();
+    if (HayMarcasNervio())
+        pasos[1] = true;
     ActualizarPasos(false);
     // A guide stands on the steps before it: without them (its coupling lost) it would be drawn
-    // out of place. One from the scanned prosthesis stands on the coupling alone: the opening
-    // clears its step once implants or pins are placed, whole archive or not.
+    // out of place. One from the scanned prosthesis stands on the coupling alone.
     const bool base_guia = modo_acople == 1 ? pasos[7] : pasos[9];
     if (guia_creada && !base_guia) {
         guia_creada = false;
@@ -99,6 +99,8 @@ void Window::AjustarAlArchivoDanado()
         ver_guia = false;
         for (GLWidget* v : vistas)
             v->update();
+        // Its step goes with it.
+        ActualizarPasos(false);
     }
     // A lost cut would leave the axial view below the volume, black: it cuts the volume's
     // middle, as in a new project, until the user moves it.

@@ -14,7 +14,9 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 
+#include "projects/formatos_marcas.h"
 #include "projects/formatos_planificacion.h"
 #include "projects/nuevo_proyecto.h"
 #include "projects/parametros.h"
@@ -148,10 +150,14 @@ bool Window::crear_Proyecto()
     // The project volume is resampled onto cubic voxels: the record holds their side.
     const float lado = TamanoVoxelCubico(tamano_voxel);
     std::fill(ficha.tamano_voxel, ficha.tamano_voxel + 3, lado);
-    if (!GrabarTextoProyecto("ficha.txt", TextoFicha(ficha))) {
-        MostrarMensaje(textos[59], ConRuta(textos[58], QString::fromLatin1(proyecto + "ficha.txt")));
-        deshacer();
-        return false;
+    // The record and the step flags, none done: every project holds both from its creation on.
+    for (const auto& [nombre, texto] : {std::pair<const char*, QByteArray>{"ficha.txt", TextoFicha(ficha)},
+                                        {"BH.txt", EscribirBH(ArchivoBH())}}) {
+        if (!GrabarTextoProyecto(nombre, texto)) {
+            MostrarMensaje(textos[59], ConRuta(textos[58], QString::fromLatin1(proyecto + nombre)));
+            deshacer();
+            return false;
+        }
     }
 
     // 6. The project volume from the staging files of the data folder.

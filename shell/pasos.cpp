@@ -210,6 +210,32 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
         MostrarPasosEn(e, 4, 5, true);
 }
 
+void PasosDelProyecto(const ContenidoProyecto& c, int modo_acople, const bool guardados[CTD_PASOS],
+                      bool pasos[CTD_PASOS])
+{
+    std::fill(pasos, pasos + CTD_PASOS, false);
+    pasos[0] = pasos[3] = c.arco;
+    pasos[1] = c.nervios;
+    pasos[4] = c.complemento;
+    pasos[5] = c.complemento && modo_acople != 0 && guardados[5];
+    pasos[6] = pasos[5] && guardados[6];
+    pasos[7] = pasos[6] && c.acople;
+    pasos[8] = c.objetos;
+    // As placing the objects (prosthesis guide) or drawing the boundary (limits guide) sets it.
+    pasos[9] = modo_acople == 2 ? c.marcas_guia : c.objetos;
+    for (int i : {10, 11, 12})
+        pasos[i] = guardados[i];
+}
+
+void PasosGuia(EstadoBarraPasos* e, const bool pasos[CTD_PASOS], bool guia_creada, bool guia_desactualizada)
+{
+    MostrarPasoEn(e, 5, pasos[8] && guia_creada && !guia_desactualizada);
+    if (guia_creada && guia_desactualizada) {
+        MostrarPasoEn(e, 6, false);
+        MostrarPasosEn(e, 5, 5, false);
+    }
+}
+
 AccionReloj AccionDeReloj(int estado_reloj)
 {
     switch (estado_reloj) {

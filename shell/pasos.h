@@ -71,6 +71,29 @@ void InvalidarPasosEn(bool pasos[CTD_PASOS], int desde, int hasta, int excepto);
 // mention keep the state they come in with.
 void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e);
 
+// What an opened project holds, as its records were read.
+struct ContenidoProyecto
+{
+    bool arco = false;          // arch points
+    bool nervios = false;       // nerve marks on either side
+    bool complemento = false;   // the prosthesis scan loaded
+    bool acople = false;        // the coupling transform ("trt.txt") read
+    bool objetos = false;       // implants or pins placed
+    bool marcas_guia = false;   // the limits guide's boundary marks
+};
+
+// The step flags of a project as it opens, from what it holds. Of the flags kept with it
+// (`guardados`) only what no record shows is taken, and only where what it stands on is there:
+// the coupling mode chosen and its marks accepted (flags 5, 6), a report printed (10) and the
+// progress flags 11, 12. CorregirPasos then drops whatever stands on a step missing.
+void PasosDelProyecto(const ContenidoProyecto& c, int modo_acople, const bool guardados[CTD_PASOS],
+                      bool pasos[CTD_PASOS]);
+
+// The guide's part of the toolbar, after CorregirPasos: step 5 is ticked exactly when a guide
+// built on the planned objects (flag 8) is current; a guide out of date offers neither the
+// reports nor step 6 as done.
+void PasosGuia(EstadoBarraPasos* e, const bool pasos[CTD_PASOS], bool guia_creada, bool guia_desactualizada);
+
 // What one timeout of the workspace timer does, by timer state.
 enum class AccionReloj {
     Ninguna,   // idle or unknown state

@@ -398,13 +398,17 @@ public:
     float rotacion_volumen[3] = {};      // radians
 
     // --- shell: steps, preferences ---
-    // Step toolbar state from the flags (shell/window_pasos.cpp).
+    // Step toolbar state from the flags (shell/window_pasos.cpp). `grabar` writes the flags
+    // record at once too: only for steps whose records are written at once (the prosthesis scan
+    // and the coupling); the others are written with the project.
     void ActualizarPasos(bool grabar);
-    void RefrescarPasos();
+    // The flags and the toolbar of the project being opened, from what was read of it; writes
+    // nothing.
+    void PasosAlAbrir();
     void MostrarPaso(int paso, bool mostrar);
     void MostrarPasos(int desde, int hasta, bool mostrar);
-    void InvalidarPasos(int desde, int hasta, int excepto);
-    void MarcarPasoNervio();
+    // Nerve marks on either side.
+    bool HayMarcasNervio() const;
     // The arch step's button and the axial bar's polygon button show the arch edit mode
     // `modo_poligonal`: lit and checked while it is on. Run after every change of the mode.
     void MostrarEdicionArco();

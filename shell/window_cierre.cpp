@@ -151,8 +151,7 @@ bool Window::CerrarProyectoConDialogo()
         p.abandonar();
     }
 
-    // "No" to saving writes nothing, the step flags included.
-    bool grabar_pasos = true;
+    // "No" to saving writes nothing, the step flags included; nor does closing itself.
     if (proyecto_modificado) {
         switch (PreguntarMensaje(textos[150], textos[363], 3)) {
         case 1:
@@ -163,7 +162,6 @@ bool Window::CerrarProyectoConDialogo()
             }
             break;
         case 2:
-            grabar_pasos = false;
             break;
         default:
             saliendo = false;
@@ -183,8 +181,6 @@ bool Window::CerrarProyectoConDialogo()
         if (modo_acople == 1) {
             std::free(img_p);
             img_p = nullptr;
-            pasos[9] = false;
-            ActualizarPasos(grabar_pasos);
         } else if (modo_acople == 2) {
             // The complement volume stays while another use of it remains.
             if (--usos_Im <= 0) {
@@ -192,9 +188,6 @@ bool Window::CerrarProyectoConDialogo()
                 std::free(Im);
                 Im = nullptr;
             }
-            if (ctd_marcas_guia == 0)
-                pasos[9] = false;
-            ActualizarPasos(grabar_pasos);
         }
         ctd_triangulos = 0;
     }

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "shell/pasos.h"
 #include "shell/window.h"
@@ -114,17 +115,32 @@ void Window::ActualizarPasos(bool grabar)
 {
     EstadoBarraPasos e = LeerBarra(*this);
     CorregirPasos(pasos, modo_acople, &e);
-    if (guia_creada && guia_desactualizada)
-        MostrarPasoEn(&e, 5, false);
+    PasosGuia(&e, pasos, guia_creada, guia_desactualizada);
     AplicarBarra(this, e);
     // Without a project folder there is nowhere to keep the flags.
     if (grabar && !carpeta_proyecto.isEmpty())
         GrabarBH();
 }
 
-void Window::RefrescarPasos()
+void Window::PasosAlAbrir()
 {
-    ActualizarPasos(true);
+    ContenidoProyecto c;
+    c.arco = ctd_ptos > 0;
+    c.nervios = HayMarcasNervio();
+    c.complemento = es_protesis;
+    if (es_protesis) {
+        // The coupling as the guide builders take it.
+        QByteArray texto;
+        TransformacionAcople t;
+        float rotacion[3] = {};
+        c.acople = LeerTextoProyecto("trt.txt", &texto) && LeerTransformacion(texto, "trt.txt", &t, rotacion, nullptr);
+    }
+    c.objetos = ctd_implantes > 0 || ctd_clips > 0;
+    c.marcas_guia = ctd_marcas_guia > 0;
+    bool guardados[CTD_PASOS];
+    std::copy(pasos, pasos + CTD_PASOS, guardados);
+    PasosDelProyecto(c, modo_acople, guardados, pasos);
+    ActualizarPasos(false);
 }
 
 void Window::MostrarEdicionArco()
@@ -152,15 +168,9 @@ void Window::MostrarPasos(int desde, int hasta, bool mostrar)
     AplicarBarra(this, e);
 }
 
-void Window::InvalidarPasos(int desde, int hasta, int excepto)
+bool Window::HayMarcasNervio() const
 {
-    InvalidarPasosEn(pasos, desde, hasta, excepto);
-}
-
-void Window::MarcarPasoNervio()
-{
-    if (glWidgetPrincipal && (glWidgetPrincipal->ctd_marcas_nervio[0] > 0 || glWidgetPrincipal->ctd_marcas_nervio[1] > 0))
-        pasos[1] = true;
+    return glWidgetPrincipal && (glWidgetPrincipal->ctd_marcas_nervio[0] > 0 || glWidgetPrincipal->ctd_marcas_nervio[1] > 0);
 }
 
 void Window::ArmarReloj(int estado, int milisegundos)

@@ -315,9 +315,13 @@ bool Window::ActualizarEstadoProyecto(bool proyecto_nuevo)
         if (f.valor >= 0)
             barra_progreso->setValue(f.valor);
     }
-    // Before the first frame: the main view read the framing top, and a new project has no
-    // saved cut.
-    FijarCorteAxial(proyecto_nuevo ? CorteAxialMedio(glWidgetPanoramica->caja_volumen) : glWidgetPanoramica->limites[4]);
+    // Before the first frame: the main view read the framing top. A new project, or one whose
+    // cut was never saved, cuts the volume's middle; a cut kept outside the volume (a black
+    // axial view) is brought inside.
+    const float* caja = glWidgetPanoramica->caja_volumen;
+    FijarCorteAxial(proyecto_nuevo || !glWidgetPanoramica->corte_axial_leido
+                        ? CorteAxialMedio(caja)
+                        : CorteAxialEnVolumen(glWidgetPanoramica->limites[4], caja));
     for (GLWidget* v : vistas)
         v->show();
     barra_progreso->setValue(98);

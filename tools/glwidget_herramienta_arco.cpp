@@ -38,7 +38,7 @@ void EfectosArcoVista::Modificado()
 
 void EfectosArcoVista::PasosCambiados()
 {
-    w->RefrescarPasos();
+    w->ActualizarPasos(false);
 }
 
 void EfectosArcoVista::RepintarVistas()

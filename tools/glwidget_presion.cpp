@@ -44,7 +44,7 @@ void MarcarPasosObjetos(Window* w, bool hay_objetos)
     w->pasos[8] = hay_objetos;
     if (w->modo_acople == 1)
         w->pasos[9] = hay_objetos;
-    w->RefrescarPasos();
+    w->ActualizarPasos(false);
 }
 
 TablaModelos Modelos(Window* w)

@@ -628,7 +628,9 @@ public:
     void LeerNervios();
     void LeerMedidas();
     void LeerPlanificacion();
+    // Sets corte_axial_leido: whether the project kept a cut.
     void LeerCorteAxial();
+    bool corte_axial_leido = false;
     void LeerLimites();
     void LeerDatosGuia();
     void ReiniciarPoligonal();

@@ -484,6 +484,13 @@ float CorteAxialMedio(const float caja_volumen[6])
     return 0.5f * (caja_volumen[2] + caja_volumen[5]);
 }
 
+float CorteAxialEnVolumen(float corte, const float caja_volumen[6])
+{
+    if (!std::isfinite(corte))
+        return CorteAxialMedio(caja_volumen);
+    return std::clamp(corte, std::min(caja_volumen[2], caja_volumen[5]), std::max(caja_volumen[2], caja_volumen[5]));
+}
+
 void AcumularHistograma(const uint8_t* voxeles, std::size_t n, HistogramaGris* h)
 {
     // Four partial tables break the dependency between equal neighbouring greys.

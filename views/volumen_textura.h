@@ -154,6 +154,8 @@ void LimitesCajaCompleta(const float caja_volumen[6], float limites[7]);
 
 // The axial cut a new project starts from: the middle of the box's height (z min to z max).
 float CorteAxialMedio(const float caja_volumen[6]);
+// A kept axial cut inside the box's height: clamped to z min..z max, the middle when not finite.
+float CorteAxialEnVolumen(float corte, const float caja_volumen[6]);
 
 // Histogram of grey values.
 using HistogramaGris = std::array<uint64_t, 256>;

@@ -71,7 +71,8 @@ void TestLimitesGL::modo1Exitoso()
     QVERIFY(w->guia_creada);
     QVERIFY(w->ctd_triangulos > 100);
     QVERIFY(w->ver_guia);
-    QVERIFY(LeerPasos(e).pasos[9]);
+    // The flag is written with the guide, at the save.
+    QVERIFY(w->pasos[9]);
 
     if (respuesta == 1) {
         QVERIFY(urls.abiertas.isEmpty());

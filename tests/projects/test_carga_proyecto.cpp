@@ -102,10 +102,13 @@ private slots:
         QCOMPARE(e.w->glWidgetPrincipal->umbral, umbral);
         QVERIFY(e.w->es_protesis);
         QCOMPARE(e.w->proyecto_modificado, modificado);
-        QCOMPARE(e.Leer(QStringLiteral("calibracion.txt")), QByteArray::number(umbral) + '\n');
+        // Written with the project, not by the opening.
+        QCOMPARE(e.Leer(QStringLiteral("calibracion.txt")), archivo);
         QVERIFY(e.w->glWidgetPrincipal->protesis_cargada);
     }
 
+    // Flags kept saying every step is done, on a project holding an arch and nothing else: the
+    // steps stand on what was read, and the flags file is left as it was.
     void sinComplementoSeBorranLosPasos()
     {
         Espacio e;
@@ -114,16 +117,13 @@ private slots:
         ArchivoBH bh;
         for (bool& p : bh.pasos)
             p = true;
+        bh.modo_acople = 1;
         e.Escribir(QStringLiteral("BH.txt"), EscribirBH(bh));
         QVERIFY(e.w->ActualizarEstadoProyecto());
         QVERIFY(!e.w->es_protesis);
-        ArchivoBH leido;
-        QByteArray aviso;
-        QVERIFY(LeerBH(e.Leer(QStringLiteral("BH.txt")), &leido, &aviso));
-        for (int i = 0; i < 4; ++i)
-            QVERIFY2(leido.pasos[i], qPrintable(QString::number(i)));
-        for (int i = 4; i < 13; ++i)
-            QVERIFY2(!leido.pasos[i], qPrintable(QString::number(i)));
+        for (int i = 0; i < CTD_PASOS; ++i)
+            QVERIFY2(e.w->pasos[i] == (i == 0 || i == 3), qPrintable(QString::number(i)));
+        QCOMPARE(e.Leer(QStringLiteral("BH.txt")), EscribirBH(bh));
         QVERIFY(!e.w->accion_guardar_proyecto->isEnabled());
     }
 

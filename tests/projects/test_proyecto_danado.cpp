@@ -6,6 +6,7 @@
 // creation sequence.
 #include <QAction>
 #include <QIcon>
+#include <QLabel>
 #include <QPushButton>
 #include <QMenu>
 #include <QTimer>
@@ -17,6 +18,7 @@
 
 #include "capturas_prueba.h"
 #include "creacion_prueba.h"
+#include "plan_prueba.h"
 #include "guide/malla_superficie.h"
 #include "projects/formatos_marcas.h"
 #include "registration/flujo_acople.h"
@@ -41,49 +43,6 @@ QString Visto(QString texto)
 
 const QByteArray kImplante = "0.100000 -0.200000 0.300000 \n0.000000 0.000000 1.000000 \n"
                              "10.000000 0.000000 -5.000000 \n-1\n4.100000\n10.000000\nS\n3\n1\n0\n0.000000\n9.000000\n";
-
-// A workspace in a fresh environment whose data folder holds a copy of the template project
-// as project 17, listed in the recent projects.
-struct Copia
-{
-    EntornoPrueba entorno;
-    MainWindow ventana;
-    Window* w = ventana.espacio_trabajo;
-    QString datos = entorno.carpetaBase() + QStringLiteral("/datos");
-    QString carpeta = datos + QStringLiteral("/17");
-
-    explicit Copia(const QString& plantilla, char idioma = 'E') : ventana(idioma)
-    {
-        InstalarPresetsYShaders(entorno);
-        QDir().mkpath(carpeta);
-        for (const QString& f : QDir(plantilla).entryList(QDir::Files))
-            QFile::copy(plantilla + QLatin1Char('/') + f, carpeta + QLatin1Char('/') + f);
-        Grabar(datos + QStringLiteral("/ultimos_proyectos.txt"), "17 LOPEZ JUAN\n");
-    }
-
-    QString Archivo() const { return carpeta + QStringLiteral("/proyecto.dat"); }
-    QByteArray Log() const { return LeerTodo(entorno.ruta() + QStringLiteral("/log_dentivox.txt")); }
-
-    // Puts `contenido` into the archive as record `nombre`.
-    bool Registrar(const QString& nombre, const QByteArray& contenido) const
-    {
-        const QByteArray c8 = QFile::encodeName(carpeta) + '/';
-        return Grabar(carpeta + QLatin1Char('/') + nombre, contenido) && ArchivoProyecto::Archivar(c8, nombre);
-    }
-
-    // Opens the project from the recent-projects pop-up, once: the pop-up's loop, the opening
-    // and its messages are over when the hover returns. True when the pop-up was answered.
-    bool AbrirPorRecientes()
-    {
-        bool respondido = false;
-        AlMostrarseRecientes(w, [&respondido](QMenu* m) {
-            respondido = true;
-            QTest::keyClick(m, Qt::Key_Return);
-        });
-        w->accion_proyectos_recientes->hover();
-        return respondido;
-    }
-};
 
 enum Dano {
     DAT_TRUNCADO,
@@ -170,102 +129,19 @@ class TestProyectoDanado : public QObject
     bool guia_plan_ = false;
     QString plan_modo1_;  // the plan coupled in mode 1, made by the first case that needs it
 
-    // A walk-like plan on a copy of the template, saved and closed: the arch, a nerve, the
-    // coupling in mode `modo` (the complement's folder and frame, its marks, the transforms), two
-    // implants, a pin, a measurement and the guide. In mode 1 the complement's volume is put
-    // beside the archive, so that the coupling's steps hold when it is opened.
-    static bool Falla(const char* que)
+    // The plan coupled in mode 1 (plan_modo1_), made once.
+    bool HacerPlanModo1()
     {
-        qWarning("GrabarPlan: %s", que);
-        return false;
-    }
-    bool GrabarPlan(const QString& destino, int modo = 2)
-    {
-        Copia c(plantilla_);
-        Window* w = c.w;
-        {
-            RespondedorMensajes m;
-            m.responder(1, 3);
-            if (!c.AbrirPorRecientes() || w->estado_aplicacion != 1)
-                return Falla("step 1");
-        }
-        GLWidget* p = w->glWidgetPrincipal;
-        const float arco[][2] = {{-0.6f, -0.2f}, {-0.35f, 0.15f}, {0.0f, 0.3f}, {0.35f, 0.15f}, {0.6f, -0.2f}};
-        w->ctd_ptos = 5;
-        for (int i = 0; i < 5; ++i) {
-            w->poligonal[i][0] = arco[i][0];
-            w->poligonal[i][1] = arco[i][1];
-        }
-        for (int k = 0; k < 3; ++k) {
-            p->marcas_nervio[0][k][0] = -0.5f + 0.2f * float(k);
-            p->marcas_nervio[0][k][1] = -0.1f;
-            p->marcas_nervio[0][k][2] = -0.2f;
-        }
-        p->ctd_marcas_nervio[0] = 3;
-        w->ctd_implantes = 0;
-        for (int i = 0; i < 2; ++i) {
-            RegistroImplante& r = w->implantes[i];
-            r = RegistroImplante();
-            r.posicion[0] = i == 0 ? -0.3f : 0.3f;
-            r.posicion[1] = 0.1f;
-            r.eje[2] = 1.0f;
-            r.fila_catalogo = i;
-            r.diametro = float(std::atof(w->tabla_implantes[i].diametro));
-            r.longitud = float(std::atof(w->tabla_implantes[i].longitud));
-            r.maxilar = 'I';
-            p->CargarSTLImplante(i, i, 'I');
-            w->implante_visible[i] = true;
-            w->ctd_implantes = i + 1;
-        }
-        RegistroClip& clip = w->clips[0];
-        clip = RegistroClip();
-        clip.posicion[1] = 0.2f;
-        clip.eje[2] = 1.0f;
-        clip.diametro = 2.0f;
-        clip.longitud = 15.0f;
-        clip.maxilar = 'I';
-        p->CargarSTLClip(0, 0);
-        w->ctd_clips = 1;
-        w->mediciones[0] = RegistroMedicion();
-        w->mediciones[0].punto_b[0] = 0.2f;
-        w->mediciones[0].vista = 1;
-        w->ctd_mediciones = 1;
-
-        MarcasAcople marcas;
-        marcas.ctd_marcas = 3;
-        for (int i = 0; i < 3; ++i)
-            marcas.voxeles[i][i] = marcas.posiciones[i][i] = 4.0f;
-        TransformacionAcople t;
-        t.angulos[2] = 0.1f;
-        ArchivoLimites marco;
-        const float giro[3] = {0.0f, 0.0f, 0.0f};
-        if (!w->GrabarTextoProyecto("ruta_protesis.txt", EscribirRutaProtesis(QStringLiteral("/dicom/complemento")))
-            || !w->GrabarTextoProyecto("limites_protesis.txt", EscribirLimites(marco, true))
-            || !w->GrabarTextoProyecto(ArchivoMarcasPaciente(modo), EscribirMarcasAcople(marcas))
-            || !w->GrabarTextoProyecto(ArchivoMarcasElemento(modo), EscribirMarcasAcople(marcas))
-            || !w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(t, giro))
-            || !w->GrabarTextoProyecto("trt_1.txt", EscribirTransformacion(t, giro)))
-            return Falla("step 2");
-        if (modo == 1 && !EscribirVolumenPrueba(c.carpeta + QStringLiteral("/protesis"), VolumenPrueba()))
-            return Falla("complement volume");
-        w->modo_acople = modo;
-        for (int i = 0; i <= 9; ++i)
-            w->pasos[i] = true;
-        // The guide: a small closed surface, as a builder leaves one.
-        SuperficieGuia guia;
-        guia.vertices = {{{4, 4, 4}}, {{12, 4, 4}}, {{4, 12, 4}}, {{4, 4, 12}}};
-        guia.triangulos = {{{0, 2, 1}}, {{0, 1, 3}}, {{0, 3, 2}}, {{1, 2, 3}}};
-        w->ColocarSuperficieGuia(std::move(guia));
-        w->guia_creada = true;
-        if (!w->GrabarProyecto())
-            return Falla("step 5");
-        RespondedorMensajes al_cerrar;
-        al_cerrar.responder(2);
-        w->accion_cerrar_proyecto->trigger();
-        QDir().mkpath(destino);
-        for (const QString& f : QDir(c.carpeta).entryList(QDir::Files))
-            QFile::copy(c.carpeta + QLatin1Char('/') + f, destino + QLatin1Char('/') + f);
-        return w->estado_aplicacion == 0;
+        if (!plan_modo1_.isEmpty())
+            return true;
+        const QString plan = plantilla_dir_.path() + QStringLiteral("/plan_modo1");
+        OpcionesPlan o;
+        o.modo = 1;
+        o.complemento = true;
+        if (!GrabarPlan(plantilla_, plan, o))
+            return false;
+        plan_modo1_ = plan;
+        return true;
     }
 
     // The copy's archive with its closing record altered (`bytes`), opened: damaged and held.
@@ -285,7 +161,7 @@ private slots:
         plantilla_ = plantilla_dir_.path() + QStringLiteral("/17");
         QVERIFY(CrearPlantilla(plantilla_));
         plan_ = plantilla_dir_.path() + QStringLiteral("/plan");
-        QVERIFY(GrabarPlan(plan_));
+        QVERIFY(GrabarPlan(plantilla_, plan_));
         // Opened whole: every record read, nothing named.
         Copia c(plan_);
         RespondedorMensajes mensajes;
@@ -640,7 +516,7 @@ private slots:
         QVERIFY(dibujados("nervios.def", w->glWidgetPrincipal->ctd_marcas_nervio[0], 3));
         QCOMPARE(w->pasos[0], w->ctd_ptos > 0);
         QCOMPARE(w->pasos[1], w->pasos[0] && w->glWidgetPrincipal->ctd_marcas_nervio[0] > 0);
-        const bool acople = w->pasos[0] && entero("BH.txt") && entero("ruta_protesis.txt") && !sin_acople;
+        const bool acople = w->pasos[0] && entero("BH.txt") && !sin_acople;
         QCOMPARE(w->pasos[7], pasos_plan_[7] && acople);
         QCOMPARE(w->pasos[9], pasos_plan_[9] && acople);
         // Nothing drawn on a record lost: a guide without its coupling is not drawn.
@@ -684,11 +560,7 @@ private slots:
     void guiaModo1()
     {
         QFETCH(double, fraccion);
-        if (plan_modo1_.isEmpty()) {
-            const QString plan = plantilla_dir_.path() + QStringLiteral("/plan_modo1");
-            QVERIFY(GrabarPlan(plan, 1));
-            plan_modo1_ = plan;
-        }
+        QVERIFY(HacerPlanModo1());
         Copia c(plan_modo1_);
         Window* w = c.w;
         const QByteArray sano = LeerTodo(c.Archivo());
@@ -733,6 +605,46 @@ private slots:
         const QImage boton = barra->boton3d_gq->icon().pixmap(32).toImage();
         const QPixmap* guia = barra->imagenes_barra3d[int(ElementoBarra::Guia)];
         QCOMPARE(boton, QIcon(guia[w->ver_guia ? 1 : 0]).pixmap(32).toImage());
+    }
+
+    // The complement's folder ("ruta_protesis.txt") only tells the folder chooser where to
+    // start: lost (the archive no longer matching its closing record), it is named, and the
+    // coupling, the steps on it and the guide stay, in the save and once opened again.
+    void rutaProtesisPerdida()
+    {
+        QVERIFY(HacerPlanModo1());
+        Copia c(plan_modo1_);
+        Window* w = c.w;
+        QByteArray bytes = LeerTodo(c.Archivo());
+        const QByteArray cabeza = Z("\0ruta_protesis.txt\0");
+        const int inicio = bytes.indexOf(cabeza);
+        QVERIFY(inicio >= 0);
+        bytes.remove(inicio, bytes.indexOf('\0', inicio + cabeza.size()) - inicio);
+        QVERIFY(Grabar(c.Archivo(), bytes));
+        for (int vez = 0; vez < 2; ++vez) {
+            RespondedorMensajes mensajes;
+            mensajes.responder(1, 3);
+            QVERIFY(c.AbrirPorRecientes());
+            QCOMPARE(w->estado_aplicacion, 1);
+            const int k = mensajes.titulos.indexOf(w->textos[555].simplified());
+            QCOMPARE(k >= 0, vez == 0);
+            if (vez == 0) {
+                QVERIFY2(mensajes.textos.value(k).contains(QStringLiteral("ruta_protesis.txt")),
+                         qPrintable(mensajes.textos.value(k)));
+                QVERIFY(!mensajes.textos.value(k).endsWith(Visto(w->textos[581])));
+            }
+            for (int i = 4; i <= 8; ++i)
+                QVERIFY2(w->pasos[i], qPrintable(QString::number(i)));
+            QVERIFY(w->GuiaVigente());
+            for (int paso = 3; paso <= 5; ++paso)
+                QVERIFY2(!w->brillo_pasos[paso - 1]->isHidden(), qPrintable(QString::number(paso)));
+            if (vez == 0)
+                QVERIFY(w->GrabarProyecto());
+            RespondedorMensajes al_cerrar;
+            al_cerrar.responder(2);
+            w->accion_cerrar_proyecto->trigger();
+            QCOMPARE(w->estado_aplicacion, 0);
+        }
     }
 
     // A threshold saved from Preferences while a damaged archive is held is a change to save:

@@ -412,9 +412,17 @@ private slots:
         QTest::addColumn<bool>("limite");
         QTest::addColumn<bool>("limites_habilitado");
         QTest::addColumn<bool>("crear_habilitado");
-        QTest::newRow("modo 1") << 1 << false << false << true;
-        QTest::newRow("modo 2 sin limite") << 2 << false << true << false;
-        QTest::newRow("modo 2 con limite") << 2 << true << true << true;
+        // A guide built, and out of date: step 5 is ticked on a current guide alone, and one out
+        // of date offers neither the reports nor step 6.
+        QTest::addColumn<bool>("guia");
+        QTest::addColumn<bool>("desactualizada");
+        QTest::newRow("modo 1") << 1 << false << false << true << false << false;
+        QTest::newRow("modo 1 con guia") << 1 << false << false << true << true << false;
+        QTest::newRow("modo 1 con guia desactualizada") << 1 << false << false << true << true << true;
+        QTest::newRow("modo 2 sin limite") << 2 << false << true << false << false << false;
+        QTest::newRow("modo 2 con limite") << 2 << true << true << true << false << false;
+        QTest::newRow("modo 2 con guia") << 2 << true << true << true << true << false;
+        QTest::newRow("modo 2 con guia desactualizada") << 2 << true << true << true << true << true;
     }
     void pasosEnLaBarra()
     {
@@ -422,6 +430,8 @@ private slots:
         QFETCH(bool, limite);
         QFETCH(bool, limites_habilitado);
         QFETCH(bool, crear_habilitado);
+        QFETCH(bool, guia);
+        QFETCH(bool, desactualizada);
         EntornoPrueba entorno;
         MainWindow ventana('E');
         Window* w = ventana.espacio_trabajo;
@@ -429,7 +439,10 @@ private slots:
         for (int i = 0; i <= 8; ++i)
             w->pasos[i] = true;
         w->pasos[9] = limite;
+        w->pasos[10] = true;
         w->modo_acople = modo;
+        w->guia_creada = guia;
+        w->guia_desactualizada = desactualizada;
         w->ActualizarPasos(false);
         QCOMPARE(w->boton_limites_guia->isEnabled(), limites_habilitado);
         QCOMPARE(w->boton_crear_guia->isEnabled(), crear_habilitado);
@@ -438,8 +451,9 @@ private slots:
         QVERIFY(w->boton_notas->isEnabled() && w->boton_paso3_2->isEnabled());
         QVERIFY(w->boton_paso3->isHidden());
         QVERIFY(!w->brillo_pasos[3]->isHidden());
-        QCOMPARE(!w->brillo_pasos[4]->isHidden(), limite);
-        QVERIFY(!w->icono_reporte_materiales->isHidden());
+        QCOMPARE(!w->brillo_pasos[4]->isHidden(), guia && !desactualizada);
+        QCOMPARE(!w->brillo_pasos[5]->isHidden(), !desactualizada);
+        QCOMPARE(!w->icono_reporte_materiales->isHidden(), !desactualizada);
         QVERIFY(w->boton_notas->icon().cacheKey() != sin_luz);
         // Without the arch every flag goes, whatever was set, and the toolbar returns to its start.
         w->pasos[0] = false;

@@ -212,6 +212,42 @@ private slots:
         QVERIFY(f[CTD_PASOS] && f[CTD_PASOS + 1]);
     }
 
+    // The flags of a project opened, from what it holds (arch, nerves, complement, coupling read,
+    // objects, guide boundary) and the flags kept with it.
+    void delProyecto_data()
+    {
+        QTest::addColumn<QString>("contenido");
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<QString>("guardados");
+        QTest::addColumn<QString>("pasos");
+        const QString todos = QStringLiteral("1111111111111");
+        QTest::newRow("nothing held, every flag kept") << "000000" << 2 << todos << "0000000000111";
+        QTest::newRow("arch and nerves") << "110000" << 0 << todos << "1101000000111";
+        QTest::newRow("complement without a mode") << "101100" << 0 << todos << "1001100000111";
+        QTest::newRow("coupled, mode 1") << "101100" << 1 << todos << "1001111100111";
+        QTest::newRow("coupling not read") << "101011" << 1 << todos << "1001111011111";
+        QTest::newRow("limits guide boundary") << "101111" << 2 << todos << "1001111111111";
+        QTest::newRow("mode 2 without boundary") << "101110" << 2 << todos << "1001111110111";
+        QTest::newRow("objects, no flag kept") << "101111" << 1 << "0000000000000" << "1001100011000";
+        QTest::newRow("marks not accepted") << "101100" << 2 << "1111110111111" << "1001110000111";
+    }
+    void delProyecto()
+    {
+        QFETCH(QString, contenido);
+        QFETCH(int, modo);
+        QFETCH(QString, guardados);
+        QFETCH(QString, pasos);
+        bool h[6];
+        DesdeBits(contenido, h, 6);
+        const ContenidoProyecto c{h[0], h[1], h[2], h[3], h[4], h[5]};
+        bool g[CTD_PASOS], f[CTD_PASOS];
+        DesdeBits(guardados, g, CTD_PASOS);
+        for (bool& b : f)
+            b = true;
+        PasosDelProyecto(c, modo, g, f);
+        QCOMPARE(Bits(f, CTD_PASOS), pasos);
+    }
+
     void reloj_data()
     {
         QTest::addColumn<int>("estado");
