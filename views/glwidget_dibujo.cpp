@@ -414,8 +414,8 @@ void GLWidget::paintGL()
         for (int e = 0; e < 3; ++e)
             pivote[e] = transformacion_acople.punto_b[e] - centro_escena[e];
         const QMatrix4x4 tc = t * MatrizEscalaComplemento(escala_complemento, pivote);
-        // The guide is opaque: drawn before the complement's see-through pass, whose texels in
-        // a drill channel would otherwise fill the depth buffer and hide the channel's walls.
+        // The guide is opaque: drawn before the see-through volume passes, which it hides
+        // where it lies in front of them.
         if (w->GuiaVigente() && w->ver_guia) {
             dibujado = true;
             FijarMatriz(matriz * tc);
@@ -439,12 +439,8 @@ void GLWidget::paintGL()
             FijarMatriz(matriz);
         }
         // A complement not yet coupled has no place over the patient: it would hide the jaw.
-        if (ver_protesis && w->ComplementoAcoplado()) {
-            // Of the volume passes the complement's comes first, so it sends this frame's jaw display itself.
-            if (transparencia_modelo > 10) {
-                PasadaVolumen(true, 2, w->textura_complemento, matriz * tc, true, true, true);
-                dibujado = true;
-            }
+        const bool complemento = ver_protesis && w->ComplementoAcoplado();
+        if (complemento) {
             if (shift_presionado && control_presionado) {
                 dibujado = true;
                 float aristas[24][3];
@@ -467,8 +463,15 @@ void GLWidget::paintGL()
         }
         FijarModo(0);
         DibujarCapaObjetos(!dibujado && !reducido);
+        // The volumes are see-through: composited over the opaque guide and objects, the
+        // complement over the patient, each pass sending the jaw display itself. They write no
+        // depth, or their faintest texels would hide whatever is drawn behind them afterwards.
+        glDepthMask(GL_FALSE);
         if (transparencia_paciente > 9)
             PasadaVolumen(false, 1, w->textura_paciente, matriz, true, true, false);
+        if (complemento && transparencia_modelo > 10)
+            PasadaVolumen(true, 2, w->textura_complemento, matriz * tc, true, true, true);
+        glDepthMask(GL_TRUE);
         if (w->cursor_en_superficie) {
             FijarModo(3);
             Trazo().Color(kRojo[0], kRojo[1], kRojo[2], kRojo[3]);

@@ -138,8 +138,8 @@ private slots:
                                 .arg(esperado)));
     }
 
-    // The complement's pass comes before the patient's, which sends the jaw display: the first
-    // frame after a change already fades the complement by the new mode.
+    // The complement's pass sends the jaw display itself: the first frame after a change
+    // already fades the complement by the new mode.
     void modoMaxilaresAlPrimerCuadro_data()
     {
         QTest::addColumn<int>("modo");
