@@ -216,6 +216,12 @@ public:
     void DibujarMarcasGuia();
     // The section planes, implants and pins (main, tangential and cross-section views).
     void DibujarObjetosColocados();
+    // Tangential and cross-section views: the placed objects drawn over the volume pass, cut
+    // by the slab.
+    void DibujarObjetosSobreLosa();
+    // The matrix that draws a volume point in the tangential or cross-section view, cut by
+    // the slab (MatrizPosicion at the origin).
+    QMatrix4x4 MatrizLosa();
     void DibujarMarcasAcople(bool paciente);
     // What the cross-section view drew that the main view shows too.
     quint64 HuellaSeccion() const;
