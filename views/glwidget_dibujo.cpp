@@ -184,6 +184,12 @@ void GLWidget::DibujarObjetosSobreLosa()
     // on both sides of the view's plane.
     glClear(GL_DEPTH_BUFFER_BIT);
     DibujarObjetosColocados();
+    if (tipo_vista == VISTA_TANGENCIAL && depende_de->seccion_definida) {
+        FijarMatriz(MatrizLosa());
+        DibujarNervio(0);
+        DibujarNervio(1);
+        FijarMatriz(matriz);
+    }
 }
 
 quint64 GLWidget::HuellaSeccion() const
