@@ -33,8 +33,9 @@ struct DatosLineaSeccion {
     int segmento_seccion[2] = {};    // polygon points around the current point; [1] = [0] + 1
     bool arrastrando_seccion = false;
     float extremos_seccion[2][2] = {};
-    // Half-thickness of the panoramic's slab about the arch; the wheel steps it with the
-    // half-lengths.
+    // Half-thickness of the slab across the arch: the panoramic's about the arch, the
+    // tangential view's about the section point, and the one the tangential and cross-section
+    // views draw the placed objects in. The wheel steps it with the half-lengths.
     float semilargo_panoramica = 0.0f;
 };
 

@@ -298,9 +298,11 @@ void ArmarCintaArco(const DatosPoligonal& arco, float semilargo, const float caj
 }
 
 void ArmarPlanosTangenciales(const DatosPoligonal& arco, const DatosLineaSeccion& seccion,
-                             const float caja[6], std::vector<float>& vertices)
+                             const float caja[6], float semilargo_losa, std::vector<float>& vertices)
 {
     vertices.clear();
+    if (!(semilargo_losa > 0.0f) || !std::isfinite(semilargo_losa))
+        return;
     float hx = 0.0f, hy = -SEMIANCHO_PLANO;
     double k;
     bool vertical = false;
@@ -316,14 +318,16 @@ void ArmarPlanosTangenciales(const DatosPoligonal& arco, const DatosLineaSeccion
         hx = static_cast<float>(SEMIANCHO_PLANO / raiz);
         hy = static_cast<float>(SEMIANCHO_PLANO * k / raiz);
     }
+    // The slab runs along the section line, end 0's side at the back (w = -semilargo_losa).
+    double dx, dy;
+    DireccionSeccion(arco, seccion, &dx, &dy);
     vertices.reserve(PLANOS_TANGENCIALES * 4 * FLOATS_VERTICE);
-    const float* e0 = seccion.extremos_seccion[0];
-    const float* e1 = seccion.extremos_seccion[1];
+    const double cx = seccion.punto_seccion[0], cy = seccion.punto_seccion[1];
     for (int j = 0; j < PLANOS_TANGENCIALES; ++j) {
         const float t = 0.01f * static_cast<float>(j);
-        const float px = (1.0f - t) * e0[0] + t * e1[0];
-        const float py = (1.0f - t) * e0[1] + t * e1[1];
-        const float w = (2.0f * t - 1.0f) * seccion.semilargo_seccion[0];
+        const float w = (2.0f * t - 1.0f) * semilargo_losa;
+        const float px = static_cast<float>(cx - w * dx);
+        const float py = static_cast<float>(cy - w * dy);
         const float a[2] = {px - hx, py - hy};
         const float b[2] = {px + hx, py + hy};
         CuadVertical(vertices, caja, -SEMIANCHO_PLANO, SEMIANCHO_PLANO, w, a, b);

@@ -113,13 +113,15 @@ void ArmarCintaArco(const DatosPoligonal& arco, float semilargo, const float caj
 
 // --- tangential planes (kind 7) and section planes (kind 8) ----------------------------------
 
-// 101 quads across the arch, j = 0..100, t = j/100, P = (1 - t) E0 + t E1: positions
-// (-0.4, zmax, w) (0.4, zmax, w) (0.4, zmin, w) (-0.4, zmin, w), w = (2t - 1) semilargo[0];
+// The tangential slab: 101 quads across the arch, j = 0..100, w = (2 j/100 - 1) semilargo_losa,
+// P = punto_seccion - w d (d the unit direction of the section line towards end 0,
+// DireccionSeccion): positions (-0.4, zmax, w) (0.4, zmax, w) (0.4, zmin, w) (-0.4, zmin, w);
 // textures P - h, P + h, P + h, P - h (r 1 at zmax, 0 at zmin), h half of the 0.8 plane along
 // the arch (the curve's slope at the section point when the spline is valid, else the current
-// segment's; (0, -0.4) for a vertical segment).
+// segment's; (0, -0.4) for a vertical segment). No quads for a half-thickness that is not a
+// positive number.
 void ArmarPlanosTangenciales(const DatosPoligonal& arco, const DatosLineaSeccion& seccion,
-                             const float caja[6], std::vector<float>& vertices);
+                             const float caja[6], float semilargo_losa, std::vector<float>& vertices);
 
 // One quad: P_A, P_B at 0.4 from punto_seccion towards E0 and E1 (+0.0005 in y on a vertical
 // segment), P_B at view x 0.4 and P_A at -0.4 for a segment slope >= 0, swapped for a negative

@@ -216,6 +216,12 @@ public:
     void DibujarMarcasGuia();
     // The section planes, implants and pins (main, tangential and cross-section views).
     void DibujarObjetosColocados();
+    // Tangential and cross-section views: the placed objects (and in the tangential view the
+    // nerves) drawn over the volume pass, cut by the slab.
+    void DibujarObjetosSobreLosa();
+    // The matrix that draws a volume point in the tangential or cross-section view, cut by
+    // the slab (MatrizPosicion at the origin).
+    QMatrix4x4 MatrizLosa();
     void DibujarMarcasAcople(bool paciente);
     // What the cross-section view drew that the main view shows too.
     quint64 HuellaSeccion() const;
@@ -264,7 +270,7 @@ public:
     float inicio_arrastre_punto[2] = {};
 
     // --- views: nerves (views/glwidget_nervios.cpp) ---
-    // Main and panoramic views: each nerve's picture kept between frames with the fingerprint
+    // Main, panoramic and tangential views: each nerve's picture kept between frames with the fingerprint
     // of its inputs.
     TrazoGuardado nervios_guardados[2];
     void DibujarNervio(int nervio);

@@ -99,8 +99,7 @@ void GLWidget::PasadaVolumen(bool modelo, int modo, unsigned textura, const QMat
     const int n_mayor = qMax(dims_volumen[0], qMax(dims_volumen[1], dims_volumen[2]));
     const int vista = seccion_modelo ? VISTA_SECCION : tipo_vista;
     const Window* w = depende_de;
-    const float correccion = CorreccionOpacidad(
-        vista, paso_cortes, vista == VISTA_PANORAMICA ? w->semilargo_panoramica : w->semilargo_seccion[0], n_mayor);
+    const float correccion = CorreccionOpacidad(vista, paso_cortes, w->semilargo_panoramica, n_mayor);
     float curva[CTD_NIVELES_CURVA][4];
     CurvaVolumen(u, correccion, modo == 2 ? kTinteComplemento : kTinteGris, curva);
     EnlazarCurva(modelo ? 1 : 0, curva);
@@ -178,6 +177,20 @@ void GLWidget::DibujarObjetosColocados()
     FijarModo(3);
     DibujarPines();
     FijarModo(0);
+}
+
+void GLWidget::DibujarObjetosSobreLosa()
+{
+    // Over the slab's picture, whatever depth its planes left: an object the slab cuts shows
+    // on both sides of the view's plane.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    DibujarObjetosColocados();
+    if (tipo_vista == VISTA_TANGENCIAL && depende_de->seccion_definida) {
+        FijarMatriz(MatrizLosa());
+        DibujarNervio(0);
+        DibujarNervio(1);
+        FijarMatriz(matriz);
+    }
 }
 
 quint64 GLWidget::HuellaSeccion() const
@@ -521,8 +534,8 @@ void GLWidget::paintGL()
         break;
     }
     case VISTA_TANGENCIAL:
-        DibujarObjetosColocados();
         PasadaVolumen(false, 1, w->textura_paciente, matriz, true, true, false);
+        DibujarObjetosSobreLosa();
         DibujarLimites(false);
         DibujarMediciones();
         break;
@@ -538,7 +551,6 @@ void GLWidget::paintGL()
         if (principal->ver_protesis && w->ComplementoAcoplado()) {
             PasadaVolumen(true, 2, w->textura_complemento, matriz, true, true, true, true);
         }
-        DibujarObjetosColocados();
         // The main view shows the section line, nerves, implants and pins drawn here: it is
         // asked to repaint only when they changed.
         const quint64 huella = HuellaSeccion();
@@ -552,6 +564,7 @@ void GLWidget::paintGL()
                 principal->update();
         }
         PasadaVolumen(false, 1, w->textura_paciente, matriz, true, true, false);
+        DibujarObjetosSobreLosa();
         DibujarLimites(false);
         // The left nerve's side includes x = 0, as the nerve tool counts it.
         DibujarCrucesNervio(w->punto_seccion[0] >= 0.0f ? 0 : 1);

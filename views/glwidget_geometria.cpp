@@ -71,7 +71,7 @@ void GLWidget::ArmarGeometriaCortes()
             return;
         // One plane or a hundred: cheap to build, uploaded only when it moved.
         if (tipo_vista == VISTA_TANGENCIAL)
-            ArmarPlanosTangenciales(*w, *w, caja_volumen, c.nuevos);
+            ArmarPlanosTangenciales(*w, *w, caja_volumen, w->semilargo_panoramica, c.nuevos);
         else
             ArmarPlanoSeccion(*w, *w, caja_volumen, c.nuevos);
         if (!c.valida || c.nuevos != c.vertices) {

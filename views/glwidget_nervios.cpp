@@ -1,4 +1,5 @@
-// Nerves: the tube, the crossings on the cross-section and the guide masks there.
+// Nerves: the tube (main and tangential views), the panoramic band, the crossings on the
+// cross-section and the guide masks there.
 #include <QLabel>
 #include <QtGui/qopengl.h>
 
@@ -44,10 +45,14 @@ void TuboNervio(SumideroVertices& s, const float (*marcas)[3], int k, const Esti
 
 void GLWidget::DibujarNervio(int nervio)
 {
-    if (nervio < 0 || nervio > 1 || (tipo_vista != VISTA_PRINCIPAL && tipo_vista != VISTA_PANORAMICA))
+    if (nervio < 0 || nervio > 1 ||
+        (tipo_vista != VISTA_PRINCIPAL && tipo_vista != VISTA_PANORAMICA && tipo_vista != VISTA_TANGENCIAL))
         return;
     Window* w = depende_de;
-    const int k = qBound(0, ctd_marcas_nervio[nervio], CTD_MARCAS_NERVIO);
+    // The tangential view reads the marks where the nerve tool keeps them.
+    const GLWidget* fuente = tipo_vista == VISTA_TANGENCIAL && w->glWidgetSeccion ? w->glWidgetSeccion : this;
+    const float(*marcas)[3] = fuente->marcas_nervio[nervio];
+    const int k = qBound(0, fuente->ctd_marcas_nervio[nervio], CTD_MARCAS_NERVIO);
     if (k < 2)
         return;
     EstiloNervio estilo;
@@ -56,11 +61,13 @@ void GLWidget::DibujarNervio(int nervio)
     estilo.marca_insertada = w->marca_nervio_insertada;
     std::copy(&w->tramo_nervio_insertado[0][0], &w->tramo_nervio_insertado[0][0] + 6, &estilo.tramo_insertado[0][0]);
     // What the picture is drawn from: the marks, the style, and the scene centre (main view)
-    // or the arch and the box (panoramic view).
+    // or the arch and the box (panoramic view). The tangential view draws the tube as it lies,
+    // through the slab's matrix the caller set.
     auto dibujar = [&](SumideroVertices& s) {
-        const std::vector<AnilloNervio> anillos = AnillosNervio(marcas_nervio[nervio], k, estilo);
-        if (tipo_vista == VISTA_PRINCIPAL) {
-            TuboNervio(s, marcas_nervio[nervio], k, estilo, anillos, centro_escena);
+        const std::vector<AnilloNervio> anillos = AnillosNervio(marcas, k, estilo);
+        if (tipo_vista != VISTA_PANORAMICA) {
+            const float origen[3] = {0.0f, 0.0f, 0.0f};
+            TuboNervio(s, marcas, k, estilo, anillos, tipo_vista == VISTA_PRINCIPAL ? centro_escena : origen);
             return;
         }
         // Panoramic view: a band at each ring's arc position; rings that project onto no arch
@@ -95,7 +102,7 @@ void GLWidget::DibujarNervio(int nervio)
         const CronometroGeometria cronometro(ms_geometria);
         uint64_t h = HUELLA_INICIAL;
         h = Huella(&tipo_vista, sizeof tipo_vista, h);
-        h = Huella(marcas_nervio[nervio], sizeof(float) * 3 * size_t(k), h);
+        h = Huella(marcas, sizeof(float) * 3 * size_t(k), h);
         h = Huella(&k, sizeof k, h);
         h = Huella(&estilo.nervio, sizeof estilo.nervio, h);
         h = Huella(&estilo.transparencia, sizeof estilo.transparencia, h);
@@ -103,7 +110,7 @@ void GLWidget::DibujarNervio(int nervio)
         h = Huella(estilo.tramo_insertado, sizeof estilo.tramo_insertado, h);
         if (tipo_vista == VISTA_PRINCIPAL) {
             h = Huella(centro_escena, sizeof centro_escena, h);
-        } else {
+        } else if (tipo_vista == VISTA_PANORAMICA) {
             const int puntos = qBound(0, w->ctd_ptos, CTD_SLOTS_POLIGONAL);
             h = Huella(&puntos, sizeof puntos, h);
             h = Huella(w->poligonal, sizeof(float) * 2 * size_t(puntos), h);

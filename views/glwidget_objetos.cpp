@@ -80,25 +80,13 @@ EntradaColocacion Colocacion(GLWidget* v)
     float normal = 0.0f;
     v->ObtenerPendienteTramo(w->segmento_seccion[0], &e.pendiente, &normal);
     DireccionMarcasSeccion(*w, *w, e.derecha_seccion);
+    e.semilargo_losa = w->semilargo_panoramica;
     return e;
 }
 
-// Off the cross-section plane (kind 8): the plane of the section line drawn, through the
-// section point; a segment index outside the polygon tests nothing.
-bool FueraDelPlano(Window* w, const float posicion[3])
-{
-    const int i0 = w->segmento_seccion[0], i1 = w->segmento_seccion[1];
-    if (i0 < 0 || i1 < 0 || i0 >= CTD_SLOTS_POLIGONAL || i1 >= CTD_SLOTS_POLIGONAL)
-        return false;
-    float tramo[2];
-    TramoSeccion(*w, *w, tramo);
-    const float origen[2] = {0.0f, 0.0f};
-    return FueraDelPlanoSeccion(posicion, origen, tramo, w->punto_seccion);
-}
-
 // The loop of DibujarImplantes and DibujarPines: each placed object takes its material, and
-// the main view draws them all while the tangential and cross-section views draw those in their
-// slab; the matrix goes back to the view's after each.
+// the main view draws them all while the tangential and cross-section views draw those within
+// their width, cut by their slab (MatrizColocacion); the matrix goes back to the view's after each.
 template <class Registro, class Material, class Dibujar>
 void DibujarColocados(GLWidget* v, const Registro* registros, int ctd, GLenum caras_principal, Material material,
                       Dibujar dibujar)
@@ -127,6 +115,12 @@ void DibujarColocados(GLWidget* v, const Registro* registros, int ctd, GLenum ca
 
 } // namespace
 
+QMatrix4x4 GLWidget::MatrizLosa()
+{
+    const float origen[3] = {0.0f, 0.0f, 0.0f};
+    return MatrizPosicion(Colocacion(this), origen);
+}
+
 void GLWidget::DibujarImplante(int implante)
 {
     Window* w = depende_de;
@@ -145,8 +139,6 @@ void GLWidget::DibujarImplante(int implante)
         FijarMaterial(s, MaterialDeSeleccion(MaterialImplante(implante, w->implante_seleccionado, w->indice_implante,
                                                               w->implante_resaltado)),
                       GL_FRONT_AND_BACK);
-    if (tipo == VISTA_SECCION && FueraDelPlano(w, r.posicion))
-        return;
     const QMatrix4x4 p = MatrizColocacion(Colocacion(this), r.posicion, r.eje);
     FijarMatriz(p);
     FijarModo(3);
@@ -342,8 +334,6 @@ void GLWidget::DibujarPin(int clip)
     const float dz = r.maxilar == 'I' ? 1.0f : -1.0f;
     const float mm = w->escala_mm;
     const float largo = 0.7f * r.longitud * mm;
-    if (tipo == VISTA_SECCION && FueraDelPlano(w, r.posicion))
-        return;
     SumideroVertices& s = Trazo();
     FijarMatriz(MatrizColocacion(Colocacion(this), r.posicion, r.eje));
     FijarModo(3);

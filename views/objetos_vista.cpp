@@ -69,6 +69,13 @@ QMatrix4x4 MatrizRotacionColocacion(const float eje[3])
 
 QMatrix4x4 MatrizColocacion(const EntradaColocacion& e, const float posicion[3], const float eje[3])
 {
+    if (e.tipo != 4 && e.tipo != 6 && e.tipo != 7 && e.tipo != 8)
+        return e.matriz;
+    return MatrizPosicion(e, posicion) * MatrizRotacionColocacion(eje);
+}
+
+QMatrix4x4 MatrizPosicion(const EntradaColocacion& e, const float posicion[3])
+{
     QMatrix4x4 p;
     switch (e.tipo) {
     case 4:
@@ -80,11 +87,14 @@ QMatrix4x4 MatrizColocacion(const EntradaColocacion& e, const float posicion[3],
     case 7:
     case 8: {
         const float s = float(e.escala) / 120.0f;
+        // The depth range is the slab: what lies beyond it is clipped away.
+        const float h = e.semilargo_losa;
+        const float profundidad = h > 0.0f && std::isfinite(h) && s > 0.0f ? s * h : 1.0f;
         if (e.tipo == 7)
-            p.ortho(-1.0f, 1.0f, -1.0f, 1.0f, -1.0f, 1.0f);
+            p.ortho(-1.0f, 1.0f, -1.0f, 1.0f, -profundidad, profundidad);
         else
             p.ortho(e.centro_pan[0] - 1.0f, e.centro_pan[0] + 1.0f, e.centro_pan[1] - 1.0f, e.centro_pan[1] + 1.0f,
-                    -1.0f, 1.0f);
+                    -profundidad, profundidad);
         p.scale(s);
         p.rotate(-90.0f, 1.0f, 0.0f, 0.0f);
         const double angulo = e.tipo == 7 ? std::atan2(double(e.pendiente), 1.0)
@@ -96,7 +106,7 @@ QMatrix4x4 MatrizColocacion(const EntradaColocacion& e, const float posicion[3],
     default:
         return e.matriz;
     }
-    return p * MatrizRotacionColocacion(eje);
+    return p;
 }
 
 bool InterseccionRectas(const float p[2], float m1, const float q[2], float m2, float out[2])
@@ -121,13 +131,6 @@ bool InterseccionRectas(const float p[2], float m1, const float q[2], float m2, 
     out[0] = float(x);
     out[1] = float(p[1] + double(m1) * (x - p[0]));
     return true;
-}
-
-bool FueraDelPlanoSeccion(const float posicion[3], const float p0[2], const float p1[2], const float punto_seccion[2])
-{
-    const double dx = double(p1[0]) - p0[0], dy = double(p1[1]) - p0[1];
-    const double producto = dx * (double(posicion[0]) - punto_seccion[0]) + dy * (double(posicion[1]) - punto_seccion[1]);
-    return std::fabs(producto) > 0.002;
 }
 
 bool EnVistaSeccion(const float posicion[3], const float extremos[2][2], const float punto_seccion[2], float m,

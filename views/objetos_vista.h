@@ -28,25 +28,27 @@ struct EntradaColocacion
     float punto_seccion[2] = {};
     float pendiente = 0.0f;        // m of the current arch segment (kind 7)
     float derecha_seccion[2] = {1.0f, 0.0f}; // kind 8: the direction the view shows to the right
+    float semilargo_losa = 0.0f;   // kinds 7 and 8: the slab's half-thickness about the view's plane
 };
 
 // Placement matrix P of an object at `posicion` with axis `eje`:
 //   4, 6: matriz · Translate(posicion - centro_escena) · A
-//   7:    Ortho(-1, 1, -1, 1, -1, 1) · Scale(e) · Rx(-90) · Rz(-atan2(m, 1)) · Translate(d) · A
-//   8:    Ortho(cx - 1, cx + 1, cy - 1, cy + 1, -1, 1) · Scale(e) · Rx(-90) · Rz(-angle of
+//   7:    Ortho(-1, 1, -1, 1, -z, z) · Scale(e) · Rx(-90) · Rz(-atan2(m, 1)) · Translate(d) · A
+//   8:    Ortho(cx - 1, cx + 1, cy - 1, cy + 1, -z, z) · Scale(e) · Rx(-90) · Rz(-angle of
 //         derecha_seccion) · Translate(d) · A, so that objects lie on the side the section
 //         image shows them
-// with d = (posicion.x - punto_seccion.x, posicion.y - punto_seccion.y, posicion.z). Other
-// kinds get `matriz` back.
+// with d = (posicion.x - punto_seccion.x, posicion.y - punto_seccion.y, posicion.z) and
+// z = e semilargo_losa (1 when semilargo_losa or e is not a positive number): the depth is the
+// distance from the view's plane (across the arch in kind 7, along it in kind 8), so an object
+// is cut by the slab and nothing beyond it is drawn. Other kinds get `matriz` back.
 QMatrix4x4 MatrizColocacion(const EntradaColocacion& e, const float posicion[3], const float eje[3]);
+// The same without the object's turn A: MatrizPosicion(e, 0) draws a point of the volume frame
+// where it lies (kinds 7 and 8 cut by the slab).
+QMatrix4x4 MatrizPosicion(const EntradaColocacion& e, const float posicion[3]);
 
 // The point where the line through p with slope m1 meets the line through q with slope m2;
 // false when they are parallel.
 bool InterseccionRectas(const float p[2], float m1, const float q[2], float m2, float out[2]);
-
-// Cross-section view: an object whose centre lies off the section plane (|Δ · (posicion -
-// punto_seccion)| > 0.002, Δ the arch segment from p0 to p1) is not drawn at all.
-bool FueraDelPlanoSeccion(const float posicion[3], const float p0[2], const float p1[2], const float punto_seccion[2]);
 
 // Gate of the cross-section view (kind 8): the object's x lies between the x values of the
 // section ends (both included, the two differing) or its y between their y values, and the

@@ -89,25 +89,33 @@ struct EscenaVistas : EspacioProyecto
         principal->ver_protesis = false;
     }
 
-    // A placed implant of catalogue row `fila`, 10 x 3.75 mm, with its model loaded, at `posicion`
-    // (view units) along `eje`, visible, counted.
-    void ColocarImplante(int i, int fila, const float posicion[3], const float eje[3], char maxilar = 'S')
-    {
-        RegistroImplante& r = w->implantes[i];
-        r = RegistroImplante();
-        std::copy(posicion, posicion + 3, r.posicion);
-        std::copy(eje, eje + 3, r.eje);
-        r.longitud = 10.0f;
-        r.diametro = 3.75f;
-        r.maxilar = maxilar;
-        r.fila_catalogo = fila;
-        w->glWidgetPrincipal->CargarSTLImplante(i, fila, maxilar);
-        w->implante_visible[i] = true;
-        w->ctd_implantes = std::max(w->ctd_implantes, i + 1);
-    }
+    void ColocarImplante(int i, int fila, const float posicion[3], const float eje[3], char maxilar = 'S');
 
     bool cargado = false;
 };
+
+// A placed implant of catalogue row `fila` (the catalogue read), 10 x 3.75 mm, with its model
+// loaded, at `posicion` (view units) along `eje`, visible, counted.
+inline void ColocarImplante(Window* w, int i, int fila, const float posicion[3], const float eje[3],
+                            char maxilar = 'S')
+{
+    RegistroImplante& r = w->implantes[i];
+    r = RegistroImplante();
+    std::copy(posicion, posicion + 3, r.posicion);
+    std::copy(eje, eje + 3, r.eje);
+    r.longitud = 10.0f;
+    r.diametro = 3.75f;
+    r.maxilar = maxilar;
+    r.fila_catalogo = fila;
+    w->glWidgetPrincipal->CargarSTLImplante(i, fila, maxilar);
+    w->implante_visible[i] = true;
+    w->ctd_implantes = std::max(w->ctd_implantes, i + 1);
+}
+
+inline void EscenaVistas::ColocarImplante(int i, int fila, const float posicion[3], const float eje[3], char maxilar)
+{
+    ::ColocarImplante(w, i, fila, posicion, eje, maxilar);
+}
 
 // Pure red pixels within `radio` of c, and their centroid.
 inline int RojosCerca(const QImage& imagen, QPoint c, int radio, QPointF* centro)

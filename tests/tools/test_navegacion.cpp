@@ -7,7 +7,6 @@
 
 #include "tools/geometria.h"
 #include "tools/navegacion.h"
-#include "views/objetos_vista.h"
 
 Q_DECLARE_METATYPE(FamiliaLupa)
 Q_DECLARE_METATYPE(AccionTecla)
@@ -365,7 +364,7 @@ private slots:
 
     // Left/Right over the cross-section move along the section line as drawn: on a curved arch,
     // whose curve normal is off the segment's normal, an object in the plane stays in it step
-    // after step (the view's off-plane test), and Right goes towards growing x.
+    // after step, and Right goes towards growing x.
     void moverEnSeccion_data()
     {
         QTest::addColumn<bool>("curva");
@@ -387,7 +386,10 @@ private slots:
         const float* S = a.seccion.punto_seccion;
         float tramo[2];
         TramoSeccion(a.arco, a.seccion, tramo);
-        const float origen[2] = {0.0f, 0.0f};
+        // Distance of p from the section plane, along the arch.
+        const auto fuera = [&](const float p[3]) {
+            return std::fabs(tramo[0] * (p[0] - S[0]) + tramo[1] * (p[1] - S[1])) / std::hypot(tramo[0], tramo[1]);
+        };
         if (curva) {
             // The fixture's point: the curve's normal is well off the segment's.
             const double dx = a.arco.poligonal[segmento + 1][0] - a.arco.poligonal[segmento][0];
@@ -398,14 +400,14 @@ private slots:
         float p[3] = {S[0], S[1], 0.3f};
         for (int paso = 1; paso <= 40; ++paso) {
             MoverEnSeccion(a.arco, a.seccion, p, +1);
-            QVERIFY2(!FueraDelPlanoSeccion(p, origen, tramo, S), qPrintable(QString::number(paso)));
+            QVERIFY2(fuera(p) < 1e-4, qPrintable(QString::number(paso)));
         }
         QVERIFY(p[0] > S[0]);
         QVERIFY(Cerca(float(std::hypot(p[0] - S[0], p[1] - S[1])), 40 * PASO_FLECHA));
         QCOMPARE(p[2], 0.3f);
         for (int paso = 1; paso <= 80; ++paso) {
             MoverEnSeccion(a.arco, a.seccion, p, -1);
-            QVERIFY2(!FueraDelPlanoSeccion(p, origen, tramo, S), qPrintable(QString::number(-paso)));
+            QVERIFY2(fuera(p) < 1e-4, qPrintable(QString::number(-paso)));
         }
         QVERIFY(Cerca(float(std::hypot(p[0] - S[0], p[1] - S[1])), 40 * PASO_FLECHA));
         QVERIFY(p[0] < S[0]);

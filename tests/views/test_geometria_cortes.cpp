@@ -404,21 +404,23 @@ private slots:
         QVERIFY(base != FirmarCintaArco(menos, 0.2f, CAJA));
     }
 
-    // 101 planes from E0 (w = -H) to E1 (w = +H), each 0.8 long along the arch.
+    // 101 planes across a slab of +-H about the section point, end 0's side at w = -H, each 0.8
+    // long along the arch; (dx, dy) is the section line's direction towards end 0.
     void planos_tangenciales_data()
     {
         QTest::addColumn<bool>("con_curva");
         QTest::addColumn<Puntos>("puntos");
         QTest::addColumn<double>("hx");
         QTest::addColumn<double>("hy");
+        QTest::addColumn<double>("dx");
+        QTest::addColumn<double>("dy");
         const double r = std::sqrt(2.0);
-        QTest::newRow("segment slope 1") << false << Puntos{{-0.4, -0.2}, {0.2, 0.4}}
-                                         << 0.4 / r << 0.4 / r;
-        QTest::newRow("vertical segment") << false << Puntos{{0.1, -0.2}, {0.1, 0.4}} << 0.0
-                                          << -0.4;
+        QTest::newRow("segment slope 1") << false << Puntos{{-0.4, -0.2}, {0.2, 0.4}} << 0.4 / r << 0.4 / r
+                                         << -1.0 / r << 1.0 / r;
+        QTest::newRow("vertical segment") << false << Puntos{{0.1, -0.2}, {0.1, 0.4}} << 0.0 << -0.4 << 1.0
+                                          << 0.0;
         // Straight three-point curve: slope 0.
-        QTest::newRow("curve") << true << Puntos{{-0.6, 0.1}, {0, 0.1}, {0.6, 0.1}} << 0.4
-                               << 0.0;
+        QTest::newRow("curve") << true << Puntos{{-0.6, 0.1}, {0, 0.1}, {0.6, 0.1}} << 0.4 << 0.0 << 0.0 << 1.0;
     }
     void planos_tangenciales()
     {
@@ -426,20 +428,24 @@ private slots:
         QFETCH(Puntos, puntos);
         QFETCH(double, hx);
         QFETCH(double, hy);
+        QFETCH(double, dx);
+        QFETCH(double, dy);
         const float caja[6] = {-1, -1, -0.5f, 1, 1, 0.5f};
         const DatosPoligonal arco = Arco(puntos, con_curva);
         QCOMPARE(arco.spline_valido, con_curva);
-        const DatosLineaSeccion s = Seccion(0.1f, 0.1f, 0, 0.3f, 0.2f, -0.1f, 0.0f, 0.25f);
+        // The section line is 0.3 long each way; the slab only 0.05.
+        const DatosLineaSeccion s = Seccion(0.1f, 0.1f, 0, 0.3f, 0.2f, -0.1f, 0.0f, 0.3f);
+        const double H = 0.05;
         std::vector<float> v;
-        ArmarPlanosTangenciales(arco, s, caja, v);
+        ArmarPlanosTangenciales(arco, s, caja, float(H), v);
         QCOMPARE(Vertices(v), 101 * 4);
         QVERIFY(TodoFinito(v));
-        for (int j : {0, 37, 100}) {
-            const double t = 0.01 * j;
-            const double px = (1 - t) * 0.3 + t * -0.1, py = (1 - t) * 0.2;
+        for (int j : {0, 37, 50, 100}) {
+            const double w = (0.02 * j - 1) * H;
+            const double px = 0.1 - w * dx, py = 0.1 - w * dy;
             const float* a = V(v, 4 * j);
             const float* b = V(v, 4 * j + 2);
-            QVERIFY(Cerca(a[2], (2 * t - 1) * 0.25));
+            QVERIFY(Cerca(a[2], w));
             QCOMPARE(a[0], -0.4f);
             QCOMPARE(b[0], 0.4f);
             QCOMPARE(a[1], caja[5]);
@@ -451,6 +457,10 @@ private slots:
             QVERIFY(Cerca(2 * a[4] - 1, py - hy));
             QVERIFY(Cerca(2 * b[3] - 1, px + hx));
             QVERIFY(Cerca(2 * b[4] - 1, py + hy));
+        }
+        for (float nula : {0.0f, -0.05f, std::numeric_limits<float>::quiet_NaN()}) {
+            ArmarPlanosTangenciales(arco, s, caja, nula, v);
+            QVERIFY(v.empty());
         }
     }
 

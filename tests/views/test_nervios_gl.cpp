@@ -1,6 +1,7 @@
-// The nerves in the views of a loaded synthetic project: the tube in the main view drawn for
-// real, the panoramic band and the main view's vertices through a recording sink, the mark
-// label on the cross-section, and the guide mask's points there.
+// The nerves in the views of a loaded synthetic project: the tube in the main view and, cut by
+// its slab, in the tangential view drawn for real, the panoramic band and the main view's
+// vertices through a recording sink, the mark label on the cross-section, and the guide mask's
+// points there.
 #include <QDir>
 #include <QLabel>
 #include <QtTest>
@@ -9,7 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "espacio_proyecto.h"
+#include "escena_vistas.h"
 #include "sumidero_prueba.h"
 #include "views/glwidget.h"
 #include "tools/coordenadas_raton.h"
@@ -101,6 +102,44 @@ private slots:
         PonerMarcas(principal, 0, {});
         PonerMarcas(principal, 1, {a, b});
         QCOMPARE(ContarRojos(principal->grabFramebuffer()).cuenta, 0);
+    }
+
+    // The tangential view draws the nerve the cross-section's marks trace where it runs
+    // through its slab (2.5 mm either side of the section point, across the arch), cut by it:
+    // a nerve along the arch d mm off the point shows red when the slab holds part of it.
+    void nervioEnLaTangencial_data()
+    {
+        QTest::addColumn<float>("mm");
+        QTest::addColumn<bool>("visible");
+        QTest::newRow("through the point") << 0.0f << true;
+        QTest::newRow("2 mm lingual") << 2.0f << true;
+        QTest::newRow("2 mm buccal") << -2.0f << true;
+        QTest::newRow("6 mm off") << 6.0f << false;
+        QTest::newRow("6 mm off, the other side") << -6.0f << false;
+    }
+    void nervioEnLaTangencial()
+    {
+        QFETCH(float, mm);
+        QFETCH(bool, visible);
+        EspacioProyecto e;
+        QVERIFY(e.proyecto.valido);
+        Window* w = e.w;
+        QVERIFY(w->ActualizarEstadoProyecto());
+        GLWidget* t = w->glWidgetTangencial;
+        w->semilargo_panoramica = 2.5f * w->escala_mm;
+        QCOMPARE(ContarRojos(t->grabFramebuffer()).cuenta, 0);
+        // The arch runs along x: the nerve runs along it at the height of the box centre, d mm
+        // across from the section point.
+        const float y = w->punto_seccion[1] + mm * w->escala_mm;
+        const float z = e.proyecto.caja_centro[2];
+        PonerMarcas(w->glWidgetSeccion, 0, {{-0.6f, y, z}, {0.6f, y, z}});
+        const QImage imagen = t->grabFramebuffer();
+        GuardarCaptura(imagen, QStringLiteral("nervios/tangencial_%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        const Rojos r = ContarRojos(imagen);
+        QVERIFY2((r.cuenta > 50) == visible, qPrintable(QString::number(r.cuenta)));
+        // At its height.
+        if (visible)
+            QVERIFY2(std::fabs(r.y - PixelDeVista(t, 0.0f, z).y()) < 4.0, qPrintable(QString::number(r.y)));
     }
 
     // The main view sends the rings and the joint less its scene centre; the panoramic view

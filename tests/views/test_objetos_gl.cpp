@@ -1,6 +1,7 @@
 // Placed implants and pins drawn for real (Mesa's software renderer) on the synthetic project:
 // the selection colours, an implant pointing down, the axial cut, the label digits, the
-// cross-section's off-plane objects, the implant-centred mode and the clearance display.
+// objects the tangential and cross-section slabs cut, the implant-centred mode and the
+// clearance display.
 #include <QApplication>
 #include <QDir>
 #include <QOpenGLContext>
@@ -264,25 +265,51 @@ private slots:
             QVERIFY(std::isfinite(x));
     }
 
-    void seccionFueraDelPlano()
+    // A 3.75 mm implant d mm off the view's plane (along the arch for the cross-section, across
+    // it for the tangential view), with the views' 2.5 mm slab: drawn at its place, over the
+    // image, whenever its body reaches the slab (d within 1.875 + 2.5 mm, either side), and not
+    // at all beyond.
+    void objetosEnLaLosa_data()
     {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<float>("mm");
+        QTest::addColumn<bool>("visible");
+        for (int tipo : {VISTA_SECCION, VISTA_TANGENCIAL}) {
+            const QByteArray vista = tipo == VISTA_SECCION ? "cross-section" : "tangential";
+            for (float mm : {0.0f, 1.15f, -1.15f, 2.3f, -2.3f, 3.9f})
+                QTest::newRow(vista + ", " + QByteArray::number(mm) + " mm") << tipo << mm << true;
+            for (float mm : {4.85f, -4.85f, 8.0f})
+                QTest::newRow(vista + ", " + QByteArray::number(mm) + " mm") << tipo << mm << false;
+        }
+    }
+    void objetosEnLaLosa()
+    {
+        QFETCH(int, tipo);
+        QFETCH(float, mm);
+        QFETCH(bool, visible);
         Escena e;
         QVERIFY(e.cargado);
         Window* w = e.w;
-        GLWidget* s = w->glWidgetSeccion;
-        // On the straight arch the section plane is x = punto_seccion.x.
+        GLWidget* v = tipo == VISTA_SECCION ? w->glWidgetSeccion : w->glWidgetTangencial;
+        w->semilargo_panoramica = 2.5f * kEscalaMm;
+        w->ver_accesorios = false;
+        // The arch runs along x: the cross-section's plane is x = punto_seccion.x, the
+        // tangential one y = punto_seccion.y.
         const float eje[3] = {0.0f, 0.0f, 1.0f};
-        float p[3] = {w->punto_seccion[0], w->punto_seccion[1], 0.0f};
+        const float d = mm * kEscalaMm;
+        const float z = e.proyecto.caja_centro[2];
+        const float p[3] = {w->punto_seccion[0] + (tipo == VISTA_SECCION ? d : 0.0f),
+                            w->punto_seccion[1] + (tipo == VISTA_SECCION ? 0.0f : d), z};
         e.Implante(0, p, eje);
-        SumideroGrabado en_plano;
-        Grabar(s, &en_plano, [&]() { s->DibujarImplantes(); });
-        QVERIFY(en_plano.Vertices() > 100);
-        // A little off the plane (beyond 0.002 along the arch): neither body nor axis.
-        w->implantes[0].posicion[0] += 0.003f / (w->poligonal[w->segmento_seccion[1]][0] -
-                                                 w->poligonal[w->segmento_seccion[0]][0]);
-        SumideroGrabado fuera;
-        Grabar(s, &fuera, [&]() { s->DibujarImplantes(); });
-        QCOMPARE(fuera.Vertices(), 0);
+        const QImage img = v->grabFramebuffer();
+        GuardarCaptura(img, QStringLiteral("objetos/losa_%1").arg(QString::fromLatin1(QTest::currentDataTag())));
+        // Its place: the section point across, its height up.
+        const QPoint centro = PixelDeVista(v, 0.0f, z).toPoint();
+        const QColor c = Muestra(img, centro);
+        QVERIFY2(Rojo(c) == visible, qPrintable(Texto(c)));
+        // Nothing of it anywhere else either when it lies beyond the slab.
+        if (!visible)
+            QCOMPARE(RojosCerca(img, centro, 60, nullptr), 0);
     }
 
     void centradoYBoton()

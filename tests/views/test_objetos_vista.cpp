@@ -125,6 +125,52 @@ private slots:
         QCOMPARE(MatrizColocacion(e, p, eje), e.matriz);
     }
 
+    // Kinds 7 and 8 draw an object's points only within the slab about the view's plane: the
+    // clip depth of a point d off the plane (across the arch in 7, along it in 8) is d over the
+    // slab's half-thickness, whatever the zoom; its place on screen does not depend on the slab.
+    void corteLosa_data()
+    {
+        QTest::addColumn<int>("tipo");
+        QTest::addColumn<float>("d");
+        for (int tipo : {7, 8}) {
+            const QByteArray t = QByteArray::number(tipo);
+            for (float d : {0.0f, 0.02f, -0.035f, 0.049f, 0.051f, -0.051f, 0.3f})
+                QTest::newRow(t + " at " + QByteArray::number(d)) << tipo << d;
+        }
+    }
+    void corteLosa()
+    {
+        QFETCH(int, tipo);
+        QFETCH(float, d);
+        const float h = 0.05f;
+        const float s = std::sqrt(0.5f);
+        EntradaColocacion e;
+        e.tipo = tipo;
+        e.escala = 240;
+        e.punto_seccion[0] = 0.2f;
+        e.punto_seccion[1] = -0.1f;
+        e.pendiente = 1.0f;            // kind 7: the plane runs along (1, 1), its normal (-1, 1)
+        e.derecha_seccion[0] = s;      // kind 8: the plane runs along (1, -1), its normal (1, 1)
+        e.derecha_seccion[1] = -s;
+        const float normal[2] = {tipo == 7 ? -s : s, s};
+        const float a_lo_largo = 0.1f;   // along the plane, on screen
+        const float eje[3] = {0.3f, -0.2f, 0.932738f};
+        const float p[3] = {e.punto_seccion[0] + d * normal[0] + a_lo_largo * normal[1],
+                            e.punto_seccion[1] + d * normal[1] - a_lo_largo * normal[0], 0.15f};
+        const QVector3D sin_losa = Clip(MatrizColocacion(e, p, eje), QVector3D());
+        e.semilargo_losa = h;
+        const QVector3D c = Clip(MatrizColocacion(e, p, eje), QVector3D());
+        QVERIFY2(std::fabs(std::fabs(c.z()) - std::fabs(d) / h) < 1e-4f, qPrintable(QString::number(c.z())));
+        QCOMPARE(std::fabs(c.z()) <= 1.0f, std::fabs(d) <= h);
+        QVERIFY((c.toVector2D() - sin_losa.toVector2D()).length() < 1e-5f);
+        // A point of the volume frame drawn as it lies lands where the object does.
+        const float origen[3] = {0.0f, 0.0f, 0.0f};
+        QVERIFY((Clip(MatrizPosicion(e, origen), QVector3D(p[0], p[1], p[2])) - c).length() < 1e-5f);
+        QVERIFY(std::fabs(std::fabs(c.y()) - 0.3f) < 1e-4f);
+        // Without a slab the depth range stays the view's: e |d| within 1.
+        QVERIFY(std::fabs(std::fabs(sin_losa.z()) - 2.0f * std::fabs(d)) < 1e-4f);
+    }
+
     // A mark or an object placed at u along the section (the nerve tool's direction) is drawn at
     // u: the nerve crossings' abscissa and the objects' placement agree with the section image
     // whatever the arch's slope.
@@ -177,18 +223,15 @@ private slots:
         QTest::addColumn<float>("x");
         QTest::addColumn<float>("y");
         QTest::addColumn<bool>("en_vista");
-        QTest::addColumn<bool>("fuera_plano");
-        QTest::newRow("on the section") << false << 0.0f << 0.1f << true << false;
-        QTest::newRow("a little off, within 0.002") << false << 0.0015f << 0.1f << true << false;
-        QTest::newRow("a little off, beyond 0.002") << false << 0.0025f << -0.1f << true << true;
-        QTest::newRow("0.3 along the arch") << false << 0.3f << 0.1f << true << true;
-        QTest::newRow("0.45 along the arch") << false << 0.45f << 0.1f << false << true;
-        QTest::newRow("beyond the section end") << false << 0.0f << 0.35f << false << false;
-        QTest::newRow("section end included") << false << 0.0f << -0.3f << true << false;
-        QTest::newRow("tilted, on the section") << true << 0.5f - 0.14f << 0.5f + 0.14f << true << false;
-        QTest::newRow("tilted, off the plane") << true << 0.5f - 0.14f + 0.01f << 0.5f + 0.14f + 0.01f << true
-                                               << true;
-        QTest::newRow("tilted, beyond the end") << true << 0.5f - 0.3f << 0.5f + 0.3f << false << false;
+        QTest::newRow("on the section") << false << 0.0f << 0.1f << true;
+        QTest::newRow("a little off") << false << 0.0025f << -0.1f << true;
+        QTest::newRow("0.3 along the arch") << false << 0.3f << 0.1f << true;
+        QTest::newRow("0.45 along the arch") << false << 0.45f << 0.1f << false;
+        QTest::newRow("beyond the section end") << false << 0.0f << 0.35f << false;
+        QTest::newRow("section end included") << false << 0.0f << -0.3f << true;
+        QTest::newRow("tilted, on the section") << true << 0.5f - 0.14f << 0.5f + 0.14f << true;
+        QTest::newRow("tilted, off the plane") << true << 0.5f - 0.14f + 0.01f << 0.5f + 0.14f + 0.01f << true;
+        QTest::newRow("tilted, beyond the end") << true << 0.5f - 0.3f << 0.5f + 0.3f << false;
     }
     void puertaSeccion()
     {
@@ -196,18 +239,15 @@ private slots:
         QFETCH(float, x);
         QFETCH(float, y);
         QFETCH(bool, en_vista);
-        QFETCH(bool, fuera_plano);
         const float p[3] = {x, y, 0.2f};
         if (!inclinado) {
-            const float a[2] = {-0.5f, 0.0f}, b[2] = {0.5f, 0.0f}, ps[2] = {0.0f, 0.0f};
+            const float ps[2] = {0.0f, 0.0f};
             const float ext[2][2] = {{0.0f, 0.3f}, {0.0f, -0.3f}};
             QCOMPARE(EnVistaSeccion(p, ext, ps, 0.0f, V), en_vista);
-            QCOMPARE(FueraDelPlanoSeccion(p, a, b, ps), fuera_plano);
         } else {
-            const float a[2] = {0.0f, 0.0f}, b[2] = {1.0f, 1.0f}, ps[2] = {0.5f, 0.5f};
+            const float ps[2] = {0.5f, 0.5f};
             const float ext[2][2] = {{0.5f - 0.2f, 0.5f + 0.2f}, {0.5f + 0.2f, 0.5f - 0.2f}};
             QCOMPARE(EnVistaSeccion(p, ext, ps, 1.0f, -1.0f), en_vista);
-            QCOMPARE(FueraDelPlanoSeccion(p, a, b, ps), fuera_plano);
         }
     }
 
