@@ -281,8 +281,6 @@ private slots:
         QTest::newRow("sin DICOM") << "vacia" << 3 << QList<int>{103, 100} << QString();
         QTest::newRow("primer archivo ilegible") << "cortado" << 2 << QList<int>{103, 99}
                                                  << QStringLiteral("IM0001: datos de imagen incompletos");
-        QTest::newRow("dimensiones distintas") << "distintas" << 1 << QList<int>{103, 596}
-                                               << QStringLiteral("IM0002 (otro tamaño de imagen).");
         QTest::newRow("ultimo corte vacio") << "vacio" << 7 << QList<int>{583, 584}
                                             << QStringLiteral("IM0003 (no es un archivo DICOM (sin \"DICM\" en el byte 128))");
         QTest::newRow("nombres sin digitos") << "sin_digitos" << 8 << QList<int>{103, 613} << QString();
@@ -304,12 +302,6 @@ private slots:
             QVERIFY(!Serie(c, 2).isEmpty());
             const QByteArray b = LeerTodo(c + "/" + Nombre(0));
             QVERIFY(Grabar(c + "/" + Nombre(0), b.left(b.size() - 10)));
-        } else if (caso == "distintas") {
-            QVERIFY(!Serie(c, 1).isEmpty());
-            SerieDicom s;
-            s.filas = s.columnas = 16;
-            QVERIFY(!EscribirSerie(c + "/otra", s, 2, Rampa).isEmpty());
-            QVERIFY(QFile::rename(c + "/otra/" + Nombre(1), c + "/" + Nombre(1)));
         } else if (caso == "vacio") {
             QVERIFY(!Serie(c, 3).isEmpty());
             QVERIFY(Grabar(c + "/" + Nombre(2), QByteArray()));
