@@ -232,14 +232,8 @@ private slots:
     {
         const int columnas = 120, filas = 100, rodajas = 60;
         EspacioProyecto e(VolumenMandibula(columnas, filas, rodajas));
-        QVERIFY(e.proyecto.valido);
+        QVERIFY(MostrarMandibulaClinica(e, columnas));
         Window* w = e.w;
-        std::fill(w->tamano_voxel, w->tamano_voxel + 3, 100.0f / columnas);
-        QVERIFY(w->ActualizarEstadoProyecto());
-        w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
-        QWidget* raiz = w->window();
-        raiz->show();
-        QVERIFY(QTest::qWaitForWindowExposed(raiz));
         QVERIFY(std::fabs(w->escala_mm - 0.02f) < 1e-4f);
 
         // The arch through the phantom's teeth, clicked in the axial view.

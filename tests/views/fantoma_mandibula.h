@@ -3,6 +3,9 @@
 // The benchmarks' jaw phantom and a workspace with it open: air around an elliptic head of soft
 // tissue, a horseshoe bone arch through the lower half of the slices and a row of tooth-like
 // blobs standing on it. 450 columns x 400 rows x 250 slices = 45,000,000 voxels by default.
+#include <QTest>
+#include <QWidget>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -86,6 +89,22 @@ struct EspacioMandibula : EspacioProyecto
     }
     bool cargado = false;
 };
+
+// The jaw phantom `columnas` wide framed as on a clinical CT (100 mm across), opened in every
+// view and shown on screen. False when it cannot be opened or shown.
+inline bool MostrarMandibulaClinica(EspacioProyecto& e, int columnas)
+{
+    Window* w = e.w;
+    if (!e.proyecto.valido)
+        return false;
+    std::fill(w->tamano_voxel, w->tamano_voxel + 3, 100.0f / columnas);
+    if (!w->ActualizarEstadoProyecto())
+        return false;
+    w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
+    QWidget* raiz = w->window();
+    raiz->show();
+    return QTest::qWaitForWindowExposed(raiz);
+}
 
 inline double MilisegundosDesde(std::chrono::steady_clock::time_point t0)
 {

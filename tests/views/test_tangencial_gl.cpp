@@ -89,14 +89,8 @@ private slots:
     void dienteHuesoEImplante()
     {
         EspacioProyecto e(VolumenMandibula(kColumnas, kFilas, kRodajas));
-        QVERIFY(e.proyecto.valido);
+        QVERIFY(MostrarMandibulaClinica(e, kColumnas));
         Window* w = e.w;
-        std::fill(w->tamano_voxel, w->tamano_voxel + 3, 100.0f / kColumnas);
-        QVERIFY(w->ActualizarEstadoProyecto());
-        w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
-        QWidget* raiz = w->window();
-        raiz->show();
-        QVERIFY(QTest::qWaitForWindowExposed(raiz));
 
         // A new arch through the teeth, clicked in the axial view.
         GLWidget* axial = w->glWidgetAxial;
