@@ -88,14 +88,18 @@ int ZoomCuartoDeVoxel(GLWidget* v)
 }
 
 // The edges of the bright run along the row (horizontal) or column through `linea` of the
-// frame: the pixel boundaries where the grey crosses half-way between dark and bright.
+// frame: the pixel boundaries where the grey crosses half-way between dark and bright. Coloured
+// pixels (the view's cut and section lines) are not the volume's and count as dark.
 bool Bordes(const QImage& imagen, bool horizontal, int linea, QPoint* a, QPoint* b)
 {
     const QImage img = imagen.convertToFormat(QImage::Format_RGB32);
     const int n = horizontal ? img.width() : img.height();
     QVector<int> gris(n);
-    for (int i = 0; i < n; ++i)
-        gris[i] = qGray(horizontal ? img.pixel(i, linea) : img.pixel(linea, i));
+    for (int i = 0; i < n; ++i) {
+        const QRgb p = horizontal ? img.pixel(i, linea) : img.pixel(linea, i);
+        const bool neutro = std::abs(qRed(p) - qGreen(p)) < 30 && std::abs(qGreen(p) - qBlue(p)) < 30;
+        gris[i] = neutro ? qGray(p) : 0;
+    }
     const int umbral = (*std::min_element(gris.begin(), gris.end()) + *std::max_element(gris.begin(), gris.end())) / 2;
     int primero = -1, ultimo = -1;
     for (int i = 0; i < n; ++i)
