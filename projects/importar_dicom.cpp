@@ -310,6 +310,16 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
         s.fallo = s.danados.first().fallo;
         return 6;
     }
+    // One slice is no volume: a largest stack of a single slice beside slices of another
+    // orientation (two localizers, radial slices) does not stack.
+    if (pila.size() < 2 && s.orden.fallo == FalloOrden::Ninguno)
+        for (const ArchivoApartado& a : s.apartados)
+            if (a.motivo == MotivoApartado::OtraOrientacion) {
+                s.orden.fallo = FalloOrden::Orientaciones;
+                s.orden.antes = s.orden.archivos.first();
+                s.orden.despues = a.nombre;
+                break;
+            }
     if (s.orden.fallo != FalloOrden::Ninguno)
         return 5;
     // Without positions or Instance Numbers a gap shows only as a file passed over among the

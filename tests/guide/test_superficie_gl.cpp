@@ -13,6 +13,7 @@
 #include "espacio_proyecto.h"
 #include "guia_prueba.h"
 #include "guide/archivo_superficie.h"
+#include "projects/formatos_marcas.h"
 #include "views/glwidget.h"
 
 namespace {
@@ -185,6 +186,9 @@ private slots:
                     v[(size_t(k) * elemento.filas + j) * elemento.columnas + i] = 100;
         };
         QVERIFY(EscribirVolumenPrueba(e.proyecto.carpeta + QStringLiteral("protesis"), elemento));
+        // Coupled where it was scanned: the coupling the project holds.
+        const float sin_giro[3] = {0, 0, 0};
+        e.Escribir(QStringLiteral("trt.txt"), EscribirTransformacion(TransformacionAcople(), sin_giro));
         QVERIFY(w->ActualizarEstadoProyecto());
         GLWidget* principal = w->glWidgetPrincipal;
         w->modo_acople = 1;

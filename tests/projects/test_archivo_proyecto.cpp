@@ -583,8 +583,8 @@ private slots:
         }
     }
 
-    // The steps whose records are lost: the arch, the nerves, the complement's folder and the
-    // coupling; a lost coupling asks to couple again.
+    // The steps whose records are lost: the arch, the nerves and the coupling; a lost coupling
+    // asks to couple again. The complement's folder is only where the chooser starts.
     void pasosPerdidos_data()
     {
         QTest::addColumn<QStringList>("ilegibles");
@@ -593,7 +593,7 @@ private slots:
         QTest::newRow("nothing of a step") << QStringList{"implantes.def", "medidas.def"} << QVector<int>() << false;
         QTest::newRow("the arch") << QStringList{"poligonal.def"} << QVector<int>{0} << false;
         QTest::newRow("the nerves") << QStringList{"nervios.def"} << QVector<int>{1, 2} << false;
-        QTest::newRow("the complement's folder") << QStringList{"ruta_protesis.txt"} << QVector<int>{4} << false;
+        QTest::newRow("the complement's folder") << QStringList{"ruta_protesis.txt"} << QVector<int>() << false;
         QTest::newRow("one transform") << QStringList{"trt_1.txt"} << QVector<int>{7} << true;
         QTest::newRow("the coupling") << QStringList{"trt.txt", "trt_1.txt"} << QVector<int>{7} << true;
     }

@@ -63,7 +63,7 @@ void ImportarDesdeSelector(Window* w, const QString& c, int resultado, int texto
     RespondedorMensajes respuestas;
     respuestas.responder(1, 2);
     QCOMPARE(w->NavegarCarpetasYLeerTomografia(), resultado);
-    QCOMPARE(respuestas.mostrados, texto >= 0 ? 1 : 0);
+    QVERIFY2(respuestas.mostrados == (texto >= 0 ? 1 : 0), qPrintable(respuestas.textos.join(QLatin1String(" || "))));
     if (texto < 0)
         return;
     const QString mostrado = SinBlancos(respuestas.textos[0]);
@@ -371,9 +371,9 @@ private slots:
             << QStringList{": 5)", ": 14."} << ct5 << 14;
         QTest::newRow("14 objetos que no son imagenes, al final") << "objetos_al_final" << 1 << 2.5 << 548
             << QStringList{": 5)", ": 14."} << ct5 << 14;
-        // One stack of one slice each: the first by name is taken, the other named.
-        QTest::newRow("localizadores a 90 grados") << "localizadores" << 1 << double(650.181824f) << 596
-            << QStringList{"6924 (otra orientación)"} << QStringList{"6293"} << 0;
+        // Stacks of one slice each are no volume: refused naming both.
+        QTest::newRow("localizadores a 90 grados") << "localizadores" << 6 << 0.0 << 591
+            << QStringList{"6293", "6924"} << nada << 0;
 
         QTest::newRow("150 a 0.50 mm y 150 a 0.59 mm") << "dos_pasos" << 6 << 0.0 << 593
             << QStringList{"IM149", "IM150", "3.37", "0.545"} << nada << 0;
