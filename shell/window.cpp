@@ -122,13 +122,15 @@ Window::Window(MainWindow* owner)
     // 11. The workspace's progress dialog.
     barra_progreso = new QProgressDialog(QString(), QString(), 0, 100, this, Qt::FramelessWindowHint);
     barra_progreso->move((ancho_area - barra_progreso->width()) / 2, (alto_area - barra_progreso->height()) / 2);
-    barra_progreso->setMinimumDuration(1);
     barra_progreso->setPalette(QPalette(QColor(Qt::gray)));
     barra_progreso->setCancelButton(nullptr);
     barra_progreso->setStyleSheet(estilo_progreso);
     barra_progreso->setAutoReset(true);
     barra_progreso->setAutoClose(false);
+    // A value set under a short minimum duration would show the dialog at once, a grey box
+    // flashing over the starting window: the value comes first, under the default duration.
     barra_progreso->setValue(1);
+    barra_progreso->setMinimumDuration(1);
     barra_progreso->setWindowModality(Qt::WindowModal);
     // Stops the dialog's own show timer: it appears only when an operation shows it.
     barra_progreso->reset();

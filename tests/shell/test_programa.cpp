@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -11,12 +12,16 @@
 
 namespace {
 
-// Polls the display for a viewable window of the program, for up to `espera` ms.
-unsigned long EsperarVentana(const QString& titulo, const QProcess& programa, int espera = 60000)
+// Polls the display for a viewable window of the program, for up to `espera` ms; `vistas`
+// collects every window found under that title on the way.
+unsigned long EsperarVentana(const QString& titulo, const QProcess& programa, int espera = 60000,
+                             QSet<unsigned long>* vistas = nullptr)
 {
     unsigned long v = 0;
     static_cast<void>(QTest::qWaitFor([&]() {
         v = BuscarVentanaX(titulo, QStringLiteral("Dentivox"));
+        if (v && vistas)
+            vistas->insert(v);
         return v || programa.state() != QProcess::Running;
     }, espera));
     return v;
@@ -63,8 +68,17 @@ private slots:
             QProcess programa;
             QVERIFY(Arrancar(programa));
             Detener detener{programa};
-            const unsigned long ventana = EsperarVentana(QStringLiteral("Dentivox"), programa);
+            // Only the main window shows at start: a dialog mapped on the way (the progress
+            // dialog once did) would flash over it and take this close request.
+            QSet<unsigned long> vistas;
+            const unsigned long ventana = EsperarVentana(QStringLiteral("Dentivox"), programa, 60000, &vistas);
             QVERIFY2(ventana, "the main window did not appear");
+            static_cast<void>(QTest::qWaitFor([&]() {
+                vistas.insert(BuscarVentanaX(QStringLiteral("Dentivox"), QStringLiteral("Dentivox")));
+                return Leer(dir.filePath(QStringLiteral("log_dentivox.txt"))).startsWith("La versi");
+            }, 30000));
+            vistas.remove(0);
+            QCOMPARE(vistas.size(), 1);
             QVERIFY(Leer(dir.filePath(QStringLiteral("log_dentivox.txt")))
                         .startsWith("La versi\xc3\xb3n de opengl es \n2\n1\n"));
             // Closing without a project warns once, then the program ends cleanly. The display
