@@ -574,6 +574,19 @@ void TestAcopleDemo::marcasUsuarioSobreLoQueSeVe()
     const CandidatoVoxel diente = BuscarCandidatoPaciente(rayo(paciente_, pareja_t[k3], 3, caja), t, caja, cero, 0,
                                                           0.0f, UmbralMarcadoPaciente(2, 150));
     QVERIFY(diente.encontrado);
+    // Refined as mode 1 refines a mark, the click on the tooth goes to the bead, not the tooth.
+    {
+        std::vector<uint8_t> copia = paciente_.voxeles;
+        const int marca[1][3] = {{diente.voxel[0], diente.voxel[1], diente.voxel[2]}};
+        double refinada[1][3];
+        QVERIFY(RefinarMarcas(copia.data(), paciente_.filas, paciente_.columnas, paciente_.rodajas, marca, 1,
+                              refinada));
+        const double d = std::sqrt(std::pow(refinada[0][0] - pareja_t[k3][0], 2) +
+                                   std::pow(refinada[0][1] - pareja_t[k3][1], 2) +
+                                   std::pow(refinada[0][2] - pareja_t[k3][2], 2)) * mm;
+        std::printf("bead in the tooth: the click refined %.3f mm from the bead's centre\n", d);
+        QVERIFY2(d <= 0.1, qPrintable(QString::number(d)));
+    }
     int clic_t[6][3], colocada_t[6][3], colocada_p[6][3];
     for (int k = 0; k < 6; ++k)
         std::copy(mt[k], mt[k] + 3, clic_t[k]);
