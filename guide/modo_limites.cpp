@@ -21,6 +21,20 @@ GeometriaPanelLimites CalcularGeometriaPanelLimites(float sx, float sy)
     return g;
 }
 
+int UmbralMarcasGuia(int umbral_complemento)
+{
+    return std::clamp(umbral_complemento, 1, 255);
+}
+
+ValoresAjuste ValoresModeloLimites(const ValoresAjuste& modelo, int umbral_complemento)
+{
+    constexpr int ANCHO = 4;
+    ValoresAjuste v = modelo;
+    v[AJ_POS_VENTANA] = UmbralMarcasGuia(umbral_complemento) - 1 + ANCHO / 2;
+    v[AJ_ANCHO_VENTANA] = ANCHO;
+    return v;
+}
+
 float CorteAxialCreacionGuia(char maxilar_inferior, float z_min, float z_max)
 {
     const float corte = maxilar_inferior == 'S' ? 0.5f : -0.5f;

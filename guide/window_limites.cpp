@@ -102,7 +102,6 @@ void IniciarLimites(Window* w)
         return;
     }
 
-    w->umbral_vistas_acople[0] = principal->umbral;
     Window::PantallaAntesDeLimites& antes = w->pantalla_antes_de_limites;
     antes.transparencia_paciente = principal->transparencia_paciente;
     antes.transparencia_modelo = principal->transparencia_modelo;

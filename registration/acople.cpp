@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <thread>
 
@@ -89,18 +90,69 @@ bool RefinarMarcas(unsigned char* volumen, int filas, int columnas, int rodajas,
         const int fondo = CarasEnCero(volumen, fila, rodaja, lo, hi)
                               ? 0
                               : MedianaGris(volumen, fila, rodaja, lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
-        // The bead's brightest voxel: up from the mark while a neighbour is brighter.
-        std::array<int, 3> cima = {marcas[k][0], marcas[k][1], marcas[k][2]};
-        for (bool subio = true; subio;) {
-            subio = false;
-            const std::array<int, 3> desde = cima;
-            for (int d = 0; d < 27; ++d) {
-                const int q[3] = {desde[0] + d % 3 - 1, desde[1] + d / 3 % 3 - 1, desde[2] + d / 9 - 1};
-                if (dentro(q) && byte(q[0], q[1], q[2]) > byte(cima[0], cima[1], cima[2])) {
-                    cima = {q[0], q[1], q[2]};
-                    subio = true;
+        // The bead's brightest voxel: up from a start while a neighbour is brighter.
+        auto subir = [&](std::array<int, 3> cima) {
+            for (bool subio = true; subio;) {
+                subio = false;
+                const std::array<int, 3> desde = cima;
+                for (int d = 0; d < 27; ++d) {
+                    const int q[3] = {desde[0] + d % 3 - 1, desde[1] + d / 3 % 3 - 1, desde[2] + d / 9 - 1};
+                    if (dentro(q) && byte(q[0], q[1], q[2]) > byte(cima[0], cima[1], cima[2])) {
+                        cima = {q[0], q[1], q[2]};
+                        subio = true;
+                    }
                 }
             }
+            return cima;
+        };
+        // Whether the core of a top (below) reaches the faces of the cube about the top, or the
+        // volume's edge: a tooth or bone, no bead.
+        auto nucleo_grande = [&](const std::array<int, 3>& cima) {
+            const int minimo = byte(cima[0], cima[1], cima[2]) - TOLERANCIA_REFINAMIENTO;
+            const int r = RADIO_REFINAMIENTO, lado = 2 * r + 1;
+            std::vector<char> visto(std::size_t(lado) * lado * lado, 0);
+            auto marca = [&](const int q[3]) -> char& {
+                const std::size_t x = std::size_t(q[0] - cima[0] + r), y = std::size_t(q[1] - cima[1] + r),
+                                  z = std::size_t(q[2] - cima[2] + r);
+                return visto[x + std::size_t(lado) * (y + std::size_t(lado) * z)];
+            };
+            pendientes.assign(1, cima);
+            marca(cima.data()) = 1;
+            while (!pendientes.empty()) {
+                const std::array<int, 3> p = pendientes.back();
+                pendientes.pop_back();
+                for (int e = 0; e < 3; ++e)
+                    if (std::abs(p[e] - cima[e]) == r || p[e] == 0 || p[e] == n[e] - 1)
+                        return true;
+                for (int e = 0; e < 3; ++e)
+                    for (int paso : {-1, 1}) {
+                        int q[3] = {p[0], p[1], p[2]};
+                        q[e] += paso;
+                        if (!marca(q) && byte(q[0], q[1], q[2]) >= minimo && byte(q[0], q[1], q[2]) > 0) {
+                            marca(q) = 1;
+                            pendientes.push_back({q[0], q[1], q[2]});
+                        }
+                    }
+            }
+            return false;
+        };
+        std::array<int, 3> cima = subir({marcas[k][0], marcas[k][1], marcas[k][2]});
+        // A mark whose climb ends on a tooth or bone (a click on the edge of a bead that met the
+        // tooth it sits in) climbs again from the brightest voxel within reach of it.
+        if (nucleo_grande(cima)) {
+            std::array<int, 3> inicio = {marcas[k][0], marcas[k][1], marcas[k][2]};
+            const int a = ALCANCE_REFINAMIENTO;
+            for (int dz = -a; dz <= a; ++dz)
+                for (int dy = -a; dy <= a; ++dy)
+                    for (int dx = -a; dx <= a; ++dx) {
+                        const int q[3] = {marcas[k][0] + dx, marcas[k][1] + dy, marcas[k][2] + dz};
+                        if (dx * dx + dy * dy + dz * dz <= a * a && dentro(q) &&
+                            byte(q[0], q[1], q[2]) > byte(inicio[0], inicio[1], inicio[2]))
+                            inicio = {q[0], q[1], q[2]};
+                    }
+            const std::array<int, 3> otra = subir(inicio);
+            if (!nucleo_grande(otra))
+                cima = otra;
         }
         const int pico = byte(cima[0], cima[1], cima[2]);
         if (pico - fondo <= TOLERANCIA_REFINAMIENTO)

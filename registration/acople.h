@@ -21,12 +21,17 @@
 // and of how far above the background a bead must stand.
 constexpr int RADIO_REFINAMIENTO = 8;
 constexpr int TOLERANCIA_REFINAMIENTO = 10;
+// How far from the mark (voxels) its bead is looked for.
+constexpr int ALCANCE_REFINAMIENTO = 4;
 
 // Each mark k (column, row, slice) moves to the grey-weighted centroid of its bead, in voxels
 // with fractions, found within the mark's cube (clipped to the volume) as it is when mark k is
 // reached: the background f is the median grey of the cube's voxels above 0, or 0 when every
 // voxel on the cube's faces is 0 (a bead in air); the top is reached
-// from the mark going to a brighter neighbour while there is one; the core is the voxels within
+// from the mark going to a brighter neighbour while there is one, and when the core of that top
+// (below) reaches the cube's faces (a tooth or bone, no bead) from the brightest voxel within
+// ALCANCE_REFINAMIENTO of the mark (the first met in slice, row, column order) in the same way,
+// if the core of that top does not; the core is the voxels within
 // the tolerance of the top, 6-connected to it, each weighing its grey minus f; the ring, the
 // voxels touching the core, are those the bead fills in part: each weighs its grey (at most the
 // top's) minus the grey of the voxel next out from the core's centre (within f and its own), so

@@ -198,10 +198,9 @@ void Preferencias::Preferencias_Guardar()
     // threshold are what a guide is built from.
     w->RevisarVigenciaGuia();
 
-    // The coupling views follow the new thresholds.
+    // The coupling views follow the new thresholds (limits mode reads the complement's at
+    // each pick).
     const int umbral_complemento = w->glWidgetPrincipal ? w->glWidgetPrincipal->umbral : 0;
-    if (w->modo_limites)
-        w->umbral_vistas_acople[0] = umbral_complemento;
     if (w->marcando_elemento)
         w->umbral_vistas_acople[1] = w->modo_acople == 1 ? w->umbral_marcas : umbral_complemento;
     if (w->marcando_paciente)

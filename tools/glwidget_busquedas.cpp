@@ -4,6 +4,7 @@
 // stores the candidate in the window and repaints.
 #include <QLabel>
 
+#include "guide/modo_limites.h"
 #include "shell/window.h"
 #include "tools/seleccion.h"
 #include "views/ajustes_vista.h"
@@ -95,7 +96,9 @@ void GLWidget::BuscarCursorGuia(float X, float Y)
     const bool antes = w->cursor_guia.encontrado;
     w->cursor_guia.encontrado = false;
     const VolumenBusqueda v{w->Im, w->ctd_columnas_m, w->ctd_filas_m, w->ctd_rodajas_m};
-    const CandidatoVoxel c = BuscarCandidatoGuia(Rayo(this, X, Y), v, MarcoMundo(), w->umbral_vistas_acople[0]);
+    const GLWidget* principal = w->glWidgetPrincipal ? w->glWidgetPrincipal : this;
+    const CandidatoVoxel c =
+        BuscarCandidatoGuia(Rayo(this, X, Y), v, MarcoMundo(), UmbralMarcasGuia(principal->umbral));
     if (c.encontrado) {
         w->cursor_guia = c;
         AplicarCandidatoGuia(MarcasGuiaVentana(), w->cursor_guia, arrastrando);

@@ -66,7 +66,7 @@ void PresionMarcasAcople(GLWidget* v, bool izquierdo, bool derecho)
         volumen = {w->Im, w->ctd_columnas_m, w->ctd_filas_m, w->ctd_rodajas_m};
     const unsigned r = EditarMarcasAcople(paciente ? w->marcas_paciente : w->marcas_elemento, candidato, izquierdo,
                                           derecho, w->modo_acople, volumen, w->umbral_vistas_acople[paciente ? 0 : 1],
-                                          v->caja_volumen);
+                                          w->umbral_marcas, v->caja_volumen);
     if (r & MARCAS_COMPLETAS)
         w->MostrarMensaje(w->textos[paciente ? 415 : 417], w->textos[416]);
     v->update();

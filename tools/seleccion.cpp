@@ -1,6 +1,7 @@
 #include "tools/seleccion.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -521,8 +522,76 @@ float DistanciaVoxeles(const int a[3], const int b[3])
     return float(std::sqrt(s));
 }
 
+bool CentroBolitaCercana(const VolumenBusqueda& v, const int voxel[3], int umbral_bolitas, float centro[3])
+{
+    if (!v.voxeles || v.columnas < 1 || v.filas < 1 || v.rodajas < 1)
+        return false;
+    const int n[3] = {v.columnas, v.filas, v.rodajas};
+    for (int e = 0; e < 3; ++e)
+        if (voxel[e] < 0 || voxel[e] >= n[e])
+            return false;
+    auto gris = [&](const int q[3]) {
+        return int(v.voxeles[std::size_t(q[0]) +
+                             std::size_t(v.columnas) * (std::size_t(q[1]) + std::size_t(v.filas) * std::size_t(q[2]))]);
+    };
+    // The nearest voxel of the threshold within reach.
+    const int a = ALCANCE_BOLITA_MARCA;
+    int semilla[3] = {0, 0, 0}, mejor = a * a + 1;
+    for (int dz = -a; dz <= a; ++dz)
+        for (int dy = -a; dy <= a; ++dy)
+            for (int dx = -a; dx <= a; ++dx) {
+                const int d = dx * dx + dy * dy + dz * dz;
+                const int q[3] = {voxel[0] + dx, voxel[1] + dy, voxel[2] + dz};
+                if (d >= mejor || q[0] < 0 || q[1] < 0 || q[2] < 0 || q[0] >= n[0] || q[1] >= n[1] || q[2] >= n[2] ||
+                    gris(q) < umbral_bolitas)
+                    continue;
+                mejor = d;
+                std::copy(q, q + 3, semilla);
+            }
+    if (mejor > a * a)
+        return false;
+    // Its region, which must not reach the faces of the bead's cube.
+    const int r = RADIO_BOLITA_MARCA;
+    const int lo[3] = {semilla[0] - r, semilla[1] - r, semilla[2] - r};
+    const int hi[3] = {semilla[0] + r, semilla[1] + r, semilla[2] + r};
+    const int lado = 2 * r + 1;
+    std::vector<char> visto(std::size_t(lado) * lado * lado, 0);
+    auto marca = [&](const int q[3]) -> char& {
+        return visto[std::size_t(q[0] - lo[0]) + std::size_t(lado) * (std::size_t(q[1] - lo[1]) +
+                                                                       std::size_t(lado) * std::size_t(q[2] - lo[2]))];
+    };
+    std::vector<std::array<int, 3>> pendientes = {{semilla[0], semilla[1], semilla[2]}};
+    marca(semilla) = 1;
+    double suma[3] = {0.0, 0.0, 0.0};
+    long long cuenta = 0;
+    while (!pendientes.empty()) {
+        const std::array<int, 3> p = pendientes.back();
+        pendientes.pop_back();
+        for (int e = 0; e < 3; ++e)
+            suma[e] += p[e];
+        ++cuenta;
+        for (int e = 0; e < 3; ++e)
+            for (int paso : {-1, 1}) {
+                int q[3] = {p[0], p[1], p[2]};
+                q[e] += paso;
+                if (q[e] < 0 || q[e] >= n[e] || gris(q) < umbral_bolitas)
+                    continue;
+                if (q[e] == lo[e] || q[e] == hi[e])
+                    return false;
+                if (marca(q))
+                    continue;
+                marca(q) = 1;
+                pendientes.push_back({q[0], q[1], q[2]});
+            }
+    }
+    for (int e = 0; e < 3; ++e)
+        centro[e] = float(suma[e] / double(cuenta));
+    return true;
+}
+
 unsigned EditarMarcasAcople(MarcasAcople& marcas, const CandidatoVoxel& candidato, bool izquierdo, bool derecho,
-                            int modo_acople, const VolumenBusqueda& volumen, int umbral, const float caja[6])
+                            int modo_acople, const VolumenBusqueda& volumen, int umbral, int umbral_bolitas,
+                            const float caja[6])
 {
     if (!candidato.encontrado)
         return 0;
@@ -555,6 +624,11 @@ unsigned EditarMarcasAcople(MarcasAcople& marcas, const CandidatoVoxel& candidat
         VoxelACaja(caja, centroide, volumen.columnas, volumen.filas, volumen.rodajas, posicion);
         for (int k = 0; k < 3; ++k)
             voxel[k] = int(c[k]);
+    } else if (modo_acople == 2 && CentroBolitaCercana(volumen, candidato.voxel, umbral_bolitas, c)) {
+        const double centro[3] = {c[0], c[1], c[2]};
+        VoxelACaja(caja, centro, volumen.columnas, volumen.filas, volumen.rodajas, posicion);
+        for (int k = 0; k < 3; ++k)
+            voxel[k] = int(std::lround(c[k]));
     }
     const int i = marcas.ctd_marcas;
     for (int k = 0; k < 3; ++k) {

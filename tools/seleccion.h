@@ -208,13 +208,27 @@ struct VolumenBusqueda
 // Euclidean distance of two voxel index triples.
 float DistanciaVoxeles(const int a[3], const int b[3]);
 
+// The bead a mark is meant for: the nearest voxel at or above `umbral_bolitas` within
+// ALCANCE_BOLITA_MARCA voxels of `voxel` (the first of equal distances in slice, row, column
+// order), and the voxels at or above that threshold 6-connected to it. A bead is small: its
+// region stays inside the cube of half side RADIO_BOLITA_MARCA about that voxel, so that a tooth
+// or bone as bright runs out of it and is no bead (of a bead the volume's edge cuts, the part
+// inside counts). True with the mean (column, row, slice) of the region's voxels in `centro`;
+// false, `centro` untouched, when there is no bead.
+constexpr int ALCANCE_BOLITA_MARCA = 4;
+constexpr int RADIO_BOLITA_MARCA = 8;
+bool CentroBolitaCercana(const VolumenBusqueda& v, const int voxel[3], int umbral_bolitas, float centro[3]);
+
 // Coupling marks. Right held: the first mark within 16 voxels of the candidate is deleted. Left
-// held: with six marks the result says so (nothing added); otherwise the candidate (in mode 1
-// moved to the centroid of the bright voxels around it in `volumen`, its position in `caja`)
-// is appended.
+// held: with six marks the result says so (nothing added); otherwise the candidate is appended:
+// in mode 1 moved to the centroid of the voxels at or above `umbral` around it in `volumen`; in
+// mode 2 a candidate by a bead of `umbral_bolitas` (CentroBolitaCercana: a click on the bead's
+// edge that met the tooth it sits in) lands at that bead's centre, at its nearest voxel; any
+// other stays as placed. A moved mark's position is its centre's in `caja`.
 enum : unsigned { MARCA_BORRADA = 1u, MARCA_AGREGADA = 2u, MARCAS_COMPLETAS = 4u };
 unsigned EditarMarcasAcople(MarcasAcople& marcas, const CandidatoVoxel& candidato, bool izquierdo, bool derecho,
-                            int modo_acople, const VolumenBusqueda& volumen, int umbral, const float caja[6]);
+                            int modo_acople, const VolumenBusqueda& volumen, int umbral, int umbral_bolitas,
+                            const float caja[6]);
 
 // The guide boundary marks of a workspace, by reference.
 struct MarcasGuiaRef

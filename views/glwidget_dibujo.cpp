@@ -7,6 +7,7 @@
 #include <QOpenGLShaderProgram>
 #include <cstring>
 
+#include "guide/modo_limites.h"
 #include "registration/dialogos_acople.h"
 #include "shell/idioma.h"
 #include "shell/window.h"
@@ -95,10 +96,14 @@ void GLWidget::PasadaVolumen(bool modelo, int modo, unsigned textura, const QMat
     else
         ArmarGeometriaCortes();
 
-    const UniformesVolumen u = CalcularUniformes(modelo ? ValoresModelo(*this) : ValoresPaciente(*this), ventana_media);
+    const Window* w = depende_de;
+    ValoresAjuste valores = modelo ? ValoresModelo(*this) : ValoresPaciente(*this);
+    // Limits mode shows the element as its boundary marks are picked: from the threshold up.
+    if (modelo && tipo_vista == VISTA_PRINCIPAL && w->modo_limites)
+        valores = ValoresModeloLimites(valores, umbral);
+    const UniformesVolumen u = CalcularUniformes(valores, ventana_media);
     const int n_mayor = qMax(dims_volumen[0], qMax(dims_volumen[1], dims_volumen[2]));
     const int vista = seccion_modelo ? VISTA_SECCION : tipo_vista;
-    const Window* w = depende_de;
     const float correccion = CorreccionOpacidad(vista, paso_cortes, w->semilargo_panoramica, n_mayor);
     float curva[CTD_NIVELES_CURVA][4];
     CurvaVolumen(u, correccion, modo == 2 ? kTinteComplemento : kTinteGris, curva);

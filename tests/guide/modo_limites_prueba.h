@@ -140,7 +140,6 @@ inline void VerificarIniciado(Window* w)
     QVERIFY(w->Im);
     QCOMPARE(w->usos_Im, 1);
     QCOMPARE(w->ctd_marcas_guia, 3);
-    QCOMPARE(w->umbral_vistas_acople[0], 123);
     QCOMPARE(principal->transparencia_paciente, 0);
     QCOMPARE(principal->transparencia_modelo, 50);
     QCOMPARE(principal->transparencia_nervios, 0);

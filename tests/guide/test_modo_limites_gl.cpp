@@ -1,8 +1,12 @@
-// Limits mode on a loaded project with real views: the start and its refusals, the marks an
-// exit cannot write, the mode-2 step flags, and the panel's geometry and pictures.
+// Limits mode on a loaded project with real views: the start and its refusals, the threshold
+// the boundary marks are picked with, the marks an exit cannot write, the mode-2 step flags, and
+// the panel's geometry and pictures.
+#include <QAction>
+#include <QLineEdit>
 #include <QtTest>
 
 #include "modo_limites_prueba.h"
+#include "shell/preferencias.h"
 
 class TestLimitesGL : public QObject
 {
@@ -17,6 +21,7 @@ private slots:
     void panel();
     void inicioRechazado_data();
     void inicioRechazado();
+    void umbralDelModelo();
     void marcasSinGrabar();
     void pasosModo2_data();
     void pasosModo2();
@@ -174,6 +179,84 @@ void TestLimitesGL::inicioRechazado()
     QVERIFY(w->glWidgetPanoramica->isVisible());
     QVERIFY(w->glWidgetAxial->isVisible());
     QCOMPARE(w->ctd_marcas_guia, 0);
+}
+
+void TestLimitesGL::umbralDelModelo()
+{
+    // The element of a mode-2 project as a scanned guide is: an acrylic block (grey 48, about
+    // 130 HU) in air, a bead (170) in one corner, well away from the view's centre.
+    VolumenPrueba v;
+    v.generador = [&v](uint8_t* voxeles) {
+        for (int z = 4; z < 20; ++z)
+            for (int y = 4; y < 28; ++y)
+                for (int x = 4; x < 36; ++x) {
+                    const bool bolita = x >= 30 && x < 35 && y >= 22 && y < 27 && z >= 14 && z < 19;
+                    voxeles[(std::size_t(z) * v.filas + y) * v.columnas + x] = bolita ? 170 : 48;
+                }
+    };
+    EscenaVistas e(v);
+    QVERIFY(e.cargado);
+    Window* w = e.w;
+    GLWidget* principal = w->glWidgetPrincipal;
+    QVERIFY(e.CargarElementoModo2(true));
+    // The complement's threshold as a project opens with it: its own grey levels, nothing saved.
+    principal->CalibrarComplemento();
+    QVERIFY2(principal->umbral > 0 && principal->umbral <= 48, qPrintable(QString::number(principal->umbral)));
+    QVERIFY(e.Mostrar());
+    w->boton_limites_guia->click();
+    QVERIFY(w->modo_limites);
+    QCOMPARE(w->ctd_marcas_guia, 0);
+    // The picture shows the acrylic, not the bead alone: light about the view's centre (the
+    // mean grey, past the small boundary marks drawn there).
+    auto luz_centro = [&](const QString& nombre) {
+        const QImage imagen = principal->grabFramebuffer();
+        GuardarCaptura(imagen, nombre);
+        int luz = 0;
+        const QPoint c = imagen.rect().center();
+        for (int dy = -10; dy <= 10; ++dy)
+            for (int dx = -10; dx <= 10; ++dx)
+                luz += qGray(imagen.pixel(c.x() + dx, c.y() + dy));
+        return luz / (21 * 21);
+    };
+    QVERIFY2(luz_centro(QStringLiteral("limites_inicio")) > 40, "the acrylic shows");
+
+    // Shift held over the model, then a click: a boundary mark on the acrylic.
+    const QPoint centro = principal->rect().center();
+    auto mover = [&](QPoint p) {
+        QMouseEvent m(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(principal, &m);
+        return w->cursor_guia;
+    };
+    QTest::keyPress(principal, Qt::Key_Shift);
+    QVERIFY(principal->shift_presionado);
+    CandidatoVoxel c = mover(centro);
+    QVERIFY(c.encontrado);
+    QCOMPARE(c.gris, 48);
+    QTest::mouseClick(principal, Qt::LeftButton, Qt::ShiftModifier, centro);
+    QCOMPARE(w->ctd_marcas_guia, 1);
+
+    // A threshold saved in Preferences above the acrylic and back below it: the pick follows at
+    // once, without leaving the mode.
+    auto umbral_hu = [&](const QString& hu) {
+        w->accion_fijar_preferencias->trigger();
+        w->preferencias->campo_uh_complemento->setText(hu);
+        w->preferencias->boton_guardar->click();
+        w->preferencias->hide();
+        QTest::keyPress(principal, Qt::Key_Shift);
+    };
+    umbral_hu(QStringLiteral("2529"));
+    QCOMPARE(principal->umbral, 149);
+    QVERIFY(w->modo_limites);
+    QVERIFY(!mover(centro + QPoint(1, 0)).encontrado);
+    QVERIFY2(luz_centro(QStringLiteral("limites_umbral_alto")) < 20, "the acrylic below the threshold hides");
+    umbral_hu(QStringLiteral("100"));
+    QCOMPARE(principal->umbral, 46);
+    c = mover(centro);
+    QVERIFY(c.encontrado);
+    QCOMPARE(c.gris, 48);
+    QTest::mouseClick(principal, Qt::LeftButton, Qt::ShiftModifier, centro + QPoint(20, 0));
+    QCOMPARE(w->ctd_marcas_guia, 2);
+    QTest::keyRelease(principal, Qt::Key_Shift);
 }
 
 void TestLimitesGL::marcasSinGrabar()

@@ -69,6 +69,7 @@ class TestAcople : public QObject
 private slots:
     void refinamiento_data();
     void refinamiento();
+    void refinamientoDesdeElDiente();
     void refinamientoFueraNoTocaNada_data();
     void refinamientoFueraNoTocaNada();
     void emparejamiento_data();
@@ -157,6 +158,22 @@ void TestAcople::refinamiento()
     }
     if (caso == 3)
         QCOMPARE(int(v.At(23, 13, 10)), 200);
+}
+
+// A click on the edge of a bead that met the tooth it touches (grey 120, columns 19..22, taller
+// than the cube), three voxels from the bead's full voxels: refined on the bead, not on the tooth
+// (the bead's side against the tooth weighs less: within 0.15 voxel).
+void TestAcople::refinamientoDesdeElDiente()
+{
+    Volumen v(30, 40, 20, 50);
+    v.Bolita(kBolita, 3.0, 150);
+    v.Caja(19, 5, 0, 22, 25, 19, 120);
+    const int m[1][3] = {{20, 13, 10}};
+    double salida[1][3] = {};
+    QVERIFY(RefinarMarcas(v.v.get(), v.filas, v.columnas, v.rodajas, m, 1, salida));
+    const double d = std::sqrt(std::pow(salida[0][0] - kBolita[0], 2) + std::pow(salida[0][1] - kBolita[1], 2) +
+                               std::pow(salida[0][2] - kBolita[2], 2));
+    QVERIFY2(d <= 0.15, qPrintable(QString::number(d)));
 }
 
 void TestAcople::refinamientoFueraNoTocaNada_data()

@@ -540,9 +540,9 @@ void TestAcopleDemo::marcasUsuarioSobreLoQueSeVe()
         QVERIFY2(distancia(mp[k], bolita_p[k]) <= en_bolita, qPrintable(QString::number(distancia(mp[k], bolita_p[k]))));
     }
 
-    auto acoplar = [&](const int marcas_p[6][3], Medida* m) {
+    auto acoplar_con = [&](const int marcas_t[6][3], const int marcas_p[6][3], Medida* m) {
         double T[6][3], P[6][3];
-        MarcasReales(mt, 6, T);
+        MarcasReales(marcas_t, 6, T);
         MarcasReales(marcas_p, 6, P);
         int pareja[6] = {}, ctd = 0;
         EmparejarMarcas(P, 6, T, 6, pareja, &ctd);
@@ -554,6 +554,7 @@ void TestAcopleDemo::marcasUsuarioSobreLoQueSeVe()
         *m = Medir(AjusteAcople(P, T, pareja, 6, angulos), bolita_p, pareja_t);
         return true;
     };
+    auto acoplar = [&](const int marcas_p[6][3], Medida* m) { return acoplar_con(mt, marcas_p, m); };
     Medida antes, ahora;
     if (acoplar(umbral_solo, &antes))
         std::printf("threshold %d alone: beads off by mean %.3f, max %.3f mm\n", umbral_complemento, antes.bolita_media,
@@ -564,6 +565,72 @@ void TestAcopleDemo::marcasUsuarioSobreLoQueSeVe()
     std::printf("marks on what the view shows: beads off by mean %.3f, max %.3f mm, channels by up to %.3f mm\n",
                 ahora.bolita_media, ahora.bolita_max, ahora.canal_max);
     QVERIFY2(ahora.bolita_max <= en_bolita, qPrintable(QString::number(ahora.bolita_max)));
+
+    // The patient's bead that sits in a tooth (202, 129, 64) clicked from the side where the ray
+    // meets the tooth before the bead: the pick is on the tooth. Mode 2 places every click as
+    // the press does: a mark by a bead (of the radiopacity threshold) lands at its centre.
+    const int k3 = int(std::find(kOrden, kOrden + 6, 3) - kOrden);
+    float caja[6];
+    const CandidatoVoxel diente = BuscarCandidatoPaciente(rayo(paciente_, pareja_t[k3], 3, caja), t, caja, cero, 0,
+                                                          0.0f, UmbralMarcadoPaciente(2, 150));
+    QVERIFY(diente.encontrado);
+    // Refined as mode 1 refines a mark, the click on the tooth goes to the bead, not the tooth.
+    {
+        std::vector<uint8_t> copia = paciente_.voxeles;
+        const int marca[1][3] = {{diente.voxel[0], diente.voxel[1], diente.voxel[2]}};
+        double refinada[1][3];
+        QVERIFY(RefinarMarcas(copia.data(), paciente_.filas, paciente_.columnas, paciente_.rodajas, marca, 1,
+                              refinada));
+        const double d = std::sqrt(std::pow(refinada[0][0] - pareja_t[k3][0], 2) +
+                                   std::pow(refinada[0][1] - pareja_t[k3][1], 2) +
+                                   std::pow(refinada[0][2] - pareja_t[k3][2], 2)) * mm;
+        std::printf("bead in the tooth: the click refined %.3f mm from the bead's centre\n", d);
+        QVERIFY2(d <= 0.1, qPrintable(QString::number(d)));
+    }
+    int clic_t[6][3], colocada_t[6][3], colocada_p[6][3];
+    for (int k = 0; k < 6; ++k)
+        std::copy(mt[k], mt[k] + 3, clic_t[k]);
+    std::copy(diente.voxel, diente.voxel + 3, clic_t[k3]);
+    MarcasAcople marcas_t, marcas_p;
+    for (int k = 0; k < 6; ++k) {
+        CandidatoVoxel ct, cp;
+        ct.encontrado = cp.encontrado = true;
+        std::copy(clic_t[k], clic_t[k] + 3, ct.voxel);
+        std::copy(mp[k], mp[k] + 3, cp.voxel);
+        QCOMPARE(EditarMarcasAcople(marcas_t, ct, true, false, 2, t, UmbralMarcadoPaciente(2, 150), 150, caja),
+                 unsigned(MARCA_AGREGADA));
+        QCOMPARE(EditarMarcasAcople(marcas_p, cp, true, false, 2, p, umbral_complemento, 150, caja),
+                 unsigned(MARCA_AGREGADA));
+        std::copy(marcas_t.voxeles[k], marcas_t.voxeles[k] + 3, colocada_t[k]);
+        std::copy(marcas_p.voxeles[k], marcas_p.voxeles[k] + 3, colocada_p[k]);
+    }
+    std::printf("bead in the tooth: the click meets the tooth %.2f mm from the bead's centre (grey %d); the mark "
+                "lands %.2f mm from it\n",
+                distancia(diente.voxel, pareja_t[k3]), diente.gris, distancia(colocada_t[k3], pareja_t[k3]));
+    QVERIFY2(distancia(diente.voxel, pareja_t[k3]) > en_bolita, "the click is on the tooth");
+    Medida clics, colocadas;
+    QVERIFY(acoplar_con(clic_t, mp, &clics));
+    QVERIFY(acoplar_con(colocada_t, colocada_p, &colocadas));
+    int en_bolitas = 0;
+    for (int k = 0; k < 6; ++k) {
+        en_bolitas += distancia(clic_t[k], pareja_t[k]) <= en_bolita;
+        en_bolitas += distancia(mp[k], bolita_p[k]) <= en_bolita;
+    }
+    std::printf("clicks as placed: %d of 12 on beads, beads off by mean %.3f, max %.3f mm; marks placed: beads off "
+                "by mean %.3f, max %.3f mm, channels by up to %.3f mm\n",
+                en_bolitas, clics.bolita_media, clics.bolita_max, colocadas.bolita_media, colocadas.bolita_max,
+                colocadas.canal_max);
+    // Every placed mark on its bead's centre (the nearest voxel: within half a voxel's diagonal),
+    // and the fit close to the truth: what is left comes from marks kept as whole voxels.
+    for (int k = 0; k < 6; ++k)
+        std::printf("  mark %d placed: patient %.2f mm, complement %.2f mm from the bead's centre\n", k,
+                    distancia(colocada_t[k], pareja_t[k]), distancia(colocada_p[k], bolita_p[k]));
+    for (int k = 0; k < 6; ++k) {
+        QVERIFY2(distancia(colocada_t[k], pareja_t[k]) <= 0.9 * mm, qPrintable(QString::number(k)));
+        QVERIFY2(distancia(colocada_p[k], bolita_p[k]) <= 0.9 * mm, qPrintable(QString::number(k)));
+    }
+    QVERIFY2(colocadas.bolita_media <= 0.2 && colocadas.bolita_max <= 0.3,
+             qPrintable(QString::number(colocadas.bolita_max)));
 }
 
 QTEST_APPLESS_MAIN(TestAcopleDemo)

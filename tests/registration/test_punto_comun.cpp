@@ -131,8 +131,8 @@ void TestPuntoComun::bolitaEnTodosLosPasos()
         const CandidatoVoxel b =
             BuscarCandidatoElemento(RayoVertical(dibujado_p, p.caja), p.Busqueda(), p.caja, sin_centro, kUmbral);
         QVERIFY(a.encontrado && b.encontrado);
-        QCOMPARE(EditarMarcasAcople(marcas_t, a, true, false, 1, t.Busqueda(), kUmbral, t.caja), unsigned(MARCA_AGREGADA));
-        QCOMPARE(EditarMarcasAcople(marcas_p, b, true, false, 1, p.Busqueda(), kUmbral, p.caja), unsigned(MARCA_AGREGADA));
+        QCOMPARE(EditarMarcasAcople(marcas_t, a, true, false, 1, t.Busqueda(), kUmbral, kUmbral, t.caja), unsigned(MARCA_AGREGADA));
+        QCOMPARE(EditarMarcasAcople(marcas_p, b, true, false, 1, p.Busqueda(), kUmbral, kUmbral, p.caja), unsigned(MARCA_AGREGADA));
         peor_marca = std::max({peor_marca, DistanciaMm(dibujado_t[k], marcas_t.posiciones[k]),
                                DistanciaMm(dibujado_p, marcas_p.posiciones[k])});
         QVERIFY2(DistanciaMm(dibujado_t[k], marcas_t.posiciones[k]) <= 0.05,

@@ -571,30 +571,77 @@ private slots:
     {
         MarcasAcople m;
         const Volumen32 vol;
-        unsigned r = EditarMarcasAcople(m, Candidato(5, 5, 5), true, false, 2, vol.B(), 128, kCaja);
+        unsigned r = EditarMarcasAcople(m, Candidato(5, 5, 5), true, false, 2, vol.B(), 128, 150, kCaja);
         QCOMPARE(r, unsigned(MARCA_AGREGADA));
-        r = EditarMarcasAcople(m, Candidato(8, 5, 5), true, false, 2, vol.B(), 128, kCaja);
+        r = EditarMarcasAcople(m, Candidato(8, 5, 5), true, false, 2, vol.B(), 128, 150, kCaja);
         QCOMPARE(m.ctd_marcas, 2);
-        r = EditarMarcasAcople(m, Candidato(7, 5, 5), false, true, 2, vol.B(), 128, kCaja);
+        r = EditarMarcasAcople(m, Candidato(7, 5, 5), false, true, 2, vol.B(), 128, 150, kCaja);
         QCOMPARE(r, unsigned(MARCA_BORRADA));
         QCOMPARE(m.ctd_marcas, 1);
         QCOMPARE(m.voxeles[0][0], 8);
         CandidatoVoxel sin = Candidato(8, 5, 5);
         sin.encontrado = false;
-        QCOMPARE(EditarMarcasAcople(m, sin, true, true, 2, vol.B(), 128, kCaja), 0u);
+        QCOMPARE(EditarMarcasAcople(m, sin, true, true, 2, vol.B(), 128, 150, kCaja), 0u);
         while (m.ctd_marcas < 6)
-            EditarMarcasAcople(m, Candidato(8, 5, 5), true, false, 2, vol.B(), 128, kCaja);
-        r = EditarMarcasAcople(m, Candidato(30, 30, 30), true, false, 2, vol.B(), 128, kCaja);
+            EditarMarcasAcople(m, Candidato(8, 5, 5), true, false, 2, vol.B(), 128, 150, kCaja);
+        r = EditarMarcasAcople(m, Candidato(30, 30, 30), true, false, 2, vol.B(), 128, 150, kCaja);
         QCOMPARE(r, unsigned(MARCAS_COMPLETAS));
         QCOMPARE(m.ctd_marcas, 6);
 
         // Radiopaque marks: the candidate at the cube's corner becomes the cube's centroid (the
         // 17-voxel window from voxel (12,12,12) holds the whole cube).
         MarcasAcople m1;
-        r = EditarMarcasAcople(m1, Candidato(12, 12, 12), true, false, 1, vol.B(), 128, kCaja);
+        r = EditarMarcasAcople(m1, Candidato(12, 12, 12), true, false, 1, vol.B(), 128, 150, kCaja);
         QCOMPARE(r, unsigned(MARCA_AGREGADA));
         QCOMPARE(m1.voxeles[0][0], 15);
         QVERIFY(std::fabs(m1.posiciones[0][2] - (-1.0f + 2.0f * 15.5f / 31.0f)) < 1e-5f);
+    }
+
+    // User marks (mode 2) on a bead of radius 3 (grey 170) sunk 2 voxels into a tooth: a press
+    // that met the tooth beside the bead, or the bead itself, lands at the bead's centre; a press
+    // out of reach of it, or by a tooth as bright as the bead, stays as placed.
+    void marcaEnBolita_data()
+    {
+        QTest::addColumn<int>("gris_diente");
+        QTest::addColumn<QVector<int>>("candidato");
+        QTest::addColumn<QVector<int>>("esperado");
+        const QVector<int> centro = {17, 16, 16};
+        QTest::newRow("tooth beside the bead") << 119 << QVector<int>{13, 17, 15} << centro;
+        QTest::newRow("tooth, reach's end") << 119 << QVector<int>{10, 16, 16} << centro;
+        QTest::newRow("bead's edge") << 119 << QVector<int>{19, 18, 17} << centro;
+        QTest::newRow("tooth, out of reach") << 119 << QVector<int>{9, 16, 16} << QVector<int>{9, 16, 16};
+        QTest::newRow("air beside the bead") << 119 << QVector<int>{23, 16, 16} << centro;
+        QTest::newRow("tooth as bright as the bead") << 200 << QVector<int>{13, 17, 15}
+                                                   << QVector<int>{13, 17, 15};
+    }
+    void marcaEnBolita()
+    {
+        QFETCH(int, gris_diente);
+        QFETCH(QVector<int>, candidato);
+        QFETCH(QVector<int>, esperado);
+        // A tooth x 4..15, y 10..22, z 4..27; the bead about (17, 16, 16).
+        Volumen32 vol(0, 0);
+        for (int z = 0; z < 32; ++z)
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x) {
+                    const int dx = x - 17, dy = y - 16, dz = z - 16;
+                    unsigned char& g = vol.v[size_t(x + 32 * (y + 32 * z))];
+                    if (x >= 4 && x <= 15 && y >= 10 && y <= 22 && z >= 4 && z <= 27)
+                        g = static_cast<unsigned char>(gris_diente);
+                    if (dx * dx + dy * dy + dz * dz <= 9)
+                        g = 170;
+                }
+        MarcasAcople m;
+        const unsigned r = EditarMarcasAcople(m, Candidato(candidato[0], candidato[1], candidato[2]), true, false, 2,
+                                              vol.B(), 85, 150, kCaja);
+        QCOMPARE(r, unsigned(MARCA_AGREGADA));
+        QCOMPARE((QVector<int>{m.voxeles[0][0], m.voxeles[0][1], m.voxeles[0][2]}), esperado);
+        // A moved mark is drawn at the bead's centre in the box; one as placed keeps its place.
+        const bool movida = esperado != candidato;
+        for (int k = 0; k < 3; ++k) {
+            const float en_caja = movida ? -1.0f + 2.0f * (float(esperado[k]) + 0.5f) / 32.0f : float(candidato[k]) / 10.0f;
+            QVERIFY2(std::fabs(m.posiciones[0][k] - en_caja) < 1e-5f, qPrintable(QString::number(m.posiciones[0][k])));
+        }
     }
 
     // The guide boundary: closing, dragging, inserting, deleting, the 64 limit.
