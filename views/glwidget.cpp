@@ -118,6 +118,11 @@ void GLWidget::resizeGL(int, int)
     // Every frame sets its own viewport from the workspace layout. The framebuffer was made
     // anew for the size and holds nothing yet: black until a frame is drawn, should the drawing
     // be held then, never whatever the memory held before.
+    VaciarCuadro();
+}
+
+void GLWidget::VaciarCuadro()
+{
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
