@@ -115,10 +115,12 @@ private slots:
             if (dialogo == 0) {
                 w->MostrarMensaje(w->textos[125], w->textos[126]);
             } else {
-                // A guide build from the complement, which holds the views' drawing while it
-                // runs, tells that the coupling file cannot be read (the project has none).
+                // The guide's Create button in coupling mode 1, the complement shown: the build,
+                // which holds the views' drawing while it runs, tells that the coupling file
+                // cannot be read (the project has none).
+                w->modo_acople = 1;
                 w->glWidgetPrincipal->ver_protesis = true;
-                w->glWidgetPrincipal->CrearGuiaDesdeProtesis();
+                w->CrearGuiaQuirurgica();
                 QVERIFY(!w->guia_creada);
             }
         } else {
