@@ -69,7 +69,10 @@ bool GLWidget::InicializarVista()
         escala = 100;
         paso_cortes = 0.01f;
         if (!CargarGeometriaVolumen()) {
-            listo_para_dibujar = false;   // no volume to draw
+            // No volume to draw: nor the picture of the one shown before.
+            listo_para_dibujar = false;
+            makeCurrent();
+            VaciarCuadro();
             return false;
         }
         // Inside an open project (a prosthesis import) its measurements stay.
@@ -83,6 +86,8 @@ bool GLWidget::InicializarVista()
         paso_cortes = paso_cortes_fino;
         if (!CargarDatosVista(tipo_vista)) {
             listo_para_dibujar = false;
+            makeCurrent();
+            VaciarCuadro();
             return false;
         }
         if (tipo_vista == VISTA_PRINCIPAL) {

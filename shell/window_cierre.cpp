@@ -47,9 +47,7 @@ void VaciarCuadro(GLWidget* v)
     if (!v || !v->context())
         return;
     v->makeCurrent();
-    QOpenGLFunctions* f = v->context()->functions();
-    f->glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    f->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    v->VaciarCuadro();
     v->doneCurrent();
 }
 

@@ -13,6 +13,10 @@ GLWidget::GLWidget(int tipo, Window* padre)
     : QOpenGLWidget(padre), depende_de(padre), tipo_vista(tipo)
 {
     setMouseTracking(true);
+    // A frame held back (the view not ready, or the drawing held during a long operation) keeps
+    // the last picture: by default the framebuffer is cleared before each paint, and a view
+    // repainted then under a message or a progress dialog would show black.
+    setUpdateBehavior(QOpenGLWidget::PartialUpdate);
 }
 
 GLWidget::~GLWidget()
@@ -111,7 +115,16 @@ void GLWidget::initializeGL()
 
 void GLWidget::resizeGL(int, int)
 {
-    // Every frame sets its own viewport from the workspace layout.
+    // Every frame sets its own viewport from the workspace layout. The framebuffer was made
+    // anew for the size and holds nothing yet: black until a frame is drawn, should the drawing
+    // be held then, never whatever the memory held before.
+    VaciarCuadro();
+}
+
+void GLWidget::VaciarCuadro()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void GLWidget::P0Control()

@@ -660,6 +660,10 @@ public:
     void RotarPasoX(int orden);
     void RotarPasoY(int orden);
 
+    // Blacks out the view's picture, its context current: what a view shows while it has
+    // nothing of its own to draw, never an earlier picture.
+    void VaciarCuadro();
+
 public slots:
     void cleanup();
     void P0Control();
