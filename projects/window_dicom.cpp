@@ -89,16 +89,34 @@ QString Pasado(const ArchivoPasado& p, const QString* textos)
 }
 
 // Names at most a few files, then how many more there are.
-QString ListaPasados(const QVector<ArchivoPasado>& pasados, const QString* textos)
+QString ListaCorta(const QStringList& nombrados)
 {
     constexpr int kNombrados = 4;
-    QStringList nombres;
-    for (int i = 0; i < pasados.size() && i < kNombrados; ++i)
-        nombres << Pasado(pasados[i], textos);
-    QString lista = nombres.join(QStringLiteral(", "));
-    if (pasados.size() > kNombrados)
-        lista += QStringLiteral(" (+%1)").arg(pasados.size() - kNombrados);
+    QString lista = nombrados.mid(0, kNombrados).join(QStringLiteral(", "));
+    if (nombrados.size() > kNombrados)
+        lista += QStringLiteral(" (+%1)").arg(nombrados.size() - kNombrados);
     return lista;
+}
+
+QString ListaPasados(const QVector<ArchivoPasado>& pasados, const QString* textos)
+{
+    QStringList nombres;
+    for (const ArchivoPasado& p : pasados)
+        nombres << Pasado(p, textos);
+    return ListaCorta(nombres);
+}
+
+// The slices set apart from the stack imported, with why.
+QString ListaApartados(const QVector<ArchivoApartado>& apartados, const QString* textos)
+{
+    QStringList nombres;
+    for (const ArchivoApartado& a : apartados) {
+        const int entrada = a.motivo == MotivoApartado::OtroTamano        ? 610
+                            : a.motivo == MotivoApartado::OtraOrientacion ? 611
+                                                                          : 612;
+        nombres << a.nombre + QStringLiteral(" (") + textos[entrada] + QLatin1Char(')');
+    }
+    return ListaCorta(nombres);
 }
 
 // How the messages name a series: its description, else its number, else its first file.
@@ -145,6 +163,10 @@ void RegistrarSerie(const QString& carpeta, const SerieListada& s, const QString
         log(QStringLiteral("Serie DICOM %1: pasado por alto %2").arg(carpeta, Pasado(p, textos)));
     for (const ArchivoPasado& p : s.objetos)
         log(QStringLiteral("Serie DICOM %1: dejado fuera %2").arg(carpeta, Pasado(p, textos)));
+    for (const ArchivoPasado& p : s.danados)
+        log(QStringLiteral("Serie DICOM %1: ilegible %2").arg(carpeta, Pasado(p, textos)));
+    if (!s.apartados.isEmpty())
+        log(QStringLiteral("Serie DICOM %1: apartados de la pila %2").arg(carpeta, ListaApartados(s.apartados, textos)));
     if (!s.uid_serie.isEmpty() || !s.otras_series.isEmpty())
         log(QStringLiteral("Serie DICOM %1: importada la serie %2 (%3); %4 archivos de otras series dejados fuera: %5")
                 .arg(carpeta, QString::fromLatin1(s.uid_serie), EtiquetaSerie(s, textos))
@@ -211,8 +233,14 @@ void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& des
     // A gap or a double in the series: nothing was written.
     if (resultado == 5)
         MostrarMensaje(textos[es_protesis ? 98 : 103], TextoSerieIncompleta(r.serie, textos));
-    // Files of another series or other objects were left out: say which series was imported;
-    // and that a tilted series is not corrected.
+    // Files that may be slices of the series cannot be read: nothing was written.
+    if (resultado == 6)
+        MostrarMensaje(textos[583], textos[584].arg(ListaPasados(r.serie.danados, textos)));
+    // DICOM files there are, but none named as a slice.
+    if (resultado == 7)
+        MostrarMensaje(textos[es_protesis ? 98 : 103], textos[613].arg(r.serie.sin_digito));
+    // Files of another series or other objects were left out: say which series was imported,
+    // which of its slices were set apart; and that a tilted series is not corrected.
     if (resultado == 0) {
         QStringList lineas;
         const int fuera = r.serie.otras_series.size() + r.serie.objetos.size();
@@ -221,6 +249,8 @@ void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& des
                           .arg(EtiquetaSerie(r.serie, textos))
                           .arg(r.serie.orden.archivos.size())
                           .arg(fuera);
+        if (!r.serie.apartados.isEmpty())
+            lineas << textos[596].arg(ListaApartados(r.serie.apartados, textos));
         if (r.serie.orden.inclinada)
             lineas << textos[590];
         if (!lineas.isEmpty())
@@ -237,9 +267,9 @@ int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_pacien
     // cannot be ordered, the first file by name and its thickness.
     SerieListada serie;
     const int preparada = PrepararSerieDicom(carpeta, Lector(), &serie);
-    if (preparada == 2)
+    if (preparada == 2 || preparada == 7)
         return 1;
-    const bool ordenada = (preparada == 0 || preparada == 3 || preparada == 5) && !serie.orden.archivos.isEmpty();
+    const bool ordenada = (preparada == 0 || preparada == 5 || preparada == 6) && !serie.orden.archivos.isEmpty();
     QString primera;
     if (ordenada) {
         primera = serie.orden.archivos.first();
