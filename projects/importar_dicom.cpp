@@ -126,7 +126,7 @@ QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<A
         }
         if (!dicm) {
             if (pasados)
-                pasados->append({nombre, abierto ? FalloDicom::NoEsParte10 : FalloDicom::NoSeLee});
+                pasados->append({nombre, abierto ? FalloDicom::NoEsParte10 : FalloDicom::NoSeLee, QByteArray()});
             continue;
         }
         lista << nombre;
@@ -228,6 +228,7 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
     if (uids.isEmpty()) {
         s.archivo = leidos.first().nombre;
         s.fallo = leidos.first().fallo != FalloDicom::Ninguno ? leidos.first().fallo : FalloDicom::SinPixeles;
+        s.sintaxis = leidos.first().geometria.sintaxis;
         return 1;
     }
     QVector<QVector<int>> pilas;
@@ -289,10 +290,11 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
             if (copia)
                 s.apartados.append({l.nombre, MotivoApartado::CopiaDanada});
             else
-                s.danados.append({l.nombre, l.fallo != FalloDicom::Ninguno ? l.fallo : FalloDicom::SinPixeles});
+                s.danados.append(
+                    {l.nombre, l.fallo != FalloDicom::Ninguno ? l.fallo : FalloDicom::SinPixeles, l.geometria.sintaxis});
             continue;
         }
-        s.objetos.append({l.nombre, l.fallo != FalloDicom::Ninguno ? l.fallo : FalloDicom::SinPixeles});
+        s.objetos.append({l.nombre, l.fallo != FalloDicom::Ninguno ? l.fallo : FalloDicom::SinPixeles, l.geometria.sintaxis});
     }
     // A file passed over that is named as the series' slices may be one of them.
     for (const ArchivoPasado& p : s.pasados)
@@ -308,19 +310,14 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
     if (!s.danados.isEmpty()) {
         s.archivo = s.danados.first().nombre;
         s.fallo = s.danados.first().fallo;
+        s.sintaxis = s.danados.first().sintaxis;
         return 6;
     }
-    // One slice is no volume: a largest stack of a single slice beside slices of another
-    // orientation (two localizers, radial slices) does not stack.
-    if (pila.size() < 2 && s.orden.fallo == FalloOrden::Ninguno)
-        for (const ArchivoApartado& a : s.apartados)
-            if (a.motivo == MotivoApartado::OtraOrientacion) {
-                s.orden.fallo = FalloOrden::Orientaciones;
-                s.orden.antes = s.orden.archivos.first();
-                s.orden.despues = a.nombre;
-                break;
-            }
     if (s.orden.fallo != FalloOrden::Ninguno)
+        return 5;
+    // One slice is no volume: a folder of one image, two localizers, slices of two sizes.
+    s.un_corte = pila.size() < 2;
+    if (s.un_corte)
         return 5;
     // Without positions or Instance Numbers a gap shows only as a file passed over among the
     // series' names.
@@ -371,13 +368,24 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
     ResultadoImportacion r;
     r.resultado = PrepararSerieDicom(carpeta, lector, &r.serie);
     r.ctd_archivos = r.serie.ctd_dicom;
+    const QDir dir(carpeta);
+    // A single slice is no volume; one the library cannot read is told as such first.
+    if (r.resultado == 5 && r.serie.un_corte) {
+        tomografia t;
+        FalloDicom fallo = FalloDicom::Ninguno;
+        if (!lector.LeerCabecera(dir.filePath(r.serie.orden.archivos.first()), &t, &fallo)) {
+            r.resultado = 1;
+            r.serie.archivo = r.serie.orden.archivos.first();
+            r.serie.fallo = fallo;
+        }
+    }
     if (r.resultado != 0) {
         r.archivo = r.serie.archivo;
         r.fallo = r.serie.fallo;
+        r.sintaxis = r.serie.sintaxis;
         return r;
     }
     const QStringList& lista = r.serie.orden.archivos;
-    const QDir dir(carpeta);
     if (!lector.LeerCabecera(dir.filePath(lista.first()), cabecera, &r.fallo)) {
         r.resultado = 1;
         r.archivo = lista.first();
@@ -419,7 +427,7 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
         FormatoMuestras formato;
         if (!lector.LeerPixeles(dir.filePath(lista[i]), filas, columnas, muestras.data(), &formato, &r.fallo)) {
             r.archivo = lista[i];
-            r.serie.danados.append({lista[i], r.fallo});
+            r.serie.danados.append({lista[i], r.fallo, QByteArray()});
             fallido = true;
             break;
         }

@@ -28,6 +28,7 @@ struct ArchivoPasado
 {
     QString nombre;
     FalloDicom fallo = FalloDicom::Ninguno;
+    QByteArray sintaxis;   // its transfer syntax UID, when its file meta group was read
 };
 
 // A file of the series imported left out of its stack, and why.
@@ -64,6 +65,8 @@ struct SerieListada
     GeometriaDicom primera;           // geometry of the first slice
     QString archivo;                  // a file whose header cannot be read
     FalloDicom fallo = FalloDicom::Ninguno;
+    QByteArray sintaxis;              // its transfer syntax UID, when known
+    bool un_corte = false;            // the largest stack is a single slice: no volume
     QVector<ArchivoPasado> danados;   // files that may be slices of the series and cannot be read
     QVector<ArchivoApartado> apartados; // slices of the series left out of the stack imported
 };
@@ -79,9 +82,10 @@ struct SerieListada
 // damaged file lying where a slice of the stack lies is a copy, set apart.
 // Returns the import's result: 0 ready; 1 no slice in the folder (`archivo` and `fallo` name
 // the first DICOM file by name and why); 2 no DICOM file; 4 more than kMaxArchivosDicom DICOM
-// files; 5 the slices do not stack (out of range, orientations, gap, double, off the spacing), or
-// a file passed over lies inside the series; 6 `danados` is not empty; 7 no DICOM file but
-// `sin_digito` of them whose names hold no digit.
+// files; 5 the slices do not stack (out of range, orientations, gap, double, off the spacing),
+// a file passed over lies inside the series, or the largest stack is a single slice
+// (`un_corte`); 6 `danados` is not empty; 7 no DICOM file but `sin_digito` of them whose names
+// hold no digit.
 int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada* serie);
 
 // The z voxel size of a listed series: the fitted step of its positions, else the Spacing
@@ -110,7 +114,7 @@ struct ResultadoImportacion
 {
     // 0 done; 1 the first file cannot be read; 2 no DICOM file in the folder; 3 cancelled,
     // or a staging file that could not be created or written; 4 more than kMaxArchivosDicom
-    // DICOM files; 5 a gap or a double in the series; 6 files that may be slices of the series
+    // DICOM files; 5 the slices do not make one volume (a gap, a double, a single slice...); 6 files that may be slices of the series
     // cannot be read (serie.danados); 7 only DICOM files whose names hold no digit
     // (serie.sin_digito). On any failure no staging file is left.
     int resultado = 0;
@@ -119,6 +123,7 @@ struct ResultadoImportacion
     bool cancelado = false;
     QString archivo;                 // the file that failed, when one did
     FalloDicom fallo = FalloDicom::Ninguno;
+    QByteArray sintaxis;             // its transfer syntax UID, when known
     int archivo_no_creado = 0;       // 1 the ".sf", 2 the ".dim" could not be created
     int archivo_no_escrito = 0;      // 1 the ".sf", 2 the ".dim" could not be written
 };

@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 
 #include "projects/importar_dicom.h"
@@ -73,10 +74,19 @@ LectorPapyrus& Lector()
     return lector;
 }
 
-QString Detalle(const QString& archivo, FalloDicom fallo, const QString* textos)
+// Why a file cannot be read; an encoding not supported names the file's transfer syntax.
+QString Motivo(FalloDicom fallo, const QByteArray& sintaxis, const QString* textos)
 {
     const int entrada = EntradaFalloDicom(fallo);
-    return archivo + QStringLiteral(": ") + (entrada >= 0 ? textos[entrada] : QString());
+    QString motivo = entrada >= 0 ? textos[entrada] : QString();
+    if (EsCodificacionNoSoportada(fallo) && !sintaxis.isEmpty())
+        motivo += QStringLiteral(": ") + NombreSintaxis(sintaxis);
+    return motivo;
+}
+
+QString Detalle(const QString& archivo, FalloDicom fallo, const QByteArray& sintaxis, const QString* textos)
+{
+    return archivo + QStringLiteral(": ") + Motivo(fallo, sintaxis, textos);
 }
 
 QString Milimetros(double v) { return QString::number(v, 'f', 3); }
@@ -84,8 +94,7 @@ QString Milimetros(double v) { return QString::number(v, 'f', 3); }
 // A file passed over, with its reason, for the log and the messages.
 QString Pasado(const ArchivoPasado& p, const QString* textos)
 {
-    const int entrada = EntradaFalloDicom(p.fallo);
-    return p.nombre + QStringLiteral(" (") + (entrada >= 0 ? textos[entrada] : QString()) + QLatin1Char(')');
+    return p.nombre + QStringLiteral(" (") + Motivo(p.fallo, p.sintaxis, textos) + QLatin1Char(')');
 }
 
 // Names at most a few files, then how many more there are.
@@ -134,7 +143,11 @@ QString TextoSerieIncompleta(const SerieListada& s, const QString* textos)
 {
     const OrdenSerie& o = s.orden;
     QString texto;
-    if (s.pasado_en_hueco)
+    if (s.un_corte) {
+        texto = textos[601].arg(o.archivos.isEmpty() ? s.primero : o.archivos.first());
+        if (!s.apartados.isEmpty())
+            texto += QStringLiteral(" \\n") + textos[602].arg(ListaApartados(s.apartados, textos));
+    } else if (s.pasado_en_hueco)
         texto = textos[549];
     else if (o.fallo == FalloOrden::OrientacionDanada)
         texto = textos[592].arg(o.antes);
@@ -207,13 +220,15 @@ void Window::ConvertirCarpetaDICOM(const char* carpeta, const char* destino, int
 void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& destino, int& resultado)
 {
     detalle_fallo_dicom.clear();
+    // The title of the CT or of the prosthesis import.
+    const int titulo = importando_protesis ? 98 : 103;
     ProgresoDialogo progreso(this);
     const ResultadoImportacion r = ImportarSerieDicom(carpeta, destino, Lector(), progreso, esta_tomografia);
     progreso.Terminar();
     resultado = r.resultado;
     RegistrarSerie(carpeta, r.serie, textos);
     if (!r.archivo.isEmpty() && r.fallo != FalloDicom::Ninguno)
-        detalle_fallo_dicom = Detalle(r.archivo, r.fallo, textos);
+        detalle_fallo_dicom = Detalle(r.archivo, r.fallo, r.sintaxis, textos);
     if (resultado == 0)
         EscribirLog(QStringLiteral("Serie DICOM %1: espaciado entre cortes %2 mm")
                         .arg(carpeta, Milimetros(esta_tomografia->espesor_corte)).toUtf8().constData());
@@ -226,19 +241,22 @@ void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& des
         const QByteArray nombre = destino + (r.archivo_no_escrito == 1 ? ".sf" : ".dim");
         detalle_fallo_dicom = textos[542] + QLatin1Char(' ') + QString::fromLocal8Bit(nombre);
     }
-    // More DICOM files than a series may have: entry 480 takes the two counts, under the title
-    // of the CT or of the prosthesis import.
+    // More DICOM files than a series may have: entry 480 takes the two counts.
     if (resultado == 4)
-        MostrarMensaje(textos[es_protesis ? 98 : 103], textos[480].arg(r.ctd_archivos).arg(kMaxArchivosDicom));
+        MostrarMensaje(textos[titulo], textos[480].arg(r.ctd_archivos).arg(kMaxArchivosDicom));
     // A gap or a double in the series: nothing was written.
     if (resultado == 5)
-        MostrarMensaje(textos[es_protesis ? 98 : 103], TextoSerieIncompleta(r.serie, textos));
-    // Files that may be slices of the series cannot be read: nothing was written.
-    if (resultado == 6)
-        MostrarMensaje(textos[583], textos[584].arg(ListaPasados(r.serie.danados, textos)));
+        MostrarMensaje(textos[titulo], TextoSerieIncompleta(r.serie, textos));
+    // Files that may be slices of the series cannot be read: nothing was written. Titled as
+    // damage unless every one of them is only in an encoding not supported here.
+    if (resultado == 6) {
+        const bool no_soportados = std::all_of(r.serie.danados.begin(), r.serie.danados.end(),
+                                               [](const ArchivoPasado& p) { return EsCodificacionNoSoportada(p.fallo); });
+        MostrarMensaje(textos[no_soportados ? 603 : 583], textos[584].arg(ListaPasados(r.serie.danados, textos)));
+    }
     // DICOM files there are, but none named as a slice.
     if (resultado == 7)
-        MostrarMensaje(textos[es_protesis ? 98 : 103], textos[613].arg(r.serie.sin_digito));
+        MostrarMensaje(textos[titulo], textos[613].arg(r.serie.sin_digito));
     // Files of another series or other objects were left out: say which series was imported,
     // which of its slices were set apart; and that a tilted series is not corrected.
     if (resultado == 0) {
@@ -254,7 +272,7 @@ void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& des
         if (r.serie.orden.inclinada)
             lineas << textos[590];
         if (!lineas.isEmpty())
-            MostrarMensaje(textos[es_protesis ? 98 : 103], lineas.join(QStringLiteral(" \\n")));
+            MostrarMensaje(textos[titulo], lineas.join(QStringLiteral(" \\n")));
     }
 }
 
@@ -281,7 +299,7 @@ int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_pacien
     }
     FalloDicom fallo = FalloDicom::Ninguno;
     if (!Lector().LeerCabecera(QDir(carpeta).filePath(primera), esta_tomografia, &fallo)) {
-        detalle_fallo_dicom = Detalle(primera, fallo, textos);
+        detalle_fallo_dicom = Detalle(primera, fallo, QByteArray(), textos);
         return 2;
     }
     if (ordenada)

@@ -617,7 +617,7 @@ private slots:
                 m[i] = int16_t(i % 3 == 0 ? 0 : i % 3 == 1 ? 1024 : 3024);
             return m;
         };
-        QVERIFY(!EscribirSerie(dir.path() + "/s", s, 1, tejidos, 1, -1024).isEmpty());
+        QVERIFY(!EscribirSerie(dir.path() + "/s", s, 2, tejidos, 1, -1024).isEmpty());
         LectorPapyrus lector;
         const Importacion i = Importar(dir.path() + "/s", dir.path() + "/t", lector);
         QCOMPARE(i.r.resultado, 0);
@@ -867,18 +867,19 @@ private slots:
             const QString c1 = dir.path() + QStringLiteral("/uno%1").arg(k);
             QDir().mkpath(c1);
             QVERIFY(Grabar(c1 + "/IM1", b));
+            // One slice alone is no volume, whether it reads or not.
             Importacion i = Importar(c1, c1 + "/t", lector);
-            QVERIFY2(i.r.resultado == 0 || i.r.resultado == 1 || i.r.resultado == 6 || i.r.resultado == 2,
+            QVERIFY2(i.r.resultado == 1 || i.r.resultado == 2 || i.r.resultado == 5 || i.r.resultado == 6,
                      qPrintable(QString::number(i.r.resultado)));
-            if (i.r.resultado != 0)
-                QVERIFY(!i.hay_sf && !i.hay_dim);
+            QVERIFY(!i.hay_sf && !i.hay_dim);
             // As the second slice after a good one of the same size.
             const QString c2 = dir.path() + QStringLiteral("/dos%1").arg(k);
             QDir().mkpath(c2);
             QVERIFY(QFile::copy(buena + "/arriba", c2 + "/IM1"));
             QVERIFY(Grabar(c2 + "/IM2", b));
             i = Importar(c2, c2 + "/t", lector);
-            // A damaged position may also put the two slices in one place (5).
+            // A damaged position may also put the two slices in one place, and a damaged
+            // size, orientation or series leaves the good slice alone (5).
             QVERIFY2(i.r.resultado == 0 || i.r.resultado == 5 || i.r.resultado == 6,
                      qPrintable(QString::number(i.r.resultado)));
             if (i.r.resultado != 0) {
@@ -886,11 +887,8 @@ private slots:
                 QVERIFY(!i.hay_sf && !i.hay_dim);
             } else {
                 ++aceptados;
-                // A damaged Series Instance UID, size or orientation leaves the file out.
-                QCOMPARE(i.sf.size(), i.r.serie.orden.archivos.size() * 16 * 12);
-                QCOMPARE(i.r.serie.orden.archivos.size() + i.r.serie.otras_series.size() + i.r.serie.objetos.size()
-                             + i.r.serie.apartados.size(),
-                         2);
+                QCOMPARE(i.r.serie.orden.archivos.size(), 2);
+                QCOMPARE(i.sf.size(), 2 * 16 * 12);
             }
         }
         qInfo("%d damaged files: %d imported as a second slice, %d stopped the import", n, aceptados, rechazados);
@@ -1045,7 +1043,8 @@ private slots:
         QCOMPARE(i.r.serie.pasados.size(), pasados);
     }
 
-    // Another size under the series' UID is set apart, not refused.
+    // One slice beside one of another size under the series' UID: a stack of a single slice
+    // is no volume, refused naming both, nothing written.
     void dimensiones_distintas_data()
     {
         QTest::addColumn<int>("filas");
@@ -1065,12 +1064,13 @@ private slots:
         QVERIFY(EscribirDicom(c + "/IM0002", Serie(filas, columnas), 1, m.data()));
         LectorPapyrus lector;
         const Importacion i = Importar(c, dir.path() + "/t", lector);
-        QCOMPARE(i.r.resultado, 0);
+        QCOMPARE(i.r.resultado, 5);
+        QVERIFY(i.r.serie.un_corte);
         QCOMPARE(i.r.serie.orden.archivos, QStringList{"IM0001"});
         QCOMPARE(i.r.serie.apartados.size(), 1);
         QCOMPARE(i.r.serie.apartados[0].nombre, QStringLiteral("IM0002"));
         QVERIFY(i.r.serie.apartados[0].motivo == MotivoApartado::OtroTamano);
-        QCOMPARE(i.sf.size(), 512 * 512);
+        QVERIFY(!i.hay_sf && !i.hay_dim);
     }
 
     // Cancelling during slice 5 of 100: result 3, and the slices written are removed.

@@ -56,7 +56,8 @@ QString SinBlancos(QString s) { return s.remove(QLatin1Char(' ')); }
 
 // Imports folder `c` through the chooser: the import's result, and the one message it shows
 // (none for `texto` -1) starting as entry `texto` and naming each of `nombrados`.
-void ImportarDesdeSelector(Window* w, const QString& c, int resultado, int texto, const QStringList& nombrados)
+void ImportarDesdeSelector(Window* w, const QString& c, int resultado, int texto, const QStringList& nombrados,
+                           int titulo = -1)
 {
     w->carpeta_dicom = c;
     AlAbrirSelector(w, [](PreviewFileDialog* d) { Elegir(d); });
@@ -66,6 +67,8 @@ void ImportarDesdeSelector(Window* w, const QString& c, int resultado, int texto
     QVERIFY2(respuestas.mostrados == (texto >= 0 ? 1 : 0), qPrintable(respuestas.textos.join(QLatin1String(" || "))));
     if (texto < 0)
         return;
+    if (titulo >= 0)
+        QCOMPARE(respuestas.titulos[0], w->textos[titulo]);
     const QString mostrado = SinBlancos(respuestas.textos[0]);
     const QString inicio = SinBlancos(w->textos[texto].section(QLatin1Char('%'), 0, 0));
     QVERIFY2(mostrado.startsWith(inicio), qPrintable(respuestas.textos[0]));
@@ -372,7 +375,7 @@ private slots:
         QTest::newRow("14 objetos que no son imagenes, al final") << "objetos_al_final" << 1 << 2.5 << 548
             << QStringList{": 5)", ": 14."} << ct5 << 14;
         // Stacks of one slice each are no volume: refused naming both.
-        QTest::newRow("localizadores a 90 grados") << "localizadores" << 6 << 0.0 << 591
+        QTest::newRow("localizadores a 90 grados") << "localizadores" << 6 << 0.0 << 601
             << QStringList{"6293", "6924"} << nada << 0;
 
         QTest::newRow("150 a 0.50 mm y 150 a 0.59 mm") << "dos_pasos" << 6 << 0.0 << 593
@@ -555,6 +558,9 @@ private slots:
         QTest::newRow("gantry inclinado") << "inclinado" << 1 << 12 << 0.5 << 590 << nada;
         QTest::newRow("archivo de 0 bytes en medio") << "cero" << 7 << 0 << 0.0 << 584 << QStringList{"IM6 ("};
         QTest::newRow("archivo cortado en medio") << "cortado" << 7 << 0 << 0.0 << 584 << QStringList{"IM6 ("};
+        // A valid slice in an encoding not decoded here is named with its syntax, not as damage.
+        QTest::newRow("JPEG-LS en medio") << "jpegls" << 7 << 0 << 0.0 << 584
+                                          << QStringList{"IM6 (", "JPEG-LS Lossless, 1.2.840.10008.1.2.4.80)"};
         QTest::newRow("archivo ausente en medio") << "ausente" << 6 << 0 << 0.0 << 544
                                                   << QStringList{"IM5", "IM7", "1.000", "0.500"};
         QTest::newRow("dos archivos en un lugar") << "doble" << 6 << 0 << 0.0 << 545 << QStringList{"IM6", "IM7"};
@@ -647,8 +653,15 @@ private slots:
             QVERIFY(Grabar(c + "/IM6", QByteArray()));
         if (caso == "cortado")
             QVERIFY(Grabar(c + "/IM6", LeerTodo(c + "/IM6").left(LeerTodo(c + "/IM6").size() / 2)));
+        if (caso == "jpegls") {
+            QVERIFY2(HayPrograma("dcmcjpls"), "dcmcjpls is missing: install the Debian package dcmtk");
+            QVERIFY(Ejecutar("dcmcjpls", {c + "/IM6", c + "/IM6.jls"}));
+            QVERIFY(QFile::remove(c + "/IM6") && QFile::rename(c + "/IM6.jls", c + "/IM6"));
+        }
 
-        ImportarDesdeSelector(w, c, resultado, texto, nombrados);
+        // Damaged slices and slices in an encoding not supported have their own titles.
+        const int titulo = texto != 584 ? -1 : caso == "jpegls" ? 603 : 583;
+        ImportarDesdeSelector(w, c, resultado, texto, nombrados, titulo);
         if (QTest::currentTestFailed())
             return;
         if (resultado != 1) {
@@ -670,6 +683,45 @@ private slots:
             QCOMPARE(int(uint8_t(sf[k * 256])), int(Byte(valor(k))));
         if (caso == "inclinado")
             QVERIFY(entorno.leerArchivo("log_dentivox.txt").contains(QStringLiteral("la inclinacion no se corrige")));
+    }
+
+    // A folder of one file of pydicom's: a single slice is no volume; a valid file in an
+    // encoding not decoded here is told so, with its transfer syntax, not called damaged.
+    void archivo_solo_data()
+    {
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<int>("resultado");
+        QTest::addColumn<int>("texto");
+        QTest::addColumn<QStringList>("nombrados");
+        QTest::newRow("CT de un corte") << "CT_small.dcm" << 6 << 601 << QStringList{"IM1.dcm"};
+        QTest::newRow("JPEG 2000") << "693_J2KI.dcm" << 2 << 99
+                                   << QStringList{"IM1.dcm: sintaxis de transferencia no soportada: JPEG 2000, "
+                                                  "1.2.840.10008.1.2.4.91"};
+        QTest::newRow("RGB en VR implicito bajo JPEG") << "SC_rgb_jpeg.dcm" << 2 << 99
+                                                       << QStringList{"IM1.dcm: codificación no soportada: JPEG Baseline"};
+        QTest::newRow("dosis RLE con secuencias UN") << "rtdose_rle.dcm" << 2 << 99
+                                                     << QStringList{"IM1.dcm: codificación no soportada: RLE Lossless"};
+        QTest::newRow("JPEG-LS") << "MR_small_jpeg_ls_lossless.dcm" << 2 << 99
+                                 << QStringList{"IM1.dcm: sintaxis de transferencia no soportada: JPEG-LS Lossless"};
+    }
+    void archivo_solo()
+    {
+        QFETCH(QString, archivo);
+        QFETCH(int, resultado);
+        QFETCH(int, texto);
+        QFETCH(QStringList, nombrados);
+        const QString datos = QStringLiteral(DV_DATOS_PYDICOM);
+        QVERIFY2(QFileInfo(datos + "/" + archivo).isFile(), "pydicom's test files are missing: install python3-pydicom");
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        QVERIFY(InstalarPresetsYShaders(entorno));
+        const QString c = entorno.ruta() + "/dicom";
+        QDir().mkpath(c);
+        QVERIFY(QFile::copy(datos + "/" + archivo, c + "/IM1.dcm"));
+        ImportarDesdeSelector(w, c, resultado, texto, nombrados, 103);
+        QVERIFY(!QFile::exists(entorno.carpetaBase() + "/tomografia.sf")
+                && !QFile::exists(entorno.carpetaBase() + "/tomografia.dim"));
     }
 
     // The conversion under its progress dialog, cancelled from the dialog, with a folder
