@@ -2,11 +2,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
+
+#include <unistd.h>
 
 #include "projects/tomografia.h"
 #include "projects/verificar_dicom.h"
@@ -80,6 +83,13 @@ bool Cerrar(FILE*& f)
     return ok;
 }
 
+// Removes the staging pair of a refused import (files only, never a folder in their place).
+void BorrarStaging(const QByteArray& destino)
+{
+    ::unlink((destino + ".sf").constData());
+    ::unlink((destino + ".dim").constData());
+}
+
 } // namespace
 
 int CompararNombresDicom(const QString& a, const QString& b)
@@ -91,27 +101,32 @@ int CompararNombresDicom(const QString& a, const QString& b)
     return a.compare(b);
 }
 
-QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<ArchivoPasado>* pasados)
+QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<ArchivoPasado>* pasados, int* sin_digito)
 {
     const QDir dir(carpeta);
     QStringList nombres = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
     std::sort(nombres.begin(), nombres.end(),
               [](const QString& a, const QString& b) { return CompararNombresDicom(a, b) < 0; });
     QStringList lista;
+    if (sin_digito)
+        *sin_digito = 0;
     for (const QString& nombre : nombres) {
-        if (!TieneDigito(nombre))
+        const bool con_digito = TieneDigito(nombre);
+        if (!con_digito && !sin_digito)
             continue;
         QFile archivo(dir.filePath(nombre));
-        if (!archivo.open(QIODevice::ReadOnly)) {
-            if (pasados)
-                pasados->append({nombre, FalloDicom::NoSeLee});
+        const bool abierto = archivo.open(QIODevice::ReadOnly);
+        uint8_t cabecera[132];
+        const bool dicm = abierto
+            && archivo.read(reinterpret_cast<char*>(cabecera), sizeof cabecera) == qint64(sizeof cabecera)
+            && TieneMarcaDicm(cabecera, sizeof cabecera);
+        if (!con_digito) {
+            *sin_digito += dicm ? 1 : 0;
             continue;
         }
-        uint8_t cabecera[132];
-        if (archivo.read(reinterpret_cast<char*>(cabecera), sizeof cabecera) != qint64(sizeof cabecera)
-            || !TieneMarcaDicm(cabecera, sizeof cabecera)) {
+        if (!dicm) {
             if (pasados)
-                pasados->append({nombre, FalloDicom::NoEsParte10});
+                pasados->append({nombre, abierto ? FalloDicom::NoEsParte10 : FalloDicom::NoSeLee, QByteArray()});
             continue;
         }
         lista << nombre;
@@ -132,25 +147,50 @@ struct Leido
     bool Corte() const { return fallo == FalloDicom::Ninguno && !geometria.sin_pixeles; }
 };
 
-// The most slices of `cortes` (indices into `leidos`) that share one orientation and size.
-int SeApilan(const QVector<Leido>& leidos, const QVector<int>& cortes)
+// The largest stack of `cortes` (indices into `leidos`): the slices that share one orientation
+// and size, the first such group on a tie.
+QVector<int> Pila(const QVector<Leido>& leidos, const QVector<int>& cortes)
 {
-    QVector<int> representantes, cuenta;
+    QVector<QVector<int>> grupos;
     for (int i : cortes) {
         const GeometriaDicom& g = leidos[i].geometria;
         int k = 0;
-        for (; k < representantes.size(); ++k) {
-            const GeometriaDicom& r = leidos[representantes[k]].geometria;
+        for (; k < grupos.size(); ++k) {
+            const GeometriaDicom& r = leidos[grupos[k].first()].geometria;
             if (r.filas == g.filas && r.columnas == g.columnas && MismaOrientacion(r, g))
                 break;
         }
-        if (k == representantes.size()) {
-            representantes << i;
-            cuenta << 0;
-        }
-        ++cuenta[k];
+        if (k == grupos.size())
+            grupos.append(QVector<int>());
+        grupos[k] << i;
     }
-    return cuenta.isEmpty() ? 0 : *std::max_element(cuenta.begin(), cuenta.end());
+    int mayor = 0;
+    for (int k = 1; k < grupos.size(); ++k)
+        if (grupos[k].size() > grupos[mayor].size())
+            mayor = k;
+    return grupos.isEmpty() ? QVector<int>() : grupos[mayor];
+}
+
+// A name with every run of digits as one '#', case folded: the files of one series share it.
+QString PatronNombre(const QString& nombre)
+{
+    QString patron;
+    for (int i = 0; i < nombre.size(); ++i) {
+        if (EsDigito(nombre.at(i))) {
+            while (i + 1 < nombre.size() && EsDigito(nombre.at(i + 1)))
+                ++i;
+            patron += QLatin1Char('#');
+        } else {
+            patron += nombre.at(i).toCaseFolded();
+        }
+    }
+    return patron;
+}
+
+bool MismaPosicion(const GeometriaDicom& a, const GeometriaDicom& b)
+{
+    return a.con_posicion && b.con_posicion && a.posicion[0] == b.posicion[0] && a.posicion[1] == b.posicion[1]
+        && a.posicion[2] == b.posicion[2];
 }
 
 } // namespace
@@ -159,10 +199,10 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
 {
     SerieListada& s = *serie;
     s = SerieListada();
-    const QStringList lista = ListarArchivosDicom(carpeta, false, &s.pasados);
+    const QStringList lista = ListarArchivosDicom(carpeta, false, &s.pasados, &s.sin_digito);
     s.ctd_dicom = lista.size();
     if (lista.isEmpty())
-        return 2;
+        return s.sin_digito > 0 ? 7 : 2;
     if (lista.size() > kMaxArchivosDicom)
         return 4;
     const QDir dir(carpeta);
@@ -188,11 +228,15 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
     if (uids.isEmpty()) {
         s.archivo = leidos.first().nombre;
         s.fallo = leidos.first().fallo != FalloDicom::Ninguno ? leidos.first().fallo : FalloDicom::SinPixeles;
+        s.sintaxis = leidos.first().geometria.sintaxis;
         return 1;
     }
-    int elegida = 0, apiladas = -1;
-    for (int k = 0; k < uids.size(); ++k) {
-        const int a = SeApilan(leidos, cortes_de[k]);
+    QVector<QVector<int>> pilas;
+    for (const QVector<int>& c : cortes_de)
+        pilas << Pila(leidos, c);
+    int elegida = 0;
+    for (int k = 1; k < uids.size(); ++k) {
+        const int a = pilas[k].size(), apiladas = pilas[elegida].size();
         if (a < apiladas)
             continue;
         if (a == apiladas) {
@@ -204,42 +248,76 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
                 continue;
         }
         elegida = k;
-        apiladas = a;
     }
-    const GeometriaDicom& g0 = leidos[cortes_de[elegida].first()].geometria;
-    s.primero = leidos[cortes_de[elegida].first()].nombre;
+    const QVector<int>& pila = pilas[elegida];
+    const GeometriaDicom& g0 = leidos[pila.first()].geometria;
+    s.primero = leidos[pila.first()].nombre;
     s.uid_serie = uids[elegida];
     s.descripcion = g0.descripcion_serie;
     s.con_numero = g0.con_numero_serie;
     s.numero = g0.numero_serie;
 
+    QSet<QString> patrones;
+    for (int i : pila)
+        patrones.insert(PatronNombre(leidos[i].nombre));
     QVector<CorteSerie> cortes;
-    cortes.reserve(cortes_de[elegida].size());
-    for (const Leido& l : leidos) {
+    cortes.reserve(pila.size());
+    for (int i = 0; i < leidos.size(); ++i) {
+        const Leido& l = leidos[i];
         const bool de_la_serie = l.geometria.uid_serie == s.uid_serie;
         if (l.Corte()) {
-            if (de_la_serie)
+            if (!de_la_serie)
+                s.otras_series << l.nombre;
+            else if (pila.contains(i))
                 cortes << CorteSerie{l.nombre, l.geometria};
             else
-                s.otras_series << l.nombre;
+                s.apartados.append({l.nombre, l.geometria.filas == g0.filas && l.geometria.columnas == g0.columnas
+                                                  ? MotivoApartado::OtraOrientacion
+                                                  : MotivoApartado::OtroTamano});
             continue;
         }
-        // A file of the series whose header cannot be read stops the import; any other file
-        // that is no slice is left out.
-        if (de_la_serie && !s.uid_serie.isEmpty() && l.fallo != FalloDicom::Ninguno && s.archivo.isEmpty()) {
-            s.archivo = l.nombre;
-            s.fallo = l.fallo;
+        // A file of the series, or of no series read, named as its slices, whose header cannot
+        // be read may be one of its slices; one that lies where a slice lies is a copy.
+        // Pixel data missing from an image of the series' size is damage too, and so is a
+        // data set that ends before any Series Instance UID (every image has one).
+        const bool sin_uid = l.geometria.uid_serie.isEmpty();
+        const bool imagen = l.fallo != FalloDicom::Ninguno
+            || (l.geometria.filas == g0.filas && l.geometria.columnas == g0.columnas);
+        if ((imagen && de_la_serie && !s.uid_serie.isEmpty()) || (sin_uid && patrones.contains(PatronNombre(l.nombre)))) {
+            bool copia = false;
+            for (int j : pila)
+                copia = copia || MismaPosicion(l.geometria, leidos[j].geometria);
+            if (copia)
+                s.apartados.append({l.nombre, MotivoApartado::CopiaDanada});
+            else
+                s.danados.append(
+                    {l.nombre, l.fallo != FalloDicom::Ninguno ? l.fallo : FalloDicom::SinPixeles, l.geometria.sintaxis});
             continue;
         }
-        s.objetos.append({l.nombre, l.fallo != FalloDicom::Ninguno ? l.fallo : FalloDicom::SinPixeles});
+        s.objetos.append({l.nombre, l.fallo != FalloDicom::Ninguno ? l.fallo : FalloDicom::SinPixeles, l.geometria.sintaxis});
     }
+    // A file passed over that is named as the series' slices may be one of them.
+    for (const ArchivoPasado& p : s.pasados)
+        if (patrones.contains(PatronNombre(p.nombre)))
+            s.danados.append(p);
+    std::sort(s.danados.begin(), s.danados.end(), [](const ArchivoPasado& a, const ArchivoPasado& b) {
+        return CompararNombresDicom(a.nombre, b.nombre) < 0;
+    });
     s.orden = OrdenarCortes(cortes);
     for (const CorteSerie& c : cortes)
         if (c.nombre == s.orden.archivos.first())
             s.primera = c.geometria;
-    if (!s.archivo.isEmpty())
-        return 3;
+    if (!s.danados.isEmpty()) {
+        s.archivo = s.danados.first().nombre;
+        s.fallo = s.danados.first().fallo;
+        s.sintaxis = s.danados.first().sintaxis;
+        return 6;
+    }
     if (s.orden.fallo != FalloOrden::Ninguno)
+        return 5;
+    // One slice is no volume: a folder of one image, two localizers, slices of two sizes.
+    s.un_corte = pila.size() < 2;
+    if (s.un_corte)
         return 5;
     // Without positions or Instance Numbers a gap shows only as a file passed over among the
     // series' names.
@@ -290,13 +368,24 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
     ResultadoImportacion r;
     r.resultado = PrepararSerieDicom(carpeta, lector, &r.serie);
     r.ctd_archivos = r.serie.ctd_dicom;
+    const QDir dir(carpeta);
+    // A single slice is no volume; one the library cannot read is told as such first.
+    if (r.resultado == 5 && r.serie.un_corte) {
+        tomografia t;
+        FalloDicom fallo = FalloDicom::Ninguno;
+        if (!lector.LeerCabecera(dir.filePath(r.serie.orden.archivos.first()), &t, &fallo)) {
+            r.resultado = 1;
+            r.serie.archivo = r.serie.orden.archivos.first();
+            r.serie.fallo = fallo;
+        }
+    }
     if (r.resultado != 0) {
         r.archivo = r.serie.archivo;
         r.fallo = r.serie.fallo;
+        r.sintaxis = r.serie.sintaxis;
         return r;
     }
     const QStringList& lista = r.serie.orden.archivos;
-    const QDir dir(carpeta);
     if (!lector.LeerCabecera(dir.filePath(lista.first()), cabecera, &r.fallo)) {
         r.resultado = 1;
         r.archivo = lista.first();
@@ -319,6 +408,7 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
     FILE* dim = std::fopen((destino + ".dim").constData(), "w");
     if (!dim) {
         Cerrar(sf);
+        BorrarStaging(destino);
         r.archivo_no_creado = 2;
         r.resultado = 3;
         progreso.Terminar();
@@ -337,6 +427,7 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
         FormatoMuestras formato;
         if (!lector.LeerPixeles(dir.filePath(lista[i]), filas, columnas, muestras.data(), &formato, &r.fallo)) {
             r.archivo = lista[i];
+            r.serie.danados.append({lista[i], r.fallo, QByteArray()});
             fallido = true;
             break;
         }
@@ -374,6 +465,8 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
     if (!Cerrar(dim) && !r.archivo_no_escrito)
         r.archivo_no_escrito = 2;
     progreso.Terminar();
-    r.resultado = (fallido || r.archivo_no_escrito) ? 3 : 0;
+    r.resultado = !r.serie.danados.isEmpty() ? 6 : (fallido || r.archivo_no_escrito) ? 3 : 0;
+    if (r.resultado != 0)
+        BorrarStaging(destino);
     return r;
 }

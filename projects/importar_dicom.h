@@ -28,18 +28,29 @@ struct ArchivoPasado
 {
     QString nombre;
     FalloDicom fallo = FalloDicom::Ninguno;
+    QByteArray sintaxis;   // its transfer syntax UID, when its file meta group was read
+};
+
+// A file of the series imported left out of its stack, and why.
+enum class MotivoApartado { OtroTamano, OtraOrientacion, CopiaDanada };
+struct ArchivoApartado
+{
+    QString nombre;
+    MotivoApartado motivo = MotivoApartado::OtroTamano;
 };
 
 // The DICOM files of `carpeta` in name order: regular, non-hidden files whose name holds a
 // decimal digit and that hold "DICM" at byte 128. Names only. With `chequear` the listing
 // stops at the first one. `pasados`, when given, receives the other files with a digit in
-// their name.
-QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<ArchivoPasado>* pasados = nullptr);
+// their name; `sin_digito`, when given, counts the files with "DICM" whose name holds none.
+QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<ArchivoPasado>* pasados = nullptr,
+                                int* sin_digito = nullptr);
 
 // The series of a folder, ready to import: its files in slice order and what was left out.
 struct SerieListada
 {
     int ctd_dicom = 0;                // DICOM files of the folder
+    int sin_digito = 0;               // files with "DICM" whose name holds no digit, not listed
     QVector<ArchivoPasado> pasados;   // files that look like slices but are no DICOM file
     QString primero;                  // the first file by name of the series imported
     QByteArray uid_serie;             // its Series Instance UID
@@ -54,17 +65,27 @@ struct SerieListada
     GeometriaDicom primera;           // geometry of the first slice
     QString archivo;                  // a file whose header cannot be read
     FalloDicom fallo = FalloDicom::Ninguno;
+    QByteArray sintaxis;              // its transfer syntax UID, when known
+    bool un_corte = false;            // the largest stack is a single slice: no volume
+    QVector<ArchivoPasado> danados;   // files that may be slices of the series and cannot be read
+    QVector<ArchivoApartado> apartados; // slices of the series left out of the stack imported
 };
 
 // Lists the series of `carpeta` and orders it with the geometry `lector` reads. The series
 // imported is, of those with a slice (a DICOM file with pixel data whose header reads), the
 // one with the most slices that stack (one orientation, one size); on a tie the lowest Series
-// Number, then the one whose first file comes first by name. Every other file is left out.
+// Number, then the one whose first file comes first by name. That stack is imported; the
+// series' other slices are set apart in `apartados`, and every other file is left out.
+// A file that may be a slice of the series and cannot be read is `danados`: a DICOM file of
+// the series (or whose Series Instance UID was not read) whose header cannot be read, or a
+// file passed over, named as the series' files are (the same name but for its digits); a
+// damaged file lying where a slice of the stack lies is a copy, set apart.
 // Returns the import's result: 0 ready; 1 no slice in the folder (`archivo` and `fallo` name
-// the first DICOM file by name and why); 2 no DICOM file; 3 the header of a file of the
-// series cannot be read (`archivo`, `fallo`); 4 more than kMaxArchivosDicom DICOM files; 5
-// the slices do not stack (out of range, orientations, gap, double, off the spacing), or a file passed
-// over lies inside the series.
+// the first DICOM file by name and why); 2 no DICOM file; 4 more than kMaxArchivosDicom DICOM
+// files; 5 the slices do not stack (out of range, orientations, gap, double, off the spacing),
+// a file passed over lies inside the series, or the largest stack is a single slice
+// (`un_corte`); 6 `danados` is not empty; 7 no DICOM file but `sin_digito` of them whose names
+// hold no digit.
 int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada* serie);
 
 // The z voxel size of a listed series: the fitted step of its positions, else the Spacing
@@ -92,21 +113,23 @@ public:
 struct ResultadoImportacion
 {
     // 0 done; 1 the first file cannot be read; 2 no DICOM file in the folder; 3 cancelled,
-    // a slice that could not be read or a staging file that could not be created or written;
-    // 4 more than kMaxArchivosDicom DICOM files; 5 a gap or a double in the series (nothing
-    // written for 1, 2, 4 and 5).
+    // or a staging file that could not be created or written; 4 more than kMaxArchivosDicom
+    // DICOM files; 5 the slices do not make one volume (a gap, a double, a single slice...); 6 files that may be slices of the series
+    // cannot be read (serie.danados); 7 only DICOM files whose names hold no digit
+    // (serie.sin_digito). On any failure no staging file is left.
     int resultado = 0;
     SerieListada serie;
     int ctd_archivos = 0;            // DICOM files listed
     bool cancelado = false;
     QString archivo;                 // the file that failed, when one did
     FalloDicom fallo = FalloDicom::Ninguno;
+    QByteArray sintaxis;             // its transfer syntax UID, when known
     int archivo_no_creado = 0;       // 1 the ".sf", 2 the ".dim" could not be created
     int archivo_no_escrito = 0;      // 1 the ".sf", 2 the ".dim" could not be written
 };
 
 // Converts the series of `carpeta` into the volume pair `destino` + ".sf" / ".dim" (8-bit
-// path, written as given) in slice order, and fills `cabecera` from the first slice, with the
+// path, written as given) in slice order, or leaves neither when it fails, and fills `cabecera` from the first slice, with the
 // slice count and the spacing used as `espesor_corte`. Only one slice is held in memory at a
 // time.
 ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray& destino, LectorDicom& lector,

@@ -92,6 +92,16 @@ bool VrConocido(const char* vr)
     return false;
 }
 
+// Value representations of the standard that the DICOM library does not know.
+bool VrNuevo(const char* vr)
+{
+    static const char* const nuevos[] = {"OD", "OF", "OL", "OV", "SV", "UC", "UR", "UV"};
+    for (const char* c : nuevos)
+        if (EsVr(vr, c))
+            return true;
+    return false;
+}
+
 // First value of a decimal string: blanks around it, then a plain decimal number.
 bool LeerDecimal(const uint8_t* p, uint32_t n, double* valor)
 {
@@ -208,18 +218,41 @@ public:
         return valor_pixeles_ + int64_t(largo_pixeles_);
     }
 
-    FalloDicom Verificar()
+    // `implicito` walks the main data set in implicit VR whatever the transfer syntax says.
+    FalloDicom Verificar(bool implicito = false)
     {
         if (!TieneMarcaDicm(d_, n_))
             return FalloDicom::NoEsParte10;
         int64_t p = 132;
         if (!Meta(&p))
             return fallo_;
-        if (!ConjuntoPrincipal(p))
+        if (implicito)
+            explicito_ = false;
+        const int64_t inicio = p;
+        if (!ConjuntoPrincipal(p)) {
+            // A transfer syntax not decoded here says more than what follows it.
+            if (sintaxis_no_soportada_)
+                return FalloDicom::SintaxisNoSoportada;
+            // A data set written in implicit VR under an explicit transfer syntax is
+            // well formed, only not as its syntax says.
+            if (explicito_ && !implicito && inicio < n_ && fallo_ == FalloDicom::EstructuraDanada) {
+                InfoDicom info;
+                GeometriaDicom g;
+                Recorrido otro(d_, n_, &info, geometria_ ? &g : nullptr);
+                const FalloDicom f = otro.Verificar(true);
+                if (f == FalloDicom::Ninguno || f == FalloDicom::SinPixeles || f == FalloDicom::ImagenNoSoportada) {
+                    if (geometria_)
+                        *geometria_ = g;
+                    fallo_ = FalloDicom::CodificacionNoSoportada;
+                }
+            }
             return fallo_;
+        }
         if (!pixeles_vistos_)
             return FalloDicom::SinPixeles;
-        return sintaxis_no_soportada_ ? FalloDicom::SintaxisNoSoportada : FalloDicom::Ninguno;
+        if (sintaxis_no_soportada_)
+            return FalloDicom::SintaxisNoSoportada;
+        return codificacion_no_soportada_ ? FalloDicom::CodificacionNoSoportada : FalloDicom::Ninguno;
     }
 
 private:
@@ -255,7 +288,7 @@ private:
         c->vr[0] = char(d_[p + 4]);
         c->vr[1] = char(d_[p + 5]);
         if (!VrConocido(c->vr))
-            return Fallar(FalloDicom::EstructuraDanada);
+            return Fallar(VrNuevo(c->vr) ? FalloDicom::CodificacionNoSoportada : FalloDicom::EstructuraDanada);
         if (VrLargo(c->vr)) {
             if (!Cabe(p, 12, fin))
                 return false;
@@ -303,6 +336,8 @@ private:
         }
         while (!sintaxis.isEmpty() && (sintaxis.endsWith('\0') || sintaxis.endsWith(' ')))
             sintaxis.chop(1);
+        if (geometria_)
+            geometria_->sintaxis = sintaxis;
         if (sintaxis.isEmpty())
             return Fallar(FalloDicom::MetaDanado);
         if (sintaxis == "1.2.840.10008.1.2")
@@ -384,6 +419,25 @@ private:
         }
     }
 
+    // The sequence held by element `c`, of undefined length when `fin_definido` is negative.
+    // Under VR UN in explicit VR its items are written in implicit VR (as a value of unknown
+    // VR is): well formed, but not read by the library.
+    bool SecuenciaDe(const Cabecera& c, int64_t fin_definido, int profundidad, int64_t* salida)
+    {
+        if (Secuencia(c.valor, fin_definido, profundidad, salida))
+            return true;
+        if (!explicito_ || !EsVr(c.vr, "UN") || fallo_ != FalloDicom::EstructuraDanada)
+            return false;
+        fallo_ = FalloDicom::Ninguno;
+        explicito_ = false;
+        const bool implicita = Secuencia(c.valor, fin_definido, profundidad, salida);
+        explicito_ = true;
+        if (!implicita)
+            return false;
+        codificacion_no_soportada_ = true;
+        return true;
+    }
+
     // The data set of an item: elements up to `fin` or, with `hasta_delimitador`, up to the
     // item delimiter.
     bool Conjunto(int64_t* p, int64_t fin, int profundidad, bool hasta_delimitador)
@@ -412,7 +466,7 @@ private:
             if (c.largo == kLargoIndefinido) {
                 if (!AdmiteLargoIndefinido(c))
                     return Fallar(FalloDicom::EstructuraDanada);
-                if (!Secuencia(c.valor, -1, profundidad + 1, p))
+                if (!SecuenciaDe(c, -1, profundidad + 1, p))
                     return false;
                 continue;
             }
@@ -420,7 +474,7 @@ private:
                 return false;
             if (EsSecuenciaDefinida(c)) {
                 int64_t salida = 0;
-                if (!Secuencia(c.valor, c.valor + c.largo, profundidad + 1, &salida))
+                if (!SecuenciaDe(c, c.valor + c.largo, profundidad + 1, &salida))
                     return false;
             }
             *p = c.valor + c.largo;
@@ -461,7 +515,7 @@ private:
             if (c.largo == kLargoIndefinido) {
                 if (!AdmiteLargoIndefinido(c) || c.elemento == 0x0000)
                     return Fallar(FalloDicom::EstructuraDanada);
-                if (!Secuencia(c.valor, -1, 1, &p))
+                if (!SecuenciaDe(c, -1, 1, &p))
                     return false;
                 continue;
             }
@@ -474,7 +528,7 @@ private:
                 grupo_medido = c.grupo;
             } else if (EsSecuenciaDefinida(c)) {
                 int64_t salida = 0;
-                if (!Secuencia(c.valor, c.valor + c.largo, 1, &salida))
+                if (!SecuenciaDe(c, c.valor + c.largo, 1, &salida))
                     return false;
             } else if (c.grupo == 0x0028 && !Atributo(c)) {
                 return false;
@@ -833,6 +887,7 @@ private:
     bool encapsulado_ = false;
     bool pixeles_vistos_ = false;
     bool sintaxis_no_soportada_ = false;
+    bool codificacion_no_soportada_ = false;
     int muestras_por_pixel_ = 1;
     long cuadros_ = 1;
 };
@@ -947,8 +1002,49 @@ FalloDicom LeerGeometriaArchivoDicom(const QString& ruta, GeometriaDicom* geomet
 
 int EntradaFalloDicom(FalloDicom fallo)
 {
+    if (fallo == FalloDicom::CodificacionNoSoportada)
+        return ENTRADA_CODIFICACION_NO_SOPORTADA;
     const int i = int(fallo);
     if (i <= int(FalloDicom::Ninguno) || i > int(FalloDicom::SinDatosImagen))
         return -1;
     return ENTRADA_FALLO_DICOM + i - 1;
+}
+
+bool EsCodificacionNoSoportada(FalloDicom fallo)
+{
+    return fallo == FalloDicom::SintaxisNoSoportada || fallo == FalloDicom::CodificacionNoSoportada
+        || fallo == FalloDicom::ImagenNoSoportada || fallo == FalloDicom::JpegNoOchoBits;
+}
+
+QString NombreSintaxis(const QByteArray& uid)
+{
+    static const struct {
+        const char* uid;
+        const char* nombre;
+    } conocidas[] = {
+        {"1.2.840.10008.1.2", "Implicit VR Little Endian"},
+        {"1.2.840.10008.1.2.1", "Explicit VR Little Endian"},
+        {"1.2.840.10008.1.2.1.99", "Deflated Explicit VR Little Endian"},
+        {"1.2.840.10008.1.2.2", "Explicit VR Big Endian"},
+        {"1.2.840.10008.1.2.4.50", "JPEG Baseline"},
+        {"1.2.840.10008.1.2.4.51", "JPEG Extended"},
+        {"1.2.840.10008.1.2.4.57", "JPEG Lossless"},
+        {"1.2.840.10008.1.2.4.70", "JPEG Lossless SV1"},
+        {"1.2.840.10008.1.2.4.80", "JPEG-LS Lossless"},
+        {"1.2.840.10008.1.2.4.81", "JPEG-LS Near-Lossless"},
+        {"1.2.840.10008.1.2.4.90", "JPEG 2000 Lossless"},
+        {"1.2.840.10008.1.2.4.91", "JPEG 2000"},
+        {"1.2.840.10008.1.2.4.100", "MPEG2"},
+        {"1.2.840.10008.1.2.4.102", "MPEG-4"},
+        {"1.2.840.10008.1.2.5", "RLE Lossless"},
+    };
+    // Printable characters only, and no longer than a UID may be: the UID comes from the file.
+    QString texto;
+    for (char ch : uid)
+        if (ch >= ' ' && ch < 127 && texto.size() < 64)
+            texto += QLatin1Char(ch);
+    for (const auto& c : conocidas)
+        if (uid == c.uid)
+            return QStringLiteral("%1, %2").arg(QLatin1String(c.nombre), texto);
+    return texto;
 }

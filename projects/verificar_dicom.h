@@ -23,6 +23,9 @@ enum class FalloDicom : int {
     DimensionesDistintas,   // rows or columns differ from those of the series' first file
     LibreriaNoAbre,         // the DICOM library could not open the file
     SinDatosImagen,         // the DICOM library returned no pixel data
+    CodificacionNoSoportada, // valid encoding the DICOM library misreads: a newer value
+                             // representation, a sequence of unknown VR in implicit VR, a data
+                             // set in implicit VR under an explicit transfer syntax
 };
 
 enum class SintaxisDicom : int {
@@ -59,9 +62,19 @@ FalloDicom VerificarDicom(const uint8_t* datos, int64_t n, InfoDicom* info);
 FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info);
 
 // Language-table entry of a short description of the failure: ENTRADA_FALLO_DICOM for
-// NoSeLee, one more for each later failure, up to SinDatosImagen; -1 for none or an unknown value.
+// NoSeLee, one more for each later failure, up to SinDatosImagen;
+// ENTRADA_CODIFICACION_NO_SOPORTADA for CodificacionNoSoportada; -1 for none or an unknown value.
 constexpr int ENTRADA_FALLO_DICOM = 527;
+constexpr int ENTRADA_CODIFICACION_NO_SOPORTADA = 600;
 int EntradaFalloDicom(FalloDicom fallo);
+
+// True when the failure says the file is valid but encoded in a way not decoded here (its
+// transfer syntax, image format or value encoding), not that it is damaged.
+bool EsCodificacionNoSoportada(FalloDicom fallo);
+
+// How a transfer syntax UID is named to the user: its common name and the UID, or the UID
+// alone when it is not a known one.
+QString NombreSintaxis(const QByteArray& uid);
 
 // True when "DICM" stands at byte 128, whatever the preamble before it holds.
 bool TieneMarcaDicm(const uint8_t* datos, int64_t n);
@@ -85,6 +98,7 @@ struct GeometriaDicom
     bool sin_pixeles = false;        // the data set ends without Pixel Data
     // Half a unit of the last decimal each Image Position value is written with, mm.
     double precision_posicion[3] = {0, 0, 0};
+    QByteArray sintaxis;             // Transfer Syntax UID of the file meta group, without padding
 };
 
 // The geometry of `datos` (a whole file, or its first bytes up to the pixel data): the same

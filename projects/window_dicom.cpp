@@ -8,6 +8,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstring>
 
 #include "projects/importar_dicom.h"
@@ -73,10 +74,19 @@ LectorPapyrus& Lector()
     return lector;
 }
 
-QString Detalle(const QString& archivo, FalloDicom fallo, const QString* textos)
+// Why a file cannot be read; an encoding not supported names the file's transfer syntax.
+QString Motivo(FalloDicom fallo, const QByteArray& sintaxis, const QString* textos)
 {
     const int entrada = EntradaFalloDicom(fallo);
-    return archivo + QStringLiteral(": ") + (entrada >= 0 ? textos[entrada] : QString());
+    QString motivo = entrada >= 0 ? textos[entrada] : QString();
+    if (EsCodificacionNoSoportada(fallo) && !sintaxis.isEmpty())
+        motivo += QStringLiteral(": ") + NombreSintaxis(sintaxis);
+    return motivo;
+}
+
+QString Detalle(const QString& archivo, FalloDicom fallo, const QByteArray& sintaxis, const QString* textos)
+{
+    return archivo + QStringLiteral(": ") + Motivo(fallo, sintaxis, textos);
 }
 
 QString Milimetros(double v) { return QString::number(v, 'f', 3); }
@@ -84,21 +94,38 @@ QString Milimetros(double v) { return QString::number(v, 'f', 3); }
 // A file passed over, with its reason, for the log and the messages.
 QString Pasado(const ArchivoPasado& p, const QString* textos)
 {
-    const int entrada = EntradaFalloDicom(p.fallo);
-    return p.nombre + QStringLiteral(" (") + (entrada >= 0 ? textos[entrada] : QString()) + QLatin1Char(')');
+    return p.nombre + QStringLiteral(" (") + Motivo(p.fallo, p.sintaxis, textos) + QLatin1Char(')');
 }
 
 // Names at most a few files, then how many more there are.
-QString ListaPasados(const QVector<ArchivoPasado>& pasados, const QString* textos)
+QString ListaCorta(const QStringList& nombrados)
 {
     constexpr int kNombrados = 4;
-    QStringList nombres;
-    for (int i = 0; i < pasados.size() && i < kNombrados; ++i)
-        nombres << Pasado(pasados[i], textos);
-    QString lista = nombres.join(QStringLiteral(", "));
-    if (pasados.size() > kNombrados)
-        lista += QStringLiteral(" (+%1)").arg(pasados.size() - kNombrados);
+    QString lista = nombrados.mid(0, kNombrados).join(QStringLiteral(", "));
+    if (nombrados.size() > kNombrados)
+        lista += QStringLiteral(" (+%1)").arg(nombrados.size() - kNombrados);
     return lista;
+}
+
+QString ListaPasados(const QVector<ArchivoPasado>& pasados, const QString* textos)
+{
+    QStringList nombres;
+    for (const ArchivoPasado& p : pasados)
+        nombres << Pasado(p, textos);
+    return ListaCorta(nombres);
+}
+
+// The slices set apart from the stack imported, with why.
+QString ListaApartados(const QVector<ArchivoApartado>& apartados, const QString* textos)
+{
+    QStringList nombres;
+    for (const ArchivoApartado& a : apartados) {
+        const int entrada = a.motivo == MotivoApartado::OtroTamano        ? 610
+                            : a.motivo == MotivoApartado::OtraOrientacion ? 611
+                                                                          : 612;
+        nombres << a.nombre + QStringLiteral(" (") + textos[entrada] + QLatin1Char(')');
+    }
+    return ListaCorta(nombres);
 }
 
 // How the messages name a series: its description, else its number, else its first file.
@@ -116,7 +143,11 @@ QString TextoSerieIncompleta(const SerieListada& s, const QString* textos)
 {
     const OrdenSerie& o = s.orden;
     QString texto;
-    if (s.pasado_en_hueco)
+    if (s.un_corte) {
+        texto = textos[601].arg(o.archivos.isEmpty() ? s.primero : o.archivos.first());
+        if (!s.apartados.isEmpty())
+            texto += QStringLiteral(" \\n") + textos[602].arg(ListaApartados(s.apartados, textos));
+    } else if (s.pasado_en_hueco)
         texto = textos[549];
     else if (o.fallo == FalloOrden::OrientacionDanada)
         texto = textos[592].arg(o.antes);
@@ -145,6 +176,10 @@ void RegistrarSerie(const QString& carpeta, const SerieListada& s, const QString
         log(QStringLiteral("Serie DICOM %1: pasado por alto %2").arg(carpeta, Pasado(p, textos)));
     for (const ArchivoPasado& p : s.objetos)
         log(QStringLiteral("Serie DICOM %1: dejado fuera %2").arg(carpeta, Pasado(p, textos)));
+    for (const ArchivoPasado& p : s.danados)
+        log(QStringLiteral("Serie DICOM %1: ilegible %2").arg(carpeta, Pasado(p, textos)));
+    if (!s.apartados.isEmpty())
+        log(QStringLiteral("Serie DICOM %1: apartados de la pila %2").arg(carpeta, ListaApartados(s.apartados, textos)));
     if (!s.uid_serie.isEmpty() || !s.otras_series.isEmpty())
         log(QStringLiteral("Serie DICOM %1: importada la serie %2 (%3); %4 archivos de otras series dejados fuera: %5")
                 .arg(carpeta, QString::fromLatin1(s.uid_serie), EtiquetaSerie(s, textos))
@@ -185,13 +220,15 @@ void Window::ConvertirCarpetaDICOM(const char* carpeta, const char* destino, int
 void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& destino, int& resultado)
 {
     detalle_fallo_dicom.clear();
+    // The title of the CT or of the prosthesis import.
+    const int titulo = importando_protesis ? 98 : 103;
     ProgresoDialogo progreso(this);
     const ResultadoImportacion r = ImportarSerieDicom(carpeta, destino, Lector(), progreso, esta_tomografia);
     progreso.Terminar();
     resultado = r.resultado;
     RegistrarSerie(carpeta, r.serie, textos);
     if (!r.archivo.isEmpty() && r.fallo != FalloDicom::Ninguno)
-        detalle_fallo_dicom = Detalle(r.archivo, r.fallo, textos);
+        detalle_fallo_dicom = Detalle(r.archivo, r.fallo, r.sintaxis, textos);
     if (resultado == 0)
         EscribirLog(QStringLiteral("Serie DICOM %1: espaciado entre cortes %2 mm")
                         .arg(carpeta, Milimetros(esta_tomografia->espesor_corte)).toUtf8().constData());
@@ -204,15 +241,24 @@ void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& des
         const QByteArray nombre = destino + (r.archivo_no_escrito == 1 ? ".sf" : ".dim");
         detalle_fallo_dicom = textos[542] + QLatin1Char(' ') + QString::fromLocal8Bit(nombre);
     }
-    // More DICOM files than a series may have: entry 480 takes the two counts, under the title
-    // of the CT or of the prosthesis import.
+    // More DICOM files than a series may have: entry 480 takes the two counts.
     if (resultado == 4)
-        MostrarMensaje(textos[es_protesis ? 98 : 103], textos[480].arg(r.ctd_archivos).arg(kMaxArchivosDicom));
+        MostrarMensaje(textos[titulo], textos[480].arg(r.ctd_archivos).arg(kMaxArchivosDicom));
     // A gap or a double in the series: nothing was written.
     if (resultado == 5)
-        MostrarMensaje(textos[es_protesis ? 98 : 103], TextoSerieIncompleta(r.serie, textos));
-    // Files of another series or other objects were left out: say which series was imported;
-    // and that a tilted series is not corrected.
+        MostrarMensaje(textos[titulo], TextoSerieIncompleta(r.serie, textos));
+    // Files that may be slices of the series cannot be read: nothing was written. Titled as
+    // damage unless every one of them is only in an encoding not supported here.
+    if (resultado == 6) {
+        const bool no_soportados = std::all_of(r.serie.danados.begin(), r.serie.danados.end(),
+                                               [](const ArchivoPasado& p) { return EsCodificacionNoSoportada(p.fallo); });
+        MostrarMensaje(textos[no_soportados ? 603 : 583], textos[584].arg(ListaPasados(r.serie.danados, textos)));
+    }
+    // DICOM files there are, but none named as a slice.
+    if (resultado == 7)
+        MostrarMensaje(textos[titulo], textos[613].arg(r.serie.sin_digito));
+    // Files of another series or other objects were left out: say which series was imported,
+    // which of its slices were set apart; and that a tilted series is not corrected.
     if (resultado == 0) {
         QStringList lineas;
         const int fuera = r.serie.otras_series.size() + r.serie.objetos.size();
@@ -221,10 +267,12 @@ void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& des
                           .arg(EtiquetaSerie(r.serie, textos))
                           .arg(r.serie.orden.archivos.size())
                           .arg(fuera);
+        if (!r.serie.apartados.isEmpty())
+            lineas << textos[596].arg(ListaApartados(r.serie.apartados, textos));
         if (r.serie.orden.inclinada)
             lineas << textos[590];
         if (!lineas.isEmpty())
-            MostrarMensaje(textos[es_protesis ? 98 : 103], lineas.join(QStringLiteral(" \\n")));
+            MostrarMensaje(textos[titulo], lineas.join(QStringLiteral(" \\n")));
     }
 }
 
@@ -237,9 +285,9 @@ int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_pacien
     // cannot be ordered, the first file by name and its thickness.
     SerieListada serie;
     const int preparada = PrepararSerieDicom(carpeta, Lector(), &serie);
-    if (preparada == 2)
+    if (preparada == 2 || preparada == 7)
         return 1;
-    const bool ordenada = (preparada == 0 || preparada == 3 || preparada == 5) && !serie.orden.archivos.isEmpty();
+    const bool ordenada = (preparada == 0 || preparada == 5 || preparada == 6) && !serie.orden.archivos.isEmpty();
     QString primera;
     if (ordenada) {
         primera = serie.orden.archivos.first();
@@ -251,7 +299,7 @@ int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_pacien
     }
     FalloDicom fallo = FalloDicom::Ninguno;
     if (!Lector().LeerCabecera(QDir(carpeta).filePath(primera), esta_tomografia, &fallo)) {
-        detalle_fallo_dicom = Detalle(primera, fallo, textos);
+        detalle_fallo_dicom = Detalle(primera, fallo, QByteArray(), textos);
         return 2;
     }
     if (ordenada)

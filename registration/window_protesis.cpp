@@ -204,10 +204,12 @@ int Window::ImportarProtesis()
                                            QString::fromLocal8Bit(fallido)));
         return 0;
     }
-    // 6.3, 6.4.
+    // 6.3, 6.4. The conversion's own messages carry the prosthesis import's title.
     modificado_antes_protesis = proyecto_modificado;
     int resultado = 0;
+    importando_protesis = true;
     ConvertirCarpetaDICOM(carpeta_dicom_protesis, destino, resultado);
+    importando_protesis = false;
 
     // 6.6. A failed conversion leaves the project's pair as it was.
     if (resultado != 0) {

@@ -633,7 +633,7 @@ public:
     int usos_Im = 0;
     unsigned char* Ig = nullptr;
     unsigned char* img_p = nullptr;
-    // Set while the prosthesis import's folder chooser is open.
+    // Set while the prosthesis import's folder chooser is open and while it converts the scan.
     bool importando_protesis = false;
     // Cursors under the mouse and the overlays the frames show.
     struct Cursor3D {

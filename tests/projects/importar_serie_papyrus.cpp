@@ -41,6 +41,10 @@ int main(int argc, char** argv)
             std::printf("left out %s: failure %d\n", qPrintable(p.nombre), int(p.fallo));
         for (const ArchivoPasado& p : s.pasados)
             std::printf("passed over %s: failure %d\n", qPrintable(p.nombre), int(p.fallo));
+        for (const ArchivoPasado& p : s.danados)
+            std::printf("unreadable %s: failure %d\n", qPrintable(p.nombre), int(p.fallo));
+        for (const ArchivoApartado& a : s.apartados)
+            std::printf("set apart %s: reason %d\n", qPrintable(a.nombre), int(a.motivo));
         std::printf("order fault %d (%s %s, %.3f / %.3f); tilted %d; spacing %.4f mm\n", int(s.orden.fallo),
                     qPrintable(s.orden.antes), qPrintable(s.orden.despues), s.orden.paso, s.orden.paso_mediano,
                     int(s.orden.inclinada), r.resultado == 0 ? double(t.espesor_corte) : 0.0);

@@ -4,10 +4,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <random>
 
@@ -107,6 +109,35 @@ SerieDicom Serie(int filas, int columnas)
     s.filas = filas;
     s.columnas = columnas;
     return s;
+}
+
+constexpr char kUidPrueba[] = "1.2.826.0.1.3680043.10.1078.611";
+
+// A pydicom series description: `ctd` axial slices of filas x filas named IM<desde>... at
+// `paso` mm, the first one highest.
+QJsonObject SeriePydicom(const QString& carpeta, int ctd, int filas = 8, int desde = 1, double paso = 1.0)
+{
+    QJsonArray archivos;
+    for (int k = 0; k < ctd; ++k)
+        archivos.append(QJsonObject{{"nombre", QStringLiteral("IM%1").arg(desde + k)},
+                                    {"serie", kUidPrueba},
+                                    {"valor", 10 * k},
+                                    {"posicion", QJsonArray{0.0, 0.0, paso * (ctd - k)}},
+                                    {"instancia", desde + k}});
+    return QJsonObject{{"carpeta", carpeta}, {"filas", filas}, {"columnas", filas}, {"espesor", "1.0"},
+                       {"archivos", archivos}};
+}
+
+// Gives the first element `etiqueta` (4 bytes, after the preamble) a length far past the end
+// of the file: 0xFFFF in explicit VR, 0x7FFFFFFF in implicit VR.
+bool LargoEnorme(const QString& ruta, const QByteArray& etiqueta)
+{
+    QByteArray b = LeerTodo(ruta);
+    const int i = b.indexOf(etiqueta, 132);
+    if (i < 0 || i + 8 > b.size())
+        return false;
+    const bool explicito = std::isupper(uchar(b[i + 4])) && std::isupper(uchar(b[i + 5]));
+    return Grabar(ruta, explicito ? b.replace(i + 6, 2, "\xff\xff") : b.replace(i + 4, 4, QByteArray("\xff\xff\xff\x7f", 4)));
 }
 
 } // namespace
@@ -586,7 +617,7 @@ private slots:
                 m[i] = int16_t(i % 3 == 0 ? 0 : i % 3 == 1 ? 1024 : 3024);
             return m;
         };
-        QVERIFY(!EscribirSerie(dir.path() + "/s", s, 1, tejidos, 1, -1024).isEmpty());
+        QVERIFY(!EscribirSerie(dir.path() + "/s", s, 2, tejidos, 1, -1024).isEmpty());
         LectorPapyrus lector;
         const Importacion i = Importar(dir.path() + "/s", dir.path() + "/t", lector);
         QCOMPARE(i.r.resultado, 0);
@@ -736,9 +767,7 @@ private slots:
         if (caso == "cortado") {
             QVERIFY(Grabar(roto, b.left(b.size() - 100)));
         } else if (caso == "largo") {
-            const int i = b.indexOf(QByteArray("\x10\x00\x20\x00LO", 6));
-            QVERIFY(i > 0);
-            QVERIFY(Grabar(roto, b.replace(i + 6, 2, "\xff\xff")));
+            QVERIFY(LargoEnorme(roto, QByteArray("\x10\x00\x20\x00", 4)));
         } else if (caso != "j2k") {
             const QHash<QString, QPair<QString, QStringList>> herramientas{
                 {"jpeg12", {"dcmcjpeg", {"+ee", "+q", "100"}}},
@@ -763,31 +792,17 @@ private slots:
         QCOMPARE(i.r.archivo, QStringLiteral("IM1"));
         QVERIFY(!i.hay_sf && !i.hay_dim);
 
-        // After a good slice. A header that cannot be read as far as the Series Instance UID
-        // belongs to no known series: it is left out with its reason. Any other file of the
-        // series stops the import.
+        // After a good slice, named as it is: whether its Series Instance UID was read or not,
+        // it may be a slice of the series, and the import stops naming it and leaving nothing.
         const QString serie = dir.path() + "/serie";
         QVERIFY(!EscribirSerie(serie, Serie(64, 48), 1, Rampa).isEmpty());
         QVERIFY(QFile::copy(roto, serie + "/IM2"));
         i = Importar(serie, dir.path() + "/t2", lector);
-        if (caso == "largo" || caso == "big") {
-            QCOMPARE(i.r.resultado, 0);
-            QCOMPARE(i.r.serie.objetos.size(), 1);
-            QCOMPARE(i.r.serie.objetos[0].nombre, QStringLiteral("IM2"));
-            QCOMPARE(i.r.serie.objetos[0].fallo, fallo);
-            QCOMPARE(i.sf.size(), 64 * 48);
-            return;
-        }
-        QCOMPARE(i.r.resultado, 3);
+        QCOMPARE(i.r.resultado, 6);
         QCOMPARE(i.r.fallo, fallo);
         QCOMPARE(i.r.archivo, QStringLiteral("IM2"));
-        const bool en_cabecera = caso == "jpegls" || caso == "j2k";
-        if (en_cabecera) {
-            QVERIFY(!i.hay_sf && !i.hay_dim);
-        } else {
-            QCOMPARE(i.sf.size(), 64 * 48);
-            QVERIFY(i.hay_dim && i.dim.isEmpty());
-        }
+        QCOMPARE(i.r.serie.danados.size(), 1);
+        QVERIFY(!i.hay_sf && !i.hay_dim);
     }
 
     // A folder of damaged files through the whole import with the real library, each file as
@@ -852,36 +867,184 @@ private slots:
             const QString c1 = dir.path() + QStringLiteral("/uno%1").arg(k);
             QDir().mkpath(c1);
             QVERIFY(Grabar(c1 + "/IM1", b));
+            // One slice alone is no volume, whether it reads or not.
             Importacion i = Importar(c1, c1 + "/t", lector);
-            QVERIFY2(i.r.resultado == 0 || i.r.resultado == 1 || i.r.resultado == 3 || i.r.resultado == 2,
+            QVERIFY2(i.r.resultado == 1 || i.r.resultado == 2 || i.r.resultado == 5 || i.r.resultado == 6,
                      qPrintable(QString::number(i.r.resultado)));
-            if (i.r.resultado == 1)
-                QVERIFY(!i.hay_sf && !i.hay_dim);
+            QVERIFY(!i.hay_sf && !i.hay_dim);
             // As the second slice after a good one of the same size.
             const QString c2 = dir.path() + QStringLiteral("/dos%1").arg(k);
             QDir().mkpath(c2);
             QVERIFY(QFile::copy(buena + "/arriba", c2 + "/IM1"));
             QVERIFY(Grabar(c2 + "/IM2", b));
             i = Importar(c2, c2 + "/t", lector);
-            // A damaged position may also put the two slices in one place (5).
-            QVERIFY2(i.r.resultado == 0 || i.r.resultado == 3 || i.r.resultado == 5,
+            // A damaged position may also put the two slices in one place, and a damaged
+            // size, orientation or series leaves the good slice alone (5).
+            QVERIFY2(i.r.resultado == 0 || i.r.resultado == 5 || i.r.resultado == 6,
                      qPrintable(QString::number(i.r.resultado)));
             if (i.r.resultado != 0) {
                 ++rechazados;
-                // Refused: no ".dim". The slices written before depend on where the damage put
-                // the file in the order (its position may be damaged too).
-                QVERIFY(i.dim.isEmpty());
+                QVERIFY(!i.hay_sf && !i.hay_dim);
             } else {
                 ++aceptados;
-                // A damaged Series Instance UID or a header that cannot be read leaves the file
-                // out.
-                QCOMPARE(i.sf.size(), i.r.serie.orden.archivos.size() * 16 * 12);
-                QCOMPARE(i.r.serie.orden.archivos.size() + i.r.serie.otras_series.size() + i.r.serie.objetos.size(), 2);
+                QCOMPARE(i.r.serie.orden.archivos.size(), 2);
+                QCOMPARE(i.sf.size(), 2 * 16 * 12);
             }
         }
         qInfo("%d damaged files: %d imported as a second slice, %d stopped the import", n, aceptados, rechazados);
     }
 
+    // A file that may be a slice of the series and cannot be read, as the first, middle or
+    // last slice of series written by pydicom, rewritten by dcmtk and recorded by a scanner:
+    // the import stops, names that file with its reason and leaves no staging file.
+    void corte_ilegible_data()
+    {
+        QTest::addColumn<QString>("origen");
+        QTest::addColumn<QString>("dano");
+        QTest::addColumn<int>("donde");      // 0 first, 1 middle, 2 last in slice order
+        QTest::addColumn<FalloDicom>("fallo"); // Ninguno: any reason
+        const QList<QPair<QString, FalloDicom>> danos{
+            {"cortado a 400 bytes", FalloDicom::Ninguno},  {"vacio", FalloDicom::NoEsParte10},
+            {"no DICOM", FalloDicom::NoEsParte10},         {"big endian", FalloDicom::SintaxisNoSoportada},
+            {"deflated", FalloDicom::SintaxisNoSoportada}, {"largo enorme en 0008", FalloDicom::Ninguno}};
+        for (const char* origen : {"pydicom", "dcmtk", "escaner"})
+            for (const auto& d : danos)
+                for (int donde = 0; donde < 3; ++donde)
+                    QTest::newRow(qPrintable(QStringLiteral("%1, %2, %3").arg(QLatin1String(origen), d.first)
+                                                 .arg(donde == 0 ? "primero" : donde == 1 ? "medio" : "ultimo")))
+                        << QString::fromLatin1(origen) << d.first << donde << d.second;
+    }
+    void corte_ilegible()
+    {
+        QFETCH(QString, origen);
+        QFETCH(QString, dano);
+        QFETCH(int, donde);
+        QFETCH(FalloDicom, fallo);
+        QVERIFY2(HayPrograma("dcmconv"), "dcmconv is missing: install the Debian package dcmtk");
+        QTemporaryDir dir;
+        const QString c = dir.path() + "/serie";
+        if (origen == "escaner") {
+            const QString real = QStringLiteral(DV_DATOS_PYDICOM) + "/dicomdirtests/98892001/CT5N";
+            QDir().mkpath(c);
+            for (const QFileInfo& f : QDir(real).entryInfoList(QDir::Files))
+                QVERIFY(QFile::copy(f.filePath(), c + "/" + f.fileName()));
+        } else {
+            QVERIFY(EscribirSeriePydicom(SeriePydicom(c, 20), dir.path()));
+            if (origen == "dcmtk")
+                QVERIFY(Transformar(c, "dcmconv", {"+ti"}));
+        }
+        LectorPapyrus lector;
+        const Importacion entera = Importar(c, dir.path() + "/entera", lector);
+        QCOMPARE(entera.r.resultado, 0);
+        const QStringList orden = entera.r.serie.orden.archivos;
+        const QString nombre = orden[donde == 0 ? 0 : donde == 1 ? orden.size() / 2 : orden.size() - 1];
+        const QString ruta = c + "/" + nombre;
+        if (dano == "cortado a 400 bytes") {
+            QVERIFY(Grabar(ruta, LeerTodo(ruta).left(400)));
+        } else if (dano == "vacio") {
+            QVERIFY(Grabar(ruta, QByteArray()));
+        } else if (dano == "no DICOM") {
+            QVERIFY(Grabar(ruta, QByteArray("copy interrupted\n").repeated(20)));
+        } else if (dano == "largo enorme en 0008") {
+            // Study Date, in group 0008 before the Series Instance UID.
+            QVERIFY(LargoEnorme(ruta, QByteArray("\x08\x00\x20\x00", 4)));
+        } else {
+            const QString otro = dir.path() + "/reescrito";
+            QVERIFY(Ejecutar("dcmconv", {dano == "big endian" ? "+tb" : "+td", ruta, otro}));
+            QVERIFY(QFile::remove(ruta) && QFile::rename(otro, ruta));
+        }
+        const Importacion i = Importar(c, dir.path() + "/t", lector);
+        QCOMPARE(i.r.resultado, 6);
+        QCOMPARE(i.r.serie.danados.size(), 1);
+        QCOMPARE(i.r.serie.danados[0].nombre, nombre);
+        QVERIFY(i.r.serie.danados[0].fallo != FalloDicom::Ninguno);
+        if (fallo != FalloDicom::Ninguno)
+            QCOMPARE(i.r.serie.danados[0].fallo, fallo);
+        QVERIFY(!i.hay_sf && !i.hay_dim);
+    }
+
+    // In name order (no positions, no Instance Numbers) a middle file cut after its "DICM" is
+    // named too, where a gap cannot show.
+    void corte_ilegible_por_nombre()
+    {
+        QTemporaryDir dir;
+        const QString c = dir.path() + "/serie";
+        QJsonObject d = SeriePydicom(c, 5);
+        QJsonArray archivos;
+        for (QJsonValue a : d["archivos"].toArray()) {
+            QJsonObject o = a.toObject();
+            o.remove("posicion");
+            o.remove("instancia");
+            archivos.append(o);
+        }
+        d["archivos"] = archivos;
+        QVERIFY(EscribirSeriePydicom(d, dir.path()));
+        QVERIFY(Grabar(c + "/IM3", LeerTodo(c + "/IM3").left(136)));
+        LectorPapyrus lector;
+        const Importacion i = Importar(c, dir.path() + "/t", lector);
+        QCOMPARE(i.r.resultado, 6);
+        QCOMPARE(i.r.archivo, QStringLiteral("IM3"));
+        QVERIFY(!i.hay_sf && !i.hay_dim);
+    }
+
+    // The stack chosen (one orientation, one size) is the stack imported; the series' other
+    // files are named with why. Files unlike the series' names change nothing.
+    void pila_elegida_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<QStringList>("apartados");
+        QTest::addColumn<int>("motivo");
+        QTest::addColumn<int>("pasados");
+        QTest::newRow("localizador con el UID") << "localizador" << QStringList{"IM31"}
+                                                << int(MotivoApartado::OtraOrientacion) << 0;
+        QTest::newRow("dos tamanos con un UID")
+            << "tamanos" << QStringList{"IM31", "IM32", "IM33", "IM34", "IM35", "IM36", "IM37", "IM38", "IM39", "IM40"}
+            << int(MotivoApartado::OtroTamano) << 0;
+        QTest::newRow("copia danada de un corte") << "copia" << QStringList{"IM31"} << int(MotivoApartado::CopiaDanada)
+                                                  << 0;
+        QTest::newRow("otros archivos") << "otros" << QStringList() << 0 << 2;
+    }
+    void pila_elegida()
+    {
+        QFETCH(QString, caso);
+        QFETCH(QStringList, apartados);
+        QFETCH(int, motivo);
+        QFETCH(int, pasados);
+        QTemporaryDir dir;
+        const QString c = dir.path() + "/serie";
+        QVERIFY(EscribirSeriePydicom(SeriePydicom(c, 30), dir.path()));
+        if (caso == "localizador") {
+            QJsonObject d = SeriePydicom(c, 1, 8, 31);
+            QJsonObject a = d["archivos"].toArray()[0].toObject();
+            a["orientacion"] = QJsonArray{0, 1, 0, 0, 0, -1};
+            d["archivos"] = QJsonArray{a};
+            QVERIFY(EscribirSeriePydicom(d, dir.path()));
+        } else if (caso == "tamanos") {
+            QVERIFY(EscribirSeriePydicom(SeriePydicom(c, 10, 4, 31, 0.5), dir.path()));
+        } else if (caso == "copia") {
+            QVERIFY(QFile::copy(c + "/IM5", c + "/IM31"));
+            // Pixel Spacing, after the Series Instance UID and the position.
+            QVERIFY(LargoEnorme(c + "/IM31", QByteArray("\x28\x00\x30\x00", 4)));
+        } else {
+            QVERIFY(Grabar(c + "/notas1.txt", "notes"));
+            QVERIFY(Grabar(c + "/Thumbs2.db", QByteArray()));
+        }
+        LectorPapyrus lector;
+        const Importacion i = Importar(c, dir.path() + "/t", lector);
+        QCOMPARE(i.r.resultado, 0);
+        QCOMPARE(i.r.serie.orden.archivos.size(), 30);
+        QCOMPARE(i.sf.size(), 30 * 8 * 8);
+        QStringList nombres;
+        for (const ArchivoApartado& a : i.r.serie.apartados) {
+            nombres << a.nombre;
+            QCOMPARE(int(a.motivo), motivo);
+        }
+        QCOMPARE(nombres, apartados);
+        QCOMPARE(i.r.serie.pasados.size(), pasados);
+    }
+
+    // One slice beside one of another size under the series' UID: a stack of a single slice
+    // is no volume, refused naming both, nothing written.
     void dimensiones_distintas_data()
     {
         QTest::addColumn<int>("filas");
@@ -901,14 +1064,16 @@ private slots:
         QVERIFY(EscribirDicom(c + "/IM0002", Serie(filas, columnas), 1, m.data()));
         LectorPapyrus lector;
         const Importacion i = Importar(c, dir.path() + "/t", lector);
-        QCOMPARE(i.r.resultado, 3);
-        QCOMPARE(i.r.fallo, FalloDicom::DimensionesDistintas);
-        QCOMPARE(i.r.archivo, QStringLiteral("IM0002"));
-        QCOMPARE(i.sf.size(), 512 * 512);
-        QVERIFY(i.hay_dim && i.dim.isEmpty());
+        QCOMPARE(i.r.resultado, 5);
+        QVERIFY(i.r.serie.un_corte);
+        QCOMPARE(i.r.serie.orden.archivos, QStringList{"IM0001"});
+        QCOMPARE(i.r.serie.apartados.size(), 1);
+        QCOMPARE(i.r.serie.apartados[0].nombre, QStringLiteral("IM0002"));
+        QVERIFY(i.r.serie.apartados[0].motivo == MotivoApartado::OtroTamano);
+        QVERIFY(!i.hay_sf && !i.hay_dim);
     }
 
-    // Cancelling during slice 5 of 100: six slices written, empty ".dim", result 3.
+    // Cancelling during slice 5 of 100: result 3, and the slices written are removed.
     void cancelar()
     {
         QTemporaryDir dir;
@@ -922,28 +1087,29 @@ private slots:
         const Importacion i = Importar(dir.path() + "/s", dir.path() + "/t", lector, &progreso);
         QCOMPARE(i.r.resultado, 3);
         QVERIFY(i.r.cancelado);
-        QCOMPARE(i.sf.size(), 6 * 12);
-        QCOMPARE(i.sf.right(12), QByteArray(12, char(ByteDeMuestra(500))));
-        QVERIFY(i.hay_dim && i.dim.isEmpty());
+        QVERIFY(!i.hay_sf && !i.hay_dim);
         QCOMPARE(progreso.maximo, 200);
         QCOMPARE(progreso.valores, (QVector<int>{0, 1, 3, 5, 7, 9, 11}));
         QCOMPARE(progreso.terminado, 1);
         QCOMPARE(lector.leidos.mid(0, 3), (QStringList{"CT1.dcm", "CT2.dcm", "CT3.dcm"}));
     }
 
-    // Nothing to import: no file written and no progress shown.
+    // Nothing to import: no file written and no progress shown. DICOM files whose names hold
+    // no digit are counted apart, so that the folder is not said to hold none.
     void sin_dicom_data()
     {
         QTest::addColumn<QStringList>("dicm");
         QTest::addColumn<QByteArray>("otro");
-        QTest::newRow("carpeta vacia") << QStringList() << QByteArray();
-        QTest::newRow("nombres sin digitos") << QStringList{"uno", "dos"} << QByteArray();
-        QTest::newRow("sin DICM") << QStringList() << QByteArray(64, '\0') + "x" + QByteArray(63, '\0') + "DICX";
+        QTest::addColumn<int>("resultado");
+        QTest::newRow("carpeta vacia") << QStringList() << QByteArray() << 2;
+        QTest::newRow("nombres sin digitos") << QStringList{"uno", "dos"} << QByteArray() << 7;
+        QTest::newRow("sin DICM") << QStringList() << QByteArray(64, '\0') + "x" + QByteArray(63, '\0') + "DICX" << 2;
     }
     void sin_dicom()
     {
         QFETCH(QStringList, dicm);
         QFETCH(QByteArray, otro);
+        QFETCH(int, resultado);
         QTemporaryDir dir;
         const QString c = dir.path() + "/s";
         MarcasDicm(c, dicm);
@@ -952,7 +1118,8 @@ private slots:
         LectorFalso lector;
         ProgresoPrueba progreso;
         const Importacion i = Importar(c, dir.path() + "/t", lector, &progreso);
-        QCOMPARE(i.r.resultado, 2);
+        QCOMPARE(i.r.resultado, resultado);
+        QCOMPARE(i.r.serie.sin_digito, dicm.size());
         QVERIFY(!i.hay_sf && !i.hay_dim);
         QCOMPARE(progreso.maximo, -1);
         QVERIFY(lector.leidos.isEmpty());
@@ -1005,11 +1172,11 @@ private slots:
         LectorFalso pixeles;
         pixeles.sin_pixeles_en = 2;
         i = Importar(dir.path() + "/s", dir.path() + "/b", pixeles);
-        QCOMPARE(i.r.resultado, 3);
+        QCOMPARE(i.r.resultado, 6);
         QCOMPARE(i.r.fallo, FalloDicom::SinDatosImagen);
         QCOMPARE(i.r.archivo, QStringLiteral("IM3"));
-        QCOMPARE(i.sf.size(), 2 * 12);
-        QVERIFY(i.hay_dim && i.dim.isEmpty());
+        QCOMPARE(i.r.serie.danados.size(), 1);
+        QVERIFY(!i.hay_sf && !i.hay_dim);
         QCOMPARE(pixeles.leidos.size(), 3);
     }
 
@@ -1031,8 +1198,8 @@ private slots:
         i = Importar(dir.path() + "/s", dir.path() + "/d", lector);
         QCOMPARE(i.r.resultado, 3);
         QCOMPARE(i.r.archivo_no_creado, 2);
-        QVERIFY(i.hay_sf);
-        QCOMPARE(i.sf.size(), 0);
+        QVERIFY(!i.hay_sf);
+        QVERIFY(QFileInfo(dir.path() + "/d.dim").isDir());
         QVERIFY(lector.leidos.isEmpty());
     }
 };

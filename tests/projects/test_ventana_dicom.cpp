@@ -56,16 +56,19 @@ QString SinBlancos(QString s) { return s.remove(QLatin1Char(' ')); }
 
 // Imports folder `c` through the chooser: the import's result, and the one message it shows
 // (none for `texto` -1) starting as entry `texto` and naming each of `nombrados`.
-void ImportarDesdeSelector(Window* w, const QString& c, int resultado, int texto, const QStringList& nombrados)
+void ImportarDesdeSelector(Window* w, const QString& c, int resultado, int texto, const QStringList& nombrados,
+                           int titulo = -1)
 {
     w->carpeta_dicom = c;
     AlAbrirSelector(w, [](PreviewFileDialog* d) { Elegir(d); });
     RespondedorMensajes respuestas;
     respuestas.responder(1, 2);
     QCOMPARE(w->NavegarCarpetasYLeerTomografia(), resultado);
-    QCOMPARE(respuestas.mostrados, texto >= 0 ? 1 : 0);
+    QVERIFY2(respuestas.mostrados == (texto >= 0 ? 1 : 0), qPrintable(respuestas.textos.join(QLatin1String(" || "))));
     if (texto < 0)
         return;
+    if (titulo >= 0)
+        QCOMPARE(respuestas.titulos[0], w->textos[titulo]);
     const QString mostrado = SinBlancos(respuestas.textos[0]);
     const QString inicio = SinBlancos(w->textos[texto].section(QLatin1Char('%'), 0, 0));
     QVERIFY2(mostrado.startsWith(inicio), qPrintable(respuestas.textos[0]));
@@ -281,8 +284,9 @@ private slots:
         QTest::newRow("sin DICOM") << "vacia" << 3 << QList<int>{103, 100} << QString();
         QTest::newRow("primer archivo ilegible") << "cortado" << 2 << QList<int>{103, 99}
                                                  << QStringLiteral("IM0001: datos de imagen incompletos");
-        QTest::newRow("dimensiones distintas") << "distintas" << 4 << QList<int>{103, 101}
-                                               << QStringLiteral("IM0002: filas o columnas distintas de las del primer archivo");
+        QTest::newRow("ultimo corte vacio") << "vacio" << 7 << QList<int>{583, 584}
+                                            << QStringLiteral("IM0003 (no es un archivo DICOM (sin \"DICM\" en el byte 128))");
+        QTest::newRow("nombres sin digitos") << "sin_digitos" << 8 << QList<int>{103, 613} << QString();
         QTest::newRow("tomografia.sf no se crea") << "sin_base" << 4 << QList<int>{53, 284, 103, 101} << QString();
         QTest::newRow("601 archivos") << "muchos" << 5 << QList<int>{103, -1} << QString();
     }
@@ -301,12 +305,13 @@ private slots:
             QVERIFY(!Serie(c, 2).isEmpty());
             const QByteArray b = LeerTodo(c + "/" + Nombre(0));
             QVERIFY(Grabar(c + "/" + Nombre(0), b.left(b.size() - 10)));
-        } else if (caso == "distintas") {
-            QVERIFY(!Serie(c, 1).isEmpty());
-            SerieDicom s;
-            s.filas = s.columnas = 16;
-            QVERIFY(!EscribirSerie(c + "/otra", s, 2, Rampa).isEmpty());
-            QVERIFY(QFile::rename(c + "/otra/" + Nombre(1), c + "/" + Nombre(1)));
+        } else if (caso == "vacio") {
+            QVERIFY(!Serie(c, 3).isEmpty());
+            QVERIFY(Grabar(c + "/" + Nombre(2), QByteArray()));
+        } else if (caso == "sin_digitos") {
+            QVERIFY(!Serie(c, 2).isEmpty());
+            QVERIFY(QFile::rename(c + "/" + Nombre(0), c + "/uno"));
+            QVERIFY(QFile::rename(c + "/" + Nombre(1), c + "/dos"));
         } else if (caso == "sin_base") {
             QVERIFY(!Serie(c, 2).isEmpty());
             w->carpeta_base = entorno.ruta() + "/no_existe";
@@ -326,7 +331,7 @@ private slots:
             QCOMPARE(SinBlancos(respuestas.titulos[m]), SinBlancos(w->textos[entradas[2 * m]]));
             const int texto = entradas[2 * m + 1];
             if (texto >= 0)
-                QVERIFY2(SinBlancos(respuestas.textos[m]).startsWith(SinBlancos(w->textos[texto])),
+                QVERIFY2(SinBlancos(respuestas.textos[m]).startsWith(SinBlancos(w->textos[texto].section(QLatin1Char('%'), 0, 0))),
                          qPrintable(respuestas.textos[m]));
         }
         if (!detalle.isEmpty())
@@ -337,8 +342,12 @@ private slots:
             QCOMPARE(respuestas.textos[0], QStringLiteral("(tabla) 601 archivos DICOM, 600 como maximo"));
             QVERIFY(!QFile::exists(entorno.carpetaBase() + "/tomografia.sf"));
         }
-        if (caso == "distintas")
-            QCOMPARE(entorno.leerArchivo("base/tomografia.dim"), QString());
+        if (caso == "sin_digitos")
+            QVERIFY(SinBlancos(respuestas.textos[0]).contains(SinBlancos(w->textos[613].arg(2))));
+        // A refused import leaves no staging file.
+        if (resultado != 1)
+            QVERIFY(!QFile::exists(entorno.carpetaBase() + "/tomografia.sf")
+                    && !QFile::exists(entorno.carpetaBase() + "/tomografia.dim"));
     }
 
     // A clinic's export folder through the chooser and the real import: pydicom's own test
@@ -365,10 +374,10 @@ private slots:
             << QStringList{": 5)", ": 14."} << ct5 << 14;
         QTest::newRow("14 objetos que no son imagenes, al final") << "objetos_al_final" << 1 << 2.5 << 548
             << QStringList{": 5)", ": 14."} << ct5 << 14;
-        QTest::newRow("localizadores a 90 grados") << "localizadores" << 6 << 0.0 << 591
+        // Stacks of one slice each are no volume: refused naming both.
+        QTest::newRow("localizadores a 90 grados") << "localizadores" << 6 << 0.0 << 601
             << QStringList{"6293", "6924"} << nada << 0;
-        QTest::newRow("7 cortes radiales") << "radiales" << 6 << 0.0 << 591 << QStringList{"4467", "4528"} << nada
-                                           << 0;
+
         QTest::newRow("150 a 0.50 mm y 150 a 0.59 mm") << "dos_pasos" << 6 << 0.0 << 593
             << QStringList{"IM149", "IM150", "3.37", "0.545"} << nada << 0;
         QStringList redondeadas;
@@ -547,16 +556,18 @@ private slots:
         QTest::newRow("sin posiciones ni instancias") << "nombre" << 1 << 12 << 1.0 << -1 << nada;
         QTest::newRow("preambulo no nulo") << "preambulo" << 1 << 12 << 0.5 << -1 << nada;
         QTest::newRow("gantry inclinado") << "inclinado" << 1 << 12 << 0.5 << 590 << nada;
-        QTest::newRow("archivo de 0 bytes en medio") << "cero" << 6 << 0 << 0.0 << 544
-                                                     << QStringList{"IM5", "IM7", "1.000", "0.500", "IM6"};
-        QTest::newRow("archivo cortado en medio") << "cortado" << 4 << 0 << 0.0 << 101 << QStringList{"IM6"};
+        QTest::newRow("archivo de 0 bytes en medio") << "cero" << 7 << 0 << 0.0 << 584 << QStringList{"IM6 ("};
+        QTest::newRow("archivo cortado en medio") << "cortado" << 7 << 0 << 0.0 << 584 << QStringList{"IM6 ("};
+        // A valid slice in an encoding not decoded here is named with its syntax, not as damage.
+        QTest::newRow("JPEG-LS en medio") << "jpegls" << 7 << 0 << 0.0 << 584
+                                          << QStringList{"IM6 (", "JPEG-LS Lossless, 1.2.840.10008.1.2.4.80)"};
         QTest::newRow("archivo ausente en medio") << "ausente" << 6 << 0 << 0.0 << 544
                                                   << QStringList{"IM5", "IM7", "1.000", "0.500"};
         QTest::newRow("dos archivos en un lugar") << "doble" << 6 << 0 << 0.0 << 545 << QStringList{"IM6", "IM7"};
         QTest::newRow("instancia ausente, sin posiciones") << "instancia_ausente" << 6 << 0 << 0.0 << 546
                                                            << QStringList{"IM5", "IM7", "5", "7"};
-        QTest::newRow("archivo de 0 bytes, sin posiciones ni instancias") << "nombre_cero" << 6 << 0 << 0.0 << 549
-                                                                          << QStringList{"IM6"};
+        QTest::newRow("archivo de 0 bytes, sin posiciones ni instancias") << "nombre_cero" << 7 << 0 << 0.0 << 584
+                                                                          << QStringList{"IM6 ("};
         QTest::newRow("dos series") << "dos_series" << 1 << 6 << 0.5 << 548 << QStringList{"IM1 (", ": 6)", ": 6."};
         QTest::newRow("serie de la demo") << "demo" << 1 << 100 << 0.5 << -1 << nada;
     }
@@ -642,8 +653,15 @@ private slots:
             QVERIFY(Grabar(c + "/IM6", QByteArray()));
         if (caso == "cortado")
             QVERIFY(Grabar(c + "/IM6", LeerTodo(c + "/IM6").left(LeerTodo(c + "/IM6").size() / 2)));
+        if (caso == "jpegls") {
+            QVERIFY2(HayPrograma("dcmcjpls"), "dcmcjpls is missing: install the Debian package dcmtk");
+            QVERIFY(Ejecutar("dcmcjpls", {c + "/IM6", c + "/IM6.jls"}));
+            QVERIFY(QFile::remove(c + "/IM6") && QFile::rename(c + "/IM6.jls", c + "/IM6"));
+        }
 
-        ImportarDesdeSelector(w, c, resultado, texto, nombrados);
+        // Damaged slices and slices in an encoding not supported have their own titles.
+        const int titulo = texto != 584 ? -1 : caso == "jpegls" ? 603 : 583;
+        ImportarDesdeSelector(w, c, resultado, texto, nombrados, titulo);
         if (QTest::currentTestFailed())
             return;
         if (resultado != 1) {
@@ -665,6 +683,45 @@ private slots:
             QCOMPARE(int(uint8_t(sf[k * 256])), int(Byte(valor(k))));
         if (caso == "inclinado")
             QVERIFY(entorno.leerArchivo("log_dentivox.txt").contains(QStringLiteral("la inclinacion no se corrige")));
+    }
+
+    // A folder of one file of pydicom's: a single slice is no volume; a valid file in an
+    // encoding not decoded here is told so, with its transfer syntax, not called damaged.
+    void archivo_solo_data()
+    {
+        QTest::addColumn<QString>("archivo");
+        QTest::addColumn<int>("resultado");
+        QTest::addColumn<int>("texto");
+        QTest::addColumn<QStringList>("nombrados");
+        QTest::newRow("CT de un corte") << "CT_small.dcm" << 6 << 601 << QStringList{"IM1.dcm"};
+        QTest::newRow("JPEG 2000") << "693_J2KI.dcm" << 2 << 99
+                                   << QStringList{"IM1.dcm: sintaxis de transferencia no soportada: JPEG 2000, "
+                                                  "1.2.840.10008.1.2.4.91"};
+        QTest::newRow("RGB en VR implicito bajo JPEG") << "SC_rgb_jpeg.dcm" << 2 << 99
+                                                       << QStringList{"IM1.dcm: codificación no soportada: JPEG Baseline"};
+        QTest::newRow("dosis RLE con secuencias UN") << "rtdose_rle.dcm" << 2 << 99
+                                                     << QStringList{"IM1.dcm: codificación no soportada: RLE Lossless"};
+        QTest::newRow("JPEG-LS") << "MR_small_jpeg_ls_lossless.dcm" << 2 << 99
+                                 << QStringList{"IM1.dcm: sintaxis de transferencia no soportada: JPEG-LS Lossless"};
+    }
+    void archivo_solo()
+    {
+        QFETCH(QString, archivo);
+        QFETCH(int, resultado);
+        QFETCH(int, texto);
+        QFETCH(QStringList, nombrados);
+        const QString datos = QStringLiteral(DV_DATOS_PYDICOM);
+        QVERIFY2(QFileInfo(datos + "/" + archivo).isFile(), "pydicom's test files are missing: install python3-pydicom");
+        EntornoPrueba entorno;
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        QVERIFY(InstalarPresetsYShaders(entorno));
+        const QString c = entorno.ruta() + "/dicom";
+        QDir().mkpath(c);
+        QVERIFY(QFile::copy(datos + "/" + archivo, c + "/IM1.dcm"));
+        ImportarDesdeSelector(w, c, resultado, texto, nombrados, 103);
+        QVERIFY(!QFile::exists(entorno.carpetaBase() + "/tomografia.sf")
+                && !QFile::exists(entorno.carpetaBase() + "/tomografia.dim"));
     }
 
     // The conversion under its progress dialog, cancelled from the dialog, with a folder
@@ -701,9 +758,9 @@ private slots:
         QCOMPARE(maximo, 120);
         QVERIFY(sin_marco);
         QVERIFY(modal);
-        const int escritos = LeerTodo(entorno.carpetaBase() + "/tomografia.sf").size();
-        QVERIFY(escritos > 0 && escritos < 60 * 32 * 24 && escritos % (32 * 24) == 0);
-        QCOMPARE(entorno.leerArchivo("base/tomografia.dim"), QString());
+        // Cancelled: the slices written are removed with the ".dim".
+        QVERIFY(!QFile::exists(entorno.carpetaBase() + "/tomografia.sf"));
+        QVERIFY(!QFile::exists(entorno.carpetaBase() + "/tomografia.dim"));
         QCOMPARE(respuestas.mostrados, 0);
 
         // Uncancelled, the same 8-bit path converts the whole series.

@@ -194,10 +194,34 @@ private slots:
         QByteArray vr_roto = bueno;
         vr_roto[Buscar(bueno, 0x0010, 0x0020) + 4] = '?';
         QTest::newRow("VR ilegible") << vr_roto << F::EstructuraDanada;
+        // Valid encodings the library misreads are told apart from damage.
         QTest::newRow("VR que la biblioteca no conoce")
             << Insertar(bueno, Buscar(bueno, 0x0010, 0x0010),
                         L16(0x0009) + L16(0x1010) + "UC" + L16(0) + L32(4) + "ABCD")
+            << F::CodificacionNoSoportada;
+        // A sequence under VR UN holds its items in implicit VR; (0008,1115) is read as a
+        // sequence whatever its VR.
+        const QByteArray uid_implicito = L16(0x0008) + L16(0x1150) + L32(8) + "1.2.3.44";
+        const int antes_de_0010 = Buscar(bueno, 0x0010, 0x0010);
+        QTest::newRow("secuencia UN en VR implicito")
+            << Insertar(bueno, antes_de_0010, Elemento(0x0008, 0x1115, "UN", Item(uid_implicito)))
+            << F::CodificacionNoSoportada;
+        QTest::newRow("secuencia UN indefinida en VR implicito")
+            << Insertar(bueno, antes_de_0010,
+                        L16(0x0008) + L16(0x1115) + "UN" + L16(0) + L32(0xFFFFFFFFu) + Item(uid_implicito) + kFinSecuencia)
+            << F::CodificacionNoSoportada;
+        QTest::newRow("secuencia UN ilegible tambien en VR implicito")
+            << Insertar(bueno, antes_de_0010,
+                        Elemento(0x0008, 0x1115, "UN", Item(L16(0x0008) + L16(0x1150) + L32(200) + "1.2.3.4")))
             << F::EstructuraDanada;
+        {
+            // The data set written in implicit VR, the meta group saying explicit.
+            const QByteArray implicito = Valido(implicita);
+            QByteArray b = bueno.left(InicioConjunto(bueno)) + implicito.mid(InicioConjunto(implicito));
+            QTest::newRow("conjunto implicito con sintaxis explicita") << b << F::CodificacionNoSoportada;
+            b.insert(InicioConjunto(b) + 10, QByteArray("\xff\xff", 2));
+            QTest::newRow("conjunto danado, ni explicito ni implicito") << b << F::EstructuraDanada;
+        }
         QByteArray meta_vr = bueno;
         meta_vr[132 + 12 + 14 + 4] = 'D';  // (0002,0002) "UI" becomes "DI"
         QTest::newRow("VR desconocido en la meta") << meta_vr << F::MetaDanado;
@@ -510,6 +534,7 @@ private slots:
             entradas.insert(e);
         }
         QCOMPARE(entradas.size(), int(FalloDicom::SinDatosImagen));
+        QCOMPARE(EntradaFalloDicom(FalloDicom::CodificacionNoSoportada), ENTRADA_CODIFICACION_NO_SOPORTADA);
         QCOMPARE(EntradaFalloDicom(FalloDicom::Ninguno), -1);
         QCOMPARE(EntradaFalloDicom(FalloDicom(99)), -1);
     }

@@ -43,11 +43,11 @@ private slots:
         QTest::addColumn<QString>("detalle");       // the end of the last text
         QTest::newRow("selector cancelado") << "cancelado" << QList<int>{} << QString();
         QTest::newRow("sin DICOM") << "vacia" << QList<int>{98, 100} << QString();
-        QTest::newRow("rodajas de dos tamanos") << "distintas" << QList<int>{98, 101}
-                                                << QStringLiteral("IM0002: filas o columnas distintas de las del "
-                                                                  "primer archivo");
+        // Each size a stack of one slice: no volume, refused naming both.
+        QTest::newRow("rodajas de dos tamanos") << "distintas" << QList<int>{98, 601}
+                                                << QStringLiteral("IM0002 (otro tamaño de imagen).");
         QTest::newRow("cancelada en la rodaja 5") << "cancelar" << QList<int>{98, 101} << QString();
-        QTest::newRow("mas de 600 archivos") << "muchos" << QList<int>{103, 480} << QString();
+        QTest::newRow("mas de 600 archivos") << "muchos" << QList<int>{98, 480} << QString();
         QTest::newRow("encuadre cancelado") << "encuadre" << QList<int>{} << QString();
         // The project's frame file is gone: the first area view cannot start on the scan.
         QTest::newRow("encuadre imposible") << "sin_limites" << QList<int>{60, 66} << QString();
@@ -134,7 +134,8 @@ private slots:
             if (texto == 480)
                 QVERIFY2(respuestas.textos[m + 1].contains(QStringLiteral("601")), qPrintable(respuestas.textos[m + 1]));
             else if (texto >= 0)
-                QVERIFY2(SinBlancos(respuestas.textos[m + 1]).startsWith(SinBlancos(w->textos[texto])),
+                QVERIFY2(SinBlancos(respuestas.textos[m + 1])
+                             .startsWith(SinBlancos(w->textos[texto].section(QLatin1Char('%'), 0, 0))),
                          qPrintable(respuestas.textos[m + 1]));
         }
         if (!detalle.isEmpty())
