@@ -5,13 +5,13 @@
 #include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <new>
 #include <thread>
 
 #include "projects/remuestreo.h"
 #include "shell/log.h"
 #include "tools/geometria.h"
+#include "tools/seleccion.h"
 #include "views/conversiones_vista.h"
 #include "views/objetos_vista.h"
 #include "views/volumen_textura.h"
@@ -73,6 +73,7 @@ bool RefinarMarcas(unsigned char* volumen, int filas, int columnas, int rodajas,
     auto byte = [&](int x, int y, int z) -> unsigned char& {
         return volumen[std::size_t(z) * rodaja + std::size_t(y) * fila + std::size_t(x)];
     };
+    const VolumenBusqueda busqueda{volumen, columnas, filas, rodajas};
     std::vector<std::array<int, 3>> pendientes, nucleo;
     for (int k = 0; k < ctd; ++k) {
         for (int e = 0; e < 3; ++e)
@@ -108,33 +109,8 @@ bool RefinarMarcas(unsigned char* volumen, int filas, int columnas, int rodajas,
         // Whether the core of a top (below) reaches the faces of the cube about the top, or the
         // volume's edge: a tooth or bone, no bead.
         auto nucleo_grande = [&](const std::array<int, 3>& cima) {
-            const int minimo = byte(cima[0], cima[1], cima[2]) - TOLERANCIA_REFINAMIENTO;
-            const int r = RADIO_REFINAMIENTO, lado = 2 * r + 1;
-            std::vector<char> visto(std::size_t(lado) * lado * lado, 0);
-            auto marca = [&](const int q[3]) -> char& {
-                const std::size_t x = std::size_t(q[0] - cima[0] + r), y = std::size_t(q[1] - cima[1] + r),
-                                  z = std::size_t(q[2] - cima[2] + r);
-                return visto[x + std::size_t(lado) * (y + std::size_t(lado) * z)];
-            };
-            pendientes.assign(1, cima);
-            marca(cima.data()) = 1;
-            while (!pendientes.empty()) {
-                const std::array<int, 3> p = pendientes.back();
-                pendientes.pop_back();
-                for (int e = 0; e < 3; ++e)
-                    if (std::abs(p[e] - cima[e]) == r || p[e] == 0 || p[e] == n[e] - 1)
-                        return true;
-                for (int e = 0; e < 3; ++e)
-                    for (int paso : {-1, 1}) {
-                        int q[3] = {p[0], p[1], p[2]};
-                        q[e] += paso;
-                        if (!marca(q) && byte(q[0], q[1], q[2]) >= minimo && byte(q[0], q[1], q[2]) > 0) {
-                            marca(q) = 1;
-                            pendientes.push_back({q[0], q[1], q[2]});
-                        }
-                    }
-            }
-            return false;
+            const int minimo = std::max(1, byte(cima[0], cima[1], cima[2]) - TOLERANCIA_REFINAMIENTO);
+            return !RegionCompacta(busqueda, cima.data(), minimo, RADIO_REFINAMIENTO, true);
         };
         std::array<int, 3> cima = subir({marcas[k][0], marcas[k][1], marcas[k][2]});
         // A mark whose climb ends on a tooth or bone (a click on the edge of a bead that met the

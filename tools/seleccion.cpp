@@ -522,6 +522,51 @@ float DistanciaVoxeles(const int a[3], const int b[3])
     return float(std::sqrt(s));
 }
 
+bool RegionCompacta(const VolumenBusqueda& v, const int semilla[3], int minimo, int radio, bool borde_es_limite,
+                    float centro[3])
+{
+    const int n[3] = {v.columnas, v.filas, v.rodajas};
+    auto gris = [&](const int q[3]) {
+        return int(v.voxeles[std::size_t(q[0]) +
+                             std::size_t(v.columnas) * (std::size_t(q[1]) + std::size_t(v.filas) * std::size_t(q[2]))]);
+    };
+    const int lado = 2 * radio + 1;
+    std::vector<char> visto(std::size_t(lado) * lado * lado, 0);
+    auto marca = [&](const int q[3]) -> char& {
+        return visto[std::size_t(q[0] - semilla[0] + radio) +
+                     std::size_t(lado) * (std::size_t(q[1] - semilla[1] + radio) +
+                                          std::size_t(lado) * std::size_t(q[2] - semilla[2] + radio))];
+    };
+    std::vector<std::array<int, 3>> pendientes = {{semilla[0], semilla[1], semilla[2]}};
+    marca(semilla) = 1;
+    double suma[3] = {0.0, 0.0, 0.0};
+    long long cuenta = 0;
+    while (!pendientes.empty()) {
+        const std::array<int, 3> p = pendientes.back();
+        pendientes.pop_back();
+        for (int e = 0; e < 3; ++e)
+            if (std::abs(p[e] - semilla[e]) >= radio || (borde_es_limite && (p[e] == 0 || p[e] == n[e] - 1)))
+                return false;
+        for (int e = 0; e < 3; ++e)
+            suma[e] += p[e];
+        ++cuenta;
+        // `p` lies inside the cube: its neighbours lie in it too.
+        for (int e = 0; e < 3; ++e)
+            for (int paso : {-1, 1}) {
+                int q[3] = {p[0], p[1], p[2]};
+                q[e] += paso;
+                if (q[e] < 0 || q[e] >= n[e] || gris(q) < minimo || marca(q))
+                    continue;
+                marca(q) = 1;
+                pendientes.push_back({q[0], q[1], q[2]});
+            }
+    }
+    if (centro)
+        for (int e = 0; e < 3; ++e)
+            centro[e] = float(suma[e] / double(cuenta));
+    return true;
+}
+
 bool CentroBolitaCercana(const VolumenBusqueda& v, const int voxel[3], int umbral_bolitas, float centro[3])
 {
     if (!v.voxeles || v.columnas < 1 || v.filas < 1 || v.rodajas < 1)
@@ -551,42 +596,7 @@ bool CentroBolitaCercana(const VolumenBusqueda& v, const int voxel[3], int umbra
     if (mejor > a * a)
         return false;
     // Its region, which must not reach the faces of the bead's cube.
-    const int r = RADIO_BOLITA_MARCA;
-    const int lo[3] = {semilla[0] - r, semilla[1] - r, semilla[2] - r};
-    const int hi[3] = {semilla[0] + r, semilla[1] + r, semilla[2] + r};
-    const int lado = 2 * r + 1;
-    std::vector<char> visto(std::size_t(lado) * lado * lado, 0);
-    auto marca = [&](const int q[3]) -> char& {
-        return visto[std::size_t(q[0] - lo[0]) + std::size_t(lado) * (std::size_t(q[1] - lo[1]) +
-                                                                       std::size_t(lado) * std::size_t(q[2] - lo[2]))];
-    };
-    std::vector<std::array<int, 3>> pendientes = {{semilla[0], semilla[1], semilla[2]}};
-    marca(semilla) = 1;
-    double suma[3] = {0.0, 0.0, 0.0};
-    long long cuenta = 0;
-    while (!pendientes.empty()) {
-        const std::array<int, 3> p = pendientes.back();
-        pendientes.pop_back();
-        for (int e = 0; e < 3; ++e)
-            suma[e] += p[e];
-        ++cuenta;
-        for (int e = 0; e < 3; ++e)
-            for (int paso : {-1, 1}) {
-                int q[3] = {p[0], p[1], p[2]};
-                q[e] += paso;
-                if (q[e] < 0 || q[e] >= n[e] || gris(q) < umbral_bolitas)
-                    continue;
-                if (q[e] == lo[e] || q[e] == hi[e])
-                    return false;
-                if (marca(q))
-                    continue;
-                marca(q) = 1;
-                pendientes.push_back({q[0], q[1], q[2]});
-            }
-    }
-    for (int e = 0; e < 3; ++e)
-        centro[e] = float(suma[e] / double(cuenta));
-    return true;
+    return RegionCompacta(v, semilla, umbral_bolitas, RADIO_BOLITA_MARCA, false, centro);
 }
 
 unsigned EditarMarcasAcople(MarcasAcople& marcas, const CandidatoVoxel& candidato, bool izquierdo, bool derecho,

@@ -208,6 +208,14 @@ struct VolumenBusqueda
 // Euclidean distance of two voxel index triples.
 float DistanciaVoxeles(const int a[3], const int b[3]);
 
+// The voxels at or above `minimo` 6-connected to `semilla` (itself included) fit the cube of
+// half side `radio` about it: true when none lies on the cube's faces, nor on the volume's
+// edge when `borde_es_limite` (otherwise the volume's edge cuts the region and the part inside
+// counts). True with the mean (column, row, slice) of the region's voxels in `centro` when one
+// is given. This tells a bead from a tooth or bone as bright, which runs out of the cube.
+bool RegionCompacta(const VolumenBusqueda& v, const int semilla[3], int minimo, int radio, bool borde_es_limite,
+                    float centro[3] = nullptr);
+
 // The bead a mark is meant for: the nearest voxel at or above `umbral_bolitas` within
 // ALCANCE_BOLITA_MARCA voxels of `voxel` (the first of equal distances in slice, row, column
 // order), and the voxels at or above that threshold 6-connected to it. A bead is small: its
