@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <unistd.h>
@@ -362,6 +363,63 @@ void TablaDeBytes(const FormatoMuestras& formato, uint8_t* tabla)
     }
 }
 
+namespace {
+
+// Largest whole slope and intercept worked in integers: words times slope plus intercept,
+// then times 255, stay inside int32.
+constexpr double kPendienteEntera = 64;
+constexpr double kInterseccionEntera = 1 << 20;
+
+bool Entero(double x, double limite) { return std::fabs(x) <= limite && x == std::floor(x); }
+
+// x * 255 / (kUhMaximo - kUhMinimo) for x in 0..kUhMaximo - kUhMinimo, as a multiply and a
+// shift (a vector loop has no integer division); the table test checks every x.
+constexpr int kDesplazamientoByte = 23;
+constexpr int64_t kRangoUh = kUhMaximo - kUhMinimo;
+constexpr int64_t kFactorByte = (255 * (int64_t(1) << kDesplazamientoByte) + kRangoUh - 1) / kRangoUh;
+static_assert(kRangoUh * kFactorByte < (int64_t(1) << 31), "the product must stay inside int32");
+
+template <class Palabra>
+__attribute__((target_clones("avx2", "default"))) void ConvertirEnteros(const uint16_t* palabras, size_t n, int32_t pendiente, int32_t interseccion, uint8_t* bytes)
+{
+    for (size_t k = 0; k < n; ++k) {
+        int32_t v = int32_t(Palabra(palabras[k])) * pendiente + interseccion;
+        v = v < kUhMinimo ? kUhMinimo : (v > kUhMaximo ? kUhMaximo : v);
+        // Clamped, the byte is ByteDeMuestra's: 0 at the bottom, 255 at the top.
+        bytes[k] = uint8_t(((v - kUhMinimo) * int32_t(kFactorByte)) >> kDesplazamientoByte);
+    }
+}
+
+} // namespace
+
+ConversionBytes::ConversionBytes(const FormatoMuestras& formato)
+    : formato_(formato)
+{
+    const double pendiente = formato.con_reescala ? formato.pendiente : 1.0;
+    const double interseccion = formato.con_reescala ? formato.interseccion : 0.0;
+    entera_ = Entero(pendiente, kPendienteEntera) && Entero(interseccion, kInterseccionEntera);
+    if (entera_) {
+        pendiente_ = int32_t(pendiente);
+        interseccion_ = int32_t(interseccion);
+    } else {
+        tabla_.resize(65536);
+        TablaDeBytes(formato, tabla_.data());
+    }
+}
+
+void ConversionBytes::Convertir(const uint16_t* palabras, size_t n, uint8_t* bytes) const
+{
+    if (entera_ && formato_.con_signo) {
+        ConvertirEnteros<int16_t>(palabras, n, pendiente_, interseccion_, bytes);
+    } else if (entera_) {
+        ConvertirEnteros<uint16_t>(palabras, n, pendiente_, interseccion_, bytes);
+    } else {
+        const uint8_t* t = tabla_.data();
+        for (size_t k = 0; k < n; ++k)
+            bytes[k] = t[palabras[k]];
+    }
+}
+
 ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray& destino, LectorDicom& lector,
                                         ProgresoImportacion& progreso, tomografia* cabecera)
 {
@@ -418,9 +476,7 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
     const size_t por_rodaja = size_t(filas) * size_t(columnas);
     std::vector<int16_t> muestras(por_rodaja);
     std::vector<uint8_t> bytes(por_rodaja);
-    std::vector<uint8_t> tabla(65536);
-    FormatoMuestras formato_tabla;
-    bool hay_tabla = false;
+    std::unique_ptr<ConversionBytes> conversion;
     bool fallido = false;
     for (int i = 0; i < lista.size(); ++i) {
         progreso.Avanzar(2 * i + 1);
@@ -431,18 +487,9 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
             fallido = true;
             break;
         }
-        if (!hay_tabla || formato != formato_tabla) {
-            TablaDeBytes(formato, tabla.data());
-            formato_tabla = formato;
-            hay_tabla = true;
-        }
-        // Plain pointers: byte stores may alias a vector's own pointer, which the loop
-        // would otherwise reload for every sample.
-        const uint16_t* w = reinterpret_cast<const uint16_t*>(muestras.data());
-        const uint8_t* t = tabla.data();
-        uint8_t* b = bytes.data();
-        for (size_t k = 0; k < por_rodaja; ++k)
-            b[k] = t[w[k]];
+        if (!conversion || formato != conversion->Formato())
+            conversion = std::make_unique<ConversionBytes>(formato);
+        conversion->Convertir(reinterpret_cast<const uint16_t*>(muestras.data()), por_rodaja, bytes.data());
         if (std::fwrite(bytes.data(), 1, por_rodaja, sf) != por_rodaja) {
             r.archivo_no_escrito = 1;
             fallido = true;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 #include <cstdint>
+#include <vector>
 
 #include "projects/lector_dicom.h"
 #include "projects/orden_serie_dicom.h"
@@ -98,6 +99,24 @@ uint8_t ByteDeMuestra(double valor);
 
 // Byte of each of the 65536 stored words under `formato`.
 void TablaDeBytes(const FormatoMuestras& formato, uint8_t* tabla);
+
+// Stored words to bytes under one format, as ByteDeMuestra maps them. A whole slope and
+// intercept (what CT files hold) are worked in integers the compiler vectorizes; any other
+// rescale goes through TablaDeBytes.
+class ConversionBytes
+{
+public:
+    explicit ConversionBytes(const FormatoMuestras& formato);
+    const FormatoMuestras& Formato() const { return formato_; }
+    void Convertir(const uint16_t* palabras, size_t n, uint8_t* bytes) const;
+
+private:
+    FormatoMuestras formato_;
+    bool entera_ = false;
+    int32_t pendiente_ = 1;
+    int32_t interseccion_ = 0;
+    std::vector<uint8_t> tabla_;
+};
 
 // Progress of an import, shown by the caller; polled once per slice.
 class ProgresoImportacion

@@ -168,6 +168,10 @@ private slots:
         QTest::newRow("sin signo -1024, 6024") << false << 1.0 << -1024.0 << 6024 << 255;
         QTest::newRow("pendiente 2") << true << 2.0 << -1000.0 << 1000 << 85;
         QTest::newRow("pendiente 0.5, fraccion") << true << 0.5 << 0.0 << 3 << 42;
+        QTest::newRow("pendiente -1") << true << -1.0 << 0.0 << int(uint16_t(-1000)) << 85;
+        QTest::newRow("pendiente 64, interseccion -2^20") << false << 64.0 << -1048576.0 << 16400 << 86;
+        QTest::newRow("pendiente 65") << true << 65.0 << 0.0 << 1 << 45;
+        QTest::newRow("interseccion -1000.5") << true << 1.0 << -1000.5 << 1 << 0;
     }
     void mapeo()
     {
@@ -184,6 +188,16 @@ private slots:
         std::vector<uint8_t> tabla(65536);
         TablaDeBytes(f, tabla.data());
         QCOMPARE(int(tabla[size_t(palabra)]), byte);
+
+        // The import's conversion gives the table's byte for every word of the format.
+        std::vector<uint16_t> palabras(65536);
+        for (size_t w = 0; w < palabras.size(); ++w)
+            palabras[w] = uint16_t(w);
+        std::vector<uint8_t> bytes(65536);
+        ConversionBytes(f).Convertir(palabras.data(), palabras.size(), bytes.data());
+        for (size_t w = 0; w < bytes.size(); ++w)
+            if (bytes[w] != tabla[w])
+                QFAIL(qPrintable(QStringLiteral("word %1: %2, table %3").arg(w).arg(bytes[w]).arg(tabla[w])));
     }
 
     void orden_data()
