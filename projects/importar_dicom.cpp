@@ -380,7 +380,7 @@ constexpr int64_t kFactorByte = (255 * (int64_t(1) << kDesplazamientoByte) + kRa
 static_assert(kRangoUh * kFactorByte < (int64_t(1) << 31), "the product must stay inside int32");
 
 template <class Palabra>
-__attribute__((target_clones("avx2", "default"))) void ConvertirEnteros(const uint16_t* palabras, size_t n, int32_t pendiente, int32_t interseccion, uint8_t* bytes)
+__attribute__((target("avx2"))) void ConvertirEnteros(const uint16_t* palabras, size_t n, int32_t pendiente, int32_t interseccion, uint8_t* bytes)
 {
     for (size_t k = 0; k < n; ++k) {
         int32_t v = int32_t(Palabra(palabras[k])) * pendiente + interseccion;
@@ -397,7 +397,9 @@ ConversionBytes::ConversionBytes(const FormatoMuestras& formato)
 {
     const double pendiente = formato.con_reescala ? formato.pendiente : 1.0;
     const double interseccion = formato.con_reescala ? formato.interseccion : 0.0;
-    entera_ = Entero(pendiente, kPendienteEntera) && Entero(interseccion, kInterseccionEntera);
+    // Without AVX2 the integer loop is slower than the table.
+    entera_ = __builtin_cpu_supports("avx2") && Entero(pendiente, kPendienteEntera)
+           && Entero(interseccion, kInterseccionEntera);
     if (entera_) {
         pendiente_ = int32_t(pendiente);
         interseccion_ = int32_t(interseccion);

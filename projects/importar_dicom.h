@@ -101,8 +101,8 @@ uint8_t ByteDeMuestra(double valor);
 void TablaDeBytes(const FormatoMuestras& formato, uint8_t* tabla);
 
 // Stored words to bytes under one format, as ByteDeMuestra maps them. A whole slope and
-// intercept (what CT files hold) are worked in integers the compiler vectorizes; any other
-// rescale goes through TablaDeBytes.
+// intercept (what CT files hold) are worked in integers in AVX2 vectors where the processor
+// has them; any other rescale, or a processor without, goes through TablaDeBytes.
 class ConversionBytes
 {
 public:
