@@ -383,13 +383,19 @@ bool Volcar(const Operacion& op, FILE* tmp, int* error)
     return false;
 }
 
-void SincronizarCarpeta(const QByteArray& carpeta)
+// Syncs the folder's entries, so that the rename is on the disk; 0 or the errno. A file
+// system that keeps no folder sync (EINVAL) is taken as synced.
+int SincronizarCarpeta(const Operacion& op, const QByteArray& carpeta)
 {
+    if (op.Simula(Fallo::SINCRONIZADO_CARPETA))
+        return EIO;
     const int fd = ::open(carpeta.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    if (fd < 0)
+        return errno;
+    int error = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
 }
 
 // Flushes, syncs and closes "proyecto.tmp" (already filled) and renames it over
@@ -424,7 +430,10 @@ bool Reemplazar(const Operacion& op, const Temporal& tmp, const QByteArray& carp
         std::remove(ruta_tmp.constData());
         return op.Error("no se pudo renombrar proyecto.tmp a", ruta_dat, error);
     }
-    SincronizarCarpeta(carpeta);
+    // "proyecto.dat" is the new one now; unless its folder's entry reached the disk the store
+    // is not told as done.
+    if ((error = SincronizarCarpeta(op, carpeta)) != 0)
+        return op.Error("no se pudo sincronizar la carpeta", carpeta, error);
     return true;
 }
 

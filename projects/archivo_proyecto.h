@@ -48,7 +48,8 @@ public:
             SINCRONIZADO,    // the fsync of "proyecto.tmp"
             CIERRE,          // the close of "proyecto.tmp"
             RENOMBRE,        // rename "proyecto.tmp" over "proyecto.dat"
-            ESCRITURA_SUELTO // a write to the loose file on extraction
+            ESCRITURA_SUELTO, // a write to the loose file on extraction
+            SINCRONIZADO_CARPETA // the fsync of the folder after the rename
         };
         Punto punto = NINGUNO;
         long long tras_bytes = 0;

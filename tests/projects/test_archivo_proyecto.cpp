@@ -965,6 +965,24 @@ private slots:
         QCOMPARE(Leer(QStringLiteral("a")), QByteArray("B"));
     }
 
+    // A folder sync that fails after the rename: the store is not told as done, the loose
+    // file stays, and the next store finds its record in place and takes the loose file away.
+    void falloAlSincronizarCarpeta()
+    {
+        Escribir(QStringLiteral("proyecto.dat"), Z("\0a\0A"));
+        Escribir(QStringLiteral("a"), "B");
+        Fallo f;
+        f.punto = Fallo::SINCRONIZADO_CARPETA;
+        const int lineas = LineasLog();
+        QVERIFY(!ArchivoProyecto::Archivar(carpeta, QStringLiteral("a"), &f));
+        QCOMPARE(LineasLog(), lineas + 1);
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Cerrado(Z("\0a\0B"), 1));
+        QCOMPARE(Leer(QStringLiteral("a")), QByteArray("B"));
+        QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
+        QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("a")));
+        QVERIFY(!Existe(QStringLiteral("a")));
+    }
+
     // A failed extraction leaves no partial loose file that a later store would take for the
     // record's content.
     void falloAlExtraer()
@@ -1232,7 +1250,7 @@ private slots:
                 ++entradas;
                 const ArchivoDanado a = RevisarArchivoDanado(dir_p, b);
                 QVector<QPair<QByteArray, QByteArray>> leidos = Modelo::Analizar(b).registros;
-                for (int k; (k = Modelo{QByteArray(), leidos}.Buscar(kCierre)) >= 0;)
+                for (int k; (k = Modelo{QByteArray(), leidos, false, QByteArray()}.Buscar(kCierre)) >= 0;)
                     leidos.remove(k);
                 if (!a.Danado()) {
                     if (leidos != registros) {
@@ -1249,7 +1267,7 @@ private slots:
                     }
                 for (const auto& r : registros) {
                     const QString n = QString::fromUtf8(r.first);
-                    const int k = Modelo{QByteArray(), leidos}.Buscar(r.first);
+                    const int k = Modelo{QByteArray(), leidos, false, QByteArray()}.Buscar(r.first);
                     const bool perdido = k < 0 || (corte && leidos[k].second != r.second);
                     if (perdido && conocible(n, bh_leido == bh_escrito) && !a.ilegibles.contains(n)) {
                         ++sin_nombrar;
