@@ -15,6 +15,7 @@
 #include "projects/remuestreo.h"
 #include "projects/tomografia.h"
 #include "projects/texto_formato.h"
+#include "registration/importar_protesis.h"
 #include "shell/log.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
@@ -162,20 +163,7 @@ bool Window::armar_ImagenesCancelar()
     ProyectoModificado(modificado_antes_protesis);
     if (!es_protesis)
         return false;
-    for (const char* nombre : {"protesis.sf", "protesis.dim"}) {
-        const QByteArray ruta = carpeta_protesis + nombre;
-        if (ExisteArchivo(ruta)) {
-            std::remove(ruta.constData());
-            EscribirLog(("Borrado " + ruta).constData());
-        }
-    }
-    for (const char* nombre : {"protesis.sf", "protesis.dim"}) {
-        const QByteArray ruta = carpeta_protesis + nombre;
-        if (ExisteArchivo(ruta + ".copia")) {
-            std::rename((ruta + ".copia").constData(), ruta.constData());
-            EscribirLog(("Renombrado " + ruta + ".copia a " + ruta).constData());
-        }
-    }
+    RestaurarCopiasProtesis(carpeta_protesis, [](const QByteArray& linea) { EscribirLog(linea.constData()); });
     if (glWidgetPrincipal->CargarTexturaComplemento() == 1) {
         glWidgetPrincipal->ver_protesis = true;
         glWidgetSeccion->objeto_controlado = 3;

@@ -3,6 +3,7 @@
 // coupling dropped; and, when the crop cannot be written, the previous complement back with
 // every other project file as it was.
 #include <QDir>
+#include <QPushButton>
 #include <QFile>
 #include <QtTest>
 
@@ -324,6 +325,52 @@ private slots:
         QVERIFY(w->panel_imagenes->isVisible());
         QVERIFY(w->proyecto_modificado);
         QVERIFY(w->pasos[7]);
+    }
+
+    void cancelar_data()
+    {
+        QTest::addColumn<bool>("bloqueado");   // a non-empty folder in the place of "protesis.sf"
+        QTest::newRow("backup back") << false;
+        QTest::newRow("rename blocked") << true;
+    }
+
+    // Cancelling the frame of a new scan puts the previous pair back from its backup; a
+    // backup that cannot go back stays, and the log says so.
+    void cancelar()
+    {
+        QFETCH(bool, bloqueado);
+        Escena e;
+        QVERIFY(e.Preparar());
+        Window* w = e.w;
+        const QByteArray sf = e.Leer(QStringLiteral("protesis.sf.copia"));
+        const QByteArray dim = e.Leer(QStringLiteral("protesis.dim.copia"));
+        QVERIFY(!sf.isEmpty() && !dim.isEmpty());
+        const QString estorbo = e.proyecto.carpeta + "protesis.sf";
+        if (bloqueado) {
+            QVERIFY(QFile::remove(estorbo));
+            QVERIFY(QDir().mkdir(estorbo));
+            QFile dentro(estorbo + "/x");
+            QVERIFY(dentro.open(QIODevice::WriteOnly));
+        }
+        RespondedorMensajes mensajes;
+        mensajes.responder(1);
+        w->boton_cancelar_imagenes->click();
+        QVERIFY(!w->panel_imagenes->isVisible());
+        QCOMPARE(mensajes.mostrados, bloqueado ? 1 : 0);   // the volume that is not there
+        QCOMPARE(e.Leer(QStringLiteral("protesis.dim")), dim);
+        QVERIFY(!QFile::exists(e.proyecto.carpeta + "protesis.dim.copia"));
+        const QString log = e.entorno.leerArchivo("log_dentivox.txt");
+        const QString copia = QFile::decodeName(QFile::encodeName(estorbo)) + ".copia";
+        if (bloqueado) {
+            QCOMPARE(e.Leer(QStringLiteral("protesis.sf.copia")), sf);
+            QVERIFY(log.contains(QStringLiteral("No se pudo renombrar ") + copia));
+            QVERIFY(!log.contains(QStringLiteral("Renombrado ") + copia));
+            QVERIFY(!w->es_protesis);
+        } else {
+            QCOMPARE(e.Leer(QStringLiteral("protesis.sf")), sf);
+            QVERIFY(!QFile::exists(copia));
+            QVERIFY(log.contains(QStringLiteral("Renombrado ") + copia));
+        }
     }
 
     void falloAlGrabar_data()
