@@ -267,7 +267,11 @@ public:
     }
     bool Cerrar() override
     {
-        const bool ok = std::fclose(f_) == 0 && ::renameat(carpeta_, temporal_.c_str(), carpeta_, base_.c_str()) == 0;
+        // The contents reach the disk before the name does: a crash leaves the old file or the
+        // new one, whole.
+        bool ok = std::fflush(f_) == 0 && ::fsync(fileno(f_)) == 0;
+        ok = std::fclose(f_) == 0 && ok;
+        ok = ok && ::renameat(carpeta_, temporal_.c_str(), carpeta_, base_.c_str()) == 0;
         f_ = nullptr;
         if (!ok)
             ::unlinkat(carpeta_, temporal_.c_str(), 0);
