@@ -15,6 +15,12 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+
 #include "shell/console.h"
 #include "shell/log.h"
 #include "shell/mainwindow.h"
@@ -447,9 +453,16 @@ QString CopiarManual(char idioma)
     if (!origen.open(QIODevice::ReadOnly))
         return QString();
     const QByteArray contenido = origen.readAll();
-    const QString carpeta = QDir::tempPath() + QStringLiteral("/dentivox_manual");
-    if (!QDir().mkpath(carpeta))
+    // The temporary folder is shared: the manual goes into a folder of this user's own, which
+    // nobody else may have made or may write into.
+    const QString carpeta = QDir::tempPath() + QStringLiteral("/dentivox_manual-%1").arg(::getuid());
+    const QByteArray ruta = QFile::encodeName(carpeta);
+    struct stat st;
+    if ((::mkdir(ruta.constData(), 0700) != 0 && errno != EEXIST) || ::lstat(ruta.constData(), &st) != 0
+        || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
+        EscribirLog(("La carpeta del manual no es una carpeta propia y privada: " + ruta).constData());
         return QString();
+    }
     const QString destino = carpeta + QLatin1Char('/') + nombre;
     QSaveFile f(destino);
     if (!f.open(QIODevice::WriteOnly) || f.write(contenido) != contenido.size() || !f.commit())

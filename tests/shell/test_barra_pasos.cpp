@@ -15,6 +15,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "capturas_prueba.h"
 #include "entorno_prueba.h"
 #include "esperas_prueba.h"
@@ -588,6 +591,53 @@ private slots:
         QVERIFY(html.contains(contiene));
         if (!seccion.isEmpty())
             QVERIFY(html.contains(QStringLiteral("id=\"%1\"").arg(seccion)));
+    }
+
+    // The manual's folder in the shared temporary folder is the user's own and private: one
+    // that is a link or open to others is not used, and the manual is not written through it.
+    void manualCarpetaAjena_data()
+    {
+        QTest::addColumn<int>("caso");   // 0 link to another folder, 1 folder open to all, 2 a file
+        QTest::newRow("link") << 0;
+        QTest::newRow("world-writable folder") << 1;
+        QTest::newRow("file in its place") << 2;
+    }
+    void manualCarpetaAjena()
+    {
+        QFETCH(int, caso);
+        EntornoPrueba entorno;
+        QTemporaryDir temporal;
+        QVERIFY(temporal.isValid());
+        const QByteArray tmpdir_antes = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temporal.path()));
+        const QString carpeta = temporal.path() + QStringLiteral("/dentivox_manual-%1").arg(::getuid());
+        const QString otra = temporal.path() + QStringLiteral("/otra");
+        QVERIFY(QDir().mkdir(otra));
+        if (caso == 0)
+            QVERIFY(QFile::link(otra, carpeta));
+        if (caso == 1) {
+            QVERIFY(QDir().mkdir(carpeta));
+            QVERIFY(::chmod(QFile::encodeName(carpeta).constData(), 0777) == 0);
+        }
+        if (caso == 2) {
+            QFile f(carpeta);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        {
+            MainWindow ventana('E');
+            Navegador navegador;
+            QDesktopServices::setUrlHandler(QStringLiteral("file"), &navegador, "abrir");
+            ventana.espacio_trabajo->accion_manual->trigger();
+            QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+            QVERIFY(navegador.abiertas.isEmpty());
+        }
+        if (tmpdir_antes.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir_antes);
+        QVERIFY(QDir(otra).entryList(QDir::Files).isEmpty());
+        QVERIFY(QDir(carpeta).entryList(QDir::Files).isEmpty());
+        QVERIFY(entorno.leerArchivo("log_dentivox.txt").contains(QStringLiteral("La carpeta del manual")));
     }
 };
 
