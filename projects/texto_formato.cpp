@@ -332,6 +332,17 @@ bool ExisteArchivo(const QByteArray& ruta)
     return ::access(ruta.constData(), F_OK) == 0;
 }
 
+bool BorrarArchivo(const QByteArray& ruta, const std::function<void(const QByteArray&)>& registro)
+{
+    const bool hecho = std::remove(ruta.constData()) == 0;
+    const QByteArray linea = (hecho ? "Borrado " : "No se pudo borrar ") + ruta;
+    if (registro)
+        registro(linea);
+    else
+        EscribirLog(linea.constData());
+    return hecho;
+}
+
 QString ConRuta(QString texto, const QString& ruta)
 {
     return texto.contains(QLatin1String("%s")) ? texto.replace(QLatin1String("%s"), ruta) : texto + ruta;

@@ -117,3 +117,6 @@ bool GrabarArchivoSeguro(const QByteArray& ruta, const std::function<bool(Sumide
                          const FalloGrabacion* fallo = nullptr);
 // Whether a file of that path exists (readable or not).
 bool ExisteArchivo(const QByteArray& ruta);
+// Removes the file `ruta` and says so to `registro` (the log when empty): "Borrado <ruta>", or
+// "No se pudo borrar <ruta>" when it stays. True when removed.
+bool BorrarArchivo(const QByteArray& ruta, const std::function<void(const QByteArray&)>& registro = {});

@@ -259,8 +259,7 @@ bool Window::armar_ImagenesOk()
             } else if (proyecto_empaquetado) {
                 EliminarDeProyecto(QStringLiteral("limites_protesis.txt"));
             } else {
-                std::remove((carpeta_proyecto + "limites_protesis.txt").constData());
-                EscribirLog(("Borrado " + carpeta_proyecto + "limites_protesis.txt").constData());
+                BorrarArchivo(carpeta_proyecto + "limites_protesis.txt");
             }
             armar_ImagenesCancelar();
             return false;
@@ -293,10 +292,8 @@ bool Window::armar_ImagenesOk()
                 continue;
             }
             const QByteArray ruta = carpeta_proyecto + nombre;
-            if (ExisteArchivo(ruta)) {
-                EscribirLog(("Borrado " + ruta).constData());
-                std::remove(ruta.constData());
-            }
+            if (ExisteArchivo(ruta))
+                BorrarArchivo(ruta);
         }
         marcas_paciente = MarcasAcople();
         marcas_elemento = MarcasAcople();
@@ -313,10 +310,8 @@ bool Window::armar_ImagenesOk()
             }
         for (const char* nombre : {"protesis.sf.copia", "protesis.dim.copia"}) {
             const QByteArray ruta = carpeta_protesis + nombre;
-            if (ExisteArchivo(ruta)) {
-                EscribirLog(("Borrado " + ruta).constData());
-                std::remove(ruta.constData());
-            }
+            if (ExisteArchivo(ruta))
+                BorrarArchivo(ruta);
         }
 
         // The view on the new complement; the coupling steps open.

@@ -112,13 +112,6 @@ namespace {
 
 const char* const kPar[2] = {"protesis.sf", "protesis.dim"};
 
-bool Borrar(const QByteArray& ruta, const RegistroArchivos& registro)
-{
-    const bool hecho = std::remove(ruta.constData()) == 0;
-    registro((hecho ? "Borrado " : "No se pudo borrar ") + ruta);
-    return hecho;
-}
-
 bool Renombrar(const QByteArray& de, const QByteArray& a, const RegistroArchivos& registro)
 {
     const bool hecho = std::rename(de.constData(), a.constData()) == 0;
@@ -137,7 +130,7 @@ bool ApartarCopiasProtesis(const QByteArray& carpeta, const RegistroArchivos& re
         if (!ExisteArchivo(archivo))
             continue;
         if (ExisteArchivo(copia))
-            Borrar(copia, registro);
+            BorrarArchivo(copia, registro);
         apartado[k] = Renombrar(archivo, copia, registro);
         if (!apartado[k]) {
             // What was moved goes back.
@@ -157,7 +150,7 @@ void RestaurarCopiasProtesis(const QByteArray& carpeta, const RegistroArchivos& 
     for (const char* nombre : kPar) {
         const QByteArray archivo = carpeta + nombre;
         if (ExisteArchivo(archivo))
-            Borrar(archivo, registro);
+            BorrarArchivo(archivo, registro);
         if (ExisteArchivo(archivo + ".copia"))
             Renombrar(archivo + ".copia", archivo, registro);
     }

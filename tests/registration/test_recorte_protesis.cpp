@@ -363,6 +363,7 @@ private slots:
         const QString copia = QFile::decodeName(QFile::encodeName(estorbo)) + ".copia";
         if (bloqueado) {
             QCOMPARE(e.Leer(QStringLiteral("protesis.sf.copia")), sf);
+            QVERIFY(log.contains(QStringLiteral("No se pudo borrar ") + QFile::decodeName(QFile::encodeName(estorbo))));
             QVERIFY(log.contains(QStringLiteral("No se pudo renombrar ") + copia));
             QVERIFY(!log.contains(QStringLiteral("Renombrado ") + copia));
             QVERIFY(!w->es_protesis);
