@@ -380,7 +380,8 @@ constexpr int64_t kFactorByte = (255 * (int64_t(1) << kDesplazamientoByte) + kRa
 static_assert(kRangoUh * kFactorByte < (int64_t(1) << 31), "the product must stay inside int32");
 
 template <class Palabra>
-__attribute__((target("avx2"))) void ConvertirEnteros(const uint16_t* palabras, size_t n, int32_t pendiente, int32_t interseccion, uint8_t* bytes)
+__attribute__((target("avx2"))) void ConvertirEnteros(const uint16_t* palabras, size_t n, int32_t pendiente,
+                                                      int32_t interseccion, uint8_t* bytes)
 {
     for (size_t k = 0; k < n; ++k) {
         int32_t v = int32_t(Palabra(palabras[k])) * pendiente + interseccion;

@@ -20,7 +20,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include "shell/console.h"
 #include "shell/log.h"
 #include "shell/mainwindow.h"
@@ -460,7 +459,7 @@ QString CopiarManual(char idioma)
     struct stat st;
     if ((::mkdir(ruta.constData(), 0700) != 0 && errno != EEXIST) || ::lstat(ruta.constData(), &st) != 0
         || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() || (st.st_mode & 077) != 0) {
-        EscribirLog(("La carpeta del manual no es una carpeta propia y privada: " + ruta).constData());
+        EscribirLog(("No se puede usar la carpeta del manual (ha de ser propia y privada): " + ruta).constData());
         return QString();
     }
     const QString destino = carpeta + QLatin1Char('/') + nombre;

@@ -637,7 +637,7 @@ private slots:
             qputenv("TMPDIR", tmpdir_antes);
         QVERIFY(QDir(otra).entryList(QDir::Files).isEmpty());
         QVERIFY(QDir(carpeta).entryList(QDir::Files).isEmpty());
-        QVERIFY(entorno.leerArchivo("log_dentivox.txt").contains(QStringLiteral("La carpeta del manual")));
+        QVERIFY(entorno.leerArchivo("log_dentivox.txt").contains(QStringLiteral("No se puede usar la carpeta del manual")));
     }
 };
 
