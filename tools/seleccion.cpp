@@ -526,10 +526,6 @@ bool RegionCompacta(const VolumenBusqueda& v, const int semilla[3], int minimo, 
                     float centro[3])
 {
     const int n[3] = {v.columnas, v.filas, v.rodajas};
-    auto gris = [&](const int q[3]) {
-        return int(v.voxeles[std::size_t(q[0]) +
-                             std::size_t(v.columnas) * (std::size_t(q[1]) + std::size_t(v.filas) * std::size_t(q[2]))]);
-    };
     const int lado = 2 * radio + 1;
     std::vector<char> visto(std::size_t(lado) * lado * lado, 0);
     auto marca = [&](const int q[3]) -> char& {
@@ -555,7 +551,7 @@ bool RegionCompacta(const VolumenBusqueda& v, const int semilla[3], int minimo, 
             for (int paso : {-1, 1}) {
                 int q[3] = {p[0], p[1], p[2]};
                 q[e] += paso;
-                if (q[e] < 0 || q[e] >= n[e] || gris(q) < minimo || marca(q))
+                if (q[e] < 0 || q[e] >= n[e] || v.Gris(q) < minimo || marca(q))
                     continue;
                 marca(q) = 1;
                 pendientes.push_back({q[0], q[1], q[2]});
@@ -575,10 +571,6 @@ bool CentroBolitaCercana(const VolumenBusqueda& v, const int voxel[3], int umbra
     for (int e = 0; e < 3; ++e)
         if (voxel[e] < 0 || voxel[e] >= n[e])
             return false;
-    auto gris = [&](const int q[3]) {
-        return int(v.voxeles[std::size_t(q[0]) +
-                             std::size_t(v.columnas) * (std::size_t(q[1]) + std::size_t(v.filas) * std::size_t(q[2]))]);
-    };
     // The nearest voxel of the threshold within reach.
     const int a = ALCANCE_BOLITA_MARCA;
     int semilla[3] = {0, 0, 0}, mejor = a * a + 1;
@@ -588,7 +580,7 @@ bool CentroBolitaCercana(const VolumenBusqueda& v, const int voxel[3], int umbra
                 const int d = dx * dx + dy * dy + dz * dz;
                 const int q[3] = {voxel[0] + dx, voxel[1] + dy, voxel[2] + dz};
                 if (d >= mejor || q[0] < 0 || q[1] < 0 || q[2] < 0 || q[0] >= n[0] || q[1] >= n[1] || q[2] >= n[2] ||
-                    gris(q) < umbral_bolitas)
+                    v.Gris(q) < umbral_bolitas)
                     continue;
                 mejor = d;
                 std::copy(q, q + 3, semilla);
@@ -796,8 +788,7 @@ bool VoxelNormalizado(const float u[3], const VolumenBusqueda& v, int voxel[3], 
     for (int k = 0; k < 3; ++k)
         if (voxel[k] < 0 || voxel[k] >= n[k])
             return false;
-    const size_t i = size_t(voxel[0]) + size_t(v.columnas) * (size_t(voxel[1]) + size_t(v.filas) * size_t(voxel[2]));
-    *gris = v.voxeles[i];
+    *gris = v.Gris(voxel);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMatrix4x4>
+#include <cstddef>
 #include <functional>
 
 #include "projects/formatos_marcas.h"
@@ -203,6 +204,13 @@ struct VolumenBusqueda
 {
     const unsigned char* voxeles = nullptr;
     int columnas = 0, filas = 0, rodajas = 0;
+
+    // The grey of voxel (column, row, slice) `q`, which lies inside.
+    int Gris(const int q[3]) const
+    {
+        return voxeles[std::size_t(q[0]) +
+                       std::size_t(columnas) * (std::size_t(q[1]) + std::size_t(filas) * std::size_t(q[2]))];
+    }
 };
 
 // Euclidean distance of two voxel index triples.
