@@ -16,6 +16,7 @@
 
 #include "capturas_prueba.h"
 #include "entorno_prueba.h"
+#include "espacio_proyecto.h"
 #include "esperas_prueba.h"
 #include "proyecto_vistas.h"
 #include "shell/mainwindow.h"
@@ -37,6 +38,12 @@ QImage SinTapar(QImage imagen, QWidget* vista, const QRect& tapada)
         if (hijo->isVisible())
             pintor.fillRect(hijo->geometry(), QColor(128, 128, 128));
     return imagen;
+}
+
+// The synthetic project open in its workspace, the window on screen.
+bool Mostrado(EspacioProyecto& e)
+{
+    return e.proyecto.valido && e.w->ActualizarEstadoProyecto() && QTest::qWaitForWindowExposed(&e.ventana);
 }
 
 } // namespace
@@ -64,13 +71,10 @@ private slots:
     {
         QFETCH(int, dialogo);
         QFETCH(int, vista);
-        EntornoPrueba entorno;
-        MainWindow ventana('E');
-        Window* w = ventana.espacio_trabajo;
-        ProyectoVistas proyecto(entorno, w);
-        QVERIFY(proyecto.valido);
-        QVERIFY(w->ActualizarEstadoProyecto());
-        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        EspacioProyecto e;
+        Window* w = e.w;
+        MainWindow& ventana = e.ventana;
+        QVERIFY(Mostrado(e));
         QTRY_VERIFY(!w->barra_progreso->isVisible());
         GLWidget* const vistas[5] = {w->glWidgetPrincipal, w->glWidgetPanoramica, w->glWidgetAxial,
                                      w->glWidgetTangencial, w->glWidgetSeccion};
@@ -163,13 +167,9 @@ private slots:
     void dialogos()
     {
         QFETCH(int, dialogo);
-        EntornoPrueba entorno;
-        MainWindow ventana('E');
-        Window* w = ventana.espacio_trabajo;
-        ProyectoVistas proyecto(entorno, w);
-        QVERIFY(proyecto.valido);
-        QVERIFY(w->ActualizarEstadoProyecto());
-        QVERIFY(QTest::qWaitForWindowExposed(&ventana));
+        EspacioProyecto e;
+        Window* w = e.w;
+        QVERIFY(Mostrado(e));
         GLWidget* vistas[] = {w->glWidgetPrincipal, w->glWidgetPanoramica};
         // The display once the project's load is over and the views have drawn.
         QTRY_VERIFY(!w->barra_progreso->isVisible());
