@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -66,14 +65,6 @@ int CompararNatural(const QString& a, const QString& b)
     return 0;
 }
 
-bool TieneDigito(const QString& nombre)
-{
-    for (QChar c : nombre)
-        if (EsDigito(c))
-            return true;
-    return false;
-}
-
 // Closes a staging file; false when its buffered bytes could not be written.
 bool Cerrar(FILE*& f)
 {
@@ -102,32 +93,42 @@ int CompararNombresDicom(const QString& a, const QString& b)
     return a.compare(b);
 }
 
-QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<ArchivoPasado>* pasados, int* sin_digito)
+bool OtroTipoDeArchivo(const QString& nombre, const QByteArray& inicio)
+{
+    static const char* const extensiones[] = {
+        "txt", "htm", "html", "xml", "pdf", "jpg", "jpeg", "png", "gif", "bmp", "ico", "ini", "inf", "exe",
+        "dll", "db",  "log", "csv", "json", "rtf", "doc", "docx", "zip", "bat", "cmd", "sh",  "css", "js",  "md"};
+    const int punto = nombre.lastIndexOf(QLatin1Char('.'));
+    if (punto > 0) {
+        const QString extension = nombre.mid(punto + 1).toLower();
+        for (const char* e : extensiones)
+            if (extension == QLatin1String(e))
+                return true;
+    }
+    static const char* const firmas[] = {"%PDF", "\x89PNG", "\xFF\xD8\xFF", "GIF8", "PK\x03\x04",
+                                         "\xD0\xCF\x11\xE0", "MZ", "<?xml", "<!DOCTYPE", "<html"};
+    for (const char* f : firmas)
+        if (inicio.startsWith(QByteArray(f)))
+            return true;
+    return false;
+}
+
+QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<ArchivoPasado>* pasados)
 {
     const QDir dir(carpeta);
     QStringList nombres = dir.entryList(QDir::Files | QDir::NoDotAndDotDot, QDir::NoSort);
     std::sort(nombres.begin(), nombres.end(),
               [](const QString& a, const QString& b) { return CompararNombresDicom(a, b) < 0; });
     QStringList lista;
-    if (sin_digito)
-        *sin_digito = 0;
     for (const QString& nombre : nombres) {
-        const bool con_digito = TieneDigito(nombre);
-        if (!con_digito && !sin_digito)
-            continue;
         QFile archivo(dir.filePath(nombre));
         const bool abierto = archivo.open(QIODevice::ReadOnly);
-        uint8_t cabecera[132];
-        const bool dicm = abierto
-            && archivo.read(reinterpret_cast<char*>(cabecera), sizeof cabecera) == qint64(sizeof cabecera)
-            && TieneMarcaDicm(cabecera, sizeof cabecera);
-        if (!con_digito) {
-            *sin_digito += dicm ? 1 : 0;
-            continue;
-        }
+        const QByteArray inicio = abierto ? archivo.read(132) : QByteArray();
+        const bool dicm = TieneMarcaDicm(reinterpret_cast<const uint8_t*>(inicio.constData()), inicio.size());
         if (!dicm) {
             if (pasados)
-                pasados->append({nombre, abierto ? FalloDicom::NoEsParte10 : FalloDicom::NoSeLee, QByteArray()});
+                pasados->append({nombre, abierto ? FalloDicom::NoEsParte10 : FalloDicom::NoSeLee, QByteArray(),
+                                 !OtroTipoDeArchivo(nombre, inicio), false});
             continue;
         }
         lista << nombre;
@@ -135,6 +136,39 @@ QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<A
             break;
     }
     return lista;
+}
+
+QString SubcarpetaConImagenes(const QString& carpeta)
+{
+    // A CD holds its images a few levels below its root (DICOM/PAT/STUDY/SERIES).
+    constexpr int kNiveles = 5;
+    constexpr int kCarpetasMiradas = 200;
+    const QString raiz = QDir(carpeta).absolutePath();
+    QStringList nivel{raiz};
+    int miradas = 0;
+    for (int n = 0; n < kNiveles && !nivel.isEmpty(); ++n) {
+        QStringList siguiente;
+        for (const QString& c : nivel) {
+            const QDir dir(c);
+            for (const QString& sub : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                                    QDir::Name | QDir::IgnoreCase)) {
+                if (++miradas > kCarpetasMiradas)
+                    return QString();
+                const QString ruta = dir.filePath(sub);
+                // The first DICOM files by name tell whether the folder holds images.
+                const QStringList archivos = ListarArchivosDicom(ruta, false);
+                for (int k = 0; k < archivos.size() && k < 4; ++k) {
+                    GeometriaDicom g;
+                    if (LeerGeometriaArchivoDicom(QDir(ruta).filePath(archivos[k]), &g) == FalloDicom::Ninguno
+                        && !g.sin_pixeles)
+                        return QDir(raiz).relativeFilePath(ruta);
+                }
+                siguiente << ruta;
+            }
+        }
+        nivel = siguiente;
+    }
+    return QString();
 }
 
 namespace {
@@ -172,22 +206,6 @@ QVector<int> Pila(const QVector<Leido>& leidos, const QVector<int>& cortes)
     return grupos.isEmpty() ? QVector<int>() : grupos[mayor];
 }
 
-// A name with every run of digits as one '#', case folded: the files of one series share it.
-QString PatronNombre(const QString& nombre)
-{
-    QString patron;
-    for (int i = 0; i < nombre.size(); ++i) {
-        if (EsDigito(nombre.at(i))) {
-            while (i + 1 < nombre.size() && EsDigito(nombre.at(i + 1)))
-                ++i;
-            patron += QLatin1Char('#');
-        } else {
-            patron += nombre.at(i).toCaseFolded();
-        }
-    }
-    return patron;
-}
-
 bool MismaPosicion(const GeometriaDicom& a, const GeometriaDicom& b)
 {
     return a.con_posicion && b.con_posicion && a.posicion[0] == b.posicion[0] && a.posicion[1] == b.posicion[1]
@@ -200,10 +218,15 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
 {
     SerieListada& s = *serie;
     s = SerieListada();
-    const QStringList lista = ListarArchivosDicom(carpeta, false, &s.pasados, &s.sin_digito);
+    QVector<ArchivoPasado> pasados;
+    const QStringList lista = ListarArchivosDicom(carpeta, false, &pasados);
     s.ctd_dicom = lista.size();
+    // A file that is no DICOM file may be a slice that was damaged, unless it is plainly of
+    // another kind.
+    for (const ArchivoPasado& p : pasados)
+        (p.posible_corte ? s.danados : s.pasados).append(p);
     if (lista.isEmpty())
-        return s.sin_digito > 0 ? 7 : 2;
+        return 2;
     if (lista.size() > kMaxArchivosDicom)
         return 4;
     const QDir dir(carpeta);
@@ -230,6 +253,7 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
         s.archivo = leidos.first().nombre;
         s.fallo = leidos.first().fallo != FalloDicom::Ninguno ? leidos.first().fallo : FalloDicom::SinPixeles;
         s.sintaxis = leidos.first().geometria.sintaxis;
+        s.subcarpeta = SubcarpetaConImagenes(carpeta);
         return 1;
     }
     QVector<QVector<int>> pilas;
@@ -258,9 +282,6 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
     s.con_numero = g0.con_numero_serie;
     s.numero = g0.numero_serie;
 
-    QSet<QString> patrones;
-    for (int i : pila)
-        patrones.insert(PatronNombre(leidos[i].nombre));
     QVector<CorteSerie> cortes;
     cortes.reserve(pila.size());
     for (int i = 0; i < leidos.size(); ++i) {
@@ -277,30 +298,31 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
                                                   : MotivoApartado::OtroTamano});
             continue;
         }
-        // A file of the series, or of no series read, named as its slices, whose header cannot
-        // be read may be one of its slices; one that lies where a slice lies is a copy.
-        // Pixel data missing from an image of the series' size is damage too, and so is a
-        // data set that ends before any Series Instance UID (every image has one).
+        const FalloDicom fallo = l.fallo != FalloDicom::Ninguno ? l.fallo : FalloDicom::SinPixeles;
+        // A media directory is an index of images, never one.
+        if (l.geometria.clase_sop == kClaseDirectorio) {
+            s.objetos.append({l.nombre, fallo, l.geometria.sintaxis, false, true});
+            continue;
+        }
+        // A file of the series, or of no series read, whose header cannot be read may be one of
+        // its slices, whatever its name; one that lies where a slice lies is a copy. Pixel data
+        // missing from an image of the series' size is damage too, and so is a data set that
+        // ends before any Series Instance UID (every image has one).
         const bool sin_uid = l.geometria.uid_serie.isEmpty();
         const bool imagen = l.fallo != FalloDicom::Ninguno
             || (l.geometria.filas == g0.filas && l.geometria.columnas == g0.columnas);
-        if ((imagen && de_la_serie && !s.uid_serie.isEmpty()) || (sin_uid && patrones.contains(PatronNombre(l.nombre)))) {
+        if ((imagen && de_la_serie && !s.uid_serie.isEmpty()) || sin_uid) {
             bool copia = false;
             for (int j : pila)
                 copia = copia || MismaPosicion(l.geometria, leidos[j].geometria);
             if (copia)
                 s.apartados.append({l.nombre, MotivoApartado::CopiaDanada});
             else
-                s.danados.append(
-                    {l.nombre, l.fallo != FalloDicom::Ninguno ? l.fallo : FalloDicom::SinPixeles, l.geometria.sintaxis});
+                s.danados.append({l.nombre, fallo, l.geometria.sintaxis});
             continue;
         }
-        s.objetos.append({l.nombre, l.fallo != FalloDicom::Ninguno ? l.fallo : FalloDicom::SinPixeles, l.geometria.sintaxis});
+        s.objetos.append({l.nombre, fallo, l.geometria.sintaxis, false, false});
     }
-    // A file passed over that is named as the series' slices may be one of them.
-    for (const ArchivoPasado& p : s.pasados)
-        if (patrones.contains(PatronNombre(p.nombre)))
-            s.danados.append(p);
     std::sort(s.danados.begin(), s.danados.end(), [](const ArchivoPasado& a, const ArchivoPasado& b) {
         return CompararNombresDicom(a.nombre, b.nombre) < 0;
     });
@@ -331,17 +353,33 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
         if (s.pasado_en_hueco)
             return 5;
     }
+    // No volume of invented millimetres: the pixel size and the slice spacing must be known.
+    const GeometriaDicom& p = s.primera;
+    if (!p.con_tamano_pixel || !EspaciadoEnRango(p.tamano_pixel[0]) || !EspaciadoEnRango(p.tamano_pixel[1])) {
+        s.falta = FaltaGeometria::TamanoPixel;
+        return 5;
+    }
+    s.espaciado = EspaciadoSerie(s);
+    if (s.espaciado == 0.0) {
+        s.falta = FaltaGeometria::Espaciado;
+        return 5;
+    }
     return 0;
 }
 
-float EspaciadoSerie(const SerieListada& serie, float espesor)
+double EspaciadoSerie(const SerieListada& serie)
 {
-    // Only a spacing in range is narrowed to float; a refused series may hold any other.
     if (serie.orden.criterio == CriterioOrden::Posicion && serie.orden.archivos.size() > 1)
-        return EspaciadoEnRango(serie.orden.espaciado) ? float(serie.orden.espaciado) : espesor;
-    if (serie.primera.con_espaciado && EspaciadoEnRango(std::fabs(serie.primera.espaciado)))
-        return float(std::fabs(serie.primera.espaciado));
-    return espesor;
+        return EspaciadoEnRango(serie.orden.espaciado) ? serie.orden.espaciado : 0.0;
+    const GeometriaDicom& p = serie.primera;
+    // A Spacing Between Slices of 0 counts as absent; one that cannot be read is no spacing.
+    if (p.espaciado_ilegible)
+        return 0.0;
+    if (p.con_espaciado && EspaciadoEnRango(std::fabs(p.espaciado)))
+        return std::fabs(p.espaciado);
+    if (p.con_espaciado && p.espaciado != 0.0)
+        return 0.0;
+    return p.con_espesor && EspaciadoEnRango(p.espesor) ? p.espesor : 0.0;
 }
 
 uint8_t ByteDeMuestra(double valor)
@@ -452,8 +490,11 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
         r.archivo = lista.first();
         return r;
     }
+    // The sizes the check read and verified, in place of the library's first number.
     cabecera->ctd_rodajas = lista.size();
-    cabecera->espesor_corte = EspaciadoSerie(r.serie, cabecera->espesor_corte);
+    cabecera->espesor_corte = float(r.serie.espaciado);
+    cabecera->tamano_pixel_x = float(r.serie.primera.tamano_pixel[1]);
+    cabecera->tamano_pixel_y = float(r.serie.primera.tamano_pixel[0]);
     const int filas = cabecera->filas, columnas = cabecera->columnas;
 
     progreso.Iniciar(2 * lista.size());
@@ -484,11 +525,24 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
     for (int i = 0; i < lista.size(); ++i) {
         progreso.Avanzar(2 * i + 1);
         FormatoMuestras formato;
-        if (!lector.LeerPixeles(dir.filePath(lista[i]), filas, columnas, muestras.data(), &formato, &r.fallo)) {
-            r.archivo = lista[i];
-            r.serie.danados.append({lista[i], r.fallo, QByteArray()});
+        // A slice that cannot be read stops the import once every other has been tried, so
+        // that all of them are named at once.
+        FalloDicom fallo = FalloDicom::Ninguno;
+        if (!lector.LeerPixeles(dir.filePath(lista[i]), filas, columnas, muestras.data(), &formato, &fallo)) {
+            if (r.serie.danados.isEmpty()) {
+                r.archivo = lista[i];
+                r.fallo = fallo;
+            }
+            r.serie.danados.append({lista[i], fallo, QByteArray()});
             fallido = true;
-            break;
+            continue;
+        }
+        if (fallido) {
+            if (progreso.Cancelado()) {
+                r.cancelado = true;
+                break;
+            }
+            continue;
         }
         if (!conversion || formato != conversion->Formato())
             conversion = std::make_unique<ConversionBytes>(formato);

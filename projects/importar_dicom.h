@@ -23,13 +23,16 @@ constexpr int kUhMaximo = 5000;
 // (IM2 before IM10); names of equal value keep the plain case-insensitive order.
 int CompararNombresDicom(const QString& a, const QString& b);
 
-// A file of the folder that looks like a slice (its name holds a digit) but was not taken,
-// and why: it cannot be read (NoSeLee) or is no DICOM file (NoEsParte10).
+// A file of the folder that was not taken, and why: it cannot be read (NoSeLee), it is no
+// DICOM file (NoEsParte10), or any reason of the check. `posible_corte`: nothing in its name
+// or its first bytes says it is another kind of file, so it may be a slice that was damaged.
 struct ArchivoPasado
 {
     QString nombre;
     FalloDicom fallo = FalloDicom::Ninguno;
     QByteArray sintaxis;   // its transfer syntax UID, when its file meta group was read
+    bool posible_corte = true;
+    bool directorio = false; // a media directory (DICOMDIR)
 };
 
 // A file of the series imported left out of its stack, and why.
@@ -40,27 +43,40 @@ struct ArchivoApartado
     MotivoApartado motivo = MotivoApartado::OtroTamano;
 };
 
-// The DICOM files of `carpeta` in name order: regular, non-hidden files whose name holds a
-// decimal digit and that hold "DICM" at byte 128. Names only. With `chequear` the listing
-// stops at the first one. `pasados`, when given, receives the other files with a digit in
-// their name; `sin_digito`, when given, counts the files with "DICM" whose name holds none.
-QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<ArchivoPasado>* pasados = nullptr,
-                                int* sin_digito = nullptr);
+// True when a file that is no DICOM file is plainly another kind of file, by the extension of
+// its name (a text, a page, a picture, a database...) or by the signature of its first bytes.
+bool OtroTipoDeArchivo(const QString& nombre, const QByteArray& inicio);
+
+// The DICOM files of `carpeta` in name order: regular, non-hidden files that hold "DICM" at
+// byte 128, whatever their name. Names only. With `chequear` the listing stops at the first
+// one. `pasados`, when given, receives every other file, with why.
+QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<ArchivoPasado>* pasados = nullptr);
+
+// The first folder below `carpeta` (breadth first, a few levels down, a bounded number of
+// folders looked at) that holds a DICOM file with pixel data: where a CD's images lie beside
+// its DICOMDIR. Empty when there is none.
+QString SubcarpetaConImagenes(const QString& carpeta);
+
+// What of the first slice's geometry cannot be known, so that no volume can be made.
+enum class FaltaGeometria {
+    Ninguna,
+    TamanoPixel,   // Pixel Spacing absent, unreadable, zero or out of range
+    Espaciado,     // no positions to fit, and neither Spacing Between Slices nor Slice Thickness
+};
 
 // The series of a folder, ready to import: its files in slice order and what was left out.
 struct SerieListada
 {
     int ctd_dicom = 0;                // DICOM files of the folder
-    int sin_digito = 0;               // files with "DICM" whose name holds no digit, not listed
-    QVector<ArchivoPasado> pasados;   // files that look like slices but are no DICOM file
+    QVector<ArchivoPasado> pasados;   // files that are no DICOM file, plainly of another kind
     QString primero;                  // the first file by name of the series imported
     QByteArray uid_serie;             // its Series Instance UID
     QByteArray descripcion;           // its Series Description
     bool con_numero = false;          // its Series Number
     long numero = 0;
     QStringList otras_series;         // images of another series, left out
-    QVector<ArchivoPasado> objetos;   // DICOM files that are no slice (no pixel data, header
-                                      // that cannot be read) outside the series, left out
+    QVector<ArchivoPasado> objetos;   // DICOM files that are no slice (no pixel data, another
+                                      // series' damaged file, a DICOMDIR), left out
     OrdenSerie orden;                 // the series' files in slice order
     bool pasado_en_hueco = false;     // in name order, a file passed over lies inside the series
     GeometriaDicom primera;           // geometry of the first slice
@@ -70,29 +86,32 @@ struct SerieListada
     bool un_corte = false;            // the largest stack is a single slice: no volume
     QVector<ArchivoPasado> danados;   // files that may be slices of the series and cannot be read
     QVector<ArchivoApartado> apartados; // slices of the series left out of the stack imported
+    FaltaGeometria falta = FaltaGeometria::Ninguna; // the first slice's size or spacing unknown
+    double espaciado = 0.0;           // the z voxel size of a ready series (EspaciadoSerie)
+    QString subcarpeta;               // no slice here: the subfolder that holds images, if any
 };
 
 // Lists the series of `carpeta` and orders it with the geometry `lector` reads. The series
 // imported is, of those with a slice (a DICOM file with pixel data whose header reads), the
 // one with the most slices that stack (one orientation, one size); on a tie the lowest Series
 // Number, then the one whose first file comes first by name. That stack is imported; the
-// series' other slices are set apart in `apartados`, and every other file is left out.
-// A file that may be a slice of the series and cannot be read is `danados`: a DICOM file of
-// the series (or whose Series Instance UID was not read) whose header cannot be read, or a
-// file passed over, named as the series' files are (the same name but for its digits); a
-// damaged file lying where a slice of the stack lies is a copy, set apart.
+// series' other slices are set apart in `apartados`, and every other file is left out, named.
+// A file that may be a slice of the series and cannot be read is `danados`, whatever its
+// name: a DICOM file of the series (or whose Series Instance UID was not read) whose header
+// cannot be read or that holds no pixel data, or a file that is no DICOM file and not plainly
+// of another kind; a damaged file lying where a slice of the stack lies is a copy, set apart.
 // Returns the import's result: 0 ready; 1 no slice in the folder (`archivo` and `fallo` name
-// the first DICOM file by name and why); 2 no DICOM file; 4 more than kMaxArchivosDicom DICOM
-// files; 5 the slices do not stack (out of range, orientations, gap, double, off the spacing),
-// a file passed over lies inside the series, or the largest stack is a single slice
-// (`un_corte`); 6 `danados` is not empty; 7 no DICOM file but `sin_digito` of them whose names
-// hold no digit.
+// the first DICOM file by name and why; `subcarpeta` where images lie below); 2 no DICOM file;
+// 4 more than kMaxArchivosDicom DICOM files; 5 the slices do not make a volume (out of range,
+// orientations, a place that cannot be read, gap, double, off the spacing), a file passed over
+// lies inside the series, the largest stack is a single slice (`un_corte`), or the pixel size
+// or slice spacing cannot be known (`falta`); 6 `danados` is not empty.
 int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada* serie);
 
 // The z voxel size of a listed series: the fitted step of its positions, else the Spacing
-// Between Slices of its first slice, else `espesor` (its Slice Thickness); a spacing out of
-// range (EspaciadoEnRango) is passed over.
-float EspaciadoSerie(const SerieListada& serie, float espesor);
+// Between Slices of its first slice, else its Slice Thickness; 0 when none of them is in range
+// (EspaciadoEnRango) or a Spacing Between Slices present cannot be read.
+double EspaciadoSerie(const SerieListada& serie);
 
 // Byte of a sample value: clamped to -1000..5000 and mapped onto 0..255, fraction dropped.
 uint8_t ByteDeMuestra(double valor);
@@ -133,9 +152,9 @@ struct ResultadoImportacion
 {
     // 0 done; 1 the first file cannot be read; 2 no DICOM file in the folder; 3 cancelled,
     // or a staging file that could not be created or written; 4 more than kMaxArchivosDicom
-    // DICOM files; 5 the slices do not make one volume (a gap, a double, a single slice...); 6 files that may be slices of the series
-    // cannot be read (serie.danados); 7 only DICOM files whose names hold no digit
-    // (serie.sin_digito). On any failure no staging file is left.
+    // DICOM files; 5 the slices do not make one volume (a gap, a double, a single slice, a
+    // size or spacing unknown...); 6 files that may be slices of the series cannot be read
+    // (serie.danados). On any failure no staging file is left.
     int resultado = 0;
     SerieListada serie;
     int ctd_archivos = 0;            // DICOM files listed

@@ -58,7 +58,74 @@ bool GeometriaEnRango(const GeometriaDicom& g)
     return !g.con_espaciado || g.espaciado == 0.0 || EspaciadoEnRango(std::fabs(g.espaciado));
 }
 
+bool EsDigito(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+
+// The runs of digits of a name, as numbers (a run too long for one counts as -1).
+std::vector<double> NumerosDeNombre(const QString& nombre)
+{
+    std::vector<double> numeros;
+    for (int i = 0; i < nombre.size(); ++i) {
+        if (!EsDigito(nombre.at(i)))
+            continue;
+        int fin = i;
+        while (fin < nombre.size() && EsDigito(nombre.at(fin)))
+            ++fin;
+        bool ok = false;
+        const qulonglong v = nombre.mid(i, fin - i).toULongLong(&ok);
+        numeros.push_back(ok && fin - i <= 15 ? double(v) : -1.0);
+        i = fin - 1;
+    }
+    return numeros;
+}
+
+// In name order: the number of each name where the names share one pattern and differ in a
+// single run of digits; empty otherwise.
+std::vector<double> NumerosDeSerie(const QStringList& nombres)
+{
+    if (nombres.size() < 3)
+        return {};
+    const QString patron = PatronNombre(nombres.first());
+    std::vector<std::vector<double>> numeros;
+    for (const QString& n : nombres) {
+        if (PatronNombre(n) != patron)
+            return {};
+        numeros.push_back(NumerosDeNombre(n));
+    }
+    int variable = -1;
+    for (size_t r = 0; r < numeros.front().size(); ++r)
+        for (const auto& v : numeros)
+            if (v[r] != numeros.front()[r] && variable != int(r)) {
+                if (variable >= 0)
+                    return {};
+                variable = int(r);
+            }
+    if (variable < 0)
+        return {};
+    std::vector<double> resultado;
+    for (const auto& v : numeros) {
+        if (v[size_t(variable)] < 0)
+            return {};
+        resultado.push_back(v[size_t(variable)]);
+    }
+    return resultado;
+}
+
 } // namespace
+
+QString PatronNombre(const QString& nombre)
+{
+    QString patron;
+    for (int i = 0; i < nombre.size(); ++i) {
+        if (EsDigito(nombre.at(i))) {
+            while (i + 1 < nombre.size() && EsDigito(nombre.at(i + 1)))
+                ++i;
+            patron += QLatin1Char('#');
+        } else {
+            patron += nombre.at(i).toCaseFolded();
+        }
+    }
+    return patron;
+}
 
 bool EspaciadoEnRango(double mm)
 {
@@ -81,9 +148,30 @@ OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes)
 {
     OrdenSerie o;
     const int n = cortes.size();
+    // A place that cannot be read, or a slice without one among slices that have one, leaves
+    // no order to trust.
+    auto nombrar = [&](FalloOrden f, const QString& archivo) {
+        for (const CorteSerie& c : cortes)
+            o.archivos << c.nombre;
+        o.fallo = f;
+        o.antes = archivo;
+        return o;
+    };
+    for (const CorteSerie& c : cortes) {
+        if (c.geometria.posicion_ilegible)
+            return nombrar(FalloOrden::PosicionIlegible, c.nombre);
+        if (c.geometria.orientacion_ilegible)
+            return nombrar(FalloOrden::OrientacionIlegible, c.nombre);
+    }
     const bool posiciones = n > 0 && std::all_of(cortes.begin(), cortes.end(), [](const CorteSerie& c) {
         return c.geometria.con_posicion;
     });
+    if (!posiciones)
+        for (const CorteSerie& c : cortes)
+            if (!c.geometria.con_posicion && std::any_of(cortes.begin(), cortes.end(), [](const CorteSerie& d) {
+                    return d.geometria.con_posicion;
+                }))
+                return nombrar(FalloOrden::SinPosicion, c.nombre);
     const bool instancias = n > 0 && std::all_of(cortes.begin(), cortes.end(), [](const CorteSerie& c) {
         return c.geometria.con_instancia;
     });
@@ -126,7 +214,16 @@ OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes)
     std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) { return clave[size_t(a)] < clave[size_t(b)]; });
     for (int i : orden)
         o.archivos << cortes[i].nombre;
-    if (o.criterio == CriterioOrden::Nombre || n < 2)
+    if (o.criterio == CriterioOrden::Nombre) {
+        // Numbered names show a name missing as Instance Numbers do.
+        const std::vector<double> numeros = NumerosDeSerie(o.archivos);
+        for (size_t k = 0; k < numeros.size(); ++k)
+            clave[k] = numeros[k];
+        // The slices came in name order, which the stable sort of equal keys kept.
+        if (numeros.empty())
+            return o;
+    }
+    if (n < 2)
         return o;
 
     // The place of slice k in order.
@@ -173,7 +270,7 @@ OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes)
             return o;
         }
 
-    if (o.criterio == CriterioOrden::Instancia) {
+    if (o.criterio != CriterioOrden::Posicion) {
         // The step furthest from the median names the gap.
         int peor = -1;
         double desvio_peor = kToleranciaPaso * mediana;

@@ -8,13 +8,15 @@
 
 // Slice order and spacing of a DICOM series from the geometry of its files. Slices are sorted
 // by Image Position (Patient) along the slice normal (the cross product of the two Image
-// Orientation vectors), highest first; without positions in every file, by Instance Number;
-// without both, in name order. The spacing is the least-squares fit of the positions along
+// Orientation vectors), highest first; without positions in any file, by Instance Number;
+// without both, in name order. A position or orientation that cannot be read, or a slice
+// without a position where others have one, is named: no order is guessed around it. The spacing is the least-squares fit of the positions along
 // the normal to their rank. Slices that do not stack are reported: a position or spacing no
 // scanner writes, orientations that differ or are no pair of perpendicular unit vectors, two
 // slices in one place, a slice missing, or a slice off the fitted spacing by more than a
 // fraction of a step or the precision its position is written with. Instance Numbers are
-// checked step by step against their median step.
+// checked step by step against their median step; in name order, the numbers of names that
+// differ in one run of digits are checked as Instance Numbers are (a name missing is a gap).
 
 enum class CriterioOrden { Posicion, Instancia, Nombre };
 
@@ -26,6 +28,9 @@ enum class FalloOrden {
     Orientaciones,      // two files whose orientations differ
     OrientacionDanada,  // an orientation that is no pair of perpendicular unit vectors
     FueraDeRango,       // a position, Spacing Between Slices or fitted spacing out of range
+    PosicionIlegible,   // an Image Position that cannot be read
+    OrientacionIlegible, // an Image Orientation that cannot be read
+    SinPosicion,        // a slice without Image Position where the others have one
 };
 
 struct CorteSerie
@@ -45,8 +50,8 @@ struct OrdenSerie
     // between them and the series' step (a gap: the smallest step; a double: the fitted
     // spacing). Off the fitted spacing: `despues` is off its place by `paso`, `antes` is its
     // neighbour and `paso_mediano` the fitted spacing. Orientations: `antes` and `despues`
-    // differ; damaged orientation or out of range: `antes`. For Instance Numbers, the two
-    // numbers in `paso` and `paso_mediano`.
+    // differ; damaged orientation, out of range, unreadable or missing position: `antes`. For
+    // Instance Numbers and numbered names, the two numbers in `paso` and `paso_mediano`.
     QString antes, despues;
     double paso = 0.0, paso_mediano = 0.0;
 };
@@ -71,6 +76,9 @@ bool MismaOrientacion(const GeometriaDicom& a, const GeometriaDicom& b);
 
 // True when `mm` is a finite spacing within kEspaciadoMinimo..kEspaciadoMaximo.
 bool EspaciadoEnRango(double mm);
+
+// A name with every run of digits as one '#', case folded: the files of one series share it.
+QString PatronNombre(const QString& nombre);
 
 // Orders `cortes`, given in name order.
 OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes);

@@ -156,17 +156,17 @@ void PreviewFileDialog::OnDirectoryEntered(QString directory)
         fila(175, 292, Milimetros(t.espesor_corte), true);
         fila(195, 293, Milimetros(t.tamano_pixel_x), true);
         fila(215, 294, Milimetros(t.tamano_pixel_y), true);
+    } else if (r == 2) {
+        // DICOM files whose images cannot be read here: say which file and why, or where the
+        // images lie.
+        QLabel* l = etiqueta(espacio->detalle_fallo_dicom, kEstiloValor, 5, 35);
+        l->setWordWrap(true);
+        l->setFixedWidth(190);
+        l->adjustSize();
     } else {
         etiqueta(espacio->textos[448], kEstiloValor, 5, 35);
         etiqueta(espacio->textos[449], kEstiloValor, 5, 55);
         etiqueta(espacio->textos[450], kEstiloValor, 5, 75);
-        // A series whose first file cannot be read: say which file and why.
-        if (r == 2) {
-            QLabel* l = etiqueta(espacio->detalle_fallo_dicom, kEstiloValor, 5, 95);
-            l->setWordWrap(true);
-            l->setFixedWidth(190);
-            l->adjustSize();
-        }
     }
     panelVistaPrevia->show();
 }

@@ -180,6 +180,15 @@ QByteArray LeerUid(const uint8_t* p, uint32_t n)
     return uid.trimmed();
 }
 
+// True when a text value holds nothing but padding.
+bool Vacio(const uint8_t* p, uint32_t n)
+{
+    for (uint32_t i = 0; i < n; ++i)
+        if (p[i] != ' ' && p[i] != '\0')
+            return false;
+    return true;
+}
+
 bool LeerEntero(const uint8_t* p, uint32_t n, long* valor)
 {
     double v = 0.0;
@@ -331,6 +340,8 @@ private:
                 return Fallar(FalloDicom::MetaDanado);
             if (c.elemento == 0x0010)
                 sintaxis = QByteArray(reinterpret_cast<const char*>(d_ + c.valor), int(c.largo));
+            if (c.elemento == 0x0002 && geometria_)
+                geometria_->clase_sop = LeerUid(d_ + c.valor, c.largo);
             anterior = c.Etiqueta();
             q = c.valor + c.largo;
         }
@@ -535,6 +546,8 @@ private:
             } else if (geometria_ && (c.grupo == 0x0008 || c.grupo == 0x0018 || c.grupo == 0x0020)) {
                 Geometria(c);
             }
+            if (geometria_ && c.Etiqueta() == 0x00280030u)
+                Geometria(c);
             p = c.valor + c.largo;
         }
         if (fin_grupo >= 0 && p != fin_grupo)
@@ -542,14 +555,24 @@ private:
         return true;
     }
 
-    // Attributes of the slice's place and series; a value that cannot be read counts as absent.
+    // Attributes of the slice's place, size and series. A value that cannot be read is marked
+    // as such, apart from one that is absent; an empty value of an optional attribute is absent.
     void Geometria(const Cabecera& c)
     {
         const uint8_t* v = d_ + c.valor;
         GeometriaDicom& g = *geometria_;
         switch (c.Etiqueta()) {
+        case 0x00180050u:
+            g.con_espesor = LeerDecimal(v, c.largo, &g.espesor);
+            g.espesor_ilegible = !g.con_espesor && !Vacio(v, c.largo);
+            break;
         case 0x00180088u:
             g.con_espaciado = LeerDecimal(v, c.largo, &g.espaciado);
+            g.espaciado_ilegible = !g.con_espaciado && !Vacio(v, c.largo);
+            break;
+        case 0x00280030u:
+            g.con_tamano_pixel = LeerDecimales(v, c.largo, g.tamano_pixel, 2);
+            g.tamano_pixel_ilegible = !g.con_tamano_pixel;
             break;
         case 0x0008103Eu:
             g.descripcion_serie = LeerUid(v, c.largo);
@@ -565,11 +588,13 @@ private:
             break;
         case 0x00200032u:
             g.con_posicion = LeerDecimales(v, c.largo, g.posicion, 3);
+            g.posicion_ilegible = !g.con_posicion;
             if (g.con_posicion)
                 MediaUnidadEscrita(v, c.largo, g.precision_posicion);
             break;
         case 0x00200037u:
             g.con_orientacion = LeerDecimales(v, c.largo, g.orientacion, 6);
+            g.orientacion_ilegible = !g.con_orientacion;
             break;
         default:
             break;

@@ -90,6 +90,17 @@ struct GeometriaDicom
     long instancia = 0;
     bool con_espaciado = false;      // Spacing Between Slices, mm
     double espaciado = 0.0;
+    bool con_espesor = false;        // Slice Thickness, mm
+    double espesor = 0.0;
+    bool con_tamano_pixel = false;   // Pixel Spacing, mm: between rows, between columns
+    double tamano_pixel[2] = {0, 0};
+    // Present but unreadable (not a number, too few values, empty where a value is required):
+    // Image Position, Image Orientation, Spacing Between Slices, Slice Thickness, Pixel Spacing.
+    bool posicion_ilegible = false;
+    bool orientacion_ilegible = false;
+    bool espaciado_ilegible = false;
+    bool espesor_ilegible = false;
+    bool tamano_pixel_ilegible = false;
     QByteArray uid_serie;            // Series Instance UID, without padding
     bool con_numero_serie = false;   // Series Number
     long numero_serie = 0;
@@ -99,7 +110,12 @@ struct GeometriaDicom
     // Half a unit of the last decimal each Image Position value is written with, mm.
     double precision_posicion[3] = {0, 0, 0};
     QByteArray sintaxis;             // Transfer Syntax UID of the file meta group, without padding
+    QByteArray clase_sop;            // Media Storage SOP Class UID of the file meta group
 };
+
+// The Media Storage SOP Class UID of a media directory (DICOMDIR): no image, an index of the
+// images in the folders below it.
+constexpr char kClaseDirectorio[] = "1.2.840.10008.1.3.10";
 
 // The geometry of `datos` (a whole file, or its first bytes up to the pixel data): the same
 // walk as the check, stopped at the pixel data. NoSeLee when `datos` ends before it, so that

@@ -75,8 +75,10 @@ LectorPapyrus& Lector()
 }
 
 // Why a file cannot be read; an encoding not supported names the file's transfer syntax.
-QString Motivo(FalloDicom fallo, const QByteArray& sintaxis, const QString* textos)
+QString Motivo(FalloDicom fallo, const QByteArray& sintaxis, const QString* textos, bool directorio = false)
 {
+    if (directorio)
+        return textos[614];
     const int entrada = EntradaFalloDicom(fallo);
     QString motivo = entrada >= 0 ? textos[entrada] : QString();
     if (EsCodificacionNoSoportada(fallo) && !sintaxis.isEmpty())
@@ -94,7 +96,7 @@ QString Milimetros(double v) { return QString::number(v, 'f', 3); }
 // A file passed over, with its reason, for the log and the messages.
 QString Pasado(const ArchivoPasado& p, const QString* textos)
 {
-    return p.nombre + QStringLiteral(" (") + Motivo(p.fallo, p.sintaxis, textos) + QLatin1Char(')');
+    return p.nombre + QStringLiteral(" (") + Motivo(p.fallo, p.sintaxis, textos, p.directorio) + QLatin1Char(')');
 }
 
 // Names at most a few files, then how many more there are.
@@ -138,12 +140,35 @@ QString EtiquetaSerie(const SerieListada& s, const QString* textos)
     return s.primero;
 }
 
+// Which attribute leaves the first slice's pixel size or spacing unknown, and how.
+QString AtributoQueFalta(const SerieListada& s, const QString* textos)
+{
+    const GeometriaDicom& p = s.primera;
+    auto atributo = [&](const char* nombre, bool ilegible, bool presente) {
+        return QLatin1String(nombre) + QStringLiteral(": ") + textos[ilegible ? 617 : presente ? 618 : 616];
+    };
+    if (s.falta == FaltaGeometria::TamanoPixel)
+        return atributo("Pixel Spacing (0028,0030)", p.tamano_pixel_ilegible, p.con_tamano_pixel);
+    if (p.espaciado_ilegible || (p.con_espaciado && p.espaciado != 0.0))
+        return atributo("Spacing Between Slices (0018,0088)", p.espaciado_ilegible, p.con_espaciado);
+    return atributo("Slice Thickness (0018,0050)", p.espesor_ilegible, p.con_espesor);
+}
+
 // Why a series cannot be imported as it stands (result 5).
 QString TextoSerieIncompleta(const SerieListada& s, const QString* textos)
 {
     const OrdenSerie& o = s.orden;
     QString texto;
-    if (s.un_corte) {
+    if (s.falta != FaltaGeometria::Ninguna) {
+        texto = textos[s.falta == FaltaGeometria::TamanoPixel ? 604 : 605].arg(o.archivos.first(),
+                                                                                AtributoQueFalta(s, textos));
+    } else if (o.fallo == FalloOrden::PosicionIlegible)
+        texto = textos[606].arg(o.antes, QStringLiteral("Image Position (Patient) (0020,0032)"));
+    else if (o.fallo == FalloOrden::OrientacionIlegible)
+        texto = textos[606].arg(o.antes, QStringLiteral("Image Orientation (Patient) (0020,0037)"));
+    else if (o.fallo == FalloOrden::SinPosicion)
+        texto = textos[607].arg(o.antes);
+    else if (s.un_corte) {
         texto = textos[601].arg(o.archivos.isEmpty() ? s.primero : o.archivos.first());
         if (!s.apartados.isEmpty())
             texto += QStringLiteral(" \\n") + textos[602].arg(ListaApartados(s.apartados, textos));
@@ -155,8 +180,12 @@ QString TextoSerieIncompleta(const SerieListada& s, const QString* textos)
         texto = textos[620].arg(o.antes);
     else if (o.fallo == FalloOrden::Orientaciones)
         texto = textos[591].arg(o.antes, o.despues);
+    else if (o.criterio != CriterioOrden::Posicion && o.fallo == FalloOrden::Doble)
+        texto = textos[609].arg(o.antes, o.despues).arg(qint64(o.paso));
     else if (o.criterio == CriterioOrden::Instancia)
         texto = textos[546].arg(o.antes, o.despues).arg(qint64(o.paso)).arg(qint64(o.paso_mediano));
+    else if (o.criterio == CriterioOrden::Nombre)
+        texto = textos[608].arg(o.antes, o.despues);
     else if (o.fallo == FalloOrden::Doble)
         texto = textos[545].arg(o.antes, o.despues, Milimetros(o.paso_mediano));
     else if (o.fallo == FalloOrden::FueraDeRejilla)
@@ -254,19 +283,27 @@ void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& des
                                                [](const ArchivoPasado& p) { return EsCodificacionNoSoportada(p.fallo); });
         MostrarMensaje(textos[no_soportados ? 603 : 583], textos[584].arg(ListaPasados(r.serie.danados, textos)));
     }
-    // DICOM files there are, but none named as a slice.
-    if (resultado == 7)
-        MostrarMensaje(textos[titulo], textos[613].arg(r.serie.sin_digito));
-    // Files of another series or other objects were left out: say which series was imported,
-    // which of its slices were set apart; and that a tilted series is not corrected.
+    // No slice here, but images in a folder below (a CD's root beside its DICOMDIR).
+    if (resultado == 1 && !r.serie.subcarpeta.isEmpty())
+        detalle_fallo_dicom = textos[613].arg(r.serie.subcarpeta);
+    // Files of another series, other objects or other kinds of file were left out: say which
+    // series was imported and name them, which of its slices were set apart; and that a
+    // tilted series is not corrected.
     if (resultado == 0) {
         QStringList lineas;
-        const int fuera = r.serie.otras_series.size() + r.serie.objetos.size();
-        if (fuera > 0)
+        const int fuera = r.serie.otras_series.size() + r.serie.objetos.size() + r.serie.pasados.size();
+        if (fuera > 0) {
+            QStringList nombrados;
+            for (const QString& otra : r.serie.otras_series)
+                nombrados << otra + QStringLiteral(" (") + textos[619] + QLatin1Char(')');
+            for (const ArchivoPasado& p : r.serie.objetos + r.serie.pasados)
+                nombrados << Pasado(p, textos);
             lineas << textos[548]
                           .arg(EtiquetaSerie(r.serie, textos))
                           .arg(r.serie.orden.archivos.size())
-                          .arg(fuera);
+                          .arg(fuera)
+                      + QLatin1Char(' ') + textos[615].arg(ListaCorta(nombrados));
+        }
         if (!r.serie.apartados.isEmpty())
             lineas << textos[596].arg(ListaApartados(r.serie.apartados, textos));
         if (r.serie.orden.inclinada)
@@ -285,8 +322,15 @@ int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_pacien
     // cannot be ordered, the first file by name and its thickness.
     SerieListada serie;
     const int preparada = PrepararSerieDicom(carpeta, Lector(), &serie);
-    if (preparada == 2 || preparada == 7)
+    if (preparada == 2)
         return 1;
+    // No slice: say why, as the import would (an encoding not supported, the subfolder that
+    // holds the images).
+    if (preparada == 1) {
+        detalle_fallo_dicom = !serie.subcarpeta.isEmpty() ? textos[613].arg(serie.subcarpeta)
+                                                          : Detalle(serie.archivo, serie.fallo, serie.sintaxis, textos);
+        return 2;
+    }
     const bool ordenada = (preparada == 0 || preparada == 5 || preparada == 6) && !serie.orden.archivos.isEmpty();
     QString primera;
     if (ordenada) {
@@ -302,8 +346,12 @@ int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_pacien
         detalle_fallo_dicom = Detalle(primera, fallo, QByteArray(), textos);
         return 2;
     }
-    if (ordenada)
-        esta_tomografia->espesor_corte = EspaciadoSerie(serie, esta_tomografia->espesor_corte);
+    // The sizes the import would take; where the series cannot be imported, the header's.
+    if (preparada == 0) {
+        esta_tomografia->espesor_corte = float(serie.espaciado);
+        esta_tomografia->tamano_pixel_x = float(serie.primera.tamano_pixel[1]);
+        esta_tomografia->tamano_pixel_y = float(serie.primera.tamano_pixel[0]);
+    }
     const tomografia& t = *esta_tomografia;
     Copiar(nombre_paciente, t.nombre_paciente, sizeof t.nombre_paciente);
     *filas = t.filas;

@@ -3,11 +3,12 @@
 
 usage: serie_pydicom.py DESCRIPTION.json
 
-The description: {"carpeta": folder, "filas": n, "columnas": n, "espesor": "1.0",
+The description: {"carpeta": folder, "filas": n, "columnas": n, "espesor": "1.0" (null: none),
+"pixel": Pixel Spacing (optional, [0.4, 0.4] by default; null: none; also per file),
 "espaciado": "0.5" (optional, Spacing Between Slices), "orientacion": [6 numbers] (optional),
 "archivos": [{"nombre": ..., "serie": UID, "valor": stored sample of every pixel,
 "posicion": [x, y, z] (optional; numbers, or texts written as given), "orientacion": [6 values]
-(optional, this file's own), "instancia": n (optional), "numero": Series Number (optional),
+(optional, this file's own; written with a position, or alone when given), "instancia": n (optional), "numero": Series Number (optional),
 "descripcion": Series Description (optional), "preambulo": byte (optional)}]}.
 """
 import json
@@ -43,7 +44,8 @@ def escribir(d, a, k):
     ds.ReferringPhysicianName = "OTRO^MEDICO"
     ds.StudyInstanceUID = "1.2.826.0.1.3680043.10.1078.78"
     ds.SeriesInstanceUID = a["serie"]
-    ds.SliceThickness = d["espesor"]
+    if d.get("espesor") is not None:
+        ds.SliceThickness = d["espesor"]
     if "espaciado" in d:
         ds.SpacingBetweenSlices = d["espaciado"]
     if "instancia" in a:
@@ -54,8 +56,11 @@ def escribir(d, a, k):
         ds.SeriesDescription = a["descripcion"]
     if "posicion" in a:
         ds.ImagePositionPatient = a["posicion"]
+    if "posicion" in a or "orientacion" in a:
         ds.ImageOrientationPatient = a.get("orientacion", d.get("orientacion", [1, 0, 0, 0, 1, 0]))
-    ds.PixelSpacing = [0.4, 0.4]
+    pixel = a.get("pixel", d.get("pixel", [0.4, 0.4]))
+    if pixel is not None:
+        ds.PixelSpacing = pixel
     ds.SamplesPerPixel = 1
     ds.PhotometricInterpretation = "MONOCHROME2"
     ds.Rows = d["filas"]

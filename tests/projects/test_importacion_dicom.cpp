@@ -69,6 +69,16 @@ public:
         *formato = FormatoMuestras();
         return true;
     }
+    // No place of its own, so the series keeps its name order; the sizes a slice needs.
+    bool LeerGeometria(const QString&, GeometriaDicom* geometria, FalloDicom*) override
+    {
+        *geometria = GeometriaDicom();
+        geometria->con_tamano_pixel = true;
+        geometria->tamano_pixel[0] = geometria->tamano_pixel[1] = 0.4;
+        geometria->con_espesor = true;
+        geometria->espesor = 1.0;
+        return true;
+    }
     int filas = 4, columnas = 3;
     bool falla_cabecera = false;
     int sin_pixeles_en = -1;
@@ -228,7 +238,7 @@ private slots:
         QCOMPARE(ListarArchivosDicom(dir.path(), false), orden);
     }
 
-    // What the listing takes, and the files that look like slices that it passes over.
+    // What the listing takes, whatever the names, and the other files that it passes over.
     void listado()
     {
         QTemporaryDir dir;
@@ -243,13 +253,13 @@ private slots:
         const QString largo = QStringLiteral("serie_de_la_tomografia_con_un_nombre_muy_largo_08.dcm");
         MarcasDicm(c, {largo});
         QVector<ArchivoPasado> pasados;
-        QCOMPARE(ListarArchivosDicom(c, false, &pasados), (QStringList{"IM1", "IM3", "IM4", largo}));
+        QCOMPARE(ListarArchivosDicom(c, false, &pasados), (QStringList{"IM1", "IM3", "IM4", largo, "sin_digitos"}));
         QStringList nombres;
         for (const ArchivoPasado& p : pasados) {
             nombres << p.nombre;
             QCOMPARE(p.fallo, FalloDicom::NoEsParte10);
         }
-        QCOMPARE(nombres, (QStringList{"IM6", "IM7", "IM8"}));
+        QCOMPARE(nombres, (QStringList{"IM6", "IM7", "IM8", "sin_digitos_vacio"}));
         QCOMPARE(ListarArchivosDicom(c, true), QStringList{"IM1"});
         QVERIFY(ListarArchivosDicom(c + "/no_existe", false).isEmpty());
     }
@@ -406,8 +416,9 @@ private slots:
             parte[k].geometria.con_instancia = true;
             parte[k].geometria.instancia = 3 - k;
         }
-        QTest::newRow("posiciones en parte") << parte << QStringList{"A3", "A2", "A1"} << ins << 0.0 << no << QString()
-                                             << false;
+        // A slice without a place among slices with one is named: no order is guessed around it.
+        QTest::newRow("posiciones en parte") << parte << QStringList{"A1", "A2", "A3"} << nom << 0.0
+                                             << int(FalloOrden::SinPosicion) << "A2 " << false;
         QTest::newRow("sin nada") << instancias({0, 0, 0}) << QStringList{"A1", "A2", "A3"} << nom << 0.0 << no
                                   << QString() << false;
         // A place or spacing no scanner writes: refused, naming the file, before any arithmetic.
@@ -530,35 +541,221 @@ private slots:
             QVERIFY2(std::fabs(o.espaciado - 0.25) <= 0.1 / ctd, qPrintable(QString::number(o.espaciado, 'g', 10)));
     }
 
-    // The z step a listed series gives the volume: only a spacing in range is taken.
+    // The z step a listed series gives the volume: only a spacing in range is taken, and none
+    // (0) when the one the series states is out of range or cannot be read.
     void espaciado_serie_data()
     {
         QTest::addColumn<bool>("posiciones");
-        QTest::addColumn<double>("espaciado");
-        QTest::addColumn<float>("z");
-        QTest::newRow("ajustado 0.25") << true << 0.25 << 0.25f;
-        QTest::newRow("ajustado 5000") << true << 5000.0 << 0.6f;
-        QTest::newRow("ajustado infinito") << true << qInf() << 0.6f;
-        QTest::newRow("entre cortes -0.7") << false << -0.7 << 0.7f;
-        QTest::newRow("entre cortes 1e39") << false << 1e39 << 0.6f;
-        QTest::newRow("entre cortes 1e-300") << false << 1e-300 << 0.6f;
-        QTest::newRow("entre cortes 0") << false << 0.0 << 0.6f;
+        QTest::addColumn<double>("espaciado"); // NaN: absent; infinity: unreadable
+        QTest::addColumn<double>("espesor");   // NaN: absent
+        QTest::addColumn<double>("z");
+        const double nada = qQNaN();
+        QTest::newRow("ajustado 0.25") << true << 0.25 << 0.6 << 0.25;
+        QTest::newRow("ajustado 5000") << true << 5000.0 << 0.6 << 0.0;
+        QTest::newRow("entre cortes -0.7") << false << -0.7 << 0.6 << 0.7;
+        QTest::newRow("entre cortes 1e39") << false << 1e39 << 0.6 << 0.0;
+        QTest::newRow("entre cortes 1e-300") << false << 1e-300 << 0.6 << 0.0;
+        QTest::newRow("entre cortes 0: espesor") << false << 0.0 << 0.6 << 0.6;
+        QTest::newRow("entre cortes ilegible") << false << qInf() << 0.6 << 0.0;
+        QTest::newRow("espesor") << false << nada << 0.6 << 0.6;
+        QTest::newRow("espesor 0") << false << nada << 0.0 << 0.0;
+        QTest::newRow("espesor -1") << false << nada << -1.0 << 0.0;
+        QTest::newRow("nada") << false << nada << nada << 0.0;
     }
     void espaciado_serie()
     {
         QFETCH(bool, posiciones);
         QFETCH(double, espaciado);
-        QFETCH(float, z);
+        QFETCH(double, espesor);
+        QFETCH(double, z);
         SerieListada s;
         s.orden.archivos = QStringList{"A1", "A2"};
         if (posiciones) {
             s.orden.criterio = CriterioOrden::Posicion;
             s.orden.espaciado = espaciado;
-        } else {
+        } else if (std::isinf(espaciado)) {
+            s.primera.espaciado_ilegible = true;
+        } else if (!std::isnan(espaciado)) {
             s.primera.con_espaciado = true;
             s.primera.espaciado = espaciado;
         }
-        QCOMPARE(EspaciadoSerie(s, 0.6f), z);
+        s.primera.con_espesor = !std::isnan(espesor);
+        s.primera.espesor = s.primera.con_espesor ? espesor : 0.0;
+        QCOMPARE(EspaciadoSerie(s), z);
+    }
+
+    // Folders as exports leave them, written by pydicom: every file is imported or named with
+    // its reason; a file that may be a slice and cannot be read stops the import whatever its
+    // name; a place, pixel size or spacing that cannot be read or known refuses the series.
+    void carpeta_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("resultado");
+        QTest::addColumn<int>("cortes");       // slices imported, when imported
+        QTest::addColumn<QStringList>("nombrados"); // damaged files, or where the fault lies
+        QTest::newRow("hex, primero vacio") << "hex vacio primero" << 6 << 0 << QStringList{"0A1B2C3D4E00"};
+        QTest::newRow("hex, ultimo texto") << "hex texto ultimo" << 6 << 0 << QStringList{"0A1B2C3D4E13"};
+        QTest::newRow("hex, cortado a 400 bytes") << "hex cortado ultimo" << 6 << 0 << QStringList{"0A1B2C3D4E13"};
+        QTest::newRow("hex, entero") << "hex" << 0 << 20 << QStringList();
+        QTest::newRow("sexto sin digito") << "ultima" << 0 << 6 << QStringList();
+        QTest::newRow("nombres, falta IM10") << "falta IM10" << 5 << 0 << QStringList{"IM9", "IM11"};
+        QTest::newRow("dos pixeles danados") << "dos danados" << 6 << 0 << QStringList{"IM4", "IM17"};
+        QTest::newRow("posicion NaN") << "posicion NaN" << 5 << 0 << QStringList{"IM7"};
+        QTest::newRow("posicion vacia") << "posicion vacia" << 5 << 0 << QStringList{"IM7"};
+        QTest::newRow("posicion de dos valores") << "posicion 2" << 5 << 0 << QStringList{"IM7"};
+        QTest::newRow("posicion -7.0abc") << "posicion abc" << 5 << 0 << QStringList{"IM7"};
+        QTest::newRow("posicion ausente") << "posicion ausente" << 5 << 0 << QStringList{"IM7"};
+        QTest::newRow("sin posiciones, espesor 1") << "espesor 1.0" << 0 << 20 << QStringList();
+        QTest::newRow("sin posiciones ni espesor") << "espesor ausente" << 5 << 0 << QStringList();
+        QTest::newRow("sin posiciones, espesor 0") << "espesor 0" << 5 << 0 << QStringList();
+        QTest::newRow("sin posiciones, espesor NaN") << "espesor NaN" << 5 << 0 << QStringList();
+        QTest::newRow("sin posiciones, espesor -1") << "espesor -1" << 5 << 0 << QStringList();
+        QTest::newRow("sin posiciones, entre cortes NaN") << "entre NaN" << 5 << 0 << QStringList();
+        QTest::newRow("sin Pixel Spacing") << "pixel ausente" << 5 << 0 << QStringList();
+        QTest::newRow("Pixel Spacing 0\\0") << "pixel 0" << 5 << 0 << QStringList();
+        QTest::newRow("DICOMDIR al lado") << "dicomdir" << 0 << 20 << QStringList();
+        QTest::newRow("notas al lado") << "notas" << 0 << 20 << QStringList();
+    }
+    void carpeta()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, resultado);
+        QFETCH(int, cortes);
+        QFETCH(QStringList, nombrados);
+        QTemporaryDir dir;
+        const QString c = dir.path() + "/serie";
+        QJsonObject d = SeriePydicom(c, 20);
+        QJsonArray archivos = d["archivos"].toArray();
+        auto cambiar = [&](int k, const char* clave, const QJsonValue& v) {
+            QJsonObject a = archivos[k].toObject();
+            if (v.isUndefined())
+                a.remove(clave);
+            else
+                a[clave] = v;
+            archivos[k] = a;
+        };
+        const bool hex = caso.startsWith("hex");
+        for (int k = 0; k < archivos.size(); ++k) {
+            if (hex)
+                cambiar(k, "nombre", QStringLiteral("0A1B2C3D4E%1").arg(k, 2, 16, QLatin1Char('0')).toUpper());
+            if (caso.startsWith("espesor") || caso.startsWith("entre") || caso == "falta IM10") {
+                cambiar(k, "posicion", QJsonValue::Undefined);
+                cambiar(k, "instancia", QJsonValue::Undefined);
+            }
+        }
+        if (caso == "ultima") {
+            archivos = QJsonArray();
+            QJsonArray todos = SeriePydicom(c, 6)["archivos"].toArray();
+            for (int k = 0; k < 6; ++k) {
+                QJsonObject a = todos[k].toObject();
+                if (k == 5)
+                    a["nombre"] = "ULTIMA";
+                archivos.append(a);
+            }
+        }
+        if (caso == "posicion NaN")
+            cambiar(6, "posicion", QJsonArray{"NaN", "0", "14"});
+        else if (caso == "posicion vacia")
+            cambiar(6, "posicion", "");
+        else if (caso == "posicion 2")
+            cambiar(6, "posicion", QJsonArray{0.0, 0.0});
+        else if (caso == "posicion abc")
+            cambiar(6, "posicion", QJsonArray{"-7.0000", "0", "14"});
+        else if (caso == "posicion ausente") {
+            cambiar(6, "posicion", QJsonValue::Undefined);
+            cambiar(6, "orientacion", QJsonArray{1, 0, 0, 0, 1, 0});
+        }
+        else if (caso == "falta IM10")
+            archivos.removeAt(9);
+        if (caso == "espesor ausente" || caso.startsWith("entre"))
+            d["espesor"] = QJsonValue::Null;
+        else if (caso.startsWith("espesor "))
+            d["espesor"] = caso.mid(8);
+        if (caso == "entre NaN")
+            d["espaciado"] = "NaN";
+        if (caso == "pixel ausente")
+            d["pixel"] = QJsonValue::Null;
+        else if (caso == "pixel 0")
+            d["pixel"] = QJsonArray{0, 0};
+        d["archivos"] = archivos;
+        QVERIFY(EscribirSeriePydicom(d, dir.path()));
+
+        auto ruta = [&](int k) { return c + "/" + archivos[k].toObject()["nombre"].toString(); };
+        if (caso.endsWith("primero"))
+            QVERIFY(Grabar(ruta(0), QByteArray()));
+        else if (caso == "hex texto ultimo")
+            QVERIFY(Grabar(ruta(19), QByteArray("slice copy interrupted\n").repeated(10)));
+        else if (caso == "hex cortado ultimo")
+            QVERIFY(Grabar(ruta(19), LeerTodo(ruta(19)).left(400)));
+        else if (caso == "dos danados")
+            for (int k : {3, 16})
+                QVERIFY(Grabar(ruta(k), LeerTodo(ruta(k)).chopped(40)));
+        else if (caso == "posicion abc") {
+            QByteArray b = LeerTodo(ruta(6));
+            const int i = b.indexOf("-7.0000");
+            QVERIFY(i > 0);
+            QVERIFY(Grabar(ruta(6), b.replace(i, 7, "-7.0abc")));
+        } else if (caso == "dicomdir")
+            QVERIFY(QFile::copy(QStringLiteral(DV_DATOS_PYDICOM) + "/dicomdirtests/DICOMDIR", c + "/DICOMDIR"));
+        else if (caso == "notas") {
+            QVERIFY(Grabar(c + "/LEEME.TXT", "CD made by the clinic"));
+            QVERIFY(Grabar(c + "/Thumbs.db", QByteArray()));
+        }
+
+        LectorPapyrus lector;
+        const Importacion i = Importar(c, dir.path() + "/t", lector);
+        QCOMPARE(i.r.resultado, resultado);
+        if (resultado != 0) {
+            QVERIFY(!i.hay_sf && !i.hay_dim);
+        } else {
+            QCOMPARE(i.r.serie.orden.archivos.size(), cortes);
+            QCOMPARE(i.sf.size(), cortes * 8 * 8);
+            QVERIFY(i.r.serie.danados.isEmpty());
+            QCOMPARE(double(i.t.tamano_pixel_x), double(0.4f));
+            QCOMPARE(double(i.t.espesor_corte), 1.0);
+        }
+        const SerieListada& s = i.r.serie;
+        if (resultado == 6) {
+            QStringList danados;
+            for (const ArchivoPasado& p : s.danados)
+                danados << p.nombre;
+            QCOMPARE(danados, nombrados);
+        }
+        if (caso.startsWith("posicion"))
+            QCOMPARE(s.orden.antes, nombrados.first());
+        if (caso == "posicion ausente")
+            QCOMPARE(int(s.orden.fallo), int(FalloOrden::SinPosicion));
+        else if (caso.startsWith("posicion"))
+            QCOMPARE(int(s.orden.fallo), int(FalloOrden::PosicionIlegible));
+        if (caso == "falta IM10") {
+            QCOMPARE(int(s.orden.fallo), int(FalloOrden::Hueco));
+            QCOMPARE(QStringList({s.orden.antes, s.orden.despues}), nombrados);
+        }
+        if (resultado == 5 && (caso.startsWith("espesor") || caso.startsWith("entre")))
+            QCOMPARE(int(s.falta), int(FaltaGeometria::Espaciado));
+        if (caso.startsWith("pixel"))
+            QCOMPARE(int(s.falta), int(FaltaGeometria::TamanoPixel));
+        if (caso == "dicomdir") {
+            QCOMPARE(s.objetos.size(), 1);
+            QVERIFY(s.objetos[0].directorio);
+        }
+        if (caso == "notas")
+            QCOMPARE(s.pasados.size(), 2);
+    }
+
+    // A CD's root: a DICOMDIR and the images in a folder below it. Nothing is imported, and
+    // the folder that holds them is named.
+    void raiz_de_cd()
+    {
+        QTemporaryDir dir;
+        const QString raiz = dir.path() + "/cd";
+        QVERIFY(EscribirSeriePydicom(SeriePydicom(raiz + "/DICOM/PAT1/EST1/SER1", 3), dir.path()));
+        QVERIFY(QFile::copy(QStringLiteral(DV_DATOS_PYDICOM) + "/dicomdirtests/DICOMDIR", raiz + "/DICOMDIR"));
+        LectorPapyrus lector;
+        const Importacion i = Importar(raiz, dir.path() + "/t", lector);
+        QCOMPARE(i.r.resultado, 1);
+        QCOMPARE(i.r.serie.subcarpeta, QStringLiteral("DICOM/PAT1/EST1/SER1"));
+        QVERIFY(!i.hay_sf && !i.hay_dim);
     }
 
     // Three 512 x 512 files through the library: sizes, bytes, ".dim" and header.
@@ -1108,15 +1305,13 @@ private slots:
         QCOMPARE(lector.leidos.mid(0, 3), (QStringList{"CT1.dcm", "CT2.dcm", "CT3.dcm"}));
     }
 
-    // Nothing to import: no file written and no progress shown. DICOM files whose names hold
-    // no digit are counted apart, so that the folder is not said to hold none.
+    // Nothing to import: no file written and no progress shown.
     void sin_dicom_data()
     {
         QTest::addColumn<QStringList>("dicm");
         QTest::addColumn<QByteArray>("otro");
         QTest::addColumn<int>("resultado");
         QTest::newRow("carpeta vacia") << QStringList() << QByteArray() << 2;
-        QTest::newRow("nombres sin digitos") << QStringList{"uno", "dos"} << QByteArray() << 7;
         QTest::newRow("sin DICM") << QStringList() << QByteArray(64, '\0') + "x" + QByteArray(63, '\0') + "DICX" << 2;
     }
     void sin_dicom()
@@ -1133,7 +1328,6 @@ private slots:
         ProgresoPrueba progreso;
         const Importacion i = Importar(c, dir.path() + "/t", lector, &progreso);
         QCOMPARE(i.r.resultado, resultado);
-        QCOMPARE(i.r.serie.sin_digito, dicm.size());
         QVERIFY(!i.hay_sf && !i.hay_dim);
         QCOMPARE(progreso.maximo, -1);
         QVERIFY(lector.leidos.isEmpty());
@@ -1191,7 +1385,8 @@ private slots:
         QCOMPARE(i.r.archivo, QStringLiteral("IM3"));
         QCOMPARE(i.r.serie.danados.size(), 1);
         QVERIFY(!i.hay_sf && !i.hay_dim);
-        QCOMPARE(pixeles.leidos.size(), 3);
+        // Every slice is read, so that every damaged one is named.
+        QCOMPARE(pixeles.leidos.size(), 4);
     }
 
     // A staging file that cannot be created stops the conversion before anything is written.

@@ -270,8 +270,8 @@ private slots:
         QVERIFY(Grabar(rota + "/IM1", LeerTodo(serie + "/" + Nombre(0)).left(500)));
         emit d.directoryEntered(rota);
         const QStringList aviso = Filas(&d);
-        QCOMPARE(aviso.size(), 4);
-        QVERIFY2(aviso[3].startsWith("IM1: "), qPrintable(aviso[3]));
+        QCOMPARE(aviso.size(), 1);
+        QVERIFY2(aviso[0].startsWith("IM1: "), qPrintable(aviso[0]));
     }
 
     // Every failure ends in its message and a result above 1 (the form asks again).
@@ -286,7 +286,7 @@ private slots:
                                                  << QStringLiteral("IM0001: datos de imagen incompletos");
         QTest::newRow("ultimo corte vacio") << "vacio" << 7 << QList<int>{583, 584}
                                             << QStringLiteral("IM0003 (no es un archivo DICOM (sin \"DICM\" en el byte 128))");
-        QTest::newRow("nombres sin digitos") << "sin_digitos" << 8 << QList<int>{103, 613} << QString();
+        QTest::newRow("raiz de un CD") << "cd" << 2 << QList<int>{103, 99} << QString();
         QTest::newRow("tomografia.sf no se crea") << "sin_base" << 4 << QList<int>{53, 284, 103, 101} << QString();
         QTest::newRow("601 archivos") << "muchos" << 5 << QList<int>{103, -1} << QString();
     }
@@ -308,10 +308,9 @@ private slots:
         } else if (caso == "vacio") {
             QVERIFY(!Serie(c, 3).isEmpty());
             QVERIFY(Grabar(c + "/" + Nombre(2), QByteArray()));
-        } else if (caso == "sin_digitos") {
-            QVERIFY(!Serie(c, 2).isEmpty());
-            QVERIFY(QFile::rename(c + "/" + Nombre(0), c + "/uno"));
-            QVERIFY(QFile::rename(c + "/" + Nombre(1), c + "/dos"));
+        } else if (caso == "cd") {
+            QVERIFY(!Serie(c + "/DICOM", 2).isEmpty());
+            QVERIFY(QFile::copy(QStringLiteral(DV_DATOS_PYDICOM) + "/dicomdirtests/DICOMDIR", c + "/DICOMDIR"));
         } else if (caso == "sin_base") {
             QVERIFY(!Serie(c, 2).isEmpty());
             w->carpeta_base = entorno.ruta() + "/no_existe";
@@ -342,8 +341,9 @@ private slots:
             QCOMPARE(respuestas.textos[0], QStringLiteral("(tabla) 601 archivos DICOM, 600 como maximo"));
             QVERIFY(!QFile::exists(entorno.carpetaBase() + "/tomografia.sf"));
         }
-        if (caso == "sin_digitos")
-            QVERIFY(SinBlancos(respuestas.textos[0]).contains(SinBlancos(w->textos[613].arg(2))));
+        if (caso == "cd")
+            QVERIFY2(SinBlancos(respuestas.textos[0]).endsWith(SinBlancos(w->textos[613].arg("DICOM"))),
+                     qPrintable(respuestas.textos[0]));
         // A refused import leaves no staging file.
         if (resultado != 1)
             QVERIFY(!QFile::exists(entorno.carpetaBase() + "/tomografia.sf")
@@ -370,10 +370,14 @@ private slots:
             << QStringList{"SmartScore", ": 5)", ": 2."} << ct5 << 2;
         QTest::newRow("paciente plano: 3 CR y un CT con hueco") << "paciente" << 6 << 0.0 << 544
             << QStringList{"17136", "17106", "1.250"} << nada << 3;
-        QTest::newRow("14 objetos que no son imagenes, primero") << "objetos_primero" << 1 << 2.5 << 548
-            << QStringList{": 5)", ": 14."} << ct5 << 14;
-        QTest::newRow("14 objetos que no son imagenes, al final") << "objetos_al_final" << 1 << 2.5 << 548
-            << QStringList{": 5)", ": 14."} << ct5 << 14;
+        QTest::newRow("8 objetos que no son imagenes, primero") << "objetos_primero" << 1 << 2.5 << 548
+            << QStringList{": 5)", ": 8.", "0_rtplan.dcm"} << ct5 << 8;
+        QTest::newRow("8 objetos que no son imagenes, al final") << "objetos_al_final" << 1 << 2.5 << 548
+            << QStringList{": 5)", ": 8.", "z9_JPEG2000.dcm"} << ct5 << 8;
+        // Files whose series cannot be read (an encoding not decoded here, a damaged structure,
+        // no Part 10 header) may be slices of the CT: refused, naming them, whatever their names.
+        QTest::newRow("7 archivos que no se leen") << "objetos_ilegibles" << 7 << 0.0 << 584
+            << QStringList{"z9_ExplVR_BigEnd.dcm", "z9_image_dfl.dcm", "z9_MR_small_bigendian.dcm", "(+3)"} << nada << 0;
         // Stacks of one slice each are no volume: refused naming both.
         QTest::newRow("localizadores a 90 grados") << "localizadores" << 6 << 0.0 << 601
             << QStringList{"6293", "6924"} << nada << 0;
@@ -424,9 +428,10 @@ private slots:
                 QVERIFY(QFile::copy(f.filePath(), c + "/" + prefijo + f.fileName()));
         };
         const QStringList objetos{"test-SR.dcm", "reportsi.dcm", "reportsi_with_empty_number_tags.dcm", "rtplan.dcm",
-                                  "rtdose.dcm", "waveform_ecg.dcm", "JPEG2000.dcm", "MR_small_bigendian.dcm",
-                                  "image_dfl.dcm", "UN_sequence.dcm", "nested_priv_SQ.dcm", "priv_SQ.dcm",
-                                  "ExplVR_BigEnd.dcm", "MR_small_jp2klossless.dcm"};
+                                  "rtdose.dcm", "waveform_ecg.dcm", "JPEG2000.dcm", "MR_small_jp2klossless.dcm"};
+        // An RT structure set without the Part 10 preamble among them.
+        const QStringList ilegibles{"MR_small_bigendian.dcm", "image_dfl.dcm", "UN_sequence.dcm", "nested_priv_SQ.dcm",
+                                    "priv_SQ.dcm", "ExplVR_BigEnd.dcm", "rtstruct.dcm"};
         QJsonObject d{{"carpeta", c}, {"filas", 2}, {"columnas", 2}, {"espesor", "0.5"}};
         QJsonArray archivos;
         auto corte = [&](int k, const QJsonValue& z_mm) {
@@ -446,10 +451,8 @@ private slots:
         } else if (caso.startsWith("objetos")) {
             copiar("98892001/CT5N");
             const QString prefijo = caso == "objetos_primero" ? "0_" : "z9_";
-            for (const QString& o : objetos)
+            for (const QString& o : caso == "objetos_ilegibles" ? ilegibles : objetos)
                 QVERIFY(QFile::copy(datos + "/" + o, c + "/" + prefijo + o));
-            // An RT structure set without the Part 10 preamble: not listed at all.
-            QVERIFY(QFile::copy(datos + "/rtstruct.dcm", c + "/" + prefijo + "rtstruct.dcm"));
         } else if (caso == "localizadores") {
             copiar("98892001/CT2N");
         } else if (caso == "radiales") {
@@ -524,8 +527,8 @@ private slots:
             QVERIFY(p.fallo != FalloDicom::Ninguno);
             QVERIFY2(log.contains("dejado fuera " + p.nombre + " ("), qPrintable(p.nombre));
         }
-        if (caso.startsWith("objetos"))
-            QCOMPARE(serie.pasados.size(), 1);
+        if (caso == "objetos_ilegibles")
+            QCOMPARE(serie.danados.size(), ilegibles.size());
         if (resultado != 1) {
             QVERIFY(entorno.leerArchivo("base/tomografia.dim").isEmpty());
             return;
