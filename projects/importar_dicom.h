@@ -102,9 +102,9 @@ uint8_t ByteDeMuestra(double valor);
 void TablaDeBytes(const FormatoMuestras& formato, uint8_t* tabla);
 
 // Stored words to bytes under one format (stored bits, sign, rescale), as ByteDeMuestra maps
-// the values. A whole slope and
-// intercept (what CT files hold) are worked in integers in AVX2 vectors where the processor
-// has them; any other rescale, or a processor without, goes through TablaDeBytes.
+// the values. A whole slope and intercept (what CT files hold) are worked in integers in AVX2
+// vectors where the processor has them; any other rescale, or a processor without, goes
+// through TablaDeBytes.
 class ConversionBytes
 {
 public:

@@ -783,7 +783,8 @@ private slots:
         QCOMPARE(i.sf.size(), esperados.size());
         for (int k = 0; k < esperados.size(); ++k)
             if (i.sf[k] != esperados[k])
-                QFAIL(qPrintable(QStringLiteral("voxel %1: %2, expected %3").arg(k).arg(uchar(i.sf[k])).arg(uchar(esperados[k]))));
+                QFAIL(qPrintable(
+                    QStringLiteral("voxel %1: %2, expected %3").arg(k).arg(uchar(i.sf[k])).arg(uchar(esperados[k]))));
     }
 
     // Header texts: control characters dropped, fields never overrun, numbers parsed.
