@@ -391,10 +391,28 @@ uint8_t ByteDeMuestra(double valor)
     return uint8_t(std::floor((valor - kUhMinimo) * 255.0 / (kUhMaximo - kUhMinimo)));
 }
 
+namespace {
+
+// The value a stored word holds: the stored bits moved up to the top of 32 bits (`izquierda`
+// 31 - bit_alto), then down to the bottom (`derecha` 32 - bits_almacenados), which drops the
+// bits around them and, when `Entero32` is signed, extends the sign of the top stored bit.
+template <class Entero32>
+inline int32_t ValorDePalabra(uint16_t palabra, int izquierda, int derecha)
+{
+    return int32_t(Entero32(uint32_t(palabra) << izquierda) >> derecha);
+}
+
+int Izquierda(const FormatoMuestras& f) { return 31 - f.bit_alto; }
+int Derecha(const FormatoMuestras& f) { return 32 - f.bits_almacenados; }
+
+} // namespace
+
 void TablaDeBytes(const FormatoMuestras& formato, uint8_t* tabla)
 {
+    const int izquierda = Izquierda(formato), derecha = Derecha(formato);
     for (int w = 0; w < 65536; ++w) {
-        double p = formato.con_signo ? double(int16_t(uint16_t(w))) : double(w);
+        double p = formato.con_signo ? ValorDePalabra<int32_t>(uint16_t(w), izquierda, derecha)
+                                     : ValorDePalabra<uint32_t>(uint16_t(w), izquierda, derecha);
         if (formato.con_reescala)
             p = p * formato.pendiente + formato.interseccion;
         tabla[w] = ByteDeMuestra(p);
@@ -417,12 +435,13 @@ constexpr int64_t kRangoUh = kUhMaximo - kUhMinimo;
 constexpr int64_t kFactorByte = (255 * (int64_t(1) << kDesplazamientoByte) + kRangoUh - 1) / kRangoUh;
 static_assert(kRangoUh * kFactorByte < (int64_t(1) << 31), "the product must stay inside int32");
 
-template <class Palabra>
-__attribute__((target("avx2"))) void ConvertirEnteros(const uint16_t* palabras, size_t n, int32_t pendiente,
-                                                      int32_t interseccion, uint8_t* bytes)
+template <class Entero32>
+__attribute__((target("avx2"))) void ConvertirEnteros(const uint16_t* palabras, size_t n, int izquierda,
+                                                      int derecha, int32_t pendiente, int32_t interseccion,
+                                                      uint8_t* bytes)
 {
     for (size_t k = 0; k < n; ++k) {
-        int32_t v = int32_t(Palabra(palabras[k])) * pendiente + interseccion;
+        int32_t v = ValorDePalabra<Entero32>(palabras[k], izquierda, derecha) * pendiente + interseccion;
         v = v < kUhMinimo ? kUhMinimo : (v > kUhMaximo ? kUhMaximo : v);
         // Clamped, the byte is ByteDeMuestra's: 0 at the bottom, 255 at the top.
         bytes[k] = uint8_t(((v - kUhMinimo) * int32_t(kFactorByte)) >> kDesplazamientoByte);
@@ -450,10 +469,11 @@ ConversionBytes::ConversionBytes(const FormatoMuestras& formato)
 
 void ConversionBytes::Convertir(const uint16_t* palabras, size_t n, uint8_t* bytes) const
 {
+    const int izquierda = Izquierda(formato_), derecha = Derecha(formato_);
     if (entera_ && formato_.con_signo) {
-        ConvertirEnteros<int16_t>(palabras, n, pendiente_, interseccion_, bytes);
+        ConvertirEnteros<int32_t>(palabras, n, izquierda, derecha, pendiente_, interseccion_, bytes);
     } else if (entera_) {
-        ConvertirEnteros<uint16_t>(palabras, n, pendiente_, interseccion_, bytes);
+        ConvertirEnteros<uint32_t>(palabras, n, izquierda, derecha, pendiente_, interseccion_, bytes);
     } else {
         const uint8_t* t = tabla_.data();
         for (size_t k = 0; k < n; ++k)

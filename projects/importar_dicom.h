@@ -116,12 +116,14 @@ double EspaciadoSerie(const SerieListada& serie);
 // Byte of a sample value: clamped to -1000..5000 and mapped onto 0..255, fraction dropped.
 uint8_t ByteDeMuestra(double valor);
 
-// Byte of each of the 65536 stored words under `formato`.
+// Byte of each of the 65536 stored words under `formato`: the value of its stored bits, then
+// the rescale.
 void TablaDeBytes(const FormatoMuestras& formato, uint8_t* tabla);
 
-// Stored words to bytes under one format, as ByteDeMuestra maps them. A whole slope and
-// intercept (what CT files hold) are worked in integers in AVX2 vectors where the processor
-// has them; any other rescale, or a processor without, goes through TablaDeBytes.
+// Stored words to bytes under one format (stored bits, sign, rescale), as ByteDeMuestra maps
+// the values. A whole slope and intercept (what CT files hold) are worked in integers in AVX2
+// vectors where the processor has them; any other rescale, or a processor without, goes
+// through TablaDeBytes.
 class ConversionBytes
 {
 public:

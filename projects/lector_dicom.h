@@ -7,19 +7,23 @@
 
 struct tomografia;
 
-// How the stored 16-bit words of a slice become sample values: two's complement or
-// unsigned, then Rescale Slope and Intercept when the file has them.
+// How the stored 16-bit words of a slice become sample values: the bits_almacenados bits
+// that end at bit_alto, two's complement or unsigned, then Rescale Slope and Intercept when
+// the file has them. The bits are counted in the word as the reader gives it (an 8-bit
+// sample in its low byte).
 struct FormatoMuestras
 {
     bool con_signo = true;
     bool con_reescala = false;
     double pendiente = 1.0;
     double interseccion = 0.0;
+    int bits_almacenados = 16;  // 1..16
+    int bit_alto = 15;          // bits_almacenados - 1..15
 
     bool operator==(const FormatoMuestras& o) const
     {
         return con_signo == o.con_signo && con_reescala == o.con_reescala && pendiente == o.pendiente
-            && interseccion == o.interseccion;
+            && interseccion == o.interseccion && bits_almacenados == o.bits_almacenados && bit_alto == o.bit_alto;
     }
     bool operator!=(const FormatoMuestras& o) const { return !(*this == o); }
 };

@@ -278,6 +278,8 @@ bool LeerMuestras(const QString& ruta, int filas, int columnas, int16_t* muestra
         formato->con_reescala = info.con_reescala;
         formato->pendiente = info.pendiente;
         formato->interseccion = info.interseccion;
+        formato->bits_almacenados = info.bits_almacenados;
+        formato->bit_alto = info.bit_alto;
     }
     return true;
 }

@@ -627,6 +627,10 @@ private:
             return entero16(&info_->columnas);
         case 0x0100:
             return entero16(&info_->bits_asignados);
+        case 0x0101:
+            return entero16(&bits_almacenados_);
+        case 0x0102:
+            return entero16(&bit_alto_);
         case 0x0103: {
             int r = 0;
             if (!entero16(&r))
@@ -658,12 +662,30 @@ private:
         return true;
     }
 
+    // Bits Stored and High Bit inside the bits allocated; without them every bit allocated is
+    // stored. A JPEG decoder gives its samples in the low bits: their High Bit is the top one.
+    bool ComprobarBits()
+    {
+        const int asignados = info_->bits_asignados;
+        const int almacenados = bits_almacenados_ >= 0 ? bits_almacenados_ : asignados;
+        const int alto = bit_alto_ >= 0 ? bit_alto_ : almacenados - 1;
+        if (almacenados < 1 || almacenados > asignados || alto < almacenados - 1 || alto >= asignados)
+            return Fallar(FalloDicom::ImagenNoSoportada);
+        const bool jpeg =
+            info_->sintaxis == SintaxisDicom::JpegSinPerdida || info_->sintaxis == SintaxisDicom::JpegConPerdida;
+        if (jpeg && alto != almacenados - 1)
+            return Fallar(FalloDicom::ImagenNoSoportada);
+        info_->bits_almacenados = almacenados;
+        info_->bit_alto = alto;
+        return true;
+    }
+
     int64_t MuestrasPorCuadro() const { return int64_t(info_->filas) * info_->columnas; }
 
     bool Pixeles(const Cabecera& c, int64_t* p)
     {
         pixeles_vistos_ = true;
-        if (!ComprobarImagen())
+        if (!ComprobarImagen() || !ComprobarBits())
             return false;
         if (!encapsulado_) {
             if (c.largo == kLargoIndefinido || (explicito_ && !EsVr(c.vr, "OB") && !EsVr(c.vr, "OW")))
@@ -915,6 +937,8 @@ private:
     bool codificacion_no_soportada_ = false;
     int muestras_por_pixel_ = 1;
     long cuadros_ = 1;
+    int bits_almacenados_ = -1;  // Bits Stored and High Bit as read; -1 while absent
+    int bit_alto_ = -1;
 };
 
 } // namespace

@@ -43,6 +43,9 @@ struct InfoDicom
     int filas = 0;
     int columnas = 0;
     int bits_asignados = 0;     // 8 or 16
+    int bits_almacenados = 0;   // Bits Stored, 1..bits_asignados; all of them when absent
+    int bit_alto = 0;           // High Bit, bits_almacenados - 1..bits_asignados - 1; the top
+                                // of the stored bits when absent
     bool con_signo = true;      // Pixel Representation 1, or absent
     bool con_reescala = false;  // Rescale Slope or Intercept present
     double pendiente = 1.0;

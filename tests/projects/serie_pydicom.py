@@ -8,8 +8,12 @@ The description: {"carpeta": folder, "filas": n, "columnas": n, "espesor": "1.0"
 "espaciado": "0.5" (optional, Spacing Between Slices), "orientacion": [6 numbers] (optional),
 "archivos": [{"nombre": ..., "serie": UID, "valor": stored sample of every pixel,
 "posicion": [x, y, z] (optional; numbers, or texts written as given), "orientacion": [6 values]
-(optional, this file's own; written with a position, or alone when given), "instancia": n (optional), "numero": Series Number (optional),
-"descripcion": Series Description (optional), "preambulo": byte (optional)}]}.
+(optional, this file's own; written with a position, or alone when given), "instancia": n
+(optional), "numero": Series Number (optional), "descripcion": Series Description (optional),
+"preambulo": byte (optional), "palabras": stored words written in place of "valor", repeated over
+the image (optional)}], "bits_asignados": 16 or 8 (optional, 16), "bits_almacenados": n (optional,
+Bits Allocated), "bit_alto": n (optional, Bits Stored - 1), "signo": Pixel Representation
+(optional, 1), "reescala": [slope, intercept] (optional)}.
 """
 import json
 import struct
@@ -65,12 +69,20 @@ def escribir(d, a, k):
     ds.PhotometricInterpretation = "MONOCHROME2"
     ds.Rows = d["filas"]
     ds.Columns = d["columnas"]
-    ds.BitsAllocated = 16
-    ds.BitsStored = 16
-    ds.HighBit = 15
-    ds.PixelRepresentation = 1
+    asignados = d.get("bits_asignados", 16)
+    ds.BitsAllocated = asignados
+    ds.BitsStored = d.get("bits_almacenados", asignados)
+    ds.HighBit = d.get("bit_alto", ds.BitsStored - 1)
+    ds.PixelRepresentation = d.get("signo", 1)
+    if "reescala" in d:
+        ds.RescaleSlope = d["reescala"][0]
+        ds.RescaleIntercept = d["reescala"][1]
     n = d["filas"] * d["columnas"]
-    ds.PixelData = struct.pack("<%dh" % n, *([a["valor"]] * n))
+    if "palabras" in a:
+        palabras = [a["palabras"][i % len(a["palabras"])] for i in range(n)]
+        ds.PixelData = struct.pack("<%d%s" % (n, "B" if asignados == 8 else "H"), *palabras)
+    else:
+        ds.PixelData = struct.pack("<%dh" % n, *([a["valor"]] * n))
     ds.save_as(ruta, write_like_original=False)
 
 

@@ -121,6 +121,21 @@ SerieDicom Serie(int filas, int columnas)
     return s;
 }
 
+// The sample value of a stored word, read bit by bit: the stored bits ending at the high bit,
+// the top one weighing minus its value when signed, then the rescale.
+double ValorReferencia(const FormatoMuestras& f, uint16_t palabra)
+{
+    long long v = 0;
+    const int bajo = f.bit_alto + 1 - f.bits_almacenados;
+    for (int b = 0; b < f.bits_almacenados; ++b) {
+        if (!(palabra & (1u << (bajo + b))))
+            continue;
+        const long long peso = 1LL << b;
+        v += f.con_signo && b == f.bits_almacenados - 1 ? -peso : peso;
+    }
+    return f.con_reescala ? double(v) * f.pendiente + f.interseccion : double(v);
+}
+
 constexpr char kUidPrueba[] = "1.2.826.0.1.3680043.10.1078.611";
 
 // A pydicom series description: `ctd` axial slices of filas x filas named IM<desde>... at
@@ -157,37 +172,65 @@ class TestImportacionDicom : public QObject
     Q_OBJECT
 
 private slots:
-    // Stored words to bytes: the clamp and the mapping, signedness and rescale.
+    // Stored words to bytes: the clamp and the mapping, the stored bits, signedness and
+    // rescale. Every word of each format is checked against a reference, through the table and
+    // through the import's conversion (worked in integers for a whole rescale on AVX2).
     void mapeo_data()
     {
         QTest::addColumn<bool>("con_signo");
         QTest::addColumn<double>("pendiente");
         QTest::addColumn<double>("interseccion");
+        QTest::addColumn<int>("bits_almacenados");
+        QTest::addColumn<int>("bit_alto");
         QTest::addColumn<int>("palabra");
         QTest::addColumn<int>("byte");
         const double sin = qQNaN();
+        const auto fila = [](const char* nombre, bool con_signo, double pendiente, double interseccion, int palabra,
+                             int byte, int bits = 16, int alto = 15) {
+            QTest::newRow(nombre) << con_signo << pendiente << interseccion << bits << alto << palabra << byte;
+        };
         for (int v : {-2000, -1000, 0, 999, 1000, 5000, 7000}) {
             const int b = v <= -1000 ? 0 : v >= 5000 ? 255 : v == 0 ? 42 : v == 999 ? 84 : 85;
-            QTest::newRow(qPrintable(QStringLiteral("muestra %1").arg(v))) << true << sin << 0.0 << int(uint16_t(v)) << b;
+            fila(qPrintable(QStringLiteral("muestra %1").arg(v)), true, sin, 0.0, int(uint16_t(v)), b);
         }
-        QTest::newRow("palabra 0xFC18 con signo") << true << sin << 0.0 << 0xFC18 << 0;
-        QTest::newRow("palabra 0x8000 con signo") << true << sin << 0.0 << 0x8000 << 0;
-        QTest::newRow("palabra 0xFC18 sin signo") << false << sin << 0.0 << 0xFC18 << 255;
-        QTest::newRow("aire sin signo -1024") << false << 1.0 << -1024.0 << 0 << 0;
-        QTest::newRow("agua sin signo -1024") << false << 1.0 << -1024.0 << 1024 << 42;
-        QTest::newRow("sin signo -1024, 6024") << false << 1.0 << -1024.0 << 6024 << 255;
-        QTest::newRow("pendiente 2") << true << 2.0 << -1000.0 << 1000 << 85;
-        QTest::newRow("pendiente 0.5, fraccion") << true << 0.5 << 0.0 << 3 << 42;
-        QTest::newRow("pendiente -1") << true << -1.0 << 0.0 << int(uint16_t(-1000)) << 85;
-        QTest::newRow("pendiente 64, interseccion -2^20") << false << 64.0 << -1048576.0 << 16400 << 86;
-        QTest::newRow("pendiente 65") << true << 65.0 << 0.0 << 1 << 45;
-        QTest::newRow("interseccion -1000.5") << true << 1.0 << -1000.5 << 1 << 0;
+        fila("palabra 0xFC18 con signo", true, sin, 0.0, 0xFC18, 0);
+        fila("palabra 0x8000 con signo", true, sin, 0.0, 0x8000, 0);
+        fila("palabra 0xFC18 sin signo", false, sin, 0.0, 0xFC18, 255);
+        fila("aire sin signo -1024", false, 1.0, -1024.0, 0, 0);
+        fila("agua sin signo -1024", false, 1.0, -1024.0, 1024, 42);
+        fila("sin signo -1024, 6024", false, 1.0, -1024.0, 6024, 255);
+        fila("pendiente 2", true, 2.0, -1000.0, 1000, 85);
+        fila("pendiente 0.5, fraccion", true, 0.5, 0.0, 3, 42);
+        fila("pendiente -1", true, -1.0, 0.0, int(uint16_t(-1000)), 85);
+        fila("pendiente 64, interseccion -2^20", false, 64.0, -1048576.0, 16400, 86);
+        fila("pendiente 65", true, 65.0, 0.0, 1, 45);
+        fila("interseccion -1000.5", true, 1.0, -1000.5, 1, 0);
+        // Stored bits: 0x400 is water once the bits above the twelve stored are dropped.
+        fila("12 bits sin signo, bits de superposicion", false, 1.0, -1024.0, 0xF400, 42, 12, 11);
+        fila("12 bits sin signo, superposicion, tabla", false, 0.5, -512.0, 0xF400, 42, 12, 11);
+        fila("12 bits sin signo, el mayor", false, 1.0, -1024.0, 0x0FFF, 173, 12, 11);
+        // 0xE0C is -500 in twelve bits: no longer +3596.
+        fila("12 bits con signo, negativo", true, sin, 0.0, 0x0E0C, 21, 12, 11);
+        fila("12 bits con signo, negativo con superposicion", true, sin, 0.0, 0xFE0C, 21, 12, 11);
+        fila("12 bits con signo, positivo con superposicion", true, sin, 0.0, 0xF1F4, 63, 12, 11);
+        fila("12 bits con signo, fraccion", true, 1.5, 0.0, 0x0E0C, 10, 12, 11);
+        // Bits 2..13 hold 1024; the bits below and above are dropped.
+        fila("bit alto 13, 12 bits", false, 1.0, -1024.0, 0xD003, 42, 12, 13);
+        fila("bit alto 13, 12 bits con signo", true, sin, 0.0, 0x3833, 21, 12, 13);
+        fila("bit alto 14, un bit con signo", true, sin, 0.0, 0xC000, 42, 1, 14);
+        // 8-bit samples widened as the reader gives them: the byte in the low bits.
+        fila("8 bits, 7 almacenados", false, 20.0, -1000.0, 0x00C5, 58, 7, 6);
+        fila("8 bits con signo, 7 almacenados, negativo", true, 20.0, 0.0, 0x007F, 41, 7, 6);
+        fila("8 bits con signo, 7 almacenados, byte negativo", true, 20.0, 0.0, 0xFFBF, 96, 7, 6);
+        fila("8 bits con signo, 8 almacenados", true, 20.0, 0.0, 0xFFBF, 0, 8, 7);
     }
     void mapeo()
     {
         QFETCH(bool, con_signo);
         QFETCH(double, pendiente);
         QFETCH(double, interseccion);
+        QFETCH(int, bits_almacenados);
+        QFETCH(int, bit_alto);
         QFETCH(int, palabra);
         QFETCH(int, byte);
         FormatoMuestras f;
@@ -195,19 +238,26 @@ private slots:
         f.con_reescala = !qIsNaN(pendiente);
         f.pendiente = f.con_reescala ? pendiente : 1.0;
         f.interseccion = interseccion;
+        f.bits_almacenados = bits_almacenados;
+        f.bit_alto = bit_alto;
         std::vector<uint8_t> tabla(65536);
         TablaDeBytes(f, tabla.data());
         QCOMPARE(int(tabla[size_t(palabra)]), byte);
 
-        // The import's conversion gives the table's byte for every word of the format.
         std::vector<uint16_t> palabras(65536);
         for (size_t w = 0; w < palabras.size(); ++w)
             palabras[w] = uint16_t(w);
         std::vector<uint8_t> bytes(65536);
         ConversionBytes(f).Convertir(palabras.data(), palabras.size(), bytes.data());
-        for (size_t w = 0; w < bytes.size(); ++w)
-            if (bytes[w] != tabla[w])
-                QFAIL(qPrintable(QStringLiteral("word %1: %2, table %3").arg(w).arg(bytes[w]).arg(tabla[w])));
+        for (size_t w = 0; w < bytes.size(); ++w) {
+            const int esperado = ByteDeMuestra(ValorReferencia(f, uint16_t(w)));
+            if (tabla[w] != esperado || bytes[w] != esperado)
+                QFAIL(qPrintable(QStringLiteral("word %1: table %2, conversion %3, expected %4")
+                                     .arg(w)
+                                     .arg(tabla[w])
+                                     .arg(bytes[w])
+                                     .arg(esperado)));
+        }
     }
 
     void orden_data()
@@ -850,11 +900,88 @@ private slots:
         QVERIFY(EscribirDicom(c + "/IM1", con_signo, 0, m.data()));
         QVERIFY(EscribirDicom(c + "/IM2", sin_signo, 1, m.data()));
         QVERIFY(EscribirDicom(c + "/IM3", con_signo, 2, m.data()));
+        SerieDicom doce = con_signo;
+        doce.bits_almacenados = 12;
+        const std::vector<int16_t> m2(16, int16_t(0x0800));
+        QVERIFY(EscribirDicom(c + "/IM4", doce, 3, m2.data()));
         LectorPapyrus lector;
         const Importacion i = Importar(c, dir.path() + "/t", lector);
         QCOMPARE(i.r.resultado, 0);
-        // -24 -> 41; 65512 - 66000 = -488 -> 21.
-        QCOMPARE(i.sf, QByteArray(16, char(41)) + QByteArray(16, char(21)) + QByteArray(16, char(41)));
+        // -24 -> 41; 65512 - 66000 = -488 -> 21; 0x800 in twelve signed bits is -2048 -> 0
+        // (2048 -> 129 as sixteen).
+        QCOMPARE(i.sf, QByteArray(16, char(41)) + QByteArray(16, char(21)) + QByteArray(16, char(41))
+                           + QByteArray(16, char(0)));
+    }
+
+    // Series written by pydicom with fewer bits stored than allocated and, in a quarter of
+    // every slice, the bits around them set: each byte is the one a bit-by-bit reading of the
+    // stored word gives.
+    void bits_almacenados_data()
+    {
+        QTest::addColumn<int>("asignados");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("alto");
+        QTest::addColumn<bool>("con_signo");
+        QTest::addColumn<int>("pendiente");
+        QTest::addColumn<int>("interseccion");
+        QTest::newRow("12 bits sin signo") << 16 << 12 << 11 << false << 1 << -1024;
+        QTest::newRow("12 bits con signo") << 16 << 12 << 11 << true << 1 << 0;
+        QTest::newRow("12 bits hasta el bit 13") << 16 << 12 << 13 << false << 1 << -1024;
+        QTest::newRow("12 bits con signo hasta el bit 14") << 16 << 12 << 14 << true << 2 << 0;
+        QTest::newRow("8 bits, 7 almacenados") << 8 << 7 << 6 << false << 40 << -1000;
+        QTest::newRow("8 bits con signo, 7 almacenados") << 8 << 7 << 6 << true << 40 << 1000;
+    }
+    void bits_almacenados()
+    {
+        QFETCH(int, asignados);
+        QFETCH(int, bits);
+        QFETCH(int, alto);
+        QFETCH(bool, con_signo);
+        QFETCH(int, pendiente);
+        QFETCH(int, interseccion);
+        QTemporaryDir dir;
+        const QString c = dir.path() + "/serie";
+        QJsonObject d = SeriePydicom(c, 3);
+        d["bits_asignados"] = asignados;
+        d["bits_almacenados"] = bits;
+        d["bit_alto"] = alto;
+        d["signo"] = con_signo ? 1 : 0;
+        d["reescala"] = QJsonArray{pendiente, interseccion};
+        FormatoMuestras f;
+        f.con_signo = con_signo;
+        f.con_reescala = true;
+        f.pendiente = pendiente;
+        f.interseccion = interseccion;
+        f.bits_almacenados = bits;
+        f.bit_alto = alto;
+        const int bajo = alto + 1 - bits;
+        const uint32_t campo = ((1u << bits) - 1) << bajo;
+        const uint32_t palabra = asignados == 8 ? 0xFFu : 0xFFFFu;
+        QJsonArray archivos = d["archivos"].toArray();
+        QByteArray esperados;
+        for (int k = 0; k < archivos.size(); ++k) {
+            QJsonArray palabras;
+            for (int i = 0; i < 64; ++i) {
+                uint32_t w = (uint32_t(i * 67 + k * 29) << bajo) & campo;
+                if (i % 4 == k % 4)
+                    w |= palabra & ~campo;
+                palabras.append(int(w));
+                esperados.append(char(ByteDeMuestra(ValorReferencia(f, uint16_t(w)))));
+            }
+            QJsonObject a = archivos[k].toObject();
+            a["palabras"] = palabras;
+            archivos[k] = a;
+        }
+        d["archivos"] = archivos;
+        QVERIFY(EscribirSeriePydicom(d, dir.path()));
+        LectorPapyrus lector;
+        const Importacion i = Importar(c, dir.path() + "/t", lector);
+        QCOMPARE(i.r.resultado, 0);
+        QCOMPARE(i.sf.size(), esperados.size());
+        for (int k = 0; k < esperados.size(); ++k)
+            if (i.sf[k] != esperados[k])
+                QFAIL(qPrintable(
+                    QStringLiteral("voxel %1: %2, expected %3").arg(k).arg(uchar(i.sf[k])).arg(uchar(esperados[k]))));
     }
 
     // Header texts: control characters dropped, fields never overrun, numbers parsed.

@@ -62,6 +62,9 @@ int Buscar(const QByteArray& b, uint16_t g, uint16_t e) { return b.indexOf(L16(g
 
 QByteArray Insertar(QByteArray b, int en, const QByteArray& que) { return b.insert(en, que); }
 
+// Removes a US element of an explicit VR file.
+QByteArray QuitarUS(QByteArray b, uint16_t g, uint16_t e) { return b.remove(Buscar(b, g, e), 10); }
+
 // Replaces the 16-bit value of a US element of an explicit VR file.
 QByteArray CambiarUS(QByteArray b, uint16_t g, uint16_t e, int valor)
 {
@@ -78,6 +81,8 @@ QByteArray Encapsulado(const QByteArray& sintaxis, const QList<QByteArray>& frag
     s.sintaxis = sintaxis;
     QByteArray b = Valido(s);
     b = CambiarUS(b, 0x0028, 0x0100, bits);
+    b = CambiarUS(b, 0x0028, 0x0101, bits);
+    b = CambiarUS(b, 0x0028, 0x0102, bits - 1);
     b.truncate(Buscar(b, 0x7FE0, 0x0010));
     b += L16(0x7FE0) + L16(0x0010) + "OB" + L16(0) + L32(0xFFFFFFFFu) + Item(tabla);
     for (const QByteArray& f : fragmentos)
@@ -253,6 +258,16 @@ private slots:
         sin_filas.remove(Buscar(bueno, 0x0028, 0x0010), 10);
         QTest::newRow("sin filas") << sin_filas << F::ImagenNoSoportada;
         QTest::newRow("12 bits asignados") << CambiarUS(bueno, 0x0028, 0x0100, 12) << F::ImagenNoSoportada;
+        QTest::newRow("0 bits almacenados") << CambiarUS(bueno, 0x0028, 0x0101, 0) << F::ImagenNoSoportada;
+        QTest::newRow("17 bits almacenados") << CambiarUS(bueno, 0x0028, 0x0101, 17) << F::ImagenNoSoportada;
+        QTest::newRow("bit alto bajo los almacenados") << CambiarUS(bueno, 0x0028, 0x0102, 14) << F::ImagenNoSoportada;
+        const QByteArray doce = CambiarUS(bueno, 0x0028, 0x0101, 12);
+        QTest::newRow("bit alto 16") << CambiarUS(doce, 0x0028, 0x0102, 16) << F::ImagenNoSoportada;
+        QTest::newRow("bit alto 15 de 12 almacenados") << doce << F::Ninguno;
+        QTest::newRow("sin bit alto, 17 almacenados")
+            << QuitarUS(CambiarUS(bueno, 0x0028, 0x0101, 17), 0x0028, 0x0102) << F::ImagenNoSoportada;
+        QTest::newRow("sin bits almacenados, bit alto 11")
+            << QuitarUS(CambiarUS(bueno, 0x0028, 0x0102, 11), 0x0028, 0x0101) << F::ImagenNoSoportada;
         QTest::newRow("3 muestras por pixel") << CambiarUS(bueno, 0x0028, 0x0002, 3) << F::ImagenNoSoportada;
         QTest::newRow("2 cuadros")
             << Insertar(bueno, Buscar(bueno, 0x0028, 0x0010), Elemento(0x0028, 0x0008, "IS", "2 "))
@@ -315,6 +330,11 @@ private slots:
             << Encapsulado(kJpegBase, {huffman_roto}, 8) << F::CompresionDanada;
         QTest::newRow("JPEG sin perdida")
             << Encapsulado(kJpegSinPerdida, {FragmentoJpeg(0xC3, 16, 6, 4, false)}) << F::Ninguno;
+        const QByteArray jpeg_doce = CambiarUS(
+            Encapsulado(kJpegSinPerdida, {FragmentoJpeg(0xC3, 12, 6, 4, false)}), 0x0028, 0x0101, 12);
+        QTest::newRow("JPEG sin perdida, 12 bits") << CambiarUS(jpeg_doce, 0x0028, 0x0102, 11) << F::Ninguno;
+        QTest::newRow("JPEG sin perdida, 12 bits hasta el bit 13")
+            << CambiarUS(jpeg_doce, 0x0028, 0x0102, 13) << F::ImagenNoSoportada;
         QTest::newRow("JPEG sin perdida de mas bits que los asignados")
             << Encapsulado(kJpegSinPerdida, {FragmentoJpeg(0xC3, 12, 6, 4, false)}, 8) << F::CompresionDanada;
         QTest::newRow("JPEG sin perdida con intervalo de reinicio")
@@ -417,6 +437,37 @@ private slots:
         QCOMPARE(info.con_reescala, s.con_reescala);
         QCOMPARE(info.pendiente, p);
         QCOMPARE(info.interseccion, i);
+    }
+
+    // The stored bits the check reports: as written, or every bit allocated when absent.
+    void bits_almacenados_data()
+    {
+        QTest::addColumn<QByteArray>("archivo");
+        QTest::addColumn<int>("bits");
+        QTest::addColumn<int>("alto");
+        const QByteArray bueno = Valido();
+        const QByteArray ocho = Encapsulado(kRle, {FragmentoRle(1)}, 8);
+        QTest::newRow("16 bits") << bueno << 16 << 15;
+        QTest::newRow("12 bits hasta el bit 13")
+            << CambiarUS(CambiarUS(bueno, 0x0028, 0x0101, 12), 0x0028, 0x0102, 13) << 12 << 13;
+        QTest::newRow("sin bits almacenados ni bit alto")
+            << QuitarUS(QuitarUS(bueno, 0x0028, 0x0102), 0x0028, 0x0101) << 16 << 15;
+        QTest::newRow("12 bits sin bit alto") << QuitarUS(CambiarUS(bueno, 0x0028, 0x0101, 12), 0x0028, 0x0102) << 12
+                                              << 11;
+        QTest::newRow("8 bits sin bits almacenados ni bit alto")
+            << QuitarUS(QuitarUS(ocho, 0x0028, 0x0102), 0x0028, 0x0101) << 8 << 7;
+        QTest::newRow("7 de 8 bits") << CambiarUS(CambiarUS(ocho, 0x0028, 0x0101, 7), 0x0028, 0x0102, 6) << 7 << 6;
+    }
+    void bits_almacenados()
+    {
+        QFETCH(QByteArray, archivo);
+        QFETCH(int, bits);
+        QFETCH(int, alto);
+        InfoDicom info;
+        QCOMPARE(VerificarDicom(reinterpret_cast<const uint8_t*>(archivo.constData()), archivo.size(), &info),
+                 FalloDicom::Ninguno);
+        QCOMPARE(info.bits_almacenados, bits);
+        QCOMPARE(info.bit_alto, alto);
     }
 
     // Damaged variants of accepted files, native and encapsulated: the check must never read
