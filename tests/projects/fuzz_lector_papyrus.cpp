@@ -21,15 +21,17 @@
 
 namespace {
 
-// One file per process, rewritten for every input and removed at exit.
+// One file per process, rewritten for every input and removed at exit (the path outlives
+// the static destructors, which run before the exit handler).
 const QString& RutaTemporal()
 {
-    static const QString ruta = [] {
-        const QString r = QDir::tempPath() + QStringLiteral("/fuzz_lector_papyrus_%1.dcm").arg(qint64(getpid()));
+    static const QString* ruta = [] {
+        const QString* r = new QString(QDir::tempPath()
+                                       + QStringLiteral("/fuzz_lector_papyrus_%1.dcm").arg(qint64(getpid())));
         std::atexit([] { QFile::remove(RutaTemporal()); });
         return r;
     }();
-    return ruta;
+    return *ruta;
 }
 
 void Grabar(const QString& ruta, const uint8_t* datos, size_t n)
