@@ -198,6 +198,34 @@ bool LeerEntero(const uint8_t* p, uint32_t n, long* valor)
     return true;
 }
 
+// Longest value of a file meta element the check lets the library read; the group's own
+// values are far shorter, a private one (0002,0102) stays well under it.
+constexpr uint32_t kValorMetaMaximo = 4096;
+
+// Characters of a text value the DICOM library takes: printable ASCII.
+bool TextoImprimible(const uint8_t* p, uint32_t n)
+{
+    for (uint32_t i = 0; i < n; ++i)
+        if (p[i] < 0x20 || p[i] > 0x7E)
+            return false;
+    return true;
+}
+
+// A UID value: digits and dots, at most 64 bytes, padded to an even length with one 0x00.
+bool UidValido(const uint8_t* p, uint32_t n)
+{
+    if (n > 64)
+        return false;
+    if (n > 0 && n % 2 == 0 && p[n - 1] == 0)
+        --n;
+    if (n == 0)
+        return false;
+    for (uint32_t i = 0; i < n; ++i)
+        if (!(p[i] == '.' || (p[i] >= '0' && p[i] <= '9')))
+            return false;
+    return true;
+}
+
 struct Cabecera
 {
     uint16_t grupo = 0;
@@ -310,6 +338,35 @@ private:
         return true;
     }
 
+    // A file meta value as the DICOM library reads it: an element of its dictionary under the
+    // VR the dictionary gives it, and every value as its VR requires. The library overruns its
+    // own buffers on bytes a UID cannot hold.
+    bool ValorMetaValido(const Cabecera& c) const
+    {
+        static const struct {
+            uint16_t elemento;
+            const char* vr;
+        } diccionario[] = {{0x0001, "OB"}, {0x0002, "UI"}, {0x0003, "UI"}, {0x0010, "UI"}, {0x0012, "UI"},
+                           {0x0013, "SH"}, {0x0016, "AE"}, {0x0100, "UI"}, {0x0102, "OB"}};
+        for (const auto& m : diccionario)
+            if (m.elemento == c.elemento && !EsVr(c.vr, m.vr))
+                return false;
+        if (c.largo > kValorMetaMaximo)
+            return false;
+        const uint8_t* v = d_ + c.valor;
+        if (EsVr(c.vr, "UI"))
+            return UidValido(v, c.largo);
+        if (EsVr(c.vr, "OB") || EsVr(c.vr, "UN"))
+            return true;
+        if (EsVr(c.vr, "UL"))
+            return c.largo == 4;
+        if (EsVr(c.vr, "AE") || EsVr(c.vr, "CS") || EsVr(c.vr, "SH"))
+            return c.largo <= 16 && TextoImprimible(v, c.largo);
+        if (EsVr(c.vr, "LO"))
+            return c.largo <= 64 && TextoImprimible(v, c.largo);
+        return false;
+    }
+
     bool MetaFallida()
     {
         if (fallo_ == FalloDicom::EstructuraDanada)
@@ -336,7 +393,7 @@ private:
             if (!LeerCabecera(q, fin, true, &c))
                 return MetaFallida();
             if (c.grupo != 0x0002 || c.Etiqueta() <= anterior || c.largo == kLargoIndefinido
-                || c.valor + int64_t(c.largo) > fin)
+                || c.valor + int64_t(c.largo) > fin || !ValorMetaValido(c))
                 return Fallar(FalloDicom::MetaDanado);
             if (c.elemento == 0x0010)
                 sintaxis = QByteArray(reinterpret_cast<const char*>(d_ + c.valor), int(c.largo));
@@ -345,7 +402,7 @@ private:
             anterior = c.Etiqueta();
             q = c.valor + c.largo;
         }
-        while (!sintaxis.isEmpty() && (sintaxis.endsWith('\0') || sintaxis.endsWith(' ')))
+        if (sintaxis.endsWith('\0'))
             sintaxis.chop(1);
         if (geometria_)
             geometria_->sintaxis = sintaxis;
@@ -614,6 +671,11 @@ private:
         switch (c.elemento) {
         case 0x0002:
             return entero16(&muestras_por_pixel_);
+        case 0x0004: {
+            const QByteArray fotometrica = LeerUid(v, c.largo);
+            monocromo_ = fotometrica == "MONOCHROME1" || fotometrica == "MONOCHROME2";
+            return true;
+        }
         case 0x0008: {
             long cuadros = 0;
             if (!LeerEntero(v, c.largo, &cuadros))
@@ -652,9 +714,14 @@ private:
         }
     }
 
+    // One frame of one monochrome sample per pixel, as the library reads it safely: it frees
+    // its file twice on a Number of Frames of 0 or a colour image without Samples per Pixel,
+    // and leaks on other colour models.
     bool ComprobarImagen()
     {
-        if (info_->filas <= 0 || info_->columnas <= 0 || muestras_por_pixel_ != 1 || cuadros_ > 1 || cuadros_ < 0
+        if (cuadros_ > 1)
+            return Fallar(FalloDicom::MultiCuadro);
+        if (info_->filas <= 0 || info_->columnas <= 0 || muestras_por_pixel_ != 1 || cuadros_ != 1 || !monocromo_
             || (info_->bits_asignados != 8 && info_->bits_asignados != 16))
             return Fallar(FalloDicom::ImagenNoSoportada);
         if (info_->sintaxis == SintaxisDicom::JpegConPerdida && info_->bits_asignados != 8)
@@ -935,9 +1002,10 @@ private:
     bool pixeles_vistos_ = false;
     bool sintaxis_no_soportada_ = false;
     bool codificacion_no_soportada_ = false;
-    int muestras_por_pixel_ = 1;
-    long cuadros_ = 1;
-    int bits_almacenados_ = -1;  // Bits Stored and High Bit as read; -1 while absent
+    int muestras_por_pixel_ = 0;  // 0 while absent
+    long cuadros_ = 1;            // Number of Frames, 1 while absent
+    bool monocromo_ = false;      // Photometric Interpretation MONOCHROME1 or MONOCHROME2
+    int bits_almacenados_ = -1;   // Bits Stored and High Bit as read; -1 while absent
     int bit_alto_ = -1;
 };
 
@@ -1053,6 +1121,8 @@ int EntradaFalloDicom(FalloDicom fallo)
 {
     if (fallo == FalloDicom::CodificacionNoSoportada)
         return ENTRADA_CODIFICACION_NO_SOPORTADA;
+    if (fallo == FalloDicom::MultiCuadro)
+        return ENTRADA_MULTICUADRO;
     const int i = int(fallo);
     if (i <= int(FalloDicom::Ninguno) || i > int(FalloDicom::SinDatosImagen))
         return -1;
@@ -1062,7 +1132,8 @@ int EntradaFalloDicom(FalloDicom fallo)
 bool EsCodificacionNoSoportada(FalloDicom fallo)
 {
     return fallo == FalloDicom::SintaxisNoSoportada || fallo == FalloDicom::CodificacionNoSoportada
-        || fallo == FalloDicom::ImagenNoSoportada || fallo == FalloDicom::JpegNoOchoBits;
+        || fallo == FalloDicom::ImagenNoSoportada || fallo == FalloDicom::JpegNoOchoBits
+        || fallo == FalloDicom::MultiCuadro;
 }
 
 QString NombreSintaxis(const QByteArray& uid)

@@ -26,6 +26,7 @@ enum class FalloDicom : int {
     CodificacionNoSoportada, // valid encoding the DICOM library misreads: a newer value
                              // representation, a sequence of unknown VR in implicit VR, a data
                              // set in implicit VR under an explicit transfer syntax
+    MultiCuadro,            // a multi-frame image (Number of Frames above 1): enhanced or legacy
 };
 
 enum class SintaxisDicom : int {
@@ -56,9 +57,10 @@ struct InfoDicom
 };
 
 // Walks the Part 10 structure of `datos` (a whole file) and decides whether the DICOM library
-// may be given the file: the meta group and its transfer syntax, every element and item
-// inside the file, the image attributes, complete pixel data and, for compressed pixel data,
-// the fragment layout, the RLE segments and the JPEG markers up to the end of image.
+// may be given the file: the meta group (every value as its VR requires) and its transfer
+// syntax, every element and item inside the file, the image attributes (one frame of one
+// monochrome sample), complete pixel data and, for compressed pixel data, the fragment
+// layout, the RLE segments and the JPEG markers up to the end of image.
 FalloDicom VerificarDicom(const uint8_t* datos, int64_t n, InfoDicom* info);
 
 // The same check on a file on disk.
@@ -66,9 +68,11 @@ FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info);
 
 // Language-table entry of a short description of the failure: ENTRADA_FALLO_DICOM for
 // NoSeLee, one more for each later failure, up to SinDatosImagen;
-// ENTRADA_CODIFICACION_NO_SOPORTADA for CodificacionNoSoportada; -1 for none or an unknown value.
+// ENTRADA_CODIFICACION_NO_SOPORTADA for CodificacionNoSoportada; ENTRADA_MULTICUADRO for
+// MultiCuadro; -1 for none or an unknown value.
 constexpr int ENTRADA_FALLO_DICOM = 527;
 constexpr int ENTRADA_CODIFICACION_NO_SOPORTADA = 600;
+constexpr int ENTRADA_MULTICUADRO = 621;
 int EntradaFalloDicom(FalloDicom fallo);
 
 // True when the failure says the file is valid but encoded in a way not decoded here (its

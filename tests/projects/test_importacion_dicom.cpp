@@ -1143,6 +1143,70 @@ private slots:
         QVERIFY(!i.hay_sf && !i.hay_dim);
     }
 
+    // Files the DICOM library did not survive behind the check, and a multi-frame image: each
+    // alone in a folder stops the import naming the file and its reason; after a good slice of
+    // its size the import stops too, with nothing written (the suite runs under AddressSanitizer,
+    // so a file given to the library would show).
+    void reproducidos_data()
+    {
+        QTest::addColumn<QString>("nombre");  // a file of DV_DATOS_DICOM; empty: a multi-frame slice
+        QTest::addColumn<FalloDicom>("fallo");
+        using F = FalloDicom;
+        QTest::newRow("UID de la meta no ASCII") << "meta_uid_non_ascii_abort.dcm" << F::MetaDanado;
+        QTest::newRow("UID de la meta no ASCII, minimo") << "meta_uid_non_ascii_abort_min.dcm" << F::MetaDanado;
+        QTest::newRow("0 cuadros") << "frames_zero_double_close.dcm" << F::ImagenNoSoportada;
+        QTest::newRow("RGB sin muestras por pixel") << "rgb_without_samples_double_close.dcm" << F::MetaDanado;
+        QTest::newRow("corte CT con 0 cuadros") << "ct_number_of_frames_zero.dcm" << F::ImagenNoSoportada;
+        QTest::newRow("varios cuadros") << QString() << F::MultiCuadro;
+    }
+    void reproducidos()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(FalloDicom, fallo);
+        QTemporaryDir dir;
+        QByteArray b;
+        if (nombre.isEmpty()) {
+            // A slice of the series whose Number of Frames says 2.
+            const QString c = dir.path() + "/multi";
+            QVERIFY(!EscribirSerie(c, Serie(16, 12), 1, Rampa).isEmpty());
+            b = LeerTodo(c + "/" + Nombre(0));
+            const int filas = b.indexOf(QByteArray("\x28\x00\x10\x00US", 6));
+            QVERIFY(filas > 0);
+            b.insert(filas, QByteArray("\x28\x00\x08\x00IS\x02\x00" "2 ", 10));
+        } else {
+            b = LeerTodo(QStringLiteral(DV_DATOS_DICOM "/") + nombre);
+            QVERIFY(!b.isEmpty());
+        }
+        LectorPapyrus lector;
+        const QString solo = dir.path() + "/solo";
+        QVERIFY(QDir().mkpath(solo) && Grabar(solo + "/IM1", b));
+        Importacion i = Importar(solo, dir.path() + "/t1", lector);
+        QVERIFY(i.r.resultado != 0);
+        QCOMPARE(i.r.fallo, fallo);
+        QCOMPARE(i.r.archivo, QStringLiteral("IM1"));
+        QVERIFY(!i.hay_sf && !i.hay_dim);
+
+        // After a good slice of its size (one of its own when the header cannot be read), below it.
+        GeometriaDicom g;
+        LeerGeometriaDicom(reinterpret_cast<const uint8_t*>(b.constData()), b.size(), &g);
+        const int filas = g.filas > 0 ? g.filas : 16, columnas = g.columnas > 0 ? g.columnas : 12;
+        const QString serie = dir.path() + "/serie";
+        QVERIFY(QDir().mkpath(serie));
+        QVERIFY(EscribirDicom(serie + "/IM1", Serie(filas, columnas), 1, Rampa(filas, columnas, 1).data()));
+        QVERIFY(Grabar(serie + "/IM2", b));
+        i = Importar(serie, dir.path() + "/t2", lector);
+        QVERIFY2(i.r.resultado != 0, qPrintable(QString::number(i.r.resultado)));
+        QVERIFY(!i.hay_sf && !i.hay_dim);
+        // A file of another series (a slice of its own) leaves the good slice alone, which is
+        // no volume; one of the series, or whose series cannot be read, is named.
+        if (i.r.resultado != 5) {
+            QCOMPARE(i.r.fallo, fallo);
+            QCOMPARE(i.r.archivo, QStringLiteral("IM2"));
+        } else {
+            QVERIFY(!g.uid_serie.isEmpty() || !g.con_posicion);
+        }
+    }
+
     // A folder of damaged files through the whole import with the real library, each file as
     // the first and as the second slice: every outcome is an orderly result, never a crash
     // (the suite runs under AddressSanitizer).

@@ -227,6 +227,37 @@ private slots:
             b.insert(InicioConjunto(b) + 10, QByteArray("\xff\xff", 2));
             QTest::newRow("conjunto danado, ni explicito ni implicito") << b << F::EstructuraDanada;
         }
+        // Every meta value as its VR requires: the library overruns its buffers on others.
+        {
+            const int clase = bueno.indexOf(L16(0x0002) + L16(0x0002) + "UI");
+            const int largo_clase = uint8_t(bueno[clase + 6]);
+            auto con_meta = [&](int en, int largo, const QByteArray& elemento) {
+                QByteArray b = QByteArray(bueno).replace(en, largo, elemento);
+                return b.replace(140, 4, L32(uint32_t(InicioConjunto(bueno) - 144 + elemento.size() - largo)));
+            };
+            auto con_clase = [&](const char* vr, const QByteArray& valor) {
+                return con_meta(clase, 8 + largo_clase, Elemento(0x0002, 0x0002, vr, valor));
+            };
+            QTest::newRow("meta UID valido") << con_clase("UI", QByteArray("1.2.840.10008.5.1.4.1.1.2\0", 26))
+                                             << F::Ninguno;
+            QTest::newRow("meta UID no ASCII")
+                << con_clase("UI", QByteArray("1.2.840.10008.5.1.4.1.\xcf\xd1" "7\0", 26)) << F::MetaDanado;
+            QTest::newRow("meta UID con letras") << con_clase("UI", "1.2.840.10008.5.1.4.1.1.A") << F::MetaDanado;
+            QTest::newRow("meta UID rellenado con blanco") << con_clase("UI", "1.2.3 ") << F::MetaDanado;
+            QTest::newRow("meta UID con dos ceros") << con_clase("UI", QByteArray("1.2.3\0\0\0", 8)) << F::MetaDanado;
+            QTest::newRow("meta UID vacio") << con_clase("UI", "") << F::MetaDanado;
+            QTest::newRow("meta UID de 64 bytes") << con_clase("UI", "1." + QByteArray(62, '2')) << F::Ninguno;
+            QTest::newRow("meta UID de 66 bytes") << con_clase("UI", "1." + QByteArray(64, '2')) << F::MetaDanado;
+            QTest::newRow("meta UID como SH") << con_clase("SH", "1.2.840.10008.5.1.4.1.1.2 ") << F::MetaDanado;
+            const int version = bueno.indexOf(L16(0x0002) + L16(0x0013) + "SH");
+            auto con_version = [&](const QByteArray& valor) {
+                return con_meta(version, 8 + uint8_t(bueno[version + 6]), Elemento(0x0002, 0x0013, "SH", valor));
+            };
+            QTest::newRow("meta texto imprimible") << con_version("DV 1.0") << F::Ninguno;
+            QTest::newRow("meta texto con control") << con_version("DV\x01 1.0") << F::MetaDanado;
+            QTest::newRow("meta texto no ASCII") << con_version("DV \xe9.0") << F::MetaDanado;
+            QTest::newRow("meta texto de 18 bytes") << con_version(QByteArray(18, 'D')) << F::MetaDanado;
+        }
         QByteArray meta_vr = bueno;
         meta_vr[132 + 12 + 14 + 4] = 'D';  // (0002,0002) "UI" becomes "DI"
         QTest::newRow("VR desconocido en la meta") << meta_vr << F::MetaDanado;
@@ -269,9 +300,26 @@ private slots:
         QTest::newRow("sin bits almacenados, bit alto 11")
             << QuitarUS(CambiarUS(bueno, 0x0028, 0x0102, 11), 0x0028, 0x0101) << F::ImagenNoSoportada;
         QTest::newRow("3 muestras por pixel") << CambiarUS(bueno, 0x0028, 0x0002, 3) << F::ImagenNoSoportada;
-        QTest::newRow("2 cuadros")
-            << Insertar(bueno, Buscar(bueno, 0x0028, 0x0010), Elemento(0x0028, 0x0008, "IS", "2 "))
-            << F::ImagenNoSoportada;
+        // One frame of one monochrome sample: the library frees its file twice on 0 frames and
+        // on colour without Samples per Pixel, and leaks on other colour models.
+        const int filas = Buscar(bueno, 0x0028, 0x0010);
+        QTest::newRow("1 cuadro") << Insertar(bueno, filas, Elemento(0x0028, 0x0008, "IS", "1 ")) << F::Ninguno;
+        QTest::newRow("2 cuadros") << Insertar(bueno, filas, Elemento(0x0028, 0x0008, "IS", "2 ")) << F::MultiCuadro;
+        QTest::newRow("0 cuadros")
+            << Insertar(bueno, filas, Elemento(0x0028, 0x0008, "IS", "0 ")) << F::ImagenNoSoportada;
+        const int fotometrica = Buscar(bueno, 0x0028, 0x0004);
+        const int largo_fotometrica = 8 + 12;  // "MONOCHROME2 "
+        auto con_fotometrica = [&](const QByteArray& valor) {
+            return QByteArray(bueno).replace(fotometrica, largo_fotometrica, Elemento(0x0028, 0x0004, "CS", valor));
+        };
+        QTest::newRow("MONOCHROME1") << con_fotometrica("MONOCHROME1 ") << F::Ninguno;
+        QTest::newRow("RGB") << con_fotometrica("RGB ") << F::ImagenNoSoportada;
+        QTest::newRow("CMYK") << con_fotometrica("CMYK") << F::ImagenNoSoportada;
+        QTest::newRow("fotometrica vacia") << con_fotometrica("") << F::ImagenNoSoportada;
+        QTest::newRow("sin fotometrica")
+            << QByteArray(bueno).remove(fotometrica, largo_fotometrica) << F::ImagenNoSoportada;
+        QTest::newRow("sin muestras por pixel")
+            << QByteArray(bueno).remove(Buscar(bueno, 0x0028, 0x0002), 10) << F::ImagenNoSoportada;
         QByteArray filas_largas = bueno;
         filas_largas.replace(Buscar(bueno, 0x0028, 0x0010), 10, Elemento(0x0028, 0x0010, "US", L32(6)));
         QTest::newRow("filas de 4 bytes") << filas_largas << F::ImagenNoSoportada;
@@ -575,6 +623,36 @@ private slots:
         QCOMPARE(en_disco.columnas, en_memoria.columnas);
     }
 
+    // Files the DICOM library did not survive behind the check, as they were found: each is
+    // refused with its reason, and so is its header alone.
+    void reproducidos_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::addColumn<FalloDicom>("fallo");
+        QTest::addColumn<FalloDicom>("fallo_geometria");
+        using F = FalloDicom;
+        QTest::newRow("UID de la meta no ASCII") << "meta_uid_non_ascii_abort.dcm" << F::MetaDanado << F::MetaDanado;
+        QTest::newRow("UID de la meta no ASCII, minimo")
+            << "meta_uid_non_ascii_abort_min.dcm" << F::MetaDanado << F::MetaDanado;
+        QTest::newRow("0 cuadros") << "frames_zero_double_close.dcm" << F::ImagenNoSoportada << F::Ninguno;
+        // Its meta group's SOP Instance UID holds a byte no UID holds, which the check meets
+        // first; the colour image without Samples per Pixel is refused by the cases above.
+        QTest::newRow("RGB sin muestras por pixel")
+            << "rgb_without_samples_double_close.dcm" << F::MetaDanado << F::MetaDanado;
+        QTest::newRow("corte CT con 0 cuadros") << "ct_number_of_frames_zero.dcm" << F::ImagenNoSoportada << F::Ninguno;
+    }
+    void reproducidos()
+    {
+        QFETCH(QString, nombre);
+        QFETCH(FalloDicom, fallo);
+        QFETCH(FalloDicom, fallo_geometria);
+        const QString ruta = QStringLiteral(DV_DATOS_DICOM "/") + nombre;
+        QVERIFY2(QFile::exists(ruta), qPrintable(ruta));
+        QCOMPARE(VerificarArchivoDicom(ruta, nullptr), fallo);
+        GeometriaDicom g;
+        QCOMPARE(LeerGeometriaArchivoDicom(ruta, &g), fallo_geometria);
+    }
+
     // Each failure has its own language-table entry, in the block the tables keep for them.
     void textos()
     {
@@ -586,6 +664,8 @@ private slots:
         }
         QCOMPARE(entradas.size(), int(FalloDicom::SinDatosImagen));
         QCOMPARE(EntradaFalloDicom(FalloDicom::CodificacionNoSoportada), ENTRADA_CODIFICACION_NO_SOPORTADA);
+        QCOMPARE(EntradaFalloDicom(FalloDicom::MultiCuadro), ENTRADA_MULTICUADRO);
+        QVERIFY(EsCodificacionNoSoportada(FalloDicom::MultiCuadro));
         QCOMPARE(EntradaFalloDicom(FalloDicom::Ninguno), -1);
         QCOMPARE(EntradaFalloDicom(FalloDicom(99)), -1);
     }
