@@ -371,7 +371,7 @@ private slots:
         QTest::newRow("paciente plano: 3 CR y un CT con hueco") << "paciente" << 6 << 0.0 << 544
             << QStringList{"17136", "17106", "1.250"} << nada << 3;
         QTest::newRow("8 objetos que no son imagenes, primero") << "objetos_primero" << 1 << 2.5 << 548
-            << QStringList{": 5)", ": 8.", "0_rtplan.dcm"} << ct5 << 8;
+            << QStringList{": 5)", ": 8.", "0_rtdose.dcm (", "(+4)"} << ct5 << 8;
         QTest::newRow("8 objetos que no son imagenes, al final") << "objetos_al_final" << 1 << 2.5 << 548
             << QStringList{": 5)", ": 8.", "z9_JPEG2000.dcm"} << ct5 << 8;
         // Files whose series cannot be read (an encoding not decoded here, a damaged structure,
