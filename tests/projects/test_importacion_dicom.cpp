@@ -793,6 +793,102 @@ private slots:
             QCOMPARE(s.pasados.size(), 2);
     }
 
+    // A real scanner's five CT slices, renamed and edited by dcmtk as exports and tools leave
+    // them: imported as read, or refused naming the file and why.
+    void carpeta_real_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("resultado");
+        QTest::addColumn<int>("fallo");      // FalloOrden, or -1
+        QTest::addColumn<int>("falta");      // FaltaGeometria
+        QTest::addColumn<int>("donde");      // the file named, by place (0 the highest); -1 none
+        const int ninguno = int(FalloOrden::Ninguno), sin = int(FaltaGeometria::Ninguna);
+        QTest::newRow("hex, vacio el primero") << "hex vacio" << 6 << -1 << sin << 0;
+        QTest::newRow("hex, texto el ultimo") << "hex texto" << 6 << -1 << sin << 4;
+        QTest::newRow("posicion -7.0abc") << "posicion abc" << 5 << int(FalloOrden::PosicionIlegible) << sin << 2;
+        QTest::newRow("posicion borrada") << "posicion borrada" << 5 << int(FalloOrden::SinPosicion) << sin << 2;
+        QTest::newRow("sin posiciones, espesor 2.5") << "sin posiciones" << 0 << ninguno << sin << -1;
+        QTest::newRow("sin posiciones ni espesor") << "sin espesor" << 5 << ninguno << int(FaltaGeometria::Espaciado)
+                                                   << -1;
+        QTest::newRow("Pixel Spacing 0\\0") << "pixel 0" << 5 << ninguno << int(FaltaGeometria::TamanoPixel) << -1;
+    }
+    void carpeta_real()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, resultado);
+        QFETCH(int, fallo);
+        QFETCH(int, falta);
+        QFETCH(int, donde);
+        QVERIFY2(HayPrograma("dcmodify"), "dcmodify is missing: install the Debian package dcmtk");
+        QTemporaryDir dir;
+        const QString c = dir.path() + "/serie";
+        QDir().mkpath(c);
+        // By place, highest first: 2062 2392 2693 3023 3353.
+        const QStringList por_lugar{"2062", "2392", "2693", "3023", "3353"};
+        QStringList nombres;
+        for (int k = 0; k < por_lugar.size(); ++k) {
+            nombres << (caso.startsWith("hex") ? QStringLiteral("9F3A0C%1B7E1").arg(k * 17 + 2, 2, 16, QLatin1Char('0')).toUpper()
+                                               : por_lugar[k]);
+            QVERIFY(QFile::copy(QStringLiteral(DV_DATOS_PYDICOM) + "/dicomdirtests/98892001/CT5N/" + por_lugar[k],
+                                c + "/" + nombres[k]));
+            QFile(c + "/" + nombres[k]).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        }
+        auto modificar = [&](int k, const QStringList& opciones) {
+            QVERIFY(Ejecutar("dcmodify", QStringList{"-nb"} + opciones + QStringList{c + "/" + nombres[k]}));
+        };
+        if (caso == "hex vacio")
+            QVERIFY(Grabar(c + "/" + nombres[0], QByteArray()));
+        else if (caso == "hex texto")
+            QVERIFY(Grabar(c + "/" + nombres[4], QByteArray("transfer interrupted\n").repeated(30)));
+        else if (caso == "posicion abc")
+            modificar(2, {"-m", "(0020,0032)=-72.2\\-7.0abc\\3.76"});
+        else if (caso == "posicion borrada")
+            modificar(2, {"-e", "(0020,0032)"});
+        else if (caso == "sin posiciones" || caso == "sin espesor")
+            for (int k = 0; k < 5; ++k)
+                modificar(k, caso == "sin espesor" ? QStringList{"-e", "(0020,0032)", "-e", "(0018,0050)"}
+                                                   : QStringList{"-e", "(0020,0032)"});
+        else if (caso == "pixel 0")
+            modificar(0, {"-m", "(0028,0030)=0\\0"});
+        if (QTest::currentTestFailed())
+            return;
+
+        LectorPapyrus lector;
+        const Importacion i = Importar(c, dir.path() + "/t", lector);
+        QCOMPARE(i.r.resultado, resultado);
+        const SerieListada& s = i.r.serie;
+        if (resultado == 6) {
+            QCOMPARE(s.danados.size(), 1);
+            QCOMPARE(s.danados[0].nombre, nombres[donde]);
+        }
+        if (fallo >= 0)
+            QCOMPARE(int(s.orden.fallo), fallo);
+        QCOMPARE(int(s.falta), falta);
+        if (resultado == 5 && fallo != int(FalloOrden::Ninguno))
+            QCOMPARE(s.orden.antes, nombres[donde]);
+        if (resultado != 0) {
+            QVERIFY(!i.hay_sf && !i.hay_dim);
+            return;
+        }
+        // By Instance Number, with the thickness the scanner wrote as the step.
+        QCOMPARE(int(s.orden.criterio), int(CriterioOrden::Instancia));
+        QCOMPARE(s.orden.archivos.size(), 5);
+        QCOMPARE(double(i.t.espesor_corte), 2.5);
+        QCOMPARE(double(i.t.tamano_pixel_x), double(0.488281f));
+        QCOMPARE(i.sf.size(), 5 * 128 * 128);
+    }
+
+    // pydicom's own test folder is a CD's root: a DICOMDIR, the images in folders below.
+    void raiz_de_cd_real()
+    {
+        QTemporaryDir dir;
+        LectorPapyrus lector;
+        const Importacion i = Importar(QStringLiteral(DV_DATOS_PYDICOM) + "/dicomdirtests", dir.path() + "/t", lector);
+        QCOMPARE(i.r.resultado, 1);
+        QCOMPARE(i.r.serie.subcarpeta, QStringLiteral("77654033/CR1"));
+        QVERIFY(!i.hay_sf && !i.hay_dim);
+    }
+
     // A CD's root: a DICOMDIR and the images in a folder below it. Nothing is imported, and
     // the folder that holds them is named.
     void raiz_de_cd()

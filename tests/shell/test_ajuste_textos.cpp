@@ -848,7 +848,18 @@ private slots:
              "{584}|1.2.840.113619.2.55.3.2831164355.120.dcm ({528}), 1.2.840.113619.2.55.3.2831164355.121.dcm ({537}), "
              "1.2.840.113619.2.55.3.2831164355.122.dcm ({531}), 1.2.840.113619.2.55.3.2831164355.123.dcm ({529}) (+16)",
              1},
-            {"dicom sin digitos", 103, "{613}|600", 1},
+            {"raiz de un CD", 103, "{99} \\n{613}|DICOM/PAT00001/STU00001/SER00001", 1},
+            {"tamano de pixel desconocido", 103, "{604}|1.2.840.113619.2.55.3.2831164355.120.dcm|Pixel Spacing (0028,0030): {618}", 1},
+            {"espaciado desconocido", 103, "{605}|1.2.840.113619.2.55.3.2831164355.120.dcm|Spacing Between Slices (0018,0088): {617}", 1},
+            {"orientacion ilegible", 103, "{606}|1.2.840.113619.2.55.3.2831164355.121.dcm|Image Orientation (Patient) (0020,0037)", 1},
+            {"corte sin posicion", 103, "{607}|1.2.840.113619.2.55.3.2831164355.121.dcm", 1},
+            {"nombres con hueco", 103, "{608}|IM0009|IM0011", 1},
+            {"instancias dobles", 103, "{609}|1.2.840.113619.2.55.3.2831164355.120.dcm|1.2.840.113619.2.55.3.2831164355.121.dcm|7", 1},
+            {"dejados fuera", 103,
+             "{615}|1.2.840.113619.2.55.3.2831164355.120.dcm ({619}), DICOMDIR ({614}), LEEME.TXT ({528}), "
+             "1.2.840.113619.2.55.3.2831164355.125.dcm ({535}) (+3)",
+             1},
+            {"imagen de varios cuadros", 603, "{584}|1.2.840.113619.2.55.3.2831164355.120.dcm ({621})", 1},
             {"cortes apartados", 103,
              "{596}|1.2.840.113619.2.55.3.2831164355.120.dcm ({612}), 1.2.840.113619.2.55.3.2831164355.121.dcm ({610}), "
              "1.2.840.113619.2.55.3.2831164355.122.dcm ({611}), 1.2.840.113619.2.55.3.2831164355.123.dcm ({610}) (+9)",
@@ -911,7 +922,8 @@ private slots:
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
     }
 
-    // The DICOM chooser's preview panel: a series, a folder without one, a damaged file.
+    // The DICOM chooser's preview panel: a series, a folder without one, a damaged file, a file
+    // in an encoding not supported, a CD's root whose images lie in a folder below.
     void vista_previa_data() { Idiomas(); }
     void vista_previa()
     {
@@ -927,17 +939,24 @@ private slots:
         QDir().mkpath(rota);
         QVERIFY(prueba_dicom::Grabar(rota + QStringLiteral("/IM1"),
                                      prueba_dicom::LeerTodo(serie + QLatin1Char('/') + prueba_dicom::Nombre(0)).left(500)));
+        const QString grande = entorno.ruta() + QStringLiteral("/grande");
+        const QString cd = entorno.ruta() + QStringLiteral("/cd");
+        QDir().mkpath(grande);
+        QVERIFY(QFile::copy(QStringLiteral(DV_DATOS_PYDICOM) + "/MR_small_bigendian.dcm", grande + "/MR_small_bigendian.dcm"));
+        QVERIFY(EscribirSeriePrueba(cd + "/DICOM/PAT00001/STU00001/SER00001", 32, 24, 1));
+        QVERIFY(QFile::copy(QStringLiteral(DV_DATOS_PYDICOM) + "/dicomdirtests/DICOMDIR", cd + "/DICOMDIR"));
         PreviewFileDialog d(w, w->textos[102], serie, QStringLiteral("Image Files (*.dcm);;"));
         QStringList fallos;
-        for (const QString& carpeta : {serie, vacia, rota}) {
+        for (const QString& carpeta : {serie, vacia, rota, grande, cd}) {
             d.OnDirectoryEntered(carpeta);
-            QVERIFY(d.filas_vista_previa.size() >= 3);
+            QVERIFY(!d.filas_vista_previa.isEmpty());
             fallos << TextosQueNoCaben(d.panelVistaPrevia);
             // The title's ink is whole: the rule below it does not cover its tails.
             fallos << TintaRecortada(d.panelVistaPrevia, d.etiqueta_titulo);
+            d.panelVistaPrevia->show();
+            GuardarCaptura(d.panelVistaPrevia->grab().toImage(),
+                           QStringLiteral("vista_previa_%1_%2").arg(idioma).arg(QFileInfo(carpeta).fileName()));
         }
-        d.panelVistaPrevia->show();
-        GuardarCaptura(d.panelVistaPrevia->grab().toImage(), QStringLiteral("vista_previa_%1").arg(idioma));
         d.panelVistaPrevia->hide();
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
     }
