@@ -4,15 +4,24 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "projects/tomografia.h"
 #include "projects/verificar_dicom.h"
+#include "shell/log.h"
 
 namespace {
 
@@ -63,23 +72,6 @@ int CompararNatural(const QString& a, const QString& b)
     if (j < b.size())
         return -1;
     return 0;
-}
-
-// Closes a staging file; false when its buffered bytes could not be written.
-bool Cerrar(FILE*& f)
-{
-    if (!f)
-        return true;
-    const bool ok = std::fclose(f) == 0;
-    f = nullptr;
-    return ok;
-}
-
-// Removes the staging pair of a refused import (files only, never a folder in their place).
-void BorrarStaging(const QByteArray& destino)
-{
-    ::unlink((destino + ".sf").constData());
-    ::unlink((destino + ".dim").constData());
 }
 
 } // namespace
@@ -481,6 +473,254 @@ void ConversionBytes::Convertir(const uint16_t* palabras, size_t n, uint8_t* byt
     }
 }
 
+int EntradaFalloImportacion(const ResultadoImportacion& r)
+{
+    switch (r.resultado) {
+    case 1: return 99;
+    case 2: return 100;
+    case 3: return r.archivo_no_grabado.isEmpty() ? 101 : 622;
+    default: return -1;
+    }
+}
+
+namespace {
+
+// Writes every byte; false with errno set when the file system takes no more.
+bool EscribirTodo(int fd, const uint8_t* datos, size_t n)
+{
+    while (n > 0) {
+        const ssize_t escritos = ::write(fd, datos, n);
+        if (escritos < 0 && errno == EINTR)
+            continue;
+        if (escritos <= 0) {
+            if (escritos == 0)
+                errno = EIO;
+            return false;
+        }
+        datos += escritos;
+        n -= size_t(escritos);
+    }
+    return true;
+}
+
+void Registrar(const char* que, const QByteArray& ruta, int error)
+{
+    EscribirLog((QByteArray(que) + ruta + QByteArray(": ") + QByteArray(std::strerror(error))).constData());
+}
+
+// Puts the complete temporary file `temporal` in the place of `final`. The two are swapped
+// when `final` exists (`*cambiado`): the old file is then under the temporary name, never
+// lost, and no rename replaces a file (on ext4 a rename over a file waits for the new one's
+// data to be written out). False with errno set on failure, both names as they were.
+bool ColocarArchivo(const QByteArray& temporal, const QByteArray& final, bool* cambiado)
+{
+    // A folder under the final name is no old file: it is never moved away.
+    struct stat estado;
+    if (::lstat(final.constData(), &estado) == 0 && S_ISDIR(estado.st_mode)) {
+        *cambiado = false;
+        errno = EISDIR;
+        return false;
+    }
+    *cambiado = ::renameat2(AT_FDCWD, temporal.constData(), AT_FDCWD, final.constData(), RENAME_EXCHANGE) == 0;
+    if (*cambiado)
+        return true;
+    // No file in its place, or a file system without the swap.
+    if (errno != ENOENT && errno != EINVAL && errno != ENOSYS)
+        return false;
+    return ::rename(temporal.constData(), final.constData()) == 0;
+}
+
+// The volume pair of an import, written under temporary names and put in place together. The
+// first failure is kept: the final path of the file it was for and its errno.
+class ParVolumen
+{
+public:
+    explicit ParVolumen(const QByteArray& destino)
+        : final_{destino + ".sf", destino + ".dim"}
+        , temporal_{destino + ".sf.tmp", destino + ".dim.tmp"}
+    {
+    }
+    ~ParVolumen()
+    {
+        for (int k = 0; k < 2; ++k) {
+            if (fd_[k] >= 0)
+                ::close(fd_[k]);
+            if (creado_[k])
+                ::unlink(temporal_[k].constData());
+        }
+    }
+
+    // Creates both temporary files anew (one a crash left is replaced).
+    bool Crear()
+    {
+        for (int k = 0; k < 2; ++k) {
+            ::unlink(temporal_[k].constData());
+            fd_[k] = ::open(temporal_[k].constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd_[k] < 0)
+                return Fallo(k, errno);
+            creado_[k] = true;
+        }
+        return true;
+    }
+    int FdVolumen() const { return fd_[0]; }
+    bool EscribirDimensiones(const QByteArray& texto)
+    {
+        return EscribirTodo(fd_[1], reinterpret_cast<const uint8_t*>(texto.constData()), size_t(texto.size()))
+            || Fallo(1, errno);
+    }
+    // Closes both files and puts them in place of the pair there, which is removed; on failure
+    // that pair stays as it was.
+    bool Colocar()
+    {
+        for (int k = 0; k < 2; ++k) {
+            const int fd = fd_[k];
+            fd_[k] = -1;
+            if (::close(fd) != 0)
+                return Fallo(k, errno);
+        }
+        bool cambiado[2] = {false, false};
+        if (!ColocarArchivo(temporal_[0], final_[0], &cambiado[0]))
+            return Fallo(0, errno);
+        if (!ColocarArchivo(temporal_[1], final_[1], &cambiado[1])) {
+            const int error = errno;
+            // The old volume file goes back; a new one had no file in its place.
+            const bool devuelto = cambiado[0] ? ::renameat2(AT_FDCWD, temporal_[0].constData(), AT_FDCWD,
+                                                            final_[0].constData(), RENAME_EXCHANGE) == 0
+                                              : ::rename(final_[0].constData(), temporal_[0].constData()) == 0;
+            if (!devuelto)
+                Registrar("No se pudo devolver a como estaba ", final_[0], errno);
+            return Fallo(1, error);
+        }
+        // What is left under the temporary names is the old pair, removed. Freeing the old
+        // volume's pages takes a while: the last reference to it is dropped in a thread that
+        // is not waited for.
+        for (int k = 0; k < 2; ++k) {
+            creado_[k] = false;
+            if (!cambiado[k])
+                continue;
+            const int viejo = k == 0 ? ::open(temporal_[k].constData(), O_RDONLY | O_CLOEXEC) : -1;
+            if (::unlink(temporal_[k].constData()) != 0)
+                Registrar("No se pudo borrar ", temporal_[k], errno);
+            if (viejo < 0)
+                continue;
+            // Nothing was written through this descriptor: its close has nothing to report.
+            try {
+                std::thread([viejo] { ::close(viejo); }).detach();
+            } catch (const std::system_error&) {
+                ::close(viejo);
+            }
+        }
+        return true;
+    }
+    bool Fallo(int k, int error)
+    {
+        if (archivo.isEmpty()) {
+            archivo = final_[k];
+            this->error = error != 0 ? error : EIO;
+        }
+        return false;
+    }
+
+    QByteArray archivo;
+    int error = 0;
+
+private:
+    QByteArray final_[2], temporal_[2];
+    int fd_[2] = {-1, -1};
+    bool creado_[2] = {false, false};
+};
+
+// Converts the slices the reading hands over into bytes and writes them to the volume file,
+// in a thread of its own: the conversion and the file system's copy run beside the library's
+// decoding of the next slices. A few buffers of words go round between the two.
+class EscritorRodajas
+{
+public:
+    EscritorRodajas(int fd, size_t por_rodaja)
+        : fd_(fd)
+        , por_rodaja_(por_rodaja)
+    {
+        for (auto& r : ranuras_)
+            r.resize(por_rodaja);
+        hilo_ = std::thread([this] { Trabajar(); });
+    }
+    ~EscritorRodajas() { Terminar(true); }
+
+    // The buffer for the next slice's words, once one is free; null when the writing failed.
+    int16_t* Libre()
+    {
+        std::unique_lock<std::mutex> l(m_);
+        cambio_.wait(l, [&] { return error_ != 0 || entregadas_ - escritas_ < kRanuras; });
+        return error_ != 0 ? nullptr : ranuras_[entregadas_ % kRanuras].data();
+    }
+    // The buffer Libre() gave is filled, its words read under `formato`.
+    void Entregar(const FormatoMuestras& formato)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        formatos_[entregadas_ % kRanuras] = formato;
+        ++entregadas_;
+        cambio_.notify_all();
+    }
+    // Waits for every slice handed over to be written (`abandonar`: for none more); the errno
+    // of the write that failed, else 0.
+    int Terminar(bool abandonar)
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            fin_ = true;
+            abandonar_ = abandonar_ || abandonar;
+            cambio_.notify_all();
+        }
+        if (hilo_.joinable())
+            hilo_.join();
+        return error_;
+    }
+
+private:
+    static constexpr int kRanuras = 3;
+
+    void Trabajar()
+    {
+        std::vector<uint8_t> bytes(por_rodaja_);
+        std::unique_ptr<ConversionBytes> conversion;
+        for (;;) {
+            std::unique_lock<std::mutex> l(m_);
+            cambio_.wait(l, [&] { return abandonar_ || fin_ || escritas_ < entregadas_; });
+            if (abandonar_ || escritas_ == entregadas_)
+                return;
+            const int k = escritas_ % kRanuras;
+            const FormatoMuestras formato = formatos_[k];
+            l.unlock();
+            if (!conversion || formato != conversion->Formato())
+                conversion = std::make_unique<ConversionBytes>(formato);
+            conversion->Convertir(reinterpret_cast<const uint16_t*>(ranuras_[k].data()), por_rodaja_, bytes.data());
+            const bool escrita = EscribirTodo(fd_, bytes.data(), por_rodaja_);
+            const int error = escrita ? 0 : errno;
+            l.lock();
+            if (!escrita) {
+                error_ = error != 0 ? error : EIO;
+                cambio_.notify_all();
+                return;
+            }
+            ++escritas_;
+            cambio_.notify_all();
+        }
+    }
+
+    const int fd_;
+    const size_t por_rodaja_;
+    std::vector<int16_t> ranuras_[kRanuras];
+    FormatoMuestras formatos_[kRanuras];
+    std::mutex m_;
+    std::condition_variable cambio_;
+    int entregadas_ = 0, escritas_ = 0;
+    bool fin_ = false, abandonar_ = false;
+    int error_ = 0;
+    std::thread hilo_;
+};
+
+} // namespace
+
 ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray& destino, LectorDicom& lector,
                                         ProgresoImportacion& progreso, tomografia* cabecera)
 {
@@ -520,77 +760,48 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
     progreso.Iniciar(2 * lista.size());
     progreso.Avanzar(0);
 
-    FILE* sf = std::fopen((destino + ".sf").constData(), "wb");
-    if (!sf) {
-        r.archivo_no_creado = 1;
-        r.resultado = 3;
-        progreso.Terminar();
-        return r;
-    }
-    FILE* dim = std::fopen((destino + ".dim").constData(), "w");
-    if (!dim) {
-        Cerrar(sf);
-        BorrarStaging(destino);
-        r.archivo_no_creado = 2;
-        r.resultado = 3;
-        progreso.Terminar();
-        return r;
-    }
-
-    const size_t por_rodaja = size_t(filas) * size_t(columnas);
-    std::vector<int16_t> muestras(por_rodaja);
-    std::vector<uint8_t> bytes(por_rodaja);
-    std::unique_ptr<ConversionBytes> conversion;
-    bool fallido = false;
-    for (int i = 0; i < lista.size(); ++i) {
-        progreso.Avanzar(2 * i + 1);
-        FormatoMuestras formato;
-        // A slice that cannot be read stops the import once every other has been tried, so
-        // that all of them are named at once.
-        FalloDicom fallo = FalloDicom::Ninguno;
-        if (!lector.LeerPixeles(dir.filePath(lista[i]), filas, columnas, muestras.data(), &formato, &fallo)) {
-            if (r.serie.danados.isEmpty()) {
-                r.archivo = lista[i];
-                r.fallo = fallo;
+    ParVolumen par(destino);
+    bool fallido = !par.Crear();
+    if (!fallido) {
+        EscritorRodajas escritor(par.FdVolumen(), size_t(filas) * size_t(columnas));
+        // A slice that cannot be read stops the writing, but every other slice is still tried
+        // so that all those that cannot be read are named at once.
+        for (int i = 0; i < lista.size() && !r.cancelado; ++i) {
+            progreso.Avanzar(2 * i + 1);
+            int16_t* muestras = escritor.Libre();
+            if (!muestras)
+                break;
+            FormatoMuestras formato;
+            FalloDicom fallo = FalloDicom::Ninguno;
+            if (!lector.LeerPixeles(dir.filePath(lista[i]), filas, columnas, muestras, &formato, &fallo)) {
+                if (r.serie.danados.isEmpty()) {
+                    r.archivo = lista[i];
+                    r.fallo = fallo;
+                }
+                r.serie.danados.append({lista[i], fallo, QByteArray()});
+                fallido = true;
+            } else if (!fallido) {
+                escritor.Entregar(formato);
             }
-            r.serie.danados.append({lista[i], fallo, QByteArray()});
-            fallido = true;
-            continue;
-        }
-        if (fallido) {
             if (progreso.Cancelado()) {
                 r.cancelado = true;
-                break;
+                fallido = true;
             }
-            continue;
         }
-        if (!conversion || formato != conversion->Formato())
-            conversion = std::make_unique<ConversionBytes>(formato);
-        conversion->Convertir(reinterpret_cast<const uint16_t*>(muestras.data()), por_rodaja, bytes.data());
-        if (std::fwrite(bytes.data(), 1, por_rodaja, sf) != por_rodaja) {
-            r.archivo_no_escrito = 1;
+        if (const int error = escritor.Terminar(fallido)) {
+            par.Fallo(0, error);
             fallido = true;
-            break;
-        }
-        if (progreso.Cancelado()) {
-            r.cancelado = true;
-            fallido = true;
-            break;
         }
     }
-
     if (!fallido) {
-        if (std::fprintf(dim, "%d %d %d\n", filas, columnas, cabecera->ctd_rodajas) < 0
-            || std::fprintf(dim, "%d %d\n", kUhMinimo, kUhMaximo) < 0)
-            r.archivo_no_escrito = 2;
+        const QByteArray dimensiones = QByteArray::number(filas) + ' ' + QByteArray::number(columnas) + ' '
+                                     + QByteArray::number(cabecera->ctd_rodajas) + '\n' + QByteArray::number(kUhMinimo)
+                                     + ' ' + QByteArray::number(kUhMaximo) + '\n';
+        fallido = !par.EscribirDimensiones(dimensiones) || !par.Colocar();
     }
-    if (!Cerrar(sf) && !r.archivo_no_escrito)
-        r.archivo_no_escrito = 1;
-    if (!Cerrar(dim) && !r.archivo_no_escrito)
-        r.archivo_no_escrito = 2;
     progreso.Terminar();
-    r.resultado = !r.serie.danados.isEmpty() ? 6 : (fallido || r.archivo_no_escrito) ? 3 : 0;
-    if (r.resultado != 0)
-        BorrarStaging(destino);
+    r.archivo_no_grabado = par.archivo;
+    r.error_grabacion = par.error;
+    r.resultado = !r.serie.danados.isEmpty() ? 6 : fallido ? 3 : 0;
     return r;
 }

@@ -152,11 +152,11 @@ public:
 
 struct ResultadoImportacion
 {
-    // 0 done; 1 the first file cannot be read; 2 no DICOM file in the folder; 3 cancelled,
-    // or a staging file that could not be created or written; 4 more than kMaxArchivosDicom
-    // DICOM files; 5 the slices do not make one volume (a gap, a double, a single slice, a
-    // size or spacing unknown...); 6 files that may be slices of the series cannot be read
-    // (serie.danados). On any failure no staging file is left.
+    // 0 done; 1 the first file cannot be read; 2 no DICOM file in the folder; 3 cancelled by
+    // the user (`cancelado`), or the volume pair could not be written (`archivo_no_grabado`);
+    // 4 more than kMaxArchivosDicom DICOM files; 5 the slices do not make one volume (a gap,
+    // a double, a single slice, a size or spacing unknown...); 6 files that may be slices of
+    // the series cannot be read (serie.danados).
     int resultado = 0;
     SerieListada serie;
     int ctd_archivos = 0;            // DICOM files listed
@@ -164,13 +164,21 @@ struct ResultadoImportacion
     QString archivo;                 // the file that failed, when one did
     FalloDicom fallo = FalloDicom::Ninguno;
     QByteArray sintaxis;             // its transfer syntax UID, when known
-    int archivo_no_creado = 0;       // 1 the ".sf", 2 the ".dim" could not be created
-    int archivo_no_escrito = 0;      // 1 the ".sf", 2 the ".dim" could not be written
+    QByteArray archivo_no_grabado;   // the volume file (its final path) that could not be written
+    int error_grabacion = 0;         // the errno of the call that failed on it
 };
 
+// Language entry of the message a failed import ends in, shown by its caller: 99 the first
+// file cannot be read, 100 no DICOM file, 101 cancelled by the user, 622 the volume could not
+// be written; -1 on success and for the failures the import's own message tells (4 to 7).
+int EntradaFalloImportacion(const ResultadoImportacion& r);
+
 // Converts the series of `carpeta` into the volume pair `destino` + ".sf" / ".dim" (8-bit
-// path, written as given) in slice order, or leaves neither when it fails, and fills `cabecera` from the first slice, with the
-// slice count and the spacing used as `espesor_corte`. Only one slice is held in memory at a
-// time.
+// path, written as given) in slice order, and fills `cabecera` from the first slice, with the
+// slice count and the spacing used as `espesor_corte`. The pair is written under temporary
+// names (".sf.tmp", ".dim.tmp") and takes the place of the pair there only once both are
+// whole: a failure or a cancel removes them and leaves the pair there as it was. The slices
+// are converted and written in a thread of their own while the next ones are decoded; at
+// most a few slices are held in memory at a time.
 ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray& destino, LectorDicom& lector,
                                         ProgresoImportacion& progreso, tomografia* cabecera);

@@ -249,12 +249,14 @@ void Window::ConvertirCarpetaDICOM(const char* carpeta, const char* destino, int
 void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& destino, int& resultado)
 {
     detalle_fallo_dicom.clear();
+    entrada_fallo_dicom = -1;
     // The title of the CT or of the prosthesis import.
     const int titulo = importando_protesis ? 98 : 103;
     ProgresoDialogo progreso(this);
     const ResultadoImportacion r = ImportarSerieDicom(carpeta, destino, Lector(), progreso, esta_tomografia);
     progreso.Terminar();
     resultado = r.resultado;
+    entrada_fallo_dicom = EntradaFalloImportacion(r);
     RegistrarSerie(carpeta, r.serie, textos);
     if (!r.archivo.isEmpty() && r.fallo != FalloDicom::Ninguno)
         detalle_fallo_dicom = Detalle(r.archivo, r.fallo, r.sintaxis, textos);
@@ -262,13 +264,13 @@ void Window::ConvertirCarpetaDICOM(const QString& carpeta, const QByteArray& des
         EscribirLog(QStringLiteral("Serie DICOM %1: espaciado entre cortes %2 mm")
                         .arg(carpeta, Milimetros(esta_tomografia->espesor_corte)).toUtf8().constData());
 
-    if (r.archivo_no_creado == 1)
-        MostrarMensaje(textos[53], textos[284]);
-    else if (r.archivo_no_creado == 2)
-        MostrarMensaje(textos[53], textos[285]);
-    if (r.archivo_no_escrito) {
-        const QByteArray nombre = destino + (r.archivo_no_escrito == 1 ? ".sf" : ".dim");
-        detalle_fallo_dicom = textos[542] + QLatin1Char(' ') + QString::fromLocal8Bit(nombre);
+    // The volume pair could not be written: the file and the system's reason.
+    if (!r.archivo_no_grabado.isEmpty()) {
+        const QString razon = QString::fromLocal8Bit(std::strerror(r.error_grabacion));
+        detalle_fallo_dicom = textos[623].arg(QString::fromLocal8Bit(r.archivo_no_grabado), razon)
+                            + QStringLiteral(" \\n") + textos[624];
+        EscribirLog(QStringLiteral("Serie DICOM %1: no se pudo grabar %2: %3")
+                        .arg(carpeta, QString::fromLocal8Bit(r.archivo_no_grabado), razon).toUtf8().constData());
     }
     // More DICOM files than a series may have: entry 480 takes the two counts.
     if (resultado == 4)
@@ -398,9 +400,9 @@ int Window::NavegarCarpetasYLeerTomografia()
         marca_Grabar();
         return 1;
     }
-    // 8. Failures; too many files has already been reported by the conversion.
-    if (resultado >= 1 && resultado <= 3) {
-        QString texto = textos[98 + resultado];
+    // 8. Failures; the conversion has already reported the others (too many files...).
+    if (entrada_fallo_dicom >= 0) {
+        QString texto = textos[entrada_fallo_dicom];
         if (!detalle_fallo_dicom.isEmpty())
             texto += QStringLiteral(" \\n") + detalle_fallo_dicom;
         MostrarMensaje(textos[103], texto);

@@ -53,16 +53,6 @@ QString CarpetaEntrable(const QString& pedida, const QString& alternativa)
     return info.isDir() && info.isExecutable() ? info.absoluteFilePath() : alternativa;
 }
 
-int TextoFalloConversion(int resultado)
-{
-    switch (resultado) {
-    case 1: return 99;
-    case 2: return 100;
-    case 3: return 101;
-    default: return -1;
-    }
-}
-
 int TextoFalloCargaProtesis(int resultado, bool dim_legible)
 {
     if (resultado == 1)

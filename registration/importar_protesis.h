@@ -34,11 +34,6 @@ InicioSelector CarpetaInicioProtesis(const QByteArray* ruta_protesis, const QByt
 // `alternativa` (the working directory).
 QString CarpetaEntrable(const QString& pedida, const QString& alternativa);
 
-// Text entry of the failed-conversion message by conversion result: 99 unreadable file, 100
-// no DICOM file, 101 cancelled; -1 for any other result (none shown here; too many files is
-// reported by the conversion itself).
-int TextoFalloConversion(int resultado);
-
 // Text entry that tells the user why the project's prosthesis volume did not load, by the
 // loader's result (1 loaded, 0 a file missing or invalid, otherwise a memory or graphics
 // failure) and whether "protesis.dim" was readable: 223 for an unreadable ".dim" (the loader

@@ -214,7 +214,7 @@ int Window::ImportarProtesis()
     // 6.6. A failed conversion leaves the project's pair as it was.
     if (resultado != 0) {
         RestaurarCopiasProtesis(carpeta_protesis, Registrar);
-        const int texto = TextoFalloConversion(resultado);
+        const int texto = entrada_fallo_dicom;
         if (texto >= 0) {
             QString mensaje = textos[texto];
             if (!detalle_fallo_dicom.isEmpty())

@@ -782,6 +782,8 @@ public:
     // with the folder displayed (not an entry merely highlighted in it) in `carpeta`.
     bool ElegirCarpetaSerie(const QString& titulo, const QString& inicio, QString* carpeta);
     QString detalle_fallo_dicom;                   // file and reason of the last failed read
+    int entrada_fallo_dicom = -1;                  // text entry of the last conversion's failure
+                                                   // for its caller to show (EntradaFalloImportacion)
     // The new-project form's DICOM-folder field and Create button.
     QLineEdit* campo_carpeta_dicom = nullptr;
     QPushButton* boton_crear = nullptr;

@@ -10,8 +10,15 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <random>
+
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "projects/importar_dicom.h"
 #include "projects/lector_papyrus.h"
@@ -92,6 +99,60 @@ void MarcasDicm(const QString& carpeta, const QStringList& nombres)
     for (const QString& n : nombres)
         QVERIFY(Grabar(carpeta + QLatin1Char('/') + n, QByteArray(128, '\0') + "DICM"));
 }
+
+// Takes from this thread (and the threads it starts) root's leave to write where the
+// permissions forbid it, for the scope; nothing when not `activo` or not root.
+class SinPermisosDeRoot
+{
+public:
+    explicit SinPermisosDeRoot(bool activo)
+    {
+        if (!activo || ::syscall(SYS_capget, &cabecera_, datos_) != 0)
+            return;
+        __user_cap_data_struct sin[2] = {datos_[0], datos_[1]};
+        sin[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        activo_ = ::syscall(SYS_capset, &cabecera_, sin) == 0;
+    }
+    ~SinPermisosDeRoot()
+    {
+        if (activo_)
+            ::syscall(SYS_capset, &cabecera_, datos_);
+    }
+
+private:
+    __user_cap_header_struct cabecera_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct datos_[2] = {};
+    bool activo_ = false;
+};
+
+// Files of this process cannot grow past `bytes` for the scope (a write past it fails with
+// EFBIG, its signal ignored); nothing when negative.
+class LimiteArchivo
+{
+public:
+    explicit LimiteArchivo(long long bytes)
+    {
+        if (bytes < 0)
+            return;
+        activo_ = ::getrlimit(RLIMIT_FSIZE, &antes_) == 0;
+        senal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limite = antes_;
+        limite.rlim_cur = rlim_t(bytes);
+        activo_ = activo_ && ::setrlimit(RLIMIT_FSIZE, &limite) == 0;
+    }
+    ~LimiteArchivo()
+    {
+        if (activo_)
+            ::setrlimit(RLIMIT_FSIZE, &antes_);
+        if (senal_ != SIG_ERR)
+            std::signal(SIGXFSZ, senal_);
+    }
+
+private:
+    rlimit antes_{};
+    bool activo_ = false;
+    void (*senal_)(int) = SIG_ERR;
+};
 
 struct Importacion
 {
@@ -1676,27 +1737,124 @@ private slots:
         QCOMPARE(pixeles.leidos.size(), 4);
     }
 
-    // A staging file that cannot be created stops the conversion before anything is written.
-    void archivos_staging()
+    // A volume pair that cannot be written: result 3 told apart from a cancel, the file named
+    // with the errno of the call that failed, nothing left but the pair that was there.
+    void grabacion_fallida_data()
     {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("archivo");   // the one named: ".sf" or ".dim"
+        QTest::newRow("carpeta que no existe") << "sin_carpeta" << ENOENT << ".sf";
+        QTest::newRow("carpeta de solo lectura") << "solo_lectura" << EACCES << ".sf";
+        // The file size limit fails a write in the middle of the ".sf", as a full disk does
+        // (a small file system of its own needs a mount).
+        QTest::newRow("disco lleno a mitad del volumen") << "limite" << EFBIG << ".sf";
+        QTest::newRow("carpeta en lugar del .dim") << "carpeta_dim" << EISDIR << ".dim";
+    }
+    void grabacion_fallida()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, error);
+        QFETCH(QString, archivo);
         QTemporaryDir dir;
-        MarcasDicm(dir.path() + "/s", {"IM1", "IM2"});
+        QStringList nombres;
+        for (int k = 1; k <= 40; ++k)
+            nombres << QStringLiteral("IM%1").arg(k);
+        MarcasDicm(dir.path() + "/s", nombres);
+        const QString carpeta = dir.path() + (caso == "sin_carpeta" ? "/no_existe" : "/d");
+        const QString destino = carpeta + "/t";
+        // The pair of an earlier import, where there can be one.
+        QMap<QString, QByteArray> antes;
+        if (caso != "sin_carpeta") {
+            QVERIFY(QDir().mkpath(carpeta));
+            antes["t.sf"] = "volumen anterior";
+            if (caso == "carpeta_dim")
+                QVERIFY(QDir().mkpath(destino + ".dim"));
+            else
+                antes["t.dim"] = "4 3 2\n-1000 5000\n";
+            for (auto a = antes.cbegin(); a != antes.cend(); ++a)
+                QVERIFY(Grabar(carpeta + "/" + a.key(), a.value()));
+        }
         LectorFalso lector;
-        ProgresoPrueba progreso;
-        Importacion i = Importar(dir.path() + "/s", dir.path() + "/no_existe/t", lector, &progreso);
+        lector.filas = 64;
+        lector.columnas = 64;
+        Importacion i;
+        {
+            SinPermisosDeRoot sin_permisos(caso == "solo_lectura");
+            LimiteArchivo limite(caso == "limite" ? 10 * 64 * 64 + 100 : -1);
+            if (caso == "solo_lectura")
+                QVERIFY(QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::ExeOwner));
+            i = Importar(dir.path() + "/s", destino, lector);
+            QFile::setPermissions(carpeta, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        }
         QCOMPARE(i.r.resultado, 3);
-        QCOMPARE(i.r.archivo_no_creado, 1);
-        QVERIFY(!i.hay_sf && !i.hay_dim);
-        QVERIFY(lector.leidos.isEmpty());
-        QCOMPARE(progreso.terminado, 1);
+        QVERIFY(!i.r.cancelado);
+        QCOMPARE(i.r.archivo_no_grabado, QFile::encodeName(destino + archivo));
+        QCOMPARE(i.r.error_grabacion, error);
+        QCOMPARE(EntradaFalloImportacion(i.r), 622);
+        // A file that cannot be created stops the import before any slice is read; the write
+        // that fails stops it where it fails; the ".dim" is put in place after the whole ".sf".
+        if (caso == "sin_carpeta" || caso == "solo_lectura")
+            QVERIFY(lector.leidos.isEmpty());
+        else if (caso == "limite")
+            QVERIFY2(lector.leidos.size() < 40, qPrintable(QString::number(lector.leidos.size())));
+        else
+            QCOMPARE(lector.leidos.size(), 40);
+        QStringList quedan = antes.keys();
+        if (caso == "carpeta_dim")
+            quedan << "t.dim";
+        quedan.sort();
+        QCOMPARE(QDir(carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden), quedan);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                 caso == "sin_carpeta" ? QStringList{"s"} : (QStringList{"d", "s"}));
+        for (auto a = antes.cbegin(); a != antes.cend(); ++a)
+            QCOMPARE(LeerTodo(carpeta + "/" + a.key()), a.value());
+        if (caso == "carpeta_dim")
+            QVERIFY(QFileInfo(destino + ".dim").isDir());
+    }
 
-        QVERIFY(QDir().mkpath(dir.path() + "/d.dim"));  // a folder where the ".dim" goes
-        i = Importar(dir.path() + "/s", dir.path() + "/d", lector);
-        QCOMPARE(i.r.resultado, 3);
-        QCOMPARE(i.r.archivo_no_creado, 2);
-        QVERIFY(!i.hay_sf);
-        QVERIFY(QFileInfo(dir.path() + "/d.dim").isDir());
-        QVERIFY(lector.leidos.isEmpty());
+    // The pair already there survives any import that does not end whole, byte for byte; an
+    // import that ends replaces it, and a temporary file a crash left is not kept.
+    void par_anterior_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("resultado");
+        QTest::newRow("importada") << "importada" << 0;
+        QTest::newRow("cancelada") << "cancelada" << 3;
+        QTest::newRow("corte ilegible") << "ilegible" << 6;
+        QTest::newRow("disco lleno") << "limite" << 3;
+    }
+    void par_anterior()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, resultado);
+        QTemporaryDir dir;
+        MarcasDicm(dir.path() + "/s", {"IM1", "IM2", "IM3", "IM4", "IM5", "IM6"});
+        const QString d = dir.path() + "/d";
+        QVERIFY(QDir().mkpath(d));
+        const QByteArray sf(4 * 3 * 9, 'v'), dim = "4 3 9\n-1000 5000\n";
+        QVERIFY(Grabar(d + "/t.sf", sf));
+        QVERIFY(Grabar(d + "/t.dim", dim));
+        QVERIFY(Grabar(d + "/t.sf.tmp", "resto de una caida"));
+        LectorFalso lector;
+        lector.sin_pixeles_en = caso == "ilegible" ? 4 : -1;
+        ProgresoPrueba progreso;
+        progreso.cancelar_en = caso == "cancelada" ? 3 : -1;
+        Importacion i;
+        {
+            LimiteArchivo limite(caso == "limite" ? 4 * 3 * 2 : -1);
+            i = Importar(dir.path() + "/s", d + "/t", lector, &progreso);
+        }
+        QCOMPARE(i.r.resultado, resultado);
+        QCOMPARE(QDir(d).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), (QStringList{"t.dim", "t.sf"}));
+        if (resultado == 0) {
+            QCOMPARE(i.sf.size(), 4 * 3 * 6);
+            QCOMPARE(i.sf.right(12), QByteArray(12, char(ByteDeMuestra(500))));
+            QCOMPARE(i.dim, QByteArray("4 3 6\n-1000 5000\n"));
+        } else {
+            QCOMPARE(i.sf, sf);
+            QCOMPARE(i.dim, dim);
+        }
     }
 };
 

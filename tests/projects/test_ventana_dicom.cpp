@@ -14,7 +14,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 #include "entorno_prueba.h"
@@ -287,7 +289,8 @@ private slots:
         QTest::newRow("ultimo corte vacio") << "vacio" << 7 << QList<int>{583, 584}
                                             << QStringLiteral("IM0003 (no es un archivo DICOM (sin \"DICM\" en el byte 128))");
         QTest::newRow("raiz de un CD") << "cd" << 2 << QList<int>{103, 99} << QString();
-        QTest::newRow("tomografia.sf no se crea") << "sin_base" << 4 << QList<int>{53, 284, 103, 101} << QString();
+        // The volume cannot be written: one message of its own, naming the file and the reason.
+        QTest::newRow("tomografia.sf no se crea") << "sin_base" << 4 << QList<int>{103, 622} << QString();
         QTest::newRow("601 archivos") << "muchos" << 5 << QList<int>{103, -1} << QString();
     }
     void mensajes()
@@ -336,6 +339,13 @@ private slots:
         if (!detalle.isEmpty())
             QVERIFY2(SinBlancos(respuestas.textos.last()).endsWith(SinBlancos(detalle)),
                      qPrintable(respuestas.textos.last()));
+        if (caso == "sin_base") {
+            const QString texto = SinBlancos(respuestas.textos.last());
+            const QString archivo = QStringLiteral("%1/no_existe/tomografia.sf: %2.")
+                                        .arg(entorno.ruta(), QString::fromLocal8Bit(std::strerror(ENOENT)));
+            QVERIFY2(texto.contains(SinBlancos(archivo)) && texto.endsWith(SinBlancos(w->textos[624])), qPrintable(texto));
+            QVERIFY(!QFileInfo::exists(entorno.ruta() + "/no_existe"));
+        }
         if (caso == "muchos") {
             QVERIFY(SinBlancos(respuestas.textos[0]).contains(QStringLiteral("601archivosDICOM")));
             QCOMPARE(respuestas.textos[0], QStringLiteral("(tabla) 601 archivos DICOM, 600 como maximo"));

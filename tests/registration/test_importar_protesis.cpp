@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 
+#include "projects/importar_dicom.h"
 #include "registration/importar_protesis.h"
 
 namespace {
@@ -108,9 +109,16 @@ private slots:
 
     void textos_de_fallo()
     {
-        const int conversion[][2] = {{0, -1}, {1, 99}, {2, 100}, {3, 101}, {4, -1}, {-7, -1}};
-        for (const auto& c : conversion)
-            QCOMPARE(TextoFalloConversion(c[0]), c[1]);
+        // The conversion's result: a write failure has its own message, a cancel keeps its own.
+        const struct { int resultado; const char* no_grabado; int texto; } conversion[] = {
+            {0, "", -1}, {1, "", 99}, {2, "", 100}, {3, "", 101}, {3, "/p/protesis.sf", 622}, {4, "", -1}, {-7, "", -1},
+        };
+        for (const auto& c : conversion) {
+            ResultadoImportacion r;
+            r.resultado = c.resultado;
+            r.archivo_no_grabado = c.no_grabado;
+            QCOMPARE(EntradaFalloImportacion(r), c.texto);
+        }
         // The loader is silent on an unreadable ".dim" only.
         const struct { int resultado; bool dim; int texto; } carga[] = {
             {1, true, -1}, {0, false, 223}, {0, true, -1}, {-1, true, 215}, {-1, false, 223}, {255, true, 215},
