@@ -159,7 +159,10 @@ void PreviewFileDialog::OnDirectoryEntered(QString directory)
     } else if (r == 2) {
         // DICOM files whose images cannot be read here: say which file and why, or where the
         // images lie.
-        QLabel* l = etiqueta(espacio->detalle_fallo_dicom, kEstiloValor, 5, 35);
+        // A path or a file name may break after its separators to keep within the panel.
+        QString detalle = espacio->detalle_fallo_dicom;
+        detalle.replace(QLatin1Char('/'), QStringLiteral("/\u200B"));
+        QLabel* l = etiqueta(detalle, kEstiloValor, 5, 35);
         l->setWordWrap(true);
         l->setFixedWidth(190);
         l->adjustSize();

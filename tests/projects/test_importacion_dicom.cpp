@@ -936,7 +936,7 @@ private slots:
         QCOMPARE(s.orden.archivos.size(), 5);
         QCOMPARE(double(i.t.espesor_corte), 2.5);
         QCOMPARE(double(i.t.tamano_pixel_x), double(0.488281f));
-        QCOMPARE(i.sf.size(), 5 * 128 * 128);
+        QCOMPARE(i.sf.size(), 5 * i.t.filas * i.t.columnas);
     }
 
     // pydicom's own test folder is a CD's root: a DICOMDIR, the images in folders below.

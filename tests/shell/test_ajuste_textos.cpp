@@ -123,9 +123,9 @@ bool Medir(QWidget* w, int* necesario, int* disponible, QString* texto, int* alt
             sangria = 0;
         *disponible = l->contentsRect().width() - 2 * l->margin() - sangria;
         if (l->wordWrap()) {
-            // A wrapped label can break between words only.
+            // A wrapped label can break between words only, or where a zero-width space allows.
             *necesario = 0;
-            for (const QString& palabra : l->text().split(QRegularExpression(QStringLiteral("\\s+"))))
+            for (const QString& palabra : l->text().split(QRegularExpression(QStringLiteral("[\\s\\x{200B}]+"))))
                 *necesario = qMax(*necesario, fm.horizontalAdvance(palabra));
         } else {
             *necesario = AnchoMaximo(fm, l->text());
@@ -859,6 +859,8 @@ private slots:
              "{615}|1.2.840.113619.2.55.3.2831164355.120.dcm ({619}), DICOMDIR ({614}), LEEME.TXT ({528}), "
              "1.2.840.113619.2.55.3.2831164355.125.dcm ({535}) (+3)",
              1},
+            {"volumen no grabado", 103,
+             "{622} \\n{623} \\n{624}|/home/clinica/Dentivox/base/datos/tomografia.sf|No space left on device", 1},
             {"imagen de varios cuadros", 603, "{584}|1.2.840.113619.2.55.3.2831164355.120.dcm ({621})", 1},
             {"cortes apartados", 103,
              "{596}|1.2.840.113619.2.55.3.2831164355.120.dcm ({612}), 1.2.840.113619.2.55.3.2831164355.121.dcm ({610}), "
