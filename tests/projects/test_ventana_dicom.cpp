@@ -579,6 +579,8 @@ private slots:
         QTest::newRow("dos archivos en un lugar") << "doble" << 6 << 0 << 0.0 << 545 << QStringList{"IM6", "IM7"};
         QTest::newRow("instancia ausente, sin posiciones") << "instancia_ausente" << 6 << 0 << 0.0 << 546
                                                            << QStringList{"IM5", "IM7", "5", "7"};
+        QTest::newRow("instancia repetida, sin posiciones") << "instancia_doble" << 6 << 0 << 0.0 << 609
+                                                            << QStringList{"IM6", "IM7", "6"};
         QTest::newRow("archivo de 0 bytes, sin posiciones ni instancias") << "nombre_cero" << 7 << 0 << 0.0 << 584
                                                                           << QStringList{"IM6 ("};
         QTest::newRow("dos series") << "dos_series" << 1 << 6 << 0.5 << 548 << QStringList{"IM1 (", ": 6)", ": 6."};
@@ -631,6 +633,9 @@ private slots:
                     continue;
                 archivos << archivo(caso == "instancia" ? nombre(i) : nombre(instancia - 1), instancia - 1, sin,
                                     instancia);
+            } else if (caso == "instancia_doble") {
+                // IM6 and IM7 share Instance Number 6.
+                archivos << archivo(nombre(i), i, sin, i == 6 ? 6 : i + 1);
             } else if (caso == "nombre" || caso == "nombre_cero")
                 archivos << archivo(nombre(i), i, sin);
             else if (caso == "dos_series") {
@@ -648,7 +653,7 @@ private slots:
         }
         if (caso == "solapada")
             d["espesor"] = "1.0";
-        if (caso == "instancia" || caso == "instancia_ausente") {
+        if (caso == "instancia" || caso == "instancia_ausente" || caso == "instancia_doble") {
             d["espesor"] = "1.0";
             d["espaciado"] = "0.6";
         }
