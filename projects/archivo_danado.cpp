@@ -133,7 +133,8 @@ ArchivoDanado RevisarArchivoDanado(const QByteArray& carpeta, const QByteArray& 
     const QByteArray texto_bh =
         bh >= 0 ? bytes.mid(r.contenidos[bh].inicio, r.contenidos[bh].fin - r.contenidos[bh].inicio) : QByteArray();
     const QStringList sueltos = QDir(QFile::decodeName(carpeta)).entryList(QDir::Files);
-    a.implicados = RegistrosQueFaltan(bh >= 0, texto_bh, r.registros, sueltos);
+    // Records after bytes lost are there, though nothing proves them whole.
+    a.implicados = RegistrosQueFaltan(bh >= 0, texto_bh, r.registros + r.tras_ceros, sueltos);
     // The record the cut went through; a cut head instead names the start of its record's name,
     // unless that is a record named whole below, or may be the closing record's (then the
     // records before it are whole).

@@ -12,8 +12,9 @@
 //
 // Damaged: an archive whose last closing record fails (ArchivoProyecto::Revision::CIERRE_FALLIDO),
 // a marked one that ends before its closing record or inside its head, one that ends inside a
-// record name, or one without closing record whose last record a reader could not read to its
-// end. An archive whose closing record holds is sound whatever it contains, and so is a whole
+// record name, one holding 0x00 bytes for bytes lost (a file of zeros among them: read as cut
+// where they begin), or one without closing record whose last record a reader could not read
+// to its end. An archive whose closing record holds is sound whatever it contains, and so is a whole
 // one without closing record (written before they existed), whatever records it holds.
 //
 // What the message names ("could not be read"):

@@ -93,9 +93,10 @@ public:
     // included: it was cut inside them). A marked archive is whole only when its last closing
     // record is whole, matches every byte before it and ends the archive; an unmarked one
     // without closing record is of a program without closing records (or a file cut before its
-    // first record): its soundness rests on its records reading whole. A marked archive without
-    // closing record that ends in three or more 0x00 bytes (a zeroed tail: a cut leaves at most
-    // two) is read as cut where they begin.
+    // first record): its soundness rests on its records reading whole. A record with an empty
+    // name, which no writer makes, stands for 0x00 bytes where others were lost (a zeroed tail,
+    // a zeroed block, a file of zeros): unless a closing record that holds follows it, the
+    // archive, marked or not, is read as cut where those 0x00 bytes begin.
     struct Revision
     {
         enum Cierre {
@@ -106,7 +107,9 @@ public:
             CIERRE_FALLIDO, // the last closing record does not match (a byte changed, or its
                             // content cut short), whatever follows it
             CIERRE_CORTADO  // a marked archive ends before its closing record, or inside its
-                            // head (a cut head whose bytes begin the closing record's name)
+                            // head (a cut head whose bytes begin the closing record's name);
+                            // or any archive holds 0x00 bytes for bytes lost where nothing
+                            // proves it whole up to them
         };
         bool marcado = false;
         Cierre cierre = SIN_CIERRE;
@@ -120,6 +123,9 @@ public:
         QVector<Tramo> contenidos;
         bool cabecera_cortada = false;
         QByteArray nombre_cortado;    // the bytes of a name cut off by the end
+        // The names of records after 0x00 bytes that stand for bytes lost: readable, but nothing
+        // proves them whole; they are left out of `registros`.
+        QStringList tras_ceros;
     };
     static Revision Revisar(const QByteArray& bytes);
 };
