@@ -288,14 +288,18 @@ bool GrabarCopiaDanado(ArchivoDanado* a)
 
 } // namespace
 
-bool ConservarArchivoDanado(ArchivoDanado* a, QStringList* no_grabados)
+bool ConservarArchivoDanado(ArchivoDanado* a, QStringList* no_grabados, QStringList* sin_confirmar)
 {
     if (!a->copia_hecha && !GrabarCopiaDanado(a))
         return false;
     for (auto r = a->retenidos.begin(); r != a->retenidos.end();) {
-        const bool ok = r->eliminado ? ArchivoProyecto::Eliminar(a->carpeta, r.key())
-                                     : GrabarArchivoCompleto(a->carpeta + r.key().toUtf8(), r->contenido)
-                                           && ArchivoProyecto::Archivar(a->carpeta, r.key());
+        ArchivoProyecto::Resultado ok = false;
+        if (r->eliminado)
+            ok = ArchivoProyecto::Eliminar(a->carpeta, r.key());
+        else if (GrabarArchivoCompleto(a->carpeta + r.key().toUtf8(), r->contenido))
+            ok = ArchivoProyecto::Archivar(a->carpeta, r.key());
+        if (ok.valor == ArchivoProyecto::Resultado::SIN_CONFIRMAR)
+            sin_confirmar->append(r.key());
         if (ok) {
             r = a->retenidos.erase(r);
             continue;

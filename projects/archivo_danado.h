@@ -119,5 +119,7 @@ bool EliminarRetenido(ArchivoDanado* a, const QString& nombre);
 
 // Writes the backup of a held archive (once), then the writes held. False (with a log line) when
 // the backup could not be written: the archive then stays held and untouched. False too when a
-// write held could not be written: it stays held and its name is appended to `no_grabados`.
-bool ConservarArchivoDanado(ArchivoDanado* a, QStringList* no_grabados);
+// write held could not be written: it stays held and its name is appended to `no_grabados`. A
+// write held that is done but whose disk did not confirm it (ArchivoProyecto::Resultado::
+// SIN_CONFIRMAR) is written, and its name is appended to `sin_confirmar`.
+bool ConservarArchivoDanado(ArchivoDanado* a, QStringList* no_grabados, QStringList* sin_confirmar);

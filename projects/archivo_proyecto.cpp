@@ -391,8 +391,9 @@ int SincronizarCarpeta(const Operacion& op, const QByteArray& carpeta)
 }
 
 // Flushes, syncs and closes "proyecto.tmp" (already filled) and renames it over
-// "proyecto.dat". On failure the temporary file is removed and "proyecto.dat" is untouched.
-bool Reemplazar(const Operacion& op, const Temporal& tmp, const QByteArray& carpeta)
+// "proyecto.dat". On failure the temporary file is removed and "proyecto.dat" is untouched; a
+// folder that cannot be synced after the rename leaves the new one in place, unconfirmed.
+ArchivoProyecto::Resultado Reemplazar(const Operacion& op, const Temporal& tmp, const QByteArray& carpeta)
 {
     const QByteArray ruta_tmp = carpeta + kTemporal;
     const QByteArray ruta_dat = carpeta + kArchivo;
@@ -423,9 +424,11 @@ bool Reemplazar(const Operacion& op, const Temporal& tmp, const QByteArray& carp
         return op.Error("no se pudo renombrar proyecto.tmp a", ruta_dat, error);
     }
     // "proyecto.dat" is the new one now; unless its folder's entry reached the disk the store
-    // is not told as done.
-    if ((error = SincronizarCarpeta(op, carpeta)) != 0)
-        return op.Error("no se pudo sincronizar la carpeta", carpeta, error);
+    // is done but not confirmed.
+    if ((error = SincronizarCarpeta(op, carpeta)) != 0) {
+        op.Error("no se pudo sincronizar la carpeta", carpeta, error);
+        return ArchivoProyecto::Resultado::SIN_CONFIRMAR;
+    }
     return true;
 }
 
@@ -580,7 +583,7 @@ bool ArchivoProyecto::Extraer(const QByteArray& carpeta, const QString& nombre, 
     return true;
 }
 
-bool ArchivoProyecto::Archivar(const QByteArray& carpeta, const QString& nombre, const FalloSimulado* fallo)
+ArchivoProyecto::Resultado ArchivoProyecto::Archivar(const QByteArray& carpeta, const QString& nombre, const FalloSimulado* fallo)
 {
     const Operacion op{"ArchivarEnProyecto", fallo};
     const QByteArray n = nombre.toUtf8();
@@ -669,17 +672,18 @@ bool ArchivoProyecto::Archivar(const QByteArray& carpeta, const QString& nombre,
             return op.Error("no se pudo leer", ruta_dat, EIO);
         return op.Error("no se pudo escribir", carpeta + kTemporal, error_escritura);
     }
-    if (!Reemplazar(op, tmp, carpeta))
+    const Resultado hecho = Reemplazar(op, tmp, carpeta);
+    if (!hecho)
         return false;
 
     // The record is stored; a loose file that cannot be deleted is only stale (the next
     // extraction replaces it).
     if (std::remove(ruta_suelto.constData()) != 0)
         op.Error("no se pudo borrar", ruta_suelto, errno);
-    return true;
+    return hecho;
 }
 
-bool ArchivoProyecto::Eliminar(const QByteArray& carpeta, const QString& nombre, const FalloSimulado* fallo)
+ArchivoProyecto::Resultado ArchivoProyecto::Eliminar(const QByteArray& carpeta, const QString& nombre, const FalloSimulado* fallo)
 {
     const Operacion op{"EliminarDeProyecto", fallo};
     const QByteArray n = nombre.toUtf8();

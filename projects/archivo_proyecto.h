@@ -15,6 +15,9 @@
 // Every operation returns true when it completed, including the cases where there is nothing
 // to do (record or loose file absent), and false after an I/O failure or a refused input; a
 // failure writes one line to the log and leaves the archive and the loose file as they were.
+// Archivar and Eliminar answer a Resultado, which reads as that bool: a store whose archive is
+// renamed in place but whose folder could not be synced is SIN_CONFIRMAR (true, with a log
+// line): it is done, and the disk did not confirm it.
 // The archive is only ever replaced by renaming a complete, flushed "proyecto.tmp" over it;
 // a store whose bytes did not all reach "proyecto.tmp" (any write, flush, sync or close
 // failed, the unchanged-record path included) fails.
@@ -29,6 +32,21 @@
 class ArchivoProyecto
 {
 public:
+    // What a store or a removal did; it reads as the bool of the other operations.
+    class Resultado
+    {
+    public:
+        enum Valor {
+            FALLO,
+            HECHO,
+            SIN_CONFIRMAR // the new archive is in place; the sync of its folder failed
+        };
+        Resultado(bool hecho) : valor(hecho ? HECHO : FALLO) {}
+        Resultado(Valor v) : valor(v) {}
+        operator bool() const { return valor != FALLO; }
+        Valor valor;
+    };
+
     // Failure injection for tests: makes one step of an operation fail as the file system
     // would. With `abandonar` the operation stops right there without any cleanup, as if the
     // process had been killed at that moment.
@@ -65,13 +83,13 @@ public:
     // Stores the loose file as record `nombre` (in place when present, appended otherwise)
     // and deletes the loose file. No loose file: nothing happens, returns true. Line ends
     // CR LF become 0x0A; a loose file holding a 0x00 byte is refused.
-    static bool Archivar(const QByteArray& carpeta, const QString& nombre,
-                         const FalloSimulado* fallo = nullptr);
+    static Resultado Archivar(const QByteArray& carpeta, const QString& nombre,
+                              const FalloSimulado* fallo = nullptr);
 
     // Removes the first record named `nombre`; the archive is not rewritten when absent.
     // A missing archive is created empty first.
-    static bool Eliminar(const QByteArray& carpeta, const QString& nombre,
-                         const FalloSimulado* fallo = nullptr);
+    static Resultado Eliminar(const QByteArray& carpeta, const QString& nombre,
+                              const FalloSimulado* fallo = nullptr);
 
     // Reads the content of record `nombre` into memory; writes nothing. `encontrado` tells
     // whether the archive holds the record; a missing archive holds none and answers true.

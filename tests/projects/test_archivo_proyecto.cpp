@@ -698,8 +698,9 @@ private slots:
 
         // The backup cannot be written: nothing changes.
         QStringList no_grabados;
+        QStringList sin_confirmar;
         QVERIFY(QDir().mkpath(Ruta(QStringLiteral("proyecto.dat.copia2.tmp"))));
-        QVERIFY(!ConservarArchivoDanado(&a, &no_grabados));
+        QVERIFY(!ConservarArchivoDanado(&a, &no_grabados, &sin_confirmar));
         QVERIFY(no_grabados.isEmpty());
         QVERIFY(a.Retiene(carpeta));
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), cortado);
@@ -708,7 +709,7 @@ private slots:
         // A record held cannot be written (a folder stands in its temporary file's place): the
         // others are, and it stays held.
         QVERIFY(QDir().mkpath(Ruta(QStringLiteral("nuevo.txt.tmp"))));
-        QVERIFY(!ConservarArchivoDanado(&a, &no_grabados));
+        QVERIFY(!ConservarArchivoDanado(&a, &no_grabados, &sin_confirmar));
         QCOMPARE(no_grabados, QStringList({"nuevo.txt"}));
         QVERIFY(a.Retiene(carpeta));
         QCOMPARE(a.retenidos.keys(), QStringList({"nuevo.txt"}));
@@ -717,7 +718,7 @@ private slots:
         QVERIFY(QDir().rmdir(Ruta(QStringLiteral("nuevo.txt.tmp"))));
 
         no_grabados.clear();
-        QVERIFY(ConservarArchivoDanado(&a, &no_grabados));
+        QVERIFY(ConservarArchivoDanado(&a, &no_grabados, &sin_confirmar));
         QVERIFY(no_grabados.isEmpty());
         QVERIFY(!a.Retiene(carpeta));
         QCOMPARE(Leer(QStringLiteral("proyecto.dat.copia2")), cortado);
@@ -1005,8 +1006,8 @@ private slots:
         QCOMPARE(Leer(QStringLiteral("a")), QByteArray("B"));
     }
 
-    // A folder sync that fails after the rename: the store is not told as done, the loose
-    // file stays, and the next store finds its record in place and takes the loose file away.
+    // A folder sync that fails after the rename: the store or removal is done, in place, and
+    // answered apart as not confirmed by the disk, with a log line.
     void falloAlSincronizarCarpeta()
     {
         Escribir(QStringLiteral("proyecto.dat"), Z("\0a\0A"));
@@ -1014,13 +1015,17 @@ private slots:
         Fallo f;
         f.punto = Fallo::SINCRONIZADO_CARPETA;
         const int lineas = LineasLog();
-        QVERIFY(!ArchivoProyecto::Archivar(carpeta, QStringLiteral("a"), &f));
+        const ArchivoProyecto::Resultado r = ArchivoProyecto::Archivar(carpeta, QStringLiteral("a"), &f);
+        QCOMPARE(int(r.valor), int(ArchivoProyecto::Resultado::SIN_CONFIRMAR));
+        QVERIFY(r);
         QCOMPARE(LineasLog(), lineas + 1);
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Cerrado(Z("\0a\0B"), 1));
-        QCOMPARE(Leer(QStringLiteral("a")), QByteArray("B"));
-        QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
-        QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("a")));
         QVERIFY(!Existe(QStringLiteral("a")));
+        QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
+        const ArchivoProyecto::Resultado e = ArchivoProyecto::Eliminar(carpeta, QStringLiteral("a"), &f);
+        QCOMPARE(int(e.valor), int(ArchivoProyecto::Resultado::SIN_CONFIRMAR));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Cerrado(QByteArray("con cierre\n"), 0));
+        QCOMPARE(int(ArchivoProyecto::Archivar(carpeta, QStringLiteral("a")).valor), int(ArchivoProyecto::Resultado::HECHO));
     }
 
     // A failed extraction leaves no partial loose file that a later store would take for the

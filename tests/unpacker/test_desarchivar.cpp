@@ -80,7 +80,7 @@ struct DestinoMemoria : desarchivar::Destino
     void Descartar() override { abierto = false; }
 };
 
-int DesarchivarEnMemoria(const QByteArray& paquete, DestinoMemoria& destino)
+int DesarchivarEnMemoria(const QByteArray& paquete, desarchivar::Destino& destino)
 {
     std::FILE* f = std::tmpfile();
     if (!f)
