@@ -133,7 +133,8 @@ ArchivoDanado RevisarArchivoDanado(const QByteArray& carpeta, const QByteArray& 
     const QByteArray texto_bh =
         bh >= 0 ? bytes.mid(r.contenidos[bh].inicio, r.contenidos[bh].fin - r.contenidos[bh].inicio) : QByteArray();
     const QStringList sueltos = QDir(QFile::decodeName(carpeta)).entryList(QDir::Files);
-    a.implicados = RegistrosQueFaltan(bh >= 0, texto_bh, r.registros, sueltos);
+    // Records after bytes lost are there, though nothing proves them whole.
+    a.implicados = RegistrosQueFaltan(bh >= 0, texto_bh, r.registros + r.tras_ceros, sueltos);
     // The record the cut went through; a cut head instead names the start of its record's name,
     // unless that is a record named whole below, or may be the closing record's (then the
     // records before it are whole).
@@ -287,14 +288,18 @@ bool GrabarCopiaDanado(ArchivoDanado* a)
 
 } // namespace
 
-bool ConservarArchivoDanado(ArchivoDanado* a, QStringList* no_grabados)
+bool ConservarArchivoDanado(ArchivoDanado* a, QStringList* no_grabados, QStringList* sin_confirmar)
 {
     if (!a->copia_hecha && !GrabarCopiaDanado(a))
         return false;
     for (auto r = a->retenidos.begin(); r != a->retenidos.end();) {
-        const bool ok = r->eliminado ? ArchivoProyecto::Eliminar(a->carpeta, r.key())
-                                     : GrabarArchivoCompleto(a->carpeta + r.key().toUtf8(), r->contenido)
-                                           && ArchivoProyecto::Archivar(a->carpeta, r.key());
+        ArchivoProyecto::Resultado ok = false;
+        if (r->eliminado)
+            ok = ArchivoProyecto::Eliminar(a->carpeta, r.key());
+        else if (GrabarArchivoCompleto(a->carpeta + r.key().toUtf8(), r->contenido))
+            ok = ArchivoProyecto::Archivar(a->carpeta, r.key());
+        if (ok.valor == ArchivoProyecto::Resultado::SIN_CONFIRMAR)
+            sin_confirmar->append(r.key());
         if (ok) {
             r = a->retenidos.erase(r);
             continue;

@@ -12,8 +12,9 @@
 //
 // Damaged: an archive whose last closing record fails (ArchivoProyecto::Revision::CIERRE_FALLIDO),
 // a marked one that ends before its closing record or inside its head, one that ends inside a
-// record name, or one without closing record whose last record a reader could not read to its
-// end. An archive whose closing record holds is sound whatever it contains, and so is a whole
+// record name, one holding 0x00 bytes for bytes lost (a file of zeros among them: read as cut
+// where they begin), or one without closing record whose last record a reader could not read
+// to its end. An archive whose closing record holds is sound whatever it contains, and so is a whole
 // one without closing record (written before they existed), whatever records it holds.
 //
 // What the message names ("could not be read"):
@@ -118,5 +119,7 @@ bool EliminarRetenido(ArchivoDanado* a, const QString& nombre);
 
 // Writes the backup of a held archive (once), then the writes held. False (with a log line) when
 // the backup could not be written: the archive then stays held and untouched. False too when a
-// write held could not be written: it stays held and its name is appended to `no_grabados`.
-bool ConservarArchivoDanado(ArchivoDanado* a, QStringList* no_grabados);
+// write held could not be written: it stays held and its name is appended to `no_grabados`. A
+// write held that is done but whose disk did not confirm it (ArchivoProyecto::Resultado::
+// SIN_CONFIRMAR) is written, and its name is appended to `sin_confirmar`.
+bool ConservarArchivoDanado(ArchivoDanado* a, QStringList* no_grabados, QStringList* sin_confirmar);

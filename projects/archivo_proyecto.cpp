@@ -1,5 +1,6 @@
 #include "projects/archivo_proyecto.h"
 
+#include "projects/sincronizar_carpeta.h"
 #include "shell/log.h"
 
 #include <QCryptographicHash>
@@ -22,8 +23,6 @@ const char kArchivo[] = "proyecto.dat";
 const char kTemporal[] = "proyecto.tmp";
 const char* const kCierre = ArchivoProyecto::kNombreCierre;
 const QByteArray kMarcaCierre(ArchivoProyecto::kMarcaCierre);
-// Trailing 0x00 bytes that no cut leaves (names are never empty).
-constexpr int kCerosFinales = 3;
 // Largest record read into memory.
 constexpr long long kMaxLeido = 256LL * 1024 * 1024;
 
@@ -383,24 +382,18 @@ bool Volcar(const Operacion& op, FILE* tmp, int* error)
     return false;
 }
 
-// Syncs the folder's entries, so that the rename is on the disk; 0 or the errno. A file
-// system that keeps no folder sync (EINVAL) is taken as synced.
+// Syncs the folder's entries, so that the rename is on the disk; 0 or the errno.
 int SincronizarCarpeta(const Operacion& op, const QByteArray& carpeta)
 {
     if (op.Simula(Fallo::SINCRONIZADO_CARPETA))
         return EIO;
-    const int fd = ::open(carpeta.constData(), O_RDONLY | O_DIRECTORY);
-    if (fd < 0)
-        return errno;
-    int error = ::fsync(fd) != 0 && errno != EINVAL ? errno : 0;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    return error;
+    return ::SincronizarCarpeta(carpeta);
 }
 
 // Flushes, syncs and closes "proyecto.tmp" (already filled) and renames it over
-// "proyecto.dat". On failure the temporary file is removed and "proyecto.dat" is untouched.
-bool Reemplazar(const Operacion& op, const Temporal& tmp, const QByteArray& carpeta)
+// "proyecto.dat". On failure the temporary file is removed and "proyecto.dat" is untouched; a
+// folder that cannot be synced after the rename leaves the new one in place, unconfirmed.
+ArchivoProyecto::Resultado Reemplazar(const Operacion& op, const Temporal& tmp, const QByteArray& carpeta)
 {
     const QByteArray ruta_tmp = carpeta + kTemporal;
     const QByteArray ruta_dat = carpeta + kArchivo;
@@ -431,9 +424,11 @@ bool Reemplazar(const Operacion& op, const Temporal& tmp, const QByteArray& carp
         return op.Error("no se pudo renombrar proyecto.tmp a", ruta_dat, error);
     }
     // "proyecto.dat" is the new one now; unless its folder's entry reached the disk the store
-    // is not told as done.
-    if ((error = SincronizarCarpeta(op, carpeta)) != 0)
-        return op.Error("no se pudo sincronizar la carpeta", carpeta, error);
+    // is done but not confirmed.
+    if ((error = SincronizarCarpeta(op, carpeta)) != 0) {
+        op.Error("no se pudo sincronizar la carpeta", carpeta, error);
+        return ArchivoProyecto::Resultado::SIN_CONFIRMAR;
+    }
     return true;
 }
 
@@ -588,7 +583,7 @@ bool ArchivoProyecto::Extraer(const QByteArray& carpeta, const QString& nombre, 
     return true;
 }
 
-bool ArchivoProyecto::Archivar(const QByteArray& carpeta, const QString& nombre, const FalloSimulado* fallo)
+ArchivoProyecto::Resultado ArchivoProyecto::Archivar(const QByteArray& carpeta, const QString& nombre, const FalloSimulado* fallo)
 {
     const Operacion op{"ArchivarEnProyecto", fallo};
     const QByteArray n = nombre.toUtf8();
@@ -677,17 +672,18 @@ bool ArchivoProyecto::Archivar(const QByteArray& carpeta, const QString& nombre,
             return op.Error("no se pudo leer", ruta_dat, EIO);
         return op.Error("no se pudo escribir", carpeta + kTemporal, error_escritura);
     }
-    if (!Reemplazar(op, tmp, carpeta))
+    const Resultado hecho = Reemplazar(op, tmp, carpeta);
+    if (!hecho)
         return false;
 
     // The record is stored; a loose file that cannot be deleted is only stale (the next
     // extraction replaces it).
     if (std::remove(ruta_suelto.constData()) != 0)
         op.Error("no se pudo borrar", ruta_suelto, errno);
-    return true;
+    return hecho;
 }
 
-bool ArchivoProyecto::Eliminar(const QByteArray& carpeta, const QString& nombre, const FalloSimulado* fallo)
+ArchivoProyecto::Resultado ArchivoProyecto::Eliminar(const QByteArray& carpeta, const QString& nombre, const FalloSimulado* fallo)
 {
     const Operacion op{"EliminarDeProyecto", fallo};
     const QByteArray n = nombre.toUtf8();
@@ -750,6 +746,9 @@ ArchivoProyecto::Revision ArchivoProyecto::Revisar(const QByteArray& bytes)
     int vistos = 0; // whole records so far, closing records among them
     bool registros_tras_cierre = false;
     QByteArray contenido_cierre;
+    // The first record with an empty name after the last closing record: no writer makes one,
+    // so 0x00 bytes stand there for bytes lost.
+    int vacio = -1;
     int i = bytes.indexOf('\0');
     while (i >= 0 && i < bytes.size()) {
         const int fin_nombre = bytes.indexOf('\0', i + 1);
@@ -767,27 +766,41 @@ ArchivoProyecto::Revision ArchivoProyecto::Revisar(const QByteArray& bytes)
             registros_antes = vistos;
             contenido_cierre = bytes.mid(fin_nombre + 1, siguiente - fin_nombre - 1);
             registros_tras_cierre = false;
+            vacio = -1;
         } else {
             registros_tras_cierre = inicio_cierre >= 0;
-            r.registros.append(QString::fromUtf8(nombre));
-            r.contenidos.append({fin_nombre + 1, siguiente});
+            if (nombre.isEmpty()) {
+                if (vacio < 0)
+                    vacio = i;
+            } else {
+                r.registros.append(QString::fromUtf8(nombre));
+                r.contenidos.append({fin_nombre + 1, siguiente});
+            }
         }
         ++vistos;
         i = siguiente;
     }
+    if (vacio >= 0) {
+        // The archive reads as cut where the 0x00 bytes around that name begin (a cut leaves at
+        // most two at its end: a name end, then a start mark); what follows them is kept apart.
+        int fin = vacio;
+        while (fin > 0 && bytes[fin - 1] == '\0')
+            --fin;
+        int fin_ceros = vacio;
+        while (fin_ceros < bytes.size() && bytes[fin_ceros] == '\0')
+            ++fin_ceros;
+        Revision cortada = Revisar(bytes.left(fin));
+        for (int k = 0; k < r.registros.size(); ++k)
+            if (r.contenidos[k].inicio > fin_ceros)
+                cortada.tras_ceros.append(r.registros[k]);
+        // A closing record that holds right before the zeros proves every record it follows.
+        if (cortada.cierre == Revision::SIN_CIERRE)
+            cortada.cierre = Revision::CIERRE_CORTADO;
+        return cortada;
+    }
     if (inicio_cierre < 0) {
-        if (!r.marcado)
-            return r;
-        // A cut leaves at most two 0x00 at the end (a name end, then a start mark): more stand
-        // for bytes lost, and the archive was cut where they begin.
-        if (bytes.endsWith(QByteArray(kCerosFinales, '\0'))) {
-            int fin = bytes.size();
-            while (fin > 0 && bytes[fin - 1] == '\0')
-                --fin;
-            r = Revisar(bytes.left(fin));
-            r.marcado = true;
-        }
-        r.cierre = Revision::CIERRE_CORTADO;
+        if (r.marcado)
+            r.cierre = Revision::CIERRE_CORTADO;
         return r;
     }
     // Whatever follows, the closing record answers for every byte before it.

@@ -15,6 +15,9 @@
 // Every operation returns true when it completed, including the cases where there is nothing
 // to do (record or loose file absent), and false after an I/O failure or a refused input; a
 // failure writes one line to the log and leaves the archive and the loose file as they were.
+// Archivar and Eliminar answer a Resultado, which reads as that bool: a store whose archive is
+// renamed in place but whose folder could not be synced is SIN_CONFIRMAR (true, with a log
+// line): it is done, and the disk did not confirm it.
 // The archive is only ever replaced by renaming a complete, flushed "proyecto.tmp" over it;
 // a store whose bytes did not all reach "proyecto.tmp" (any write, flush, sync or close
 // failed, the unchanged-record path included) fails.
@@ -29,6 +32,21 @@
 class ArchivoProyecto
 {
 public:
+    // What a store or a removal did; it reads as the bool of the other operations.
+    class Resultado
+    {
+    public:
+        enum Valor {
+            FALLO,
+            HECHO,
+            SIN_CONFIRMAR // the new archive is in place; the sync of its folder failed
+        };
+        Resultado(bool hecho) : valor(hecho ? HECHO : FALLO) {}
+        Resultado(Valor v) : valor(v) {}
+        operator bool() const { return valor != FALLO; }
+        Valor valor;
+    };
+
     // Failure injection for tests: makes one step of an operation fail as the file system
     // would. With `abandonar` the operation stops right there without any cleanup, as if the
     // process had been killed at that moment.
@@ -65,13 +83,13 @@ public:
     // Stores the loose file as record `nombre` (in place when present, appended otherwise)
     // and deletes the loose file. No loose file: nothing happens, returns true. Line ends
     // CR LF become 0x0A; a loose file holding a 0x00 byte is refused.
-    static bool Archivar(const QByteArray& carpeta, const QString& nombre,
-                         const FalloSimulado* fallo = nullptr);
+    static Resultado Archivar(const QByteArray& carpeta, const QString& nombre,
+                              const FalloSimulado* fallo = nullptr);
 
     // Removes the first record named `nombre`; the archive is not rewritten when absent.
     // A missing archive is created empty first.
-    static bool Eliminar(const QByteArray& carpeta, const QString& nombre,
-                         const FalloSimulado* fallo = nullptr);
+    static Resultado Eliminar(const QByteArray& carpeta, const QString& nombre,
+                              const FalloSimulado* fallo = nullptr);
 
     // Reads the content of record `nombre` into memory; writes nothing. `encontrado` tells
     // whether the archive holds the record; a missing archive holds none and answers true.
@@ -93,9 +111,10 @@ public:
     // included: it was cut inside them). A marked archive is whole only when its last closing
     // record is whole, matches every byte before it and ends the archive; an unmarked one
     // without closing record is of a program without closing records (or a file cut before its
-    // first record): its soundness rests on its records reading whole. A marked archive without
-    // closing record that ends in three or more 0x00 bytes (a zeroed tail: a cut leaves at most
-    // two) is read as cut where they begin.
+    // first record): its soundness rests on its records reading whole. A record with an empty
+    // name, which no writer makes, stands for 0x00 bytes where others were lost (a zeroed tail,
+    // a zeroed block, a file of zeros): unless a closing record that holds follows it, the
+    // archive, marked or not, is read as cut where those 0x00 bytes begin.
     struct Revision
     {
         enum Cierre {
@@ -106,7 +125,9 @@ public:
             CIERRE_FALLIDO, // the last closing record does not match (a byte changed, or its
                             // content cut short), whatever follows it
             CIERRE_CORTADO  // a marked archive ends before its closing record, or inside its
-                            // head (a cut head whose bytes begin the closing record's name)
+                            // head (a cut head whose bytes begin the closing record's name);
+                            // or any archive holds 0x00 bytes for bytes lost where nothing
+                            // proves it whole up to them
         };
         bool marcado = false;
         Cierre cierre = SIN_CIERRE;
@@ -120,6 +141,9 @@ public:
         QVector<Tramo> contenidos;
         bool cabecera_cortada = false;
         QByteArray nombre_cortado;    // the bytes of a name cut off by the end
+        // The names of records after 0x00 bytes that stand for bytes lost: readable, but nothing
+        // proves them whole; they are left out of `registros`.
+        QStringList tras_ceros;
     };
     static Revision Revisar(const QByteArray& bytes);
 };

@@ -187,11 +187,13 @@ bool LeerPoligonal(const QByteArray& texto, ArchivoPoligonal* p, QByteArray* avi
         else if (!(l.Real(&p->semilargo_panoramica) && p->semilargo_panoramica > 0.0f))
             p->semilargo_panoramica = p->semilargo[0];
     }
-    // The segment indexes the polygon: it must name points that exist.
+    // The segment indexes the polygon: it must name points that exist, and from two points on
+    // a point and the next one (the section takes its direction from them).
     const int ultimo = p->ctd_ptos > 0 ? p->ctd_ptos - 1 : 0;
-    if (segmento[0] < 0 || segmento[0] > ultimo || segmento[1] < 0 || segmento[1] > ultimo) {
+    const bool fuera = segmento[0] < 0 || segmento[0] > ultimo || segmento[1] < 0 || segmento[1] > ultimo;
+    if (fuera || (p->ctd_ptos >= 2 && segmento[1] != segmento[0] + 1)) {
         av.Anotar("segmento " + QByteArray::number(segmento[0]) + " " + QByteArray::number(segmento[1]) +
-                  " fuera del poligono");
+                  (fuera ? " fuera del poligono" : " sin puntos consecutivos"));
         segmento[0] = 0;
         segmento[1] = p->ctd_ptos >= 2 ? 1 : 0;
     }

@@ -136,7 +136,7 @@ bool LeerFichaCarpeta(const QByteArray& carpeta, QByteArray* texto, QByteArray* 
     return true;
 }
 
-IndiceArmado ArmarIndiceProyectos(const QString& carpeta_datos, const QByteArray& cabecera)
+IndiceArmado ArmarIndiceProyectos(const QString& carpeta_datos, const QByteArray& cabecera, const QByteArray& danado)
 {
     IndiceArmado r;
     r.texto = cabecera + '\n';
@@ -150,14 +150,25 @@ IndiceArmado ArmarIndiceProyectos(const QString& carpeta_datos, const QByteArray
         QByteArray ficha;
         QByteArray motivo;
         const QByteArray carpeta = RutaOchoBits(it.filePath() + QLatin1Char('/'));
-        if (!LeerFichaCarpeta(carpeta, &ficha, &motivo) || ficha.isEmpty()) {
+        QString paciente;
+        if (LeerFichaCarpeta(carpeta, &ficha, &motivo) && !ficha.isEmpty()) {
+            r.texto += LineaIndice(ficha, nombre) + '\n';
+            paciente = LineasFicha(ficha, 3)[2].trimmed();
+        } else if (motivo == MOTIVO_ARCHIVO_SIN_FICHA) {
+            // The project is there, its archive damaged: the user is shown it as such, and
+            // opening it names what was lost.
+            r.omitidas << "Proyecto danado " + carpeta + ": " + motivo;
+            const QString texto = QString::fromUtf8(danado);
+            r.texto += (CampoIndice(nombre) + QStringLiteral(",,,") + CampoIndice(texto) + QStringLiteral(",,,")).toUtf8()
+                       + '\n';
+            paciente = texto.trimmed();
+        } else {
             r.omitidas << "Proyecto omitido " + carpeta + ": " + (motivo.isEmpty() ? QByteArray("ficha.txt vacia") : motivo);
             continue;
         }
-        r.texto += LineaIndice(ficha, nombre) + '\n';
         if (r.ctd_proyectos++ == 0) {
             r.primer_codigo = nombre;
-            r.primer_nombre = LineasFicha(ficha, 3)[2].trimmed();
+            r.primer_nombre = paciente;
         }
     }
     return r;

@@ -38,16 +38,19 @@ QByteArray LineaIndice(const QByteArray& ficha, const QString& carpeta);
 
 // The index text built from the data folder `carpeta_datos` ("<base>/datos"): the header line
 // `cabecera` and a line for each folder whose name is a project code and whose record reads
-// non-empty, in listing order. Records are read in place; nothing is written.
+// non-empty, in listing order. A packed project whose archive holds no record (damaged: see
+// MOTIVO_ARCHIVO_SIN_FICHA) is listed too, its folder name and `danado` (UTF-8) as its patient
+// name, the other fields empty. Records are read in place; nothing is written.
 struct IndiceArmado {
     QByteArray texto;
     int ctd_proyectos = 0;
     QString primer_codigo;   // folder name of the first project listed
     QString primer_nombre;   // its patient name, trimmed
-    // One log line for each folder named by a code that is passed over: its path and why.
+    // One log line for each folder named by a code whose record cannot be read: its path and
+    // why, and whether it is passed over or listed as damaged.
     QList<QByteArray> omitidas;
 };
-IndiceArmado ArmarIndiceProyectos(const QString& carpeta_datos, const QByteArray& cabecera);
+IndiceArmado ArmarIndiceProyectos(const QString& carpeta_datos, const QByteArray& cabecera, const QByteArray& danado);
 
 // The project record of the folder `carpeta` (8-bit, ending with "/"): the archive's record
 // when the project is packed and holds one, the loose file otherwise. Writes nothing. When it

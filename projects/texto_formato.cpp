@@ -1,5 +1,6 @@
 #include "projects/texto_formato.h"
 
+#include "projects/sincronizar_carpeta.h"
 #include "shell/log.h"
 
 #include <algorithm>
@@ -322,9 +323,14 @@ bool GrabarArchivoSeguro(const QByteArray& ruta, const std::function<bool(Sumide
     ok = std::fclose(f) == 0 && ok && !Simula(fallo, FalloGrabacion::VOLCADO);
     if (ok)
         ok = !Simula(fallo, FalloGrabacion::RENOMBRE) && std::rename(temporal.constData(), ruta.constData()) == 0;
-    if (!ok)
+    if (!ok) {
         std::remove(temporal.constData());
-    return ok;
+        return false;
+    }
+    // The new name reaches the disk with its folder.
+    const int barra = ruta.lastIndexOf('/');
+    const QByteArray carpeta = barra < 0 ? QByteArray(".") : barra == 0 ? QByteArray("/") : ruta.left(barra);
+    return !Simula(fallo, FalloGrabacion::SINCRONIZADO_CARPETA) && SincronizarCarpeta(carpeta) == 0;
 }
 
 bool ExisteArchivo(const QByteArray& ruta)

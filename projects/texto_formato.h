@@ -83,8 +83,9 @@ void RegistrarAviso(const QByteArray& aviso);
 // Reads the whole file; false when it cannot be opened or read.
 bool LeerArchivoCompleto(const QByteArray& ruta, QByteArray* contenido);
 // Replaces the file with `contenido`: the bytes go to ruta + ".tmp", are flushed and synced,
-// and the temporary file is renamed over `ruta`. On any failure the old file stays as it was,
-// the temporary file is removed and the result is false.
+// and the temporary file is renamed over `ruta`, and its folder synced. On any failure before
+// the rename the old file stays as it was, the temporary file is removed and the result is
+// false; a folder that cannot be synced after it gives false with the new file in place.
 bool GrabarArchivoCompleto(const QByteArray& ruta, const QByteArray& contenido);
 
 // Where a streamed file's bytes go; false when they could not be taken.
@@ -103,7 +104,8 @@ struct FalloGrabacion
         CREAR,     // create the temporary file
         ESCRITURA, // a write once `tras_bytes` bytes are in the temporary file
         VOLCADO,   // flush / sync / close
-        RENOMBRE   // rename over the file
+        RENOMBRE,  // rename over the file
+        SINCRONIZADO_CARPETA // the sync of the file's folder after the rename
     };
     Punto punto = NINGUNO;
     long long tras_bytes = 0;
@@ -111,8 +113,9 @@ struct FalloGrabacion
 
 // The same safe replacement for a file too large to hold in memory: `producir` writes the
 // content into the sink and returns false to abandon it (or when the sink refused bytes).
-// Temporary ruta + ".tmp", flush, fsync, rename; any failure removes the temporary file, leaves
-// the old file as it was and returns false.
+// Temporary ruta + ".tmp", flush, fsync, rename, sync of the folder; any failure up to the
+// rename removes the temporary file, leaves the old file as it was and returns false. A folder
+// that cannot be synced after the rename also returns false, with the new file in place.
 bool GrabarArchivoSeguro(const QByteArray& ruta, const std::function<bool(SumideroBytes&)>& producir,
                          const FalloGrabacion* fallo = nullptr);
 // Whether a file of that path exists (readable or not).

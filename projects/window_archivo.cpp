@@ -25,7 +25,7 @@ bool Window::ArchivarEnProyecto(const QString& nombre)
         return true;
     if (archivo_danado.Retiene(carpeta_proyecto))
         return ArchivarRetenido(&archivo_danado, nombre);
-    return ArchivoProyecto::Archivar(carpeta_proyecto, nombre);
+    return AnotarSinConfirmar(nombre, ArchivoProyecto::Archivar(carpeta_proyecto, nombre));
 }
 
 bool Window::EliminarDeProyecto(const QString& nombre)
@@ -34,7 +34,24 @@ bool Window::EliminarDeProyecto(const QString& nombre)
         return true;
     if (archivo_danado.Retiene(carpeta_proyecto))
         return EliminarRetenido(&archivo_danado, nombre);
-    return ArchivoProyecto::Eliminar(carpeta_proyecto, nombre);
+    return AnotarSinConfirmar(nombre, ArchivoProyecto::Eliminar(carpeta_proyecto, nombre));
+}
+
+bool Window::AnotarSinConfirmar(const QString& nombre, ArchivoProyecto::Resultado r)
+{
+    // Done: the record is in the archive, though the disk did not confirm it.
+    if (r.valor == ArchivoProyecto::Resultado::SIN_CONFIRMAR && !registros_sin_confirmar.contains(nombre))
+        registros_sin_confirmar.append(nombre);
+    return r;
+}
+
+void Window::AvisarSinConfirmar()
+{
+    if (registros_sin_confirmar.isEmpty())
+        return;
+    const QString archivo = QString::fromLatin1(carpeta_proyecto) + QStringLiteral("proyecto.dat");
+    MostrarMensaje(textos[149], textos[634].arg(archivo, registros_sin_confirmar.join(QStringLiteral(", "))));
+    registros_sin_confirmar.clear();
 }
 
 bool Window::ExisteProyectoDat()
@@ -64,7 +81,7 @@ bool Window::ConservarArchivoProyecto(QStringList* no_grabados)
 {
     if (!proyecto_empaquetado || !archivo_danado.Retiene(carpeta_proyecto))
         return true;
-    if (::ConservarArchivoDanado(&archivo_danado, no_grabados))
+    if (::ConservarArchivoDanado(&archivo_danado, no_grabados, &registros_sin_confirmar))
         return true;
     if (!archivo_danado.copia_hecha)
         MostrarMensaje(textos[555], textos[558].arg(archivo_danado.copia));

@@ -67,7 +67,7 @@ void Window::onAddAbrirProyecto()
     // The index goes to a temporary file that replaces the old one once complete.
     const QString ruta = carpeta_base + QLatin1String(kIndice);
     const IndiceArmado indice =
-        ArmarIndiceProyectos(carpeta_base + QStringLiteral("/datos"), textos[117].toLocal8Bit());
+        ArmarIndiceProyectos(carpeta_base + QStringLiteral("/datos"), textos[117].toLocal8Bit(), textos[633].toUtf8());
     for (const QByteArray& linea : indice.omitidas)
         EscribirLog(linea.constData());
     QSaveFile archivo(ruta);

@@ -23,6 +23,7 @@
 #include "projects/formatos_planificacion.h"
 #include "projects/formatos_marcas.h"
 #include "projects/archivo_danado.h"
+#include "projects/archivo_proyecto.h"
 
 class MainWindow;
 class Mensaje;
@@ -142,6 +143,12 @@ public:
     // Once a damaged project is loaded: no step shows done and no guide is drawn on records lost.
     void AjustarAlArchivoDanado();
     void AvisarArchivoDanado();
+    // Records stored or removed whose archive is in place but whose folder the disk did not
+    // confirm (ArchivoProyecto::Resultado::SIN_CONFIRMAR): such a store counts as done, and
+    // AvisarSinConfirmar says so, naming them, once.
+    QStringList registros_sin_confirmar;
+    bool AnotarSinConfirmar(const QString& nombre, ArchivoProyecto::Resultado r);
+    void AvisarSinConfirmar();
 
     // --- projects: installation and settings (projects/window_instalacion.cpp) ---
     bool LeerInstalacion();

@@ -65,6 +65,7 @@ bool Window::GrabarProyecto()
     if (!ConservarArchivoProyecto(&no_grabados)) {
         if (!no_grabados.isEmpty())
             MostrarMensaje(textos[149], TextoArchivosNoGrabados(textos[44], no_grabados));
+        AvisarSinConfirmar();
         return false;
     }
     // The STL's progress dialog lets events through: no user slot may start meanwhile.
@@ -109,8 +110,11 @@ bool Window::GrabarProyecto()
 
     if (!no_grabados.isEmpty()) {
         MostrarMensaje(textos[149], TextoArchivosNoGrabados(textos[44], no_grabados));
+        AvisarSinConfirmar();
         return false;
     }
+    // Saved, though the disk may not have confirmed every record: that is told, not hidden.
+    AvisarSinConfirmar();
     ProyectoModificado(false);
     // An out-of-date guide is not exported: the user is told it must be built again.
     MostrarEstado(guia_creada && guia_desactualizada ? textos[552] : textos[551]);

@@ -17,6 +17,7 @@
 // file). A refused or unwritable entry's contents are still consumed, so the following entries
 // stay in step.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -219,7 +220,8 @@ int AbrirCarpetaEntrada(const std::string& nombre, std::string& base)
 
 // Writes each entry as a file under its name. The contents go to a temporary file in the
 // entry's folder, renamed over the name once complete, so that an entry that fails leaves a
-// file of that name as it was; a file replaced keeps its permission bits. The folder is
+// file of that name as it was; a file replaced keeps its permission bits. The folder is synced
+// after the rename: an entry whose folder cannot be synced is written but fails. The folder is
 // reached without following links, and the temporary file and the rename stay in it.
 class DestinoArchivos : public Destino
 {
@@ -275,6 +277,10 @@ public:
         f_ = nullptr;
         if (!ok)
             ::unlinkat(carpeta_, temporal_.c_str(), 0);
+        // The new name reaches the disk with its folder; a file system without folder sync
+        // (EINVAL) has nothing more to do. The entry is in place either way, but unconfirmed.
+        if (ok && SincronizarCarpeta(carpeta_) != 0 && errno != EINVAL)
+            ok = false;
         CerrarCarpeta();
         return ok;
     }
@@ -285,6 +291,10 @@ public:
         ::unlinkat(carpeta_, temporal_.c_str(), 0);
         CerrarCarpeta();
     }
+
+protected:
+    // fsync(2) of the entry's folder; tests replace it.
+    virtual int SincronizarCarpeta(int carpeta) { return ::fsync(carpeta); }
 
 private:
     void CerrarCarpeta()

@@ -364,8 +364,9 @@ private slots:
         QVERIFY(EscribirSTL(Entrada(m), s));
     }
 
-    // The file replaced through a temporary file: any failure leaves the old file as it was
-    // and no temporary file; no triangle leaves the file untouched.
+    // The file replaced through a temporary file: any failure before the rename leaves the old
+    // file as it was, and every failure leaves no temporary file; no triangle leaves the file
+    // untouched.
     void grabacion_data()
     {
         QTest::addColumn<int>("punto");
@@ -381,6 +382,8 @@ private slots:
         QTest::newRow("last byte") << int(FalloGrabacion::ESCRITURA) << -1LL << false << false;
         QTest::newRow("flush") << int(FalloGrabacion::VOLCADO) << 0LL << false << false;
         QTest::newRow("rename") << int(FalloGrabacion::RENOMBRE) << 0LL << false << false;
+        // The new file is in place, but its folder's entry is not known to be on the disk.
+        QTest::newRow("folder sync") << int(FalloGrabacion::SINCRONIZADO_CARPETA) << 0LL << false << false;
     }
     void grabacion()
     {
@@ -403,7 +406,8 @@ private slots:
         f.punto = FalloGrabacion::Punto(punto);
         f.tras_bytes = tras < 0 ? nuevo.size() - 1 : tras;
         QCOMPARE(GrabarArchivoSTL(ruta, e, nullptr, nullptr, &f), ok);
-        QCOMPARE(dir.leer(QStringLiteral("guia_quirurgica.stl")), ok && !vacia ? nuevo : viejo);
+        const bool renombrado = ok || f.punto == FalloGrabacion::SINCRONIZADO_CARPETA;
+        QCOMPARE(dir.leer(QStringLiteral("guia_quirurgica.stl")), renombrado && !vacia ? nuevo : viejo);
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("guia_quirurgica.stl.tmp"))));
     }
 

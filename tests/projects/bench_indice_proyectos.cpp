@@ -98,13 +98,13 @@ private slots:
         const QByteArray cabecera = "Project code, Date of Creation, Identification code, Last / First Name, "
                                     "Date of birth, CD, DB";
         // Warm-up of both, then three alternating timed runs each.
-        QCOMPARE(ArmarIndiceProyectos(datos, cabecera).ctd_proyectos, kProyectos);
+        QCOMPARE(ArmarIndiceProyectos(datos, cabecera, "Danado").ctd_proyectos, kProyectos);
         QCOMPARE(LecturaSimple(datos), total);
         double ms_indice = 1e300, ms_lectura = 1e300;
         QElapsedTimer reloj;
         for (int vez = 0; vez < 3; ++vez) {
             reloj.start();
-            const IndiceArmado r = ArmarIndiceProyectos(datos, cabecera);
+            const IndiceArmado r = ArmarIndiceProyectos(datos, cabecera, "Danado");
             ms_indice = std::min(ms_indice, reloj.nsecsElapsed() / 1e6);
             QCOMPARE(r.ctd_proyectos, kProyectos);
             reloj.start();

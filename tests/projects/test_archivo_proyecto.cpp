@@ -436,6 +436,33 @@ private slots:
         QTest::newRow("zeroed tail") << ceros << int(R::CIERRE_CORTADO) << QStringList{"ficha.txt"};
         QTest::newRow("cut after an empty record's start mark")
             << Z("con cierre\n\0a\0\0") << int(R::CIERRE_CORTADO) << QStringList{"a"};
+        // Zeros where a crashed file system lost bytes: no writer makes the empty names they
+        // form, so the archive, marked or not, is cut where they begin, unless a closing record
+        // that holds follows them.
+        QTest::newRow("152 zeros") << QByteArray(152, '\0') << int(R::CIERRE_CORTADO) << QStringList();
+        QTest::newRow("4096 zeros") << QByteArray(4096, '\0') << int(R::CIERRE_CORTADO) << QStringList();
+        QTest::newRow("151 zeros") << QByteArray(151, '\0') << int(R::CIERRE_CORTADO) << QStringList();
+        for (const int desde : {5, 6}) {
+            QByteArray marca_cortada = sano;
+            marca_cortada.replace(desde, sano.size() - desde, QByteArray(sano.size() - desde, '\0'));
+            QTest::newRow(qPrintable(QString("zeroed from byte %1 of the mark").arg(desde)))
+                << marca_cortada << int(R::CIERRE_CORTADO) << QStringList();
+        }
+        const QByteArray antiguo = Z("\0ficha.txt\0Ana\n\0BH.txt\0" "1\n");
+        QTest::newRow("older archive, zeroed tail") << antiguo + QByteArray(6, '\0') << int(R::CIERRE_CORTADO) << dos;
+        QTest::newRow("older archive, an empty record at the end") << antiguo + Z("\0\0") << int(R::CIERRE_CORTADO)
+                                                                   << dos;
+        // Records after a zeroed block are kept apart (BH.txt here).
+        QTest::newRow("older archive, a zeroed block")
+            << Z("\0ficha.txt\0An") + QByteArray(6, '\0') + Z("\0BH.txt\0" "1\n") << int(R::CIERRE_CORTADO)
+            << QStringList{"ficha.txt"};
+        QTest::newRow("zeros after the closing record") << sano + QByteArray(6, '\0') << int(R::CIERRE_VALIDO) << dos;
+        QTest::newRow("zeros after records stored after the closing record")
+            << sano + Z("\0c\0C") + QByteArray(6, '\0') << int(R::CIERRE_CORTADO) << QStringList{"ficha.txt", "BH.txt", "c"};
+        // Kept from a damaged archive by a later store: the closing record proves them.
+        QTest::newRow("a zeroed block under a closing record")
+            << Cerrado(Z("\0ficha.txt\0An") + QByteArray(6, '\0') + Z("\0BH.txt\0" "1\n"), 5) << int(R::CIERRE_VALIDO)
+            << dos;
     }
     void revisar()
     {
@@ -450,7 +477,7 @@ private slots:
         QByteArray leido;
         bool hallado = false;
         QVERIFY(ArchivoProyecto::Leer(carpeta, QStringLiteral("BH.txt"), &leido, &hallado));
-        QCOMPARE(hallado, registros.contains("BH.txt"));
+        QCOMPARE(hallado, registros.contains("BH.txt") || r.tras_ceros.contains("BH.txt"));
         if (cierre == ArchivoProyecto::Revision::CIERRE_VALIDO)
             QCOMPARE(leido, QByteArray("1\n"));
     }
@@ -536,6 +563,19 @@ private slots:
         ceros.replace(desde, ceros.size() - desde, QByteArray(ceros.size() - desde, '\0'));
         QTest::newRow("zeroed tail") << ceros << true << QStringList(arco_y_grabar.mid(1)) << QString()
                                      << QStringList(arco_y_grabar.mid(2)) << QStringList();
+        // Files of zeros, and zeros in an older archive: cut where the zeros begin, with what
+        // every project holds; records after a zeroed block are there.
+        QTest::newRow("152 zeros") << QByteArray(152, '\0') << true << siempre << QString() << siempre << QStringList();
+        QTest::newRow("4096 zeros") << QByteArray(4096, '\0') << true << siempre << QString() << siempre
+                                    << QStringList();
+        QTest::newRow("zeroed into the mark") << QByteArray("con c") + QByteArray(146, '\0') << true << siempre
+                                              << QString() << siempre << QStringList();
+        QTest::newRow("older, zeroed tail") << Z("\0ficha.txt\0F\0BH.txt\0" "0\n0\n0\n") + QByteArray(8, '\0') << true
+                                            << QStringList{"BH.txt", "limites.txt"} << QString()
+                                            << QStringList{"limites.txt"} << QStringList();
+        QTest::newRow("older, a zeroed block")
+            << Z("\0ficha.txt\0F") + QByteArray(4, '\0') + Z("\0BH.txt\0" "0\n\0limites.txt\0L") << true
+            << QStringList{"ficha.txt"} << QString() << QStringList() << QStringList();
 
         // A complement loaded (its volume in the folder): its folder and frame, also without the
         // step flags; the coupling's records only the flags can tell.
@@ -658,8 +698,9 @@ private slots:
 
         // The backup cannot be written: nothing changes.
         QStringList no_grabados;
+        QStringList sin_confirmar;
         QVERIFY(QDir().mkpath(Ruta(QStringLiteral("proyecto.dat.copia2.tmp"))));
-        QVERIFY(!ConservarArchivoDanado(&a, &no_grabados));
+        QVERIFY(!ConservarArchivoDanado(&a, &no_grabados, &sin_confirmar));
         QVERIFY(no_grabados.isEmpty());
         QVERIFY(a.Retiene(carpeta));
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), cortado);
@@ -668,7 +709,7 @@ private slots:
         // A record held cannot be written (a folder stands in its temporary file's place): the
         // others are, and it stays held.
         QVERIFY(QDir().mkpath(Ruta(QStringLiteral("nuevo.txt.tmp"))));
-        QVERIFY(!ConservarArchivoDanado(&a, &no_grabados));
+        QVERIFY(!ConservarArchivoDanado(&a, &no_grabados, &sin_confirmar));
         QCOMPARE(no_grabados, QStringList({"nuevo.txt"}));
         QVERIFY(a.Retiene(carpeta));
         QCOMPARE(a.retenidos.keys(), QStringList({"nuevo.txt"}));
@@ -677,7 +718,7 @@ private slots:
         QVERIFY(QDir().rmdir(Ruta(QStringLiteral("nuevo.txt.tmp"))));
 
         no_grabados.clear();
-        QVERIFY(ConservarArchivoDanado(&a, &no_grabados));
+        QVERIFY(ConservarArchivoDanado(&a, &no_grabados, &sin_confirmar));
         QVERIFY(no_grabados.isEmpty());
         QVERIFY(!a.Retiene(carpeta));
         QCOMPARE(Leer(QStringLiteral("proyecto.dat.copia2")), cortado);
@@ -965,8 +1006,8 @@ private slots:
         QCOMPARE(Leer(QStringLiteral("a")), QByteArray("B"));
     }
 
-    // A folder sync that fails after the rename: the store is not told as done, the loose
-    // file stays, and the next store finds its record in place and takes the loose file away.
+    // A folder sync that fails after the rename: the store or removal is done, in place, and
+    // answered apart as not confirmed by the disk, with a log line.
     void falloAlSincronizarCarpeta()
     {
         Escribir(QStringLiteral("proyecto.dat"), Z("\0a\0A"));
@@ -974,13 +1015,17 @@ private slots:
         Fallo f;
         f.punto = Fallo::SINCRONIZADO_CARPETA;
         const int lineas = LineasLog();
-        QVERIFY(!ArchivoProyecto::Archivar(carpeta, QStringLiteral("a"), &f));
+        const ArchivoProyecto::Resultado r = ArchivoProyecto::Archivar(carpeta, QStringLiteral("a"), &f);
+        QCOMPARE(int(r.valor), int(ArchivoProyecto::Resultado::SIN_CONFIRMAR));
+        QVERIFY(r);
         QCOMPARE(LineasLog(), lineas + 1);
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Cerrado(Z("\0a\0B"), 1));
-        QCOMPARE(Leer(QStringLiteral("a")), QByteArray("B"));
-        QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
-        QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("a")));
         QVERIFY(!Existe(QStringLiteral("a")));
+        QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
+        const ArchivoProyecto::Resultado e = ArchivoProyecto::Eliminar(carpeta, QStringLiteral("a"), &f);
+        QCOMPARE(int(e.valor), int(ArchivoProyecto::Resultado::SIN_CONFIRMAR));
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Cerrado(QByteArray("con cierre\n"), 0));
+        QCOMPARE(int(ArchivoProyecto::Archivar(carpeta, QStringLiteral("a")).valor), int(ArchivoProyecto::Resultado::HECHO));
     }
 
     // A failed extraction leaves no partial loose file that a later store would take for the

@@ -311,6 +311,51 @@ private slots:
         QCOMPARE(p.segmento[1], 1);
     }
 
+    // The section segment names a point of the polygon and the next one; any other pair reads
+    // as (0, 1), or (0, 0) below two points, and the record as not read whole.
+    void segmento_de_seccion_data()
+    {
+        QTest::addColumn<QByteArray>("puntos");
+        QTest::addColumn<QByteArray>("segmento");
+        QTest::addColumn<int>("leido0");
+        QTest::addColumn<int>("leido1");
+        QTest::addColumn<QByteArray>("aviso");
+        const QByteArray cuatro = "4\n0 0 1 1 2 1 3 0 \n";
+        const QByteArray uno = "1\n0 0 \n";
+        QTest::newRow("consecutive") << cuatro << QByteArray("2 3") << 2 << 3 << QByteArray();
+        QTest::newRow("not consecutive") << cuatro << QByteArray("0 3") << 0 << 1
+                                         << QByteArray("poligonal.def: segmento 0 3 sin puntos consecutivos");
+        QTest::newRow("reversed") << cuatro << QByteArray("2 1") << 0 << 1
+                                  << QByteArray("poligonal.def: segmento 2 1 sin puntos consecutivos");
+        QTest::newRow("one point twice") << cuatro << QByteArray("2 2") << 0 << 1
+                                         << QByteArray("poligonal.def: segmento 2 2 sin puntos consecutivos");
+        QTest::newRow("beyond the polygon") << cuatro << QByteArray("3 4") << 0 << 1
+                                            << QByteArray("poligonal.def: segmento 3 4 fuera del poligono");
+        QTest::newRow("one point") << uno << QByteArray("0 0") << 0 << 0 << QByteArray();
+        QTest::newRow("one point, a segment") << uno << QByteArray("0 1") << 0 << 0
+                                              << QByteArray("poligonal.def: segmento 0 1 fuera del poligono");
+    }
+    void segmento_de_seccion()
+    {
+        QFETCH(QByteArray, puntos);
+        QFETCH(QByteArray, segmento);
+        QFETCH(int, leido0);
+        QFETCH(int, leido1);
+        QFETCH(QByteArray, aviso);
+        ArchivoPoligonal p;
+        QByteArray visto;
+        int no_leidas = -2;
+        const bool entero = LeerPoligonal(puntos + "0.5 0.5 \n0 0 \n1 1 \n0.2 0.2 \n" + segmento + " \n0.2 \n", &p, &visto,
+                                          &no_leidas);
+        QCOMPARE(entero, aviso.isEmpty());
+        QCOMPARE(visto, aviso);
+        QCOMPARE(p.segmento[0], leido0);
+        QCOMPARE(p.segmento[1], leido1);
+        // Every point is kept: what was lost is the section's place on the arch.
+        QCOMPARE(p.ctd_ptos, puntos.left(1).toInt());
+        QCOMPARE(no_leidas, 0);
+    }
+
     // A count of 1000: every record the file holds is read and at most the bound is kept.
     void cantidades_de_1000()
     {

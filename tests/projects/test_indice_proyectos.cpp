@@ -432,23 +432,29 @@ private slots:
         QVERIFY(Grabar(carpeta("56") + "ficha.txt", QByteArray()));
         QVERIFY(Grabar(carpeta("57") + "proyecto.dat", Archivo({{"ficha.txt", ""}, {"otro.txt", "x"}})));
         QVERIFY(Grabar(carpeta("58") + "proyecto.dat", Archivo({{"limites.txt", "1"}})));
+        // Archives of zeros, as a crashed file system leaves them: damaged, listed as such.
+        QVERIFY(Grabar(carpeta("59") + "proyecto.dat", QByteArray(152, '\0')));
+        QVERIFY(Grabar(carpeta("60") + "proyecto.dat", QByteArray("con c") + QByteArray(4091, '\0')));
         QVERIFY(Grabar(datos + QStringLiteral("/99"), ficha("99", "A FILE")));
 
-        const IndiceArmado r = ArmarIndiceProyectos(datos, "H1,H2");
+        const IndiceArmado r = ArmarIndiceProyectos(datos, "H1,H2", "Damaged, Project");
         QVector<QByteArray> lineas = QVector<QByteArray>::fromList(r.texto.split('\n'));
         QCOMPARE(lineas.takeFirst(), QByteArray("H1,H2"));
         QCOMPARE(lineas.takeLast(), QByteArray());
-        QCOMPARE(r.ctd_proyectos, 4);
-        QCOMPARE(lineas.size(), 4);
+        QCOMPARE(r.ctd_proyectos, 7);
+        QCOMPARE(lineas.size(), 7);
         // Each folder named by a code that is passed over is named for the log, with why.
         QStringList omitidas;
         for (const QByteArray& l : r.omitidas)
             omitidas << QString::fromLocal8Bit(l);
         omitidas.sort();
         const QString omitida = QStringLiteral("Proyecto omitido ") + datos + QLatin1Char('/');
-        QCOMPARE(omitidas, (QStringList{omitida + "55/: sin ficha.txt", omitida + "56/: ficha.txt vacia",
-                                        omitida + "57/: ficha.txt vacia",
-                                        omitida + "58/: proyecto.dat danado: no contiene ficha.txt"}));
+        const QString danada = QStringLiteral("Proyecto danado ") + datos + QLatin1Char('/');
+        QCOMPARE(omitidas, (QStringList{danada + "58/: proyecto.dat danado: no contiene ficha.txt",
+                                        danada + "59/: proyecto.dat danado: no contiene ficha.txt",
+                                        danada + "60/: proyecto.dat danado: no contiene ficha.txt",
+                                        omitida + "55/: sin ficha.txt", omitida + "56/: ficha.txt vacia",
+                                        omitida + "57/: ficha.txt vacia"}));
         // Listing order is the file system's: the first line gives the first project.
         QCOMPARE(QString::fromUtf8(lineas[0].left(lineas[0].indexOf(','))), r.primer_codigo);
         const QByteArray tras_codigo = lineas[0].mid(lineas[0].indexOf(','));
@@ -458,7 +464,15 @@ private slots:
         const QByteArray resto = ",02/01/2024,ID7,";
         const QByteArray fechas = ",15/06/1980,20240102,19800615";
         QCOMPARE(lineas, QVector<QByteArray>({"0007" + resto + "TERCERO CIRO" + fechas, "12" + resto + "SEGUNDO  BEA" + fechas,
-                                              "3" + resto + "PRIMERO ANA" + fechas, "40" + resto + "SUELTO DAN" + fechas}));
+                                              "3" + resto + "PRIMERO ANA" + fechas, "40" + resto + "SUELTO DAN" + fechas,
+                                              "58,,,Damaged  Project,,,", "59,,,Damaged  Project,,,",
+                                              "60,,,Damaged  Project,,,"}));
+        // The browser shows them as any other, by their code.
+        const IndiceLeido leido = LeerIndice(r.texto);
+        bool visto = false;
+        for (const QStringList& fila : leido.filas)
+            visto = visto || (fila.value(0).trimmed() == QStringLiteral("59") && fila.value(3) == QStringLiteral("Damaged Project"));
+        QVERIFY(visto);
 
         for (auto it = archivos.cbegin(); it != archivos.cend(); ++it) {
             QCOMPARE(LeerBytes(it.key() + "proyecto.dat"), it.value());
@@ -471,7 +485,7 @@ private slots:
         QVERIFY(!QFile::exists(datos + QStringLiteral("/55/proyecto.dat")));
 
         // No data folder, or no project: the header alone.
-        const IndiceArmado vacio = ArmarIndiceProyectos(base.path() + QStringLiteral("/nada"), "H");
+        const IndiceArmado vacio = ArmarIndiceProyectos(base.path() + QStringLiteral("/nada"), "H", "Damaged Project");
         QCOMPARE(vacio.texto, QByteArray("H\n"));
         QCOMPARE(vacio.ctd_proyectos, 0);
         QVERIFY(vacio.primer_codigo.isEmpty());

@@ -47,6 +47,7 @@ const QByteArray kImplante = "0.100000 -0.200000 0.300000 \n0.000000 0.000000 1.
 enum Dano {
     DAT_TRUNCADO,
     DAT_ILEGIBLE,
+    DAT_CEROS,
     DIM_TEXTO,
     DIM_IMPOSIBLE,
     SF_CORTO,
@@ -194,6 +195,7 @@ private slots:
         const QByteArray log_dat = "proyecto.dat: proyecto.dat danado: no contiene ficha.txt";
         QTest::newRow("proyecto.dat truncado") << DAT_TRUNCADO << 45 << 501 << dat << log_dat << QString();
         QTest::newRow("proyecto.dat ilegible") << DAT_ILEGIBLE << 45 << 501 << dat << log_dat << QString();
+        QTest::newRow("proyecto.dat de ceros") << DAT_CEROS << 45 << 501 << dat << log_dat << QString();
         QTest::newRow("sisodo.dim con texto") << DIM_TEXTO << 60 << 502 << QStringList{"sisodo.dim"}
                                               << QByteArray("sisodo.dim: faltan filas") << QString();
         QTest::newRow("sisodo.dim imposible") << DIM_IMPOSIBLE << 60 << 503
@@ -242,6 +244,7 @@ private slots:
             QVERIFY(Grabar(c.Archivo(), bytes.replace('\0', '#')));
             break;
         }
+        case DAT_CEROS: QVERIFY(Grabar(c.Archivo(), QByteArray(4096, '\0'))); break;
         case DIM_TEXTO: QVERIFY(Grabar(c.carpeta + QStringLiteral("/sisodo.dim"), "filas 64 40\n")); break;
         case DIM_IMPOSIBLE: QVERIFY(Grabar(c.carpeta + QStringLiteral("/sisodo.dim"), "0 64 40\n")); break;
         case SF_CORTO: QVERIFY(Grabar(c.carpeta + QStringLiteral("/sisodo.sf"), QByteArray(1000, '\x40'))); break;
@@ -254,13 +257,15 @@ private slots:
         }
         if (!registro.isEmpty())
             QVERIFY(c.Registrar(registro, original));
-        if (dano == DAT_TRUNCADO || dano == DAT_ILEGIBLE) {
-            // The browser finds no project and tells in the log which folder it passed over.
+        if (dano == DAT_TRUNCADO || dano == DAT_ILEGIBLE || dano == DAT_CEROS) {
+            // The browser lists the project as damaged and, the only one, opens it: the opening
+            // names the damage. The log tells which folder it found damaged.
             RespondedorMensajes busqueda;
-            busqueda.responder(1);
+            busqueda.responder(1, 2);
             w->accion_abrir_proyecto->trigger();
-            QCOMPARE(busqueda.textos.value(0), w->textos[119].simplified());
-            QVERIFY(c.Log().contains("Proyecto omitido " + QFile::encodeName(c.carpeta) +
+            QCOMPARE(busqueda.textos.value(0), Visto(w->textos[501].arg(c.Archivo())));
+            QCOMPARE(busqueda.textos.value(1), w->textos[120].simplified());
+            QVERIFY(c.Log().contains("Proyecto danado " + QFile::encodeName(c.carpeta) +
                                      "/: proyecto.dat danado: no contiene ficha.txt"));
         }
         const QByteArray log_antes = c.Log();
@@ -283,7 +288,7 @@ private slots:
         const QByteArray nuevo_log = c.Log().mid(log_antes.size());
         QVERIFY2(nuevo_log.contains(log), nuevo_log.constData());
 
-        if (dano == DAT_TRUNCADO || dano == DAT_ILEGIBLE) {
+        if (dano == DAT_TRUNCADO || dano == DAT_ILEGIBLE || dano == DAT_CEROS) {
             // The opening fails as such.
             QCOMPARE(mensajes.textos.value(1), w->textos[120].simplified());
             QCOMPARE(w->estado_aplicacion, 0);

@@ -80,7 +80,7 @@ struct DestinoMemoria : desarchivar::Destino
     void Descartar() override { abierto = false; }
 };
 
-int DesarchivarEnMemoria(const QByteArray& paquete, DestinoMemoria& destino)
+int DesarchivarEnMemoria(const QByteArray& paquete, desarchivar::Destino& destino)
 {
     std::FILE* f = std::tmpfile();
     if (!f)
@@ -91,6 +91,32 @@ int DesarchivarEnMemoria(const QByteArray& paquete, DestinoMemoria& destino)
     std::fclose(f);
     return estado;
 }
+
+// The files written as the program writes them, with the folder sync answering `error`
+// (0: synced); notes what each sync found under the entry's name.
+struct DestinoSincronizado : desarchivar::DestinoArchivos
+{
+    int error = 0;
+    QStringList vistos; // "name|contents" of the entry at each folder sync
+    std::string nombre;
+
+    using DestinoArchivos::DestinoArchivos;
+    bool Crear(const std::string& n) override
+    {
+        nombre = n;
+        return DestinoArchivos::Crear(n);
+    }
+    int SincronizarCarpeta(int carpeta) override
+    {
+        QFile f(QString::fromStdString(nombre));
+        vistos << QString::fromStdString(nombre) + '|'
+                      + (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QStringLiteral("(none)"));
+        if (error == 0)
+            return DestinoArchivos::SincronizarCarpeta(carpeta);
+        errno = error;
+        return -1;
+    }
+};
 
 } // namespace
 
@@ -464,6 +490,33 @@ private slots:
         d.falla_entrada = 0;
         QCOMPARE(DesarchivarEnMemoria(Paquete({{"a", QByteArray(200000, 'a')}, {"b", "bbb"}}), d), 3);
         QCOMPARE(d.escritas, (Lista{{"b", "bbb"}}));
+    }
+
+    // Each entry's folder is synced once its name is in place; a folder that cannot be synced
+    // fails the entry (it stays written), one without folder sync (EINVAL) passes.
+    void sincronizaCarpeta_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("estado");
+        QTest::newRow("synced") << 0 << 0;
+        QTest::newRow("I/O error") << int(EIO) << 3;
+        QTest::newRow("no folder sync") << int(EINVAL) << 0;
+    }
+    void sincronizaCarpeta()
+    {
+        QFETCH(int, error);
+        QFETCH(int, estado);
+        QVERIFY(QDir(trabajo).mkpath(QStringLiteral("sub")));
+        const QString anterior = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(trabajo));
+        DestinoSincronizado d("paquete-inexistente.dat");
+        d.error = error;
+        const int r = DesarchivarEnMemoria(Paquete({{"a.txt", "abc"}, {"sub/b.txt", "de"}}), d);
+        QVERIFY(QDir::setCurrent(anterior));
+        QCOMPARE(r, estado);
+        QCOMPARE(d.vistos, (QStringList{"a.txt|abc", "sub/b.txt|de"}));
+        QCOMPARE(Archivos(), (QStringList{"a.txt|abc", "sub/b.txt|de"}));
+        QVERIFY(NadaFuera());
     }
 
     // Random and mutated archives through the unpacking routine.
