@@ -563,6 +563,9 @@ void DescartarTemporal(const Temporal& tmp, const QByteArray& carpeta, bool cons
 // A rewrite staged in a transaction: the bytes go to memory in place of "proyecto.tmp".
 class Memoria
 {
+    char* datos_ = nullptr;
+    size_t tamano_ = 0;
+
 public:
     // Opens the memory stream only when `abrir` (a store in a transaction).
     explicit Memoria(bool abrir) : f(abrir ? open_memstream(&datos_, &tamano_) : nullptr) {}
@@ -595,10 +598,6 @@ public:
     }
 
     FILE* f;
-
-private:
-    char* datos_ = nullptr;
-    size_t tamano_ = 0;
 };
 
 } // namespace
