@@ -4,20 +4,49 @@
 #include "shell/log.h"
 
 #include <QCryptographicHash>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QPair>
+#include <QSet>
 #include <QVector>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <fcntl.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+// The archive of a transaction's folder as the stores so far leave it.
+struct ArchivoProyecto::Transaccion::Estado
+{
+    QByteArray carpeta;
+    bool cargado = false;     // `bytes` read from the archive
+    bool existe = false;      // an archive stands (read, created or written)
+    bool cambiado = false;    // `bytes` differ from the archive's
+    bool crear_vacio = false; // a missing archive is created empty
+    QByteArray bytes;
+    QSet<QByteArray> sueltos; // loose files stored, deleted once written
+};
+
 namespace {
 
 using Fallo = ArchivoProyecto::FalloSimulado;
+using Estado = ArchivoProyecto::Transaccion::Estado;
+
+// The open transactions, by folder.
+QMutex mutex_transacciones;
+QHash<QByteArray, Estado*> transacciones;
+
+Estado* TransaccionDe(const QByteArray& carpeta)
+{
+    QMutexLocker bloqueo(&mutex_transacciones);
+    return transacciones.value(carpeta, nullptr);
+}
 
 const char kArchivo[] = "proyecto.dat";
 const char kTemporal[] = "proyecto.tmp";
@@ -297,9 +326,60 @@ FILE* AbrirArchivo(const Operacion& op, const QByteArray& ruta)
     return std::fopen(ruta.constData(), "rb");
 }
 
-// Creates an empty archive when none exists (never truncates one).
-bool CrearArchivoVacio(const Operacion& op, const QByteArray& ruta)
+// Reads the archive into the transaction once; false (errno set) when it cannot be read.
+bool Cargar(const Operacion& op, const QByteArray& ruta, Estado* tx)
 {
+    if (tx->cargado)
+        return true;
+    FILE* f = AbrirArchivo(op, ruta);
+    if (!f) {
+        if (errno != ENOENT)
+            return false;
+        tx->cargado = true;
+        return true;
+    }
+    QByteArray bytes;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        bytes.append(buf, static_cast<int>(n));
+    const bool error = std::ferror(f) != 0;
+    std::fclose(f);
+    if (error) {
+        errno = EIO;
+        return false;
+    }
+    tx->bytes = bytes;
+    tx->existe = true;
+    tx->cargado = true;
+    return true;
+}
+
+// Opens the archive as a transaction leaves it (the archive itself without one).
+FILE* AbrirArchivo(const Operacion& op, const QByteArray& ruta, Estado* tx)
+{
+    if (!tx)
+        return AbrirArchivo(op, ruta);
+    if (!Cargar(op, ruta, tx))
+        return nullptr;
+    // An empty archive reads as a missing one: neither holds a record.
+    if (!tx->existe || tx->bytes.isEmpty()) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    errno = 0;
+    return fmemopen(tx->bytes.data(), static_cast<size_t>(tx->bytes.size()), "r");
+}
+
+// Creates an empty archive when none exists (never truncates one); in a transaction, at its
+// confirmation.
+bool CrearArchivoVacio(const Operacion& op, const QByteArray& ruta, Estado* tx = nullptr)
+{
+    if (tx) {
+        tx->crear_vacio = true;
+        tx->existe = true;
+        return true;
+    }
     FILE* f = std::fopen(ruta.constData(), "ab");
     if (!f)
         return op.Error("no se pudo crear", ruta, errno);
@@ -475,12 +555,111 @@ void DescartarTemporal(const Temporal& tmp, const QByteArray& carpeta, bool cons
         std::remove((carpeta + kTemporal).constData());
 }
 
+// A rewrite staged in a transaction: the bytes go to memory in place of "proyecto.tmp".
+class Memoria
+{
+    char* datos_ = nullptr;
+    size_t tamano_ = 0;
+
+public:
+    // Opens the memory stream only when `abrir` (a store in a transaction).
+    explicit Memoria(bool abrir) : f(abrir ? open_memstream(&datos_, &tamano_) : nullptr) {}
+    ~Memoria()
+    {
+        if (f)
+            std::fclose(f);
+        std::free(datos_);
+    }
+    Memoria(const Memoria&) = delete;
+    Memoria& operator=(const Memoria&) = delete;
+
+    // The transaction's archive becomes the bytes written; the loose file `suelto` (when not
+    // empty) is deleted once they are written.
+    bool Preparar(const Operacion& op, Estado* tx, const QByteArray& suelto)
+    {
+        const int cerrado = std::fclose(f);
+        f = nullptr;
+        if (cerrado != 0)
+            return op.Error("sin memoria para", tx->carpeta + kArchivo, errno);
+        const QByteArray bytes(datos_, static_cast<int>(tamano_));
+        if (bytes != tx->bytes || !tx->existe) {
+            tx->bytes = bytes;
+            tx->cambiado = true;
+        }
+        tx->existe = true;
+        if (!suelto.isEmpty())
+            tx->sueltos.insert(suelto);
+        return true;
+    }
+
+    FILE* f;
+};
+
 } // namespace
+
+ArchivoProyecto::Transaccion::Transaccion(const QByteArray& carpeta)
+{
+    QMutexLocker bloqueo(&mutex_transacciones);
+    if (transacciones.contains(carpeta))
+        return;
+    estado_ = new Estado;
+    estado_->carpeta = carpeta;
+    transacciones.insert(carpeta, estado_);
+}
+
+ArchivoProyecto::Transaccion::~Transaccion()
+{
+    if (!estado_)
+        return;
+    QMutexLocker bloqueo(&mutex_transacciones);
+    transacciones.remove(estado_->carpeta);
+    delete estado_;
+}
+
+ArchivoProyecto::Resultado ArchivoProyecto::Transaccion::Confirmar(const FalloSimulado* fallo)
+{
+    if (!estado_)
+        return true;
+    {
+        QMutexLocker bloqueo(&mutex_transacciones);
+        transacciones.remove(estado_->carpeta);
+    }
+    const std::unique_ptr<Estado> tx(estado_);
+    estado_ = nullptr;
+    const Operacion op{"ConfirmarEnProyecto", fallo};
+    const QByteArray& carpeta = tx->carpeta;
+    Resultado hecho = true;
+    if (tx->cambiado) {
+        const Temporal tmp = CrearTemporal(op, carpeta);
+        if (!tmp.f)
+            return false;
+        Escritor w(tmp.f, op);
+        if (!w.Escribir(tx->bytes)) {
+            DescartarTemporal(tmp, carpeta, op.Abandonada());
+            if (op.Abandonada())
+                return false;
+            return op.Error("no se pudo escribir", carpeta + kTemporal, w.error());
+        }
+        hecho = Reemplazar(op, tmp, carpeta);
+        if (!hecho)
+            return false;
+    } else if (tx->crear_vacio && !CrearArchivoVacio(op, carpeta + kArchivo)) {
+        return false;
+    }
+    // The records are stored; a loose file that cannot be deleted is only stale.
+    for (const QByteArray& suelto : tx->sueltos)
+        if (std::remove(suelto.constData()) != 0 && errno != ENOENT)
+            op.Error("no se pudo borrar", suelto, errno);
+    return hecho;
+}
 
 bool ArchivoProyecto::Existe(const QByteArray& carpeta)
 {
     if (carpeta.isEmpty() || carpeta.contains('\0'))
         return false;
+    if (const Estado* tx = TransaccionDe(carpeta))
+        if (tx->existe)
+            return true;
     FILE* f = std::fopen((carpeta + kArchivo).constData(), "rb");
     if (!f)
         return false;
@@ -497,7 +676,7 @@ bool ArchivoProyecto::Leer(const QByteArray& carpeta, const QString& nombre, QBy
     if (!Validar(op, carpeta, n))
         return false;
     const QByteArray ruta_dat = carpeta + kArchivo;
-    FILE* dat = AbrirArchivo(op, ruta_dat);
+    FILE* dat = AbrirArchivo(op, ruta_dat, TransaccionDe(carpeta));
     if (!dat)
         return errno == ENOENT ? true : op.Error("no se pudo abrir", ruta_dat, errno);
     Ubicacion u;
@@ -530,13 +709,14 @@ bool ArchivoProyecto::Extraer(const QByteArray& carpeta, const QString& nombre, 
         return false;
     const QByteArray ruta_dat = carpeta + kArchivo;
     const QByteArray ruta_suelto = carpeta + n;
+    Estado* tx = TransaccionDe(carpeta);
 
-    FILE* dat = AbrirArchivo(op, ruta_dat);
+    FILE* dat = AbrirArchivo(op, ruta_dat, tx);
     if (!dat) {
         if (errno != ENOENT)
             return op.Error("no se pudo abrir", ruta_dat, errno);
         // A new packed project: its archive starts empty and holds no record yet.
-        return CrearArchivoVacio(op, ruta_dat);
+        return CrearArchivoVacio(op, ruta_dat, tx);
     }
     Ubicacion u;
     if (!Escanear(dat, n, u)) {
@@ -548,6 +728,9 @@ bool ArchivoProyecto::Extraer(const QByteArray& carpeta, const QString& nombre, 
         std::fclose(dat);
         return true;
     }
+    // The loose file is the caller's again: the confirmation leaves it.
+    if (tx)
+        tx->sueltos.remove(ruta_suelto);
 
     // Text mode: on this platform a line end is the single 0x0A of the stored content.
     FILE* suelto = std::fopen(ruta_suelto.constData(), "w");
@@ -585,7 +768,8 @@ bool ArchivoProyecto::Extraer(const QByteArray& carpeta, const QString& nombre, 
 
 ArchivoProyecto::Resultado ArchivoProyecto::Archivar(const QByteArray& carpeta, const QString& nombre, const FalloSimulado* fallo)
 {
-    const Operacion op{"ArchivarEnProyecto", fallo};
+    Estado* tx = TransaccionDe(carpeta);
+    const Operacion op{"ArchivarEnProyecto", tx ? nullptr : fallo};
     const QByteArray n = nombre.toUtf8();
     if (!Validar(op, carpeta, n))
         return false;
@@ -601,7 +785,7 @@ ArchivoProyecto::Resultado ArchivoProyecto::Archivar(const QByteArray& carpeta, 
 
     // A missing archive counts as empty; the rename below creates it.
     Ubicacion u;
-    FILE* dat = AbrirArchivo(op, ruta_dat);
+    FILE* dat = AbrirArchivo(op, ruta_dat, tx);
     if (!dat && errno != ENOENT) {
         const int error = errno;
         std::fclose(suelto);
@@ -614,7 +798,12 @@ ArchivoProyecto::Resultado ArchivoProyecto::Archivar(const QByteArray& carpeta, 
         return op.Error("no se pudo leer", ruta_dat, error);
     }
 
-    const Temporal tmp = CrearTemporal(op, carpeta);
+    Memoria memoria(tx != nullptr);
+    Temporal tmp;
+    if (!tx)
+        tmp = CrearTemporal(op, carpeta);
+    else if (!(tmp.f = memoria.f))
+        op.Error("sin memoria para", ruta_dat, errno);
     if (!tmp.f) {
         if (dat)
             std::fclose(dat);
@@ -646,13 +835,15 @@ ArchivoProyecto::Resultado ArchivoProyecto::Archivar(const QByteArray& carpeta, 
     ok = ok && w.EscribirCierre();
     int error_escritura = w.error();
     // Every byte is in the file before it is compared with the archive or renamed over it.
-    ok = ok && Volcar(op, tmp.f, &error_escritura);
+    ok = ok && (tx || Volcar(op, tmp.f, &error_escritura));
     // A record put back as it was (a text read through the bracket) would write the archive
     // as it is: the archive stays untouched, without the flushes to disk and the rename.
-    const bool sin_cambios = ok && dat && MismosBytes(tmp.f, dat);
+    const bool sin_cambios = ok && dat && !tx && MismosBytes(tmp.f, dat);
     if (dat)
         std::fclose(dat);
     std::fclose(suelto);
+    if (ok && tx)
+        return memoria.Preparar(op, tx, ruta_suelto);
     if (sin_cambios) {
         DescartarTemporal(tmp, carpeta, false);
         if (std::remove(ruta_suelto.constData()) != 0)
@@ -661,7 +852,8 @@ ArchivoProyecto::Resultado ArchivoProyecto::Archivar(const QByteArray& carpeta, 
     }
 
     if (!ok) {
-        DescartarTemporal(tmp, carpeta, op.Abandonada());
+        if (!tx)
+            DescartarTemporal(tmp, carpeta, op.Abandonada());
         if (op.Abandonada())
             return false;
         if (rs == SUELTO_CERO)
@@ -670,7 +862,7 @@ ArchivoProyecto::Resultado ArchivoProyecto::Archivar(const QByteArray& carpeta, 
             return op.Error("no se pudo leer", ruta_suelto, EIO);
         if (error_lectura)
             return op.Error("no se pudo leer", ruta_dat, EIO);
-        return op.Error("no se pudo escribir", carpeta + kTemporal, error_escritura);
+        return op.Error("no se pudo escribir", tx ? ruta_dat : carpeta + kTemporal, error_escritura);
     }
     const Resultado hecho = Reemplazar(op, tmp, carpeta);
     if (!hecho)
@@ -685,17 +877,18 @@ ArchivoProyecto::Resultado ArchivoProyecto::Archivar(const QByteArray& carpeta, 
 
 ArchivoProyecto::Resultado ArchivoProyecto::Eliminar(const QByteArray& carpeta, const QString& nombre, const FalloSimulado* fallo)
 {
-    const Operacion op{"EliminarDeProyecto", fallo};
+    Estado* tx = TransaccionDe(carpeta);
+    const Operacion op{"EliminarDeProyecto", tx ? nullptr : fallo};
     const QByteArray n = nombre.toUtf8();
     if (!Validar(op, carpeta, n))
         return false;
     const QByteArray ruta_dat = carpeta + kArchivo;
 
-    FILE* dat = AbrirArchivo(op, ruta_dat);
+    FILE* dat = AbrirArchivo(op, ruta_dat, tx);
     if (!dat) {
         if (errno != ENOENT)
             return op.Error("no se pudo abrir", ruta_dat, errno);
-        return CrearArchivoVacio(op, ruta_dat);
+        return CrearArchivoVacio(op, ruta_dat, tx);
     }
     Ubicacion u;
     if (!Escanear(dat, n, u) || std::fseek(dat, 0, SEEK_SET) != 0) {
@@ -708,7 +901,12 @@ ArchivoProyecto::Resultado ArchivoProyecto::Eliminar(const QByteArray& carpeta, 
         return true;
     }
 
-    const Temporal tmp = CrearTemporal(op, carpeta);
+    Memoria memoria(tx != nullptr);
+    Temporal tmp;
+    if (!tx)
+        tmp = CrearTemporal(op, carpeta);
+    else if (!(tmp.f = memoria.f))
+        op.Error("sin memoria para", ruta_dat, errno);
     if (!tmp.f) {
         std::fclose(dat);
         return false;
@@ -720,12 +918,15 @@ ArchivoProyecto::Resultado ArchivoProyecto::Eliminar(const QByteArray& carpeta, 
                     && CopiarTramo(dat, w, u, u.fin_contenido, u.FinRegistros(), error_lectura)
                     && w.EscribirCierre();
     std::fclose(dat);
+    if (ok && tx)
+        return memoria.Preparar(op, tx, QByteArray());
     if (!ok) {
-        DescartarTemporal(tmp, carpeta, op.Abandonada());
+        if (!tx)
+            DescartarTemporal(tmp, carpeta, op.Abandonada());
         if (op.Abandonada())
             return false;
         return error_lectura ? op.Error("no se pudo leer", ruta_dat, EIO)
-                             : op.Error("no se pudo escribir", carpeta + kTemporal, w.error());
+                             : op.Error("no se pudo escribir", tx ? ruta_dat : carpeta + kTemporal, w.error());
     }
     return Reemplazar(op, tmp, carpeta);
 }

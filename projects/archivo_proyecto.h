@@ -74,6 +74,34 @@ public:
         bool abandonar = false;
     };
 
+    // One user action that changes several records, written as one rewrite of the archive.
+    // While it lasts, Archivar and Eliminar on `carpeta` change a copy of the archive held in
+    // memory (reading the loose file as they do outside it), and Leer, Extraer and Existe see
+    // that copy. Confirmar writes the copy once ("proyecto.tmp", sync, rename, folder sync) and
+    // then deletes the loose files stored. Destroyed without Confirmar, or when Confirmar fails,
+    // nothing is written and the loose files stay as they were. A transaction begun on a folder
+    // that already has one joins it: its Confirmar writes nothing, the outer one writes. Inside a
+    // transaction the failure given to Archivar or Eliminar is not used: their write happens at
+    // Confirmar, which takes its own.
+    class Transaccion
+    {
+    public:
+        explicit Transaccion(const QByteArray& carpeta);
+        ~Transaccion();
+        Transaccion(const Transaccion&) = delete;
+        Transaccion& operator=(const Transaccion&) = delete;
+
+        // Writes every staged change; true when there was nothing to write, and always true in a
+        // joined transaction; SIN_CONFIRMAR when the archive is in place but its folder could not
+        // be synced. The transaction ends: later stores write the archive at once.
+        Resultado Confirmar(const FalloSimulado* fallo = nullptr);
+
+        struct Estado;
+
+    private:
+        Estado* estado_ = nullptr; // null when joined, or once ended
+    };
+
     // Writes the content of record `nombre` as the loose file (replacing it). No record:
     // writes nothing, leaves an existing loose file untouched and returns true. A missing
     // archive is created empty first.

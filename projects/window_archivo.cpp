@@ -88,6 +88,11 @@ bool Window::ConservarArchivoProyecto(QStringList* no_grabados)
     return false;
 }
 
+bool Window::ConfirmarEnProyecto(ArchivoProyecto::Transaccion* t)
+{
+    return AnotarSinConfirmar(QStringLiteral("proyecto.dat"), t->Confirmar(fallo_archivo_proyecto));
+}
+
 bool Window::HayArchivoDanado() const
 {
     return proyecto_empaquetado && archivo_danado.Danado() && archivo_danado.carpeta == carpeta_proyecto;

@@ -16,6 +16,7 @@
 #include "projects/tomografia.h"
 #include "projects/texto_formato.h"
 #include "registration/importar_protesis.h"
+#include "shell/aviso_no_grabados.h"
 #include "shell/log.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
@@ -283,7 +284,8 @@ bool Window::armar_ImagenesOk()
                 MostrarMensaje(textos[53], textos[215]);
         }
 
-        // Every earlier coupling result goes.
+        // Every earlier coupling result goes, all together.
+        ArchivoProyecto::Transaccion transaccion(carpeta_proyecto);
         BorrarTransformaciones();
         AnularTransformaciones();
         for (const char* nombre : {"marcas_tm.txt", "marcas_tp.txt", "marcas_acople_tm.txt"}) {
@@ -295,6 +297,8 @@ bool Window::armar_ImagenesOk()
             if (ExisteArchivo(ruta))
                 BorrarArchivo(ruta);
         }
+        if (!ConfirmarEnProyecto(&transaccion))
+            MostrarMensaje(textos[53], TextoArchivosNoGrabados(textos[44], {QStringLiteral("proyecto.dat")}));
         marcas_paciente = MarcasAcople();
         marcas_elemento = MarcasAcople();
         marcando_paciente = false;

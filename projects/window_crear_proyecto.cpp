@@ -120,8 +120,10 @@ bool Window::crear_Proyecto()
         carpeta_proyecto = staging;
     };
 
-    // 4. The new folder becomes the project's; it records where the series came from.
+    // 4. The new folder becomes the project's; it records where the series came from. Its
+    // records are written together once the volume is.
     carpeta_proyecto = proyecto;
+    ArchivoProyecto::Transaccion transaccion(proyecto);
     if (campo_carpeta_dicom)
         GrabarTextoProyecto("ruta_tomografia.txt", campo_carpeta_dicom->text().toUtf8());
 
@@ -250,6 +252,11 @@ bool Window::crear_Proyecto()
         case Fallo::grande: MostrarMensaje(textos[444], textos[483]); break;
         case Fallo::ninguno: break;
         }
+        deshacer();
+        return false;
+    }
+    if (!ConfirmarEnProyecto(&transaccion)) {
+        MostrarMensaje(textos[59], ConRuta(textos[58], QString::fromLatin1(proyecto + "proyecto.dat")));
         deshacer();
         return false;
     }

@@ -162,6 +162,8 @@ void Window::AnularTransformaciones()
 
 void Window::BorrarTransformaciones()
 {
+    // Both go together, or neither.
+    ArchivoProyecto::Transaccion transaccion(carpeta_proyecto);
     for (const char* nombre : {"trt.txt", "trt_1.txt"}) {
         if (proyecto_empaquetado) {
             EliminarDeProyecto(QString::fromLatin1(nombre));
@@ -181,4 +183,6 @@ void Window::BorrarTransformaciones()
             Anular(std::strcmp(nombre, "trt.txt") == 0 ? glWidgetPrincipal->transformacion_acople
                                                        : glWidgetPrincipal->transformacion_acople_1);
     }
+    // A failure is in the log; the records stay as they were, both.
+    ConfirmarEnProyecto(&transaccion);
 }

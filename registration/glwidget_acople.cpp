@@ -256,11 +256,15 @@ int GLWidget::AcoplarProtesis(int modo)
     w->MostrarMensaje(w->textos[227], TextoReporteAcople(w->textos, CTD_TEXTOS, n, ctd_pareja, errores, angulos,
                                                          w->tamano_voxel_mm));
     const QByteArray trt_1 = EscribirTransformacion(ajuste, w->rotacion_volumen);
+    // Both transforms are written together, or neither.
     const char* fallido = nullptr;
+    ArchivoProyecto::Transaccion transaccion(w->carpeta_proyecto);
     if (!w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(transformacion_acople, w->rotacion_volumen)))
         fallido = "trt.txt";
     else if (!w->GrabarTextoProyecto("trt_1.txt", trt_1))
         fallido = "trt_1.txt";
+    else if (!w->ConfirmarEnProyecto(&transaccion))
+        fallido = "proyecto.dat";
     if (fallido) {
         w->AnularTransformaciones();
         return rechazar(w->textos[53], (ingles ? QStringLiteral("Cannot save file ") : QStringLiteral("No se pudo grabar el archivo ")) +

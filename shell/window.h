@@ -138,6 +138,11 @@ public:
     // False after a message when the backup could not be written, or with the records held
     // that could not be written appended to `no_grabados`.
     bool ConservarArchivoProyecto(QStringList* no_grabados);
+    // Writes the records one action staged in `t` (begun on carpeta_proyecto) as one write of
+    // the archive; false after a failure, which the caller tells.
+    bool ConfirmarEnProyecto(ArchivoProyecto::Transaccion* t);
+    // Tests: the failure injected into every confirmation.
+    const ArchivoProyecto::FalloSimulado* fallo_archivo_proyecto = nullptr;
     // The open project's archive is damaged (and was found so at its opening).
     bool HayArchivoDanado() const;
     // Once a damaged project is loaded: no step shows done and no guide is drawn on records lost.

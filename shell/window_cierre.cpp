@@ -59,15 +59,23 @@ bool Window::GrabarProyecto()
     // area-of-interest views of a project being created).
     if (!HayProyectoAbierto() || carpeta_proyecto.isEmpty())
         return false;
-    // A damaged archive is kept as it was found, and the writes held since are written, before
-    // anything else is written to it.
-    QStringList no_grabados;
-    if (!ConservarArchivoProyecto(&no_grabados)) {
-        if (!no_grabados.isEmpty())
-            MostrarMensaje(textos[149], TextoArchivosNoGrabados(textos[44], no_grabados));
+    // Every record of the save is written together, in one write of the archive: a save that
+    // fails leaves the project as it was last saved.
+    ArchivoProyecto::Transaccion transaccion(carpeta_proyecto);
+    // The writes held from a damaged archive stay held until they reach it.
+    const QMap<QString, ArchivoDanado::Retenido> retenidos = archivo_danado.retenidos;
+    auto sin_grabar = [&](const QString& texto) {
+        archivo_danado.retenidos = retenidos;
+        if (!texto.isEmpty())
+            MostrarMensaje(textos[149], texto);
         AvisarSinConfirmar();
         return false;
-    }
+    };
+    // A damaged archive is kept as it was found, and the writes held since are staged, before
+    // anything else.
+    QStringList no_grabados;
+    if (!ConservarArchivoProyecto(&no_grabados))
+        return sin_grabar(no_grabados.isEmpty() ? QString() : textos[626].arg(no_grabados.join(QStringLiteral(", "))));
     // The STL's progress dialog lets events through: no user slot may start meanwhile.
     const QScopedValueRollback<bool> guardando(ocupado, true);
     ComprobarVigenciaGuia();
@@ -99,17 +107,27 @@ bool Window::GrabarProyecto()
         {QStringLiteral("medidas.def"), [&] { return principal->GuardarMedidas(); }},
         {QStringLiteral("planificacion.txt"), [&] { return principal->GuardarPlanificacion(); }},
         {QStringLiteral("BH.txt"), [&] { return GrabarBH(); }},
-        {QStringLiteral("guia_quirurgica.stl"), [&] { return GrabarGuiaQuirurgica(); }},
     };
     for (const Escritura& e : escrituras)
         if (!e.grabar())
             no_grabados << e.archivo;
     GrabarArchivosPreferencias(&no_grabados);
+    // The program's preferences file is no record of the project: it does not stop the save.
+    QStringList fuera_del_archivo;
+    const QString preferencias = QStringLiteral("preferencias.txt");
+    if (no_grabados.removeAll(preferencias) > 0)
+        fuera_del_archivo << preferencias;
+    if (!no_grabados.isEmpty())
+        return sin_grabar(TextoArchivosNoGrabados(textos[625], no_grabados));
+    if (!ConfirmarEnProyecto(&transaccion))
+        return sin_grabar(textos[627].arg(QString::fromLocal8Bit(carpeta_proyecto) + QStringLiteral("proyecto.dat")));
+    // The guide's files beside the archive, written once its records are.
+    if (!GrabarGuiaQuirurgica())
+        fuera_del_archivo << QStringLiteral("guia_quirurgica.stl");
     if (!principal->GuardarSuavizado())
-        no_grabados << QStringLiteral("sisodo.def");
-
-    if (!no_grabados.isEmpty()) {
-        MostrarMensaje(textos[149], TextoArchivosNoGrabados(textos[44], no_grabados));
+        fuera_del_archivo << QStringLiteral("sisodo.def");
+    if (!fuera_del_archivo.isEmpty()) {
+        MostrarMensaje(textos[149], TextoArchivosNoGrabados(textos[44], fuera_del_archivo));
         AvisarSinConfirmar();
         return false;
     }

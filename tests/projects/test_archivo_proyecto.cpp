@@ -1049,6 +1049,183 @@ private slots:
         QVERIFY(!Existe(QStringLiteral("a")));
     }
 
+    // One action's stores in a transaction: replacing, appending, storing the same record
+    // again, removing, removing an absent record. Until Confirmar the archive and the loose files
+    // are untouched while Leer and Extraer see the changes; Confirmar leaves the bytes the same
+    // stores one by one would, as the model writes them, and deletes the loose files stored.
+    void transaccion_data()
+    {
+        QTest::addColumn<QByteArray>("antes");
+        QTest::newRow("closed archive") << Cerrado(Z("\0a\0A\0b\0BBB\0c\0C"), 3);
+        QTest::newRow("old archive, leading bytes, cut head") << Z("pre\0a\0A\r\n\0b\0BBB\0c\0C\0cor");
+        QTest::newRow("no archive") << QByteArray();
+    }
+    void transaccion()
+    {
+        QFETCH(QByteArray, antes);
+        if (!antes.isNull())
+            Escribir(QStringLiteral("proyecto.dat"), antes);
+        // The expected bytes: the model applying each store in turn.
+        QByteArray esperado = antes;
+        auto archivado = [&](const QByteArray& n, const QByteArray& c) { esperado = Modelo::Analizar(esperado).Archivado(n, TextoALF(c)); };
+        auto eliminado = [&](const QByteArray& n) { esperado = Modelo::Analizar(esperado).Eliminado(n); };
+        {
+            ArchivoProyecto::Transaccion t(carpeta);
+            Escribir(QStringLiteral("b"), "nuevo\r\nB\n");
+            QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("b")));
+            archivado("b", "nuevo\r\nB\n");
+            Escribir(QStringLiteral("d"), "D1");
+            QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("d")));
+            archivado("d", "D1");
+            QVERIFY(ArchivoProyecto::Extraer(carpeta, QStringLiteral("d")));
+            QCOMPARE(Leer(QStringLiteral("d")), QByteArray("D1"));
+            Escribir(QStringLiteral("d"), "D2\n");
+            QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("d")));
+            archivado("d", "D2\n");
+            QVERIFY(ArchivoProyecto::Eliminar(carpeta, QStringLiteral("c")));
+            eliminado("c");
+            QVERIFY(ArchivoProyecto::Eliminar(carpeta, QStringLiteral("ausente")));
+            QByteArray leido;
+            bool hallado = false;
+            QVERIFY(ArchivoProyecto::Leer(carpeta, QStringLiteral("b"), &leido, &hallado));
+            QVERIFY(hallado);
+            QCOMPARE(leido, QByteArray("nuevo\nB\n"));
+            QVERIFY(ArchivoProyecto::Leer(carpeta, QStringLiteral("c"), &leido, &hallado));
+            QVERIFY(!hallado);
+            QVERIFY(ArchivoProyecto::Existe(carpeta));
+            QCOMPARE(Leer(QStringLiteral("proyecto.dat")), antes.isNull() ? QByteArray("<ausente>") : antes);
+            QCOMPARE(Leer(QStringLiteral("b")), QByteArray("nuevo\r\nB\n"));
+            QCOMPARE(Leer(QStringLiteral("d")), QByteArray("D2\n"));
+            QVERIFY(t.Confirmar());
+        }
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), esperado);
+        QVERIFY(!Existe(QStringLiteral("b")));
+        QVERIFY(!Existe(QStringLiteral("d")));
+        QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
+
+        // The same stores one by one leave the same bytes.
+        const QByteArray una_a_una = carpeta + "una_a_una/";
+        QVERIFY(QDir().mkpath(QFile::decodeName(una_a_una)));
+        auto escribir = [&](const char* n, const QByteArray& b) { QFile f(QFile::decodeName(una_a_una + n)); return f.open(QIODevice::WriteOnly) && f.write(b) == b.size(); };
+        QVERIFY(antes.isNull() || escribir("proyecto.dat", antes));
+        QVERIFY(escribir("b", "nuevo\r\nB\n") && ArchivoProyecto::Archivar(una_a_una, QStringLiteral("b")));
+        QVERIFY(escribir("d", "D2\n") && ArchivoProyecto::Archivar(una_a_una, QStringLiteral("d")));
+        QVERIFY(ArchivoProyecto::Eliminar(una_a_una, QStringLiteral("c")));
+        QFile f(QFile::decodeName(una_a_una + "proyecto.dat"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), esperado);
+    }
+
+    // Destroyed without Confirmar nothing is written and the loose files stay: a later store
+    // takes them. A transaction begun inside another joins it; the outer one writes.
+    void transaccionSinConfirmar()
+    {
+        const QByteArray antes = Cerrado(Z("\0a\0A\0b\0B"), 2);
+        Escribir(QStringLiteral("proyecto.dat"), antes);
+        {
+            ArchivoProyecto::Transaccion t(carpeta);
+            Escribir(QStringLiteral("a"), "A2");
+            QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("a")));
+            QVERIFY(ArchivoProyecto::Eliminar(carpeta, QStringLiteral("b")));
+        }
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), antes);
+        QCOMPARE(Leer(QStringLiteral("a")), QByteArray("A2"));
+        QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("a")));
+        const QByteArray despues = Modelo::Analizar(antes).Archivado("a", "A2");
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), despues);
+
+        {
+            ArchivoProyecto::Transaccion exterior(carpeta);
+            {
+                ArchivoProyecto::Transaccion interior(carpeta);
+                QVERIFY(ArchivoProyecto::Eliminar(carpeta, QStringLiteral("b")));
+                QVERIFY(interior.Confirmar());
+            }
+            QCOMPARE(Leer(QStringLiteral("proyecto.dat")), despues);
+            QVERIFY(exterior.Confirmar());
+        }
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Modelo::Analizar(despues).Eliminado("b"));
+        // Once confirmed, stores write at once.
+        Escribir(QStringLiteral("c"), "C");
+        QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("c")));
+        QVERIFY(!Existe(QStringLiteral("c")));
+    }
+
+    // The confirmation failing (or killed) at every point, at every byte of the temporary file
+    // and on a disk with every number of bytes left: "proyecto.dat" is the old archive or the
+    // new one byte for byte, never a mix; a failure leaves every loose file as it was, and a
+    // later confirmation of the same stores writes the new archive.
+    void transaccionFallos_data()
+    {
+        QTest::addColumn<Fallo::Punto>("punto");
+        QTest::addColumn<bool>("abandonar");
+        const struct { Fallo::Punto p; const char* n; } puntos[] = {
+            {Fallo::ABRIR_ARCHIVO, "open archive"}, {Fallo::CREAR_TEMPORAL, "create tmp"},
+            {Fallo::ESCRITURA, "write"}, {Fallo::DISCO_LLENO, "full disk"}, {Fallo::VOLCADO, "flush"},
+            {Fallo::SINCRONIZADO, "sync"}, {Fallo::CIERRE, "close"}, {Fallo::RENOMBRE, "rename"},
+            {Fallo::ESCRITURA_SUELTO, "loose file write"}, {Fallo::SINCRONIZADO_CARPETA, "folder sync"}};
+        for (const auto& p : puntos)
+            for (bool abandonar : {false, true})
+                QTest::addRow("%s%s", p.n, abandonar ? ", killed" : "") << p.p << abandonar;
+    }
+    void transaccionFallos()
+    {
+        QFETCH(Fallo::Punto, punto);
+        QFETCH(bool, abandonar);
+        const QByteArray antes = Cerrado(Z("\0a\0A\0b\0") + QByteArray(3 * BUFSIZ, 'B') + Z("\0c\0C"), 3);
+        const QVector<QPair<QString, QByteArray>> sueltos = {
+            {QStringLiteral("a"), "A nuevo\n"}, {QStringLiteral("d"), QByteArray(BUFSIZ, 'D')}};
+        QByteArray nuevo = antes;
+        for (const auto& s : sueltos)
+            nuevo = Modelo::Analizar(nuevo).Archivado(s.first.toUtf8(), s.second);
+        nuevo = Modelo::Analizar(nuevo).Eliminado("b");
+        auto confirmar = [&](const Fallo* f) {
+            ArchivoProyecto::Transaccion t(carpeta);
+            bool ok = true;
+            for (const auto& s : sueltos)
+                ok = ArchivoProyecto::Archivar(carpeta, s.first) && ok;
+            ok = ArchivoProyecto::Eliminar(carpeta, QStringLiteral("b")) && ok;
+            return ok && t.Confirmar(f);
+        };
+        const bool por_bytes = punto == Fallo::ESCRITURA || punto == Fallo::DISCO_LLENO;
+        for (long long k = 0; k <= (por_bytes ? nuevo.size() : 0); k += (k < 64 || k > nuevo.size() - 64 ? 1 : 97)) {
+            const QString caso = QString("after %1 bytes").arg(k);
+            Escribir(QStringLiteral("proyecto.dat"), antes);
+            QFile::remove(Ruta(QStringLiteral("proyecto.tmp")));
+            for (const auto& s : sueltos)
+                Escribir(s.first, s.second);
+            Fallo f;
+            f.punto = punto;
+            f.tras_bytes = k;
+            f.abandonar = abandonar;
+            const int lineas = LineasLog();
+            const bool ok = confirmar(&f);
+            const QByteArray dat = Leer(QStringLiteral("proyecto.dat"));
+            QVERIFY2(dat == antes || dat == nuevo, qPrintable(caso));
+            // The rename done, the archive is the new one even when the folder sync failed.
+            QVERIFY2((dat == nuevo) == (ok || punto == Fallo::SINCRONIZADO_CARPETA), qPrintable(caso));
+            if (ok) {
+                for (const auto& s : sueltos)
+                    QVERIFY2(!Existe(s.first), qPrintable(caso));
+                QVERIFY2(!Existe(QStringLiteral("proyecto.tmp")), qPrintable(caso));
+                continue;
+            }
+            for (const auto& s : sueltos)
+                QVERIFY2(Leer(s.first) == s.second, qPrintable(caso));
+            if (!abandonar) {
+                QVERIFY2(LineasLog() == lineas + 1, qPrintable(caso));
+                QVERIFY2(!Existe(QStringLiteral("proyecto.tmp")), qPrintable(caso));
+            }
+            // The retry writes what the failed confirmation did not.
+            QVERIFY2(confirmar(nullptr), qPrintable(caso));
+            QVERIFY2(Leer(QStringLiteral("proyecto.dat")) == nuevo, qPrintable(caso));
+            QVERIFY2(!Existe(QStringLiteral("proyecto.tmp")), qPrintable(caso));
+        }
+        // Only once the disk takes every byte does the write succeed.
+        if (por_bytes)
+            QVERIFY(Leer(QStringLiteral("proyecto.dat")) == nuevo);
+    }
+
     // An unreadable archive (here a folder in its place) is reported, never replaced.
     void archivoIlegible()
     {

@@ -682,8 +682,8 @@ private slots:
 
     // A record written only when an operation ends (the coupling's transform), held while the
     // archive is damaged, that cannot be written at the first save (a folder stands in its
-    // temporary file's place): the save fails naming it, keeps it held, and the next save
-    // writes it after the backup made by the first.
+    // temporary file's place): the save writes nothing to the archive and says so naming it,
+    // keeps it held, and the next save writes it after the backup made by the first.
     void retenidoSinGrabar()
     {
         Copia c(plantilla_);
@@ -705,8 +705,9 @@ private slots:
             QVERIFY(!w->GrabarProyecto());
             QCOMPARE(al_grabar.mostrados, 1);
             QCOMPARE(al_grabar.titulos.value(0), w->textos[149].simplified());
-            QCOMPARE(al_grabar.textos.value(0), Visto(TextoArchivosNoGrabados(w->textos[44], {QStringLiteral("trt.txt")})));
+            QCOMPARE(al_grabar.textos.value(0), Visto(w->textos[626].arg(QStringLiteral("trt.txt"))));
         }
+        QCOMPARE(LeerTodo(c.Archivo()), bytes);
         QCOMPARE(LeerTodo(c.carpeta + QStringLiteral("/proyecto.dat.copia")), bytes);
         QVERIFY(!Registros(c.Archivo()).contains(QStringLiteral("trt.txt")));
         QVERIFY(QDir().rmdir(bloqueo));
