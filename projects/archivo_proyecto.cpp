@@ -505,6 +505,8 @@ ArchivoProyecto::Resultado Reemplazar(const Operacion& op, const Temporal& tmp, 
     }
     // "proyecto.dat" is the new one now; unless its folder's entry reached the disk the store
     // is done but not confirmed.
+    if (op.Abandona(Fallo::SINCRONIZADO_CARPETA))
+        return false;
     if ((error = SincronizarCarpeta(op, carpeta)) != 0) {
         op.Error("no se pudo sincronizar la carpeta", carpeta, error);
         return ArchivoProyecto::Resultado::SIN_CONFIRMAR;
@@ -560,10 +562,13 @@ class Memoria
 {
     char* datos_ = nullptr;
     size_t tamano_ = 0;
+    bool abierta_ = false;
 
 public:
     // Opens the memory stream only when `abrir` (a store in a transaction).
-    explicit Memoria(bool abrir) : f(abrir ? open_memstream(&datos_, &tamano_) : nullptr) {}
+    explicit Memoria(bool abrir) : abierta_(abrir), f(abrir ? open_memstream(&datos_, &tamano_) : nullptr) {}
+    // True for a store in a transaction, whether or not its stream could be opened.
+    bool Abierta() const { return abierta_; }
     ~Memoria()
     {
         if (f)
@@ -594,6 +599,19 @@ public:
 
     FILE* f;
 };
+
+// Where a rewrite goes: "proyecto.tmp", or the transaction's memory stream when `memoria` has
+// one open.
+Temporal DestinoDeReescritura(const Operacion& op, const QByteArray& carpeta, const Memoria& memoria,
+                              const QByteArray& ruta_dat)
+{
+    Temporal tmp;
+    if (!memoria.Abierta())
+        tmp = CrearTemporal(op, carpeta);
+    else if (!(tmp.f = memoria.f))
+        op.Error("sin memoria para", ruta_dat, errno);
+    return tmp;
+}
 
 } // namespace
 
@@ -799,11 +817,7 @@ ArchivoProyecto::Resultado ArchivoProyecto::Archivar(const QByteArray& carpeta, 
     }
 
     Memoria memoria(tx != nullptr);
-    Temporal tmp;
-    if (!tx)
-        tmp = CrearTemporal(op, carpeta);
-    else if (!(tmp.f = memoria.f))
-        op.Error("sin memoria para", ruta_dat, errno);
+    const Temporal tmp = DestinoDeReescritura(op, carpeta, memoria, ruta_dat);
     if (!tmp.f) {
         if (dat)
             std::fclose(dat);
@@ -902,11 +916,7 @@ ArchivoProyecto::Resultado ArchivoProyecto::Eliminar(const QByteArray& carpeta, 
     }
 
     Memoria memoria(tx != nullptr);
-    Temporal tmp;
-    if (!tx)
-        tmp = CrearTemporal(op, carpeta);
-    else if (!(tmp.f = memoria.f))
-        op.Error("sin memoria para", ruta_dat, errno);
+    const Temporal tmp = DestinoDeReescritura(op, carpeta, memoria, ruta_dat);
     if (!tmp.f) {
         std::fclose(dat);
         return false;

@@ -939,29 +939,30 @@ private slots:
         QCOMPARE(i.sf.size(), 5 * i.t.filas * i.t.columnas);
     }
 
-    // pydicom's own test folder is a CD's root: a DICOMDIR, the images in folders below.
-    void raiz_de_cd_real()
+    // A CD's root: a DICOMDIR and the images in folders below it (pydicom's own test folder is
+    // one). Nothing is imported, and the first folder that holds images is named.
+    void raiz_de_cd_data()
     {
-        QTemporaryDir dir;
-        LectorPapyrus lector;
-        const Importacion i = Importar(QStringLiteral(DV_DATOS_PYDICOM) + "/dicomdirtests", dir.path() + "/t", lector);
-        QCOMPARE(i.r.resultado, 1);
-        QCOMPARE(i.r.serie.subcarpeta, QStringLiteral("77654033/CR1"));
-        QVERIFY(!i.hay_sf && !i.hay_dim);
+        QTest::addColumn<bool>("real");
+        QTest::addColumn<QString>("subcarpeta");
+        QTest::newRow("CD de pydicom") << true << "77654033/CR1";
+        QTest::newRow("DICOMDIR y una serie debajo") << false << "DICOM/PAT1/EST1/SER1";
     }
-
-    // A CD's root: a DICOMDIR and the images in a folder below it. Nothing is imported, and
-    // the folder that holds them is named.
     void raiz_de_cd()
     {
+        QFETCH(bool, real);
+        QFETCH(QString, subcarpeta);
         QTemporaryDir dir;
-        const QString raiz = dir.path() + "/cd";
-        QVERIFY(EscribirSeriePydicom(SeriePydicom(raiz + "/DICOM/PAT1/EST1/SER1", 3), dir.path()));
-        QVERIFY(QFile::copy(QStringLiteral(DV_DATOS_PYDICOM) + "/dicomdirtests/DICOMDIR", raiz + "/DICOMDIR"));
+        QString raiz = QStringLiteral(DV_DATOS_PYDICOM) + "/dicomdirtests";
+        if (!real) {
+            raiz = dir.path() + "/cd";
+            QVERIFY(EscribirSeriePydicom(SeriePydicom(raiz + "/" + subcarpeta, 3), dir.path()));
+            QVERIFY(QFile::copy(QStringLiteral(DV_DATOS_PYDICOM) + "/dicomdirtests/DICOMDIR", raiz + "/DICOMDIR"));
+        }
         LectorPapyrus lector;
         const Importacion i = Importar(raiz, dir.path() + "/t", lector);
         QCOMPARE(i.r.resultado, 1);
-        QCOMPARE(i.r.serie.subcarpeta, QStringLiteral("DICOM/PAT1/EST1/SER1"));
+        QCOMPARE(i.r.serie.subcarpeta, subcarpeta);
         QVERIFY(!i.hay_sf && !i.hay_dim);
     }
 

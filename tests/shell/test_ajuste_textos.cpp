@@ -861,6 +861,11 @@ private slots:
              1},
             {"volumen no grabado", 103,
              "{622} \\n{623} \\n{624}|/home/clinica/Dentivox/base/datos/tomografia.sf|No space left on device", 1},
+            {"nada grabado", 149, "{625}:\\nlimites.txt\\nimplantes.def", 1},
+            {"registro retenido sin grabar", 149, "{626}|trt.txt", 1},
+            {"archivo del proyecto sin grabar", 149, "{627}|/home/clinica/Dentivox/base/datos/12345678/proyecto.dat", 1},
+            {"grabado sin confirmar", 149,
+             "{634}|/home/clinica/Dentivox/base/datos/12345678/proyecto.dat|proyecto.dat", 1},
             {"imagen de varios cuadros", 603, "{584}|1.2.840.113619.2.55.3.2831164355.120.dcm ({621})", 1},
             {"cortes apartados", 103,
              "{596}|1.2.840.113619.2.55.3.2831164355.120.dcm ({612}), 1.2.840.113619.2.55.3.2831164355.121.dcm ({610}), "
