@@ -359,6 +359,13 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
     return 0;
 }
 
+void TamanosDeSerie(const SerieListada& serie, tomografia* cabecera)
+{
+    cabecera->espesor_corte = float(serie.espaciado);
+    cabecera->tamano_pixel_x = float(serie.primera.tamano_pixel[1]);
+    cabecera->tamano_pixel_y = float(serie.primera.tamano_pixel[0]);
+}
+
 double EspaciadoSerie(const SerieListada& serie)
 {
     if (serie.orden.criterio == CriterioOrden::Posicion && serie.orden.archivos.size() > 1)
@@ -752,9 +759,7 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
     }
     // The sizes the check read and verified, in place of the library's first number.
     cabecera->ctd_rodajas = lista.size();
-    cabecera->espesor_corte = float(r.serie.espaciado);
-    cabecera->tamano_pixel_x = float(r.serie.primera.tamano_pixel[1]);
-    cabecera->tamano_pixel_y = float(r.serie.primera.tamano_pixel[0]);
+    TamanosDeSerie(r.serie, cabecera);
     const int filas = cabecera->filas, columnas = cabecera->columnas;
 
     progreso.Iniciar(2 * lista.size());

@@ -113,6 +113,10 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
 // (EspaciadoEnRango) or a Spacing Between Slices present cannot be read.
 double EspaciadoSerie(const SerieListada& serie);
 
+// Puts the voxel sizes of a ready series into `cabecera`: the spacing between slices, and Pixel
+// Spacing's column spacing as x and row spacing as y.
+void TamanosDeSerie(const SerieListada& serie, tomografia* cabecera);
+
 // Byte of a sample value: clamped to -1000..5000 and mapped onto 0..255, fraction dropped.
 uint8_t ByteDeMuestra(double valor);
 

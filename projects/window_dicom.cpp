@@ -350,9 +350,7 @@ int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_pacien
     }
     // The sizes the import would take; where the series cannot be imported, the header's.
     if (preparada == 0) {
-        esta_tomografia->espesor_corte = float(serie.espaciado);
-        esta_tomografia->tamano_pixel_x = float(serie.primera.tamano_pixel[1]);
-        esta_tomografia->tamano_pixel_y = float(serie.primera.tamano_pixel[0]);
+        TamanosDeSerie(serie, esta_tomografia);
     }
     const tomografia& t = *esta_tomografia;
     Copiar(nombre_paciente, t.nombre_paciente, sizeof t.nombre_paciente);
