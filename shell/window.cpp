@@ -127,9 +127,9 @@ Window::Window(MainWindow* owner)
     barra_progreso->setStyleSheet(estilo_progreso);
     barra_progreso->setAutoReset(true);
     barra_progreso->setAutoClose(false);
-    // A value set under a short minimum duration would show the dialog at once, a grey box
-    // flashing over the starting window: the value comes first, under the default duration.
-    barra_progreso->setValue(1);
+    // No value is set here: a first value shows the dialog once the time since its construction
+    // passes the minimum duration (or, past 50 ms, its estimate does), a grey box flashing over
+    // the starting window on a loaded machine.
     barra_progreso->setMinimumDuration(1);
     barra_progreso->setWindowModality(Qt::WindowModal);
     // Stops the dialog's own show timer: it appears only when an operation shows it.
