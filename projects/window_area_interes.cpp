@@ -201,7 +201,7 @@ bool Window::armar_ImagenesOk()
         MostrarMensaje(textos[60], TextoVolumenIlegible(base, textos, 223));
         return false;
     }
-    // 2, 3. The framed box by the first view's own count.
+    // The framed box by the first view's own count.
     GLWidget* v = glWidgetAreaXY;
     const CajaEnmarcada caja = CalcularCajaEnmarcada(v->limites, v->caja_volumen, d.filas, d.columnas, d.rodajas);
     switch (ControlarMarco(caja.filas, caja.columnas, caja.rodajas, LIMITE_VOXELES_AREA)) {
@@ -330,7 +330,7 @@ bool Window::armar_ImagenesOk()
         return true;
     }
 
-    // 5. The staging "limites.txt" (a plain file of the data folder).
+    // The staging "limites.txt" (a plain file of the data folder).
     l.angulos[0] = v->rotacion_x;
     l.angulos[1] = v->rotacion_y;
     l.angulos[2] = v->rotacion_z;
@@ -341,7 +341,7 @@ bool Window::armar_ImagenesOk()
         return false;
     }
 
-    // 4, 6. The form follows.
+    // The form follows.
     panel_imagenes->hide();
     estado_aplicacion = 1;
     if (dialogo_proyecto)

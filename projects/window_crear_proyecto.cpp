@@ -92,11 +92,12 @@ bool Window::crear_Proyecto()
         return false;
     const QScopedValueRollback<bool> marca(en_curso, true);
 
-    // 1. The installation record, for the data folder.
+    // The installation record, for the data folder.
     if (!LeerInstalacion())
         MostrarMensaje(textos[55], textos[56]);
 
-    // 3 (checked first, so that a refused folder leaves every file as it was).
+    // The code and its folder, checked first, so that a refused folder leaves every file as it
+    // was.
     const QString codigo = campo_codigo->text().trimmed();
     const QString carpeta = carpeta_base + QStringLiteral("/datos/") + codigo;
     if (!EsCodigoProyecto(codigo) || QFileInfo::exists(carpeta)) {
@@ -105,7 +106,7 @@ bool Window::crear_Proyecto()
         return false;
     }
 
-    // 2. Remembers the series folder for the next project.
+    // Remembers the series folder for the next project.
     if (campo_carpeta_dicom && !campo_carpeta_dicom->text().isEmpty())
         GrabarParametro("NOM_DIR_DICOM", campo_carpeta_dicom->text().toUtf8().constData());
 
@@ -120,14 +121,14 @@ bool Window::crear_Proyecto()
         carpeta_proyecto = staging;
     };
 
-    // 4. The new folder becomes the project's; it records where the series came from. Its
+    // The new folder becomes the project's; it records where the series came from. Its
     // records are written together once the volume is.
     carpeta_proyecto = proyecto;
     ArchivoProyecto::Transaccion transaccion(proyecto);
     if (campo_carpeta_dicom)
         GrabarTextoProyecto("ruta_tomografia.txt", campo_carpeta_dicom->text().toUtf8());
 
-    // 5. The project record.
+    // The project record.
     const QDateTime ahora = QDateTime::currentDateTime();
     DatosFicha ficha;
     ficha.codigo = campo_codigo->text();
@@ -162,7 +163,7 @@ bool Window::crear_Proyecto()
         }
     }
 
-    // 6. The project volume from the staging files of the data folder.
+    // The project volume from the staging files of the data folder.
     Fallo fallo = Fallo::ninguno;
     {
         DimensionesVolumen d;
@@ -226,7 +227,7 @@ bool Window::crear_Proyecto()
         if (fallo == Fallo::ninguno) {
             glWidgetAreaXY->separacion = float(nuevo.separacion);
             glWidgetAreaXY->limites[6] = nuevo.limite_separacion;
-            // 9, 10. The project's limits and volume.
+            // The project's limits and volume.
             marco.con_separacion = true;
             marco.separacion = nuevo.limite_separacion;
             paso = (long long)d.rodajas + nuevo.nz;
@@ -264,22 +265,22 @@ bool Window::crear_Proyecto()
     // The workspace measures the new volume's voxels from here on.
     std::fill(tamano_voxel, tamano_voxel + 3, lado);
 
-    // 7. The recent list.
+    // The recent list.
     AgregarProyectoAListaUltimosProyectos(codigo.toInt(), campo_codigo->text() + QLatin1Char(' ') +
                                                               (campo_apellido_nombre ? campo_apellido_nombre->text() : QString()) +
                                                               QLatin1Char('\n'));
-    // 8. The initial presets become the project's own.
+    // The initial presets become the project's own.
     for (const char* vista : {"Panoramica", "Axial", "Principal", "Seccion", "Frontal"}) {
         const QString nombre = QString::fromLatin1(vista);
         QFile::copy(carpeta_base + QStringLiteral("/recursos/ajustes_vista/") + nombre + QStringLiteral("_inicial.aju"),
                     carpeta + QLatin1Char('/') + nombre + QStringLiteral(".aju"));
     }
-    // 9, 10.
+    // Lower jaw by default; the next free code and the clinic are remembered for the next form.
     maxilar_inferior = 'I';
     GrabarParametro("PROX_COD_PROJ", QByteArray::number(codigo.toLongLong() + 1).constData());
     GrabarParametro("NOMBRE_CLINICA", ficha.clinica.toUtf8().constData());
     GrabarParametro("DIRECCION_CLINICA", ficha.direccion.toUtf8().constData());
-    // 11. A new clinic joins the list.
+    // A new clinic joins the list.
     if (!nombres_clinicas.contains(ficha.clinica)) {
         const QString ruta = carpeta_base + QStringLiteral("/recursos/archivos/clinicas.txt");
         const QByteArray ruta8 = RutaOchoBits(ruta);
@@ -289,7 +290,7 @@ bool Window::crear_Proyecto()
             MostrarMensaje(textos[76], ConRuta(textos[75], ruta));
     }
 
-    // 12. The form goes; the workspace keeps the record's values.
+    // The form goes; the workspace keeps the record's values.
     codigo_proyecto = ficha.codigo;
     apellido_nombre = ficha.apellido_nombre;
     odontologo = ficha.odontologo;
@@ -298,7 +299,7 @@ bool Window::crear_Proyecto()
     BorrarFormulario();
     secuencia_nuevo_proyecto = false;
 
-    // 13, 14. The new project in the workspace, from a clean planning state.
+    // The new project in the workspace, from a clean planning state.
     InicializarEstado();
     estado_aplicacion = 1;
     for (QAction* a : {accion_nuevo_proyecto, accion_abrir_proyecto, accion_proyectos_recientes})

@@ -369,13 +369,13 @@ int Window::LeerCabeceraCarpetaDICOM(const QString& carpeta, char* nombre_pacien
 
 int Window::NavegarCarpetasYLeerTomografia()
 {
-    // 1. Start folder.
+    // The chooser's start folder: the last series folder while it can be entered.
     const QString pedida = carpeta_dicom.trimmed();
     const QFileInfo info(pedida);
     const QString inicio = !carpeta_dicom.isEmpty() && info.isDir() && info.isExecutable()
         ? info.absoluteFilePath() : QDir::currentPath();
 
-    // 2, 3. The chooser.
+    // The chooser.
     QString carpeta;
     const bool aceptado = ElegirCarpetaSerie(textos[102], inicio, &carpeta);
     if (!aceptado)
@@ -383,12 +383,12 @@ int Window::NavegarCarpetasYLeerTomografia()
     if (campo_carpeta_dicom)
         campo_carpeta_dicom->setText(carpeta);
 
-    // 5, 6. Convert into the data folder.
+    // Convert into the data folder.
     carpeta_proyecto = RutaOchoBits(carpeta_base) + '/';
     int resultado = 0;
     ConvertirCarpetaDICOM(carpeta, carpeta_proyecto + "tomografia", resultado);
 
-    // 7. The form takes the header.
+    // The form takes the header.
     if (resultado == 0) {
         const tomografia& t = *esta_tomografia;
         if (CargarDatosPaciente(t.id_paciente, t.nombre_paciente, t.sexo, t.fecha_nacimiento, t.medico_referente,
@@ -398,7 +398,7 @@ int Window::NavegarCarpetasYLeerTomografia()
         marca_Grabar();
         return 1;
     }
-    // 8. Failures; the conversion has already reported the others (too many files...).
+    // Failures; the conversion has already reported the others (too many files...).
     if (entrada_fallo_dicom >= 0) {
         QString texto = textos[entrada_fallo_dicom];
         if (!detalle_fallo_dicom.isEmpty())

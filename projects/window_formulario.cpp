@@ -65,7 +65,8 @@ void Window::onAddCrearProyecto()
         return;
     secuencia_nuevo_proyecto = true;
 
-    // 1, 2.
+    // No project in the workspace and no header read yet: the form for a new project, the last
+    // series folder proposed.
     estado_aplicacion = 0;
     modo_formulario = 1;
     es_protesis = false;
@@ -73,7 +74,7 @@ void Window::onAddCrearProyecto()
     carpeta_dicom = ValorParametro(this, "NOM_DIR_DICOM", &parametros_ilegibles);
     id_paciente_dicom.clear();
 
-    // 3. The form, hidden; an earlier one goes first.
+    // The form, hidden; an earlier one goes first.
     BorrarFormulario();
     dialogo_proyecto = new QDialog(this);
     dialogo_proyecto->setGeometry((ancho_pantalla - 346) / 2,
@@ -83,7 +84,7 @@ void Window::onAddCrearProyecto()
     campo_codigo = new QLineEdit(dialogo_proyecto);
     etiqueta_codigo->setBuddy(campo_codigo);
 
-    // 4. The code: the first one without a folder.
+    // The code: the first one without a folder.
     if (modo_formulario == 1) {
         const CodigoProyecto c = SiguienteCodigoProyecto(QByteArray(ValorParametro(this, "PROX_COD_PROJ", &parametros_ilegibles).toUtf8()),
                                                           carpeta_base + QStringLiteral("/datos"));
@@ -98,7 +99,7 @@ void Window::onAddCrearProyecto()
         campo_codigo->setEnabled(false);
     }
 
-    // 5. Patient and clinic fields.
+    // Patient and clinic fields.
     auto* etiqueta_carpeta = new QLabel(textos[0] + QLatin1Char(' ') + textos[1] + QLatin1Char(' ') + textos[2],
                                         dialogo_proyecto);
     campo_carpeta_dicom = new QLineEdit(dialogo_proyecto);
@@ -124,10 +125,10 @@ void Window::onAddCrearProyecto()
     etiqueta_clinica->setBuddy(campo_clinica);
     etiqueta_direccion->setBuddy(campo_direccion);
 
-    // 6. Completers over the known clinics.
+    // Completers over the known clinics.
     LeerClinicas();
 
-    // 7. Groups, buttons and grids.
+    // Groups, buttons and grids.
     auto* grupo_paciente = new QGroupBox(textos[11], dialogo_proyecto);
     auto* grilla_paciente = new QGridLayout(grupo_paciente);
     grilla_paciente->addWidget(etiqueta_carpeta, 0, 1, 1, 2);
@@ -175,18 +176,18 @@ void Window::onAddCrearProyecto()
     connect(campo_clinica, &QLineEdit::textChanged, this, &Window::marca_Grabar);
     connect(campo_direccion, &QLineEdit::textChanged, this, &Window::marca_Grabar_txt);
 
-    // 8. Without the installation record nothing can be created.
+    // Without the installation record nothing can be created.
     if (!LeerInstalacion()) {
         MostrarMensaje(textos[41], textos[42]);
         secuencia_nuevo_proyecto = false;
         return;
     }
 
-    // 9. The form's title for a new project or for editing one.
+    // The form's title for a new project or for editing one.
     dialogo_proyecto->setWindowTitle(modo_formulario == 1 ? textos[26] : textos[27]);
     proyecto_empaquetado = true;
 
-    // 10, 11. The chooser until a series is imported or the clinician gives up.
+    // The chooser until a series is imported or the clinician gives up.
     int r = 0;
     do
         r = NavegarCarpetasYLeerTomografia();
@@ -209,13 +210,13 @@ bool Window::CargarDatosPaciente(const char* id_paciente, const char* nombre_pac
 {
     if (estado_aplicacion != 0)
         return false;
-    // 2-6. The header as the form shows it.
+    // The header as the form shows it.
     id_paciente_dicom = TextoCabeceraDicom(id_paciente);
     nombre_paciente_dicom = NombreCabeceraDicom(nombre_paciente);
     sexo_dicom = SexoCabeceraDicom(sexo);
     fecha_nacimiento_dicom = FechaCabeceraDicom(fecha_nacimiento);
     medico_referente_dicom = NombreCabeceraDicom(medico_referente);
-    // 7. The referring physician is the dentist proposed.
+    // The fields take the header; the referring physician is the dentist proposed.
     const struct { QLineEdit* campo; const QString& valor; } campos[] = {
         {campo_identificacion, id_paciente_dicom},     {campo_apellido_nombre, nombre_paciente_dicom},
         {campo_sexo, sexo_dicom},                      {campo_fecha_nacimiento, fecha_nacimiento_dicom},
@@ -224,34 +225,34 @@ bool Window::CargarDatosPaciente(const char* id_paciente, const char* nombre_pac
     for (const auto& c : campos)
         if (c.campo)
             c.campo->setText(c.valor);
-    // 8. The voxel size from the series.
+    // The voxel size from the series.
     tamano_voxel[0] = tamano_pixel_x;
     tamano_voxel[1] = tamano_pixel_y;
     tamano_voxel[2] = espesor_corte;
-    // 9. No arch polyline left over from an earlier series.
+    // No arch polyline left over from an earlier series.
     if (glWidgetPrincipal)
         glWidgetPrincipal->ReiniciarPoligonal();
     if (!panel_imagenes)
         return false;
 
-    // 10. The first view loads the staging volume; the others draw with its texture.
+    // The first view loads the staging volume; the others draw with its texture.
     AbrirAreaInteres(49);
     glWidgetAreaXY->show();
     glWidgetAreaXY->InicializarVista();
     glWidgetAreaXY->update();
     const bool listo = glWidgetAreaXY->listo_para_dibujar;
-    // 11. The other two views.
+    // The other two views.
     for (GLWidget* v : {glWidgetAreaYZ, glWidgetAreaXZ}) {
         v->show();
         v->InicializarVista();
         v->update();
     }
-    // 12. The sliders show the first view's brightness and contrast.
+    // The sliders show the first view's brightness and contrast.
     deslizadores_imagenes[0]->setValue(glWidgetAreaXY->brillo_paciente);
     deslizadores_imagenes[1]->setValue(glWidgetAreaXY->contraste_paciente);
     for (QSlider* s : deslizadores_imagenes)
         s->update();
-    // 13. The reset button and the hint.
+    // The reset button and the hint.
     boton_restablecer_imagenes->show();
     etiqueta_indicacion_imagenes->show();
     return listo;

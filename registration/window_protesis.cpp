@@ -71,7 +71,7 @@ void Window::BotonPaso3()
 
 void Window::onAddCargarProtesis()
 {
-    // 1, 2.
+    // Nothing while another task runs; the import needs a defined section.
     if (ocupado)
         return;
     if (!seccion_definida) {
@@ -82,7 +82,7 @@ void Window::onAddCargarProtesis()
     if (!principal)
         return;
 
-    // 3. No tracing or arch editing goes on under the import.
+    // No tracing or arch editing goes on under the import.
     if (glWidgetSeccion && glWidgetSeccion->nervio_izq_activo)
         CambiobotNervio_Izq();
     if (glWidgetSeccion && glWidgetSeccion->nervio_der_activo)
@@ -90,13 +90,13 @@ void Window::onAddCargarProtesis()
     if (modo_poligonal && glWidgetAxial)
         glWidgetAxial->Poligonal();
 
-    // 4. A scan in place is replaced only on the user's word.
+    // A scan in place is replaced only on the user's word.
     if (es_protesis && PreguntarMensaje(textos[383], textos[382], 2) != 1) {
         BotonPaso3_1();
         return;
     }
 
-    // 5. The state before the import, restored if it brings nothing.
+    // The state before the import, restored if it brings nothing.
     const bool antes_es_protesis = es_protesis;
     const bool antes_ver_protesis = principal->ver_protesis;
     const bool antes_protesis_cargada = principal->protesis_cargada;
@@ -107,7 +107,7 @@ void Window::onAddCargarProtesis()
     principal->protesis_cargada = false;
     protesis_importada = false;
 
-    // 6, 7.
+    // The import; the scan shows on the main view when it brought one.
     const int r = ImportarProtesis();
     if (r > 0) {
         principal->ver_protesis = true;
@@ -123,11 +123,11 @@ void Window::onAddCargarProtesis()
         ProyectoModificado(antes_modificado);
     }
 
-    // 8. The coupling transforms saved with the project.
+    // The coupling transforms saved with the project.
     LeerPrimeraLineaTransformacion(this, "trt_1.txt", &principal->transformacion_acople_1);
     LeerPrimeraLineaTransformacion(this, "trt.txt", &principal->transformacion_acople);
 
-    // 9. After a conversion the framing window carries on. The scan reloaded from its folder
+    // After a conversion the framing window carries on. The scan reloaded from its folder
     // opens the coupling steps again; an import that brought nothing keeps the steps reached
     // and offers the mode dialog for the scan in place.
     if (r == 1 && principal->protesis_cargada) {
@@ -147,10 +147,10 @@ int Window::ImportarProtesis()
     if (!principal || !panel_imagenes || !glWidgetAreaXY)
         return 0;
 
-    // 1. The prosthesis pair lives in the project folder.
+    // The prosthesis pair lives in the project folder.
     carpeta_protesis = carpeta_proyecto;
 
-    // 2. Start folder.
+    // The chooser's start folder.
     QByteArray ruta_protesis, ruta_tomografia, parametro;
     const bool hay_ruta_protesis = LeerTextoProyecto("ruta_protesis.txt", &ruta_protesis);
     const bool hay_ruta_tomografia = !hay_ruta_protesis && LeerTextoProyecto("ruta_tomografia.txt", &ruta_tomografia);
@@ -166,7 +166,7 @@ int Window::ImportarProtesis()
     if (inicio.de_parametro)
         carpeta_dicom = QString::fromUtf8(parametro);
 
-    // 3, 4. The chooser.
+    // The chooser.
     importando_protesis = true;
     QString carpeta;
     const bool aceptado = ElegirCarpetaSerie(textos[96], CarpetaEntrable(inicio.carpeta, QDir::currentPath()), &carpeta);
@@ -175,7 +175,7 @@ int Window::ImportarProtesis()
         return 0;
     carpeta_dicom_protesis = carpeta;
 
-    // 5. The scan already in the project: nothing converted, nothing framed.
+    // The scan already in the project: nothing converted, nothing framed.
     if (hay_ruta_protesis && MismaCarpetaProtesis(ruta_protesis, carpeta_dicom_protesis)) {
         es_protesis = true;
         const int cargada = principal->CargarTexturaComplemento();
@@ -195,7 +195,7 @@ int Window::ImportarProtesis()
         return 1;
     }
 
-    // 6.1, 6.2. The pair in place becomes the backup; no backup, no conversion.
+    // The pair in place becomes the backup; no backup, no conversion.
     const QByteArray destino = carpeta_protesis + "protesis";
     QByteArray fallido;
     if (!ApartarCopiasProtesis(carpeta_protesis, Registrar, &fallido)) {
@@ -204,14 +204,14 @@ int Window::ImportarProtesis()
                                            QString::fromLocal8Bit(fallido)));
         return 0;
     }
-    // 6.3, 6.4. The conversion's own messages carry the prosthesis import's title.
+    // The conversion's own messages carry the prosthesis import's title.
     modificado_antes_protesis = proyecto_modificado;
     int resultado = 0;
     importando_protesis = true;
     ConvertirCarpetaDICOM(carpeta_dicom_protesis, destino, resultado);
     importando_protesis = false;
 
-    // 6.6. A failed conversion leaves the project's pair as it was.
+    // A failed conversion leaves the project's pair as it was.
     if (resultado != 0) {
         RestaurarCopiasProtesis(carpeta_protesis, Registrar);
         const int texto = entrada_fallo_dicom;
@@ -234,7 +234,7 @@ int Window::ImportarProtesis()
             MostrarMensaje(textos[108], TextoAvisoEspaciado(idioma, serie, tamano_voxel));
     }
 
-    // 6.5. The framing window on the new scan.
+    // The framing window on the new scan.
     es_protesis = true;
     AbrirAreaInteres(97);
     glWidgetAreaXY->show();

@@ -75,7 +75,7 @@ QString AyudaConRequisito(const QString& ayuda, const QString& requisito)
 
 void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
 {
-    // 1. The arch polygon.
+    // The arch polygon (flag 0).
     if (!pasos[0]) {
         Brillos(e, 1, 6, false);
         e->notas_prendido = false;
@@ -100,13 +100,13 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
         pasos[3] = true;
     }
 
-    // 2. Nerves.
+    // Nerves (flags 1 and 2).
     if (pasos[1] || pasos[2])
         MostrarPasoEn(e, 2, true);
     else
         Brillos(e, 2, 6, false);
 
-    // 3. Step 3 open.
+    // Step 3 open (flag 3).
     if (pasos[3]) {
         MostrarPasosEn(e, 0, 2, true);
         e->boton_paso3_1 = true;
@@ -120,7 +120,7 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
         InvalidarPasosEn(pasos, 4, 12, -1);
     }
 
-    // 4. Prosthesis scan loaded.
+    // Prosthesis scan loaded (flag 4).
     if (pasos[4]) {
         MostrarPasoEn(e, 3, true);
         MostrarPasosEn(e, 0, 2, true);
@@ -131,7 +131,7 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
         InvalidarPasosEn(pasos, 5, 12, -1);
     }
 
-    // 5. Coupling mode chosen; a printed report (flag 10) survives.
+    // Coupling mode chosen (flag 5); a printed report (flag 10) survives.
     if (pasos[5]) {
         MostrarPasosEn(e, 0, 2, true);
         e->boton_paso3_2 = true;
@@ -144,7 +144,7 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
         e->icono_paso3_2 = false;
     }
 
-    // 6. Coupling marks accepted.
+    // Coupling marks accepted (flag 6).
     if (pasos[6]) {
         MostrarPasosEn(e, 2, 2, true);
     } else {
@@ -153,7 +153,7 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
         MostrarPasosEn(e, 3, 5, false);
     }
 
-    // 7. Coupling computed: implants and pins can be placed.
+    // Coupling computed (flag 7): implants and pins can be placed.
     const bool planificar = pasos[7];
     if (!planificar) {
         Brillos(e, 4, 6, false);
@@ -165,7 +165,7 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
     e->boton_agregar_clip = e->boton_agregar_implante = planificar;
     e->boton_clonar_implante = e->boton_accesorios = planificar;
 
-    // 8. Implants planned on the coupled data.
+    // Implants planned on the coupled data (flag 8).
     if (pasos[8]) {
         if (modo_acople == 1) {
             e->icono_crear_guia = true;
@@ -184,7 +184,7 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
         Limpiar(pasos, {9, 11, 12});
     }
 
-    // 9. Guide boundary or guide.
+    // Guide boundary or guide (flag 9).
     if (pasos[9]) {
         MostrarPasoEn(e, 5, true);
         e->icono_crear_guia = true;
@@ -197,7 +197,7 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
         }
     }
 
-    // 10. A report printed.
+    // A report printed (flag 10).
     if (pasos[10]) {
         MostrarPasoEn(e, 5, true);
         MostrarPasoEn(e, 6, true);
@@ -205,7 +205,7 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
         MostrarPasoEn(e, 6, false);
     }
 
-    // 11. Progress of steps 5 and 6.
+    // Progress of steps 5 and 6 (flag 12).
     if (pasos[12])
         MostrarPasosEn(e, 4, 5, true);
 }

@@ -45,18 +45,18 @@ QSize TamanoEscritorio()
 Window::Window(MainWindow* owner)
     : QWidget(nullptr)
 {
-    // 1. Header record, language, owner.
+    // Header record, language, owner.
     esta_tomografia = new tomografia();
     idioma = owner->idioma;
     carpeta_imagenes = idioma == 'I' ? QStringLiteral("images ingles") : QStringLiteral("images");
     ventana_principal = owner;
 
-    // 2. Language table.
+    // Language table.
     ctd_textos = CargarTablaIdioma(idioma == 'I' ? QStringLiteral(":/recursos/idiomas/english.txt")
                                                  : QStringLiteral(":/recursos/idiomas/castellano.txt"),
                                    textos, CTD_TEXTOS);
 
-    // 3. Desktop size.
+    // No textures or implant labels yet; the desktop's size.
     estado_texturas = 0;
     for (QLabel*& e : etiquetas_implantes)
         e = nullptr;
@@ -65,14 +65,14 @@ Window::Window(MainWindow* owner)
     ancho_pantalla = escritorio.width();
     alto_pantalla = escritorio.height();
 
-    // 4. The owner's geometry and flags.
+    // The owner's geometry and flags.
     owner->setCentralWidget(this);
     owner->setGeometry(QRect(QPoint(0, 0), QPoint(ancho_pantalla, alto_pantalla - 1)));
     owner->setContentsMargins(0, 0, 0, 0);
     owner->move(0, 0);
     owner->setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::CustomizeWindowHint);
 
-    // 5. Layout metrics.
+    // Layout metrics.
     metricas = CalcularMetricas(ancho_pantalla, alto_pantalla);
     ancho_area = ancho_pantalla;
     alto_area = alto_pantalla;
@@ -95,16 +95,16 @@ Window::Window(MainWindow* owner)
     ancho_barra_aux = metricas.ancho_barra_aux;
     alto_barra_aux = metricas.alto_barra_aux;
 
-    // 6. State without a project.
+    // State without a project.
     ProyectoModificado(false);
     saliendo = false;
     pantalla_intercambiada = 0;
     limpiaBuscarProyectos();
 
-    // 7. The message dialog, so that the installation record can be reported.
+    // The message dialog first, so that a missing installation record can be reported.
     mensaje = new Mensaje(this);
 
-    // 8. Installation record; without it the program cannot run.
+    // Installation record; without it the program cannot run.
     if (!LeerInstalacion()) {
         MostrarMensaje(textos[283], textos[42]);
         instalacion_leida = false;
@@ -112,14 +112,14 @@ Window::Window(MainWindow* owner)
     }
     instalacion_leida = true;
 
-    // 9. The main window tells when it is minimised.
+    // The main window tells when it is minimised.
     connect(owner, &MainWindow::MinimizarVentanas, this, &Window::EjeMinimizarVentanas);
 
-    // 10. The screen's scale against the reference layout.
+    // The screen's scale against the reference layout.
     rx = escala_x / escala_x_ref;
     ry = escala_y / escala_y_ref;
 
-    // 11. The workspace's progress dialog.
+    // The workspace's progress dialog.
     barra_progreso = new QProgressDialog(QString(), QString(), 0, 100, this, Qt::FramelessWindowHint);
     barra_progreso->move((ancho_area - barra_progreso->width()) / 2, (alto_area - barra_progreso->height()) / 2);
     barra_progreso->setPalette(QPalette(QColor(Qt::gray)));
@@ -127,16 +127,16 @@ Window::Window(MainWindow* owner)
     barra_progreso->setStyleSheet(estilo_progreso);
     barra_progreso->setAutoReset(true);
     barra_progreso->setAutoClose(false);
-    // A value set under a short minimum duration would show the dialog at once, a grey box
-    // flashing over the starting window: the value comes first, under the default duration.
-    barra_progreso->setValue(1);
+    // No value is set here: a first value shows the dialog once the time since its construction
+    // passes the minimum duration (or, past 50 ms, its estimate does), a grey box flashing over
+    // the starting window on a loaded machine.
     barra_progreso->setMinimumDuration(1);
     barra_progreso->setWindowModality(Qt::WindowModal);
     // Stops the dialog's own show timer: it appears only when an operation shows it.
     barra_progreso->reset();
     barra_progreso->hide();
 
-    // 12. Background, below every later widget.
+    // Background, below every later widget.
     fondo = new QLabel(this);
     fondo->move(0, 0);
     const QPixmap imagen_fondo = ImagenDiseno(ImagenIdioma(QStringLiteral("Fondo.png")));
@@ -145,20 +145,20 @@ Window::Window(MainWindow* owner)
     fondo->setStyleSheet(QStringLiteral("background: transparent"));
     fondo->show();
 
-    // 13. Dialogs.
+    // Dialogs.
     panel_izq_ac = new Panel_izq_ac(this);
     panel_der_ac = new Panel_der_ac(this);
     panel_limites = new Panel_Limites(this);
     dialogo_acople = new Dialogo(this);
     preferencias = new Preferencias(this);
 
-    // 14, 15. Step toolbar and menu bar.
+    // Step toolbar and menu bar.
     ConstruirBarraPasos();
     estado_aplicacion = 0;
     ConstruirMenus();
     owner->setMenuBar(barra_menu);
 
-    // 16. The logo at the right end of the menu bar's band.
+    // The logo at the right end of the menu bar's band.
     const QPixmap imagen_logo(ImagenIdioma(QStringLiteral("logo_dentivox.png")));
     logo = new QLabel(this);
     if (!imagen_logo.isNull() && imagen_logo.height() > 0) {
@@ -169,21 +169,21 @@ Window::Window(MainWindow* owner)
     logo->setStyleSheet(QStringLiteral("background: transparent"));
     logo->show();
 
-    // 17. Views and the area-of-interest window.
+    // Views and the area-of-interest window.
     CrearPantallas();
     armar_imagenes();
     VigilarDialogos();
 
-    // 18. The workspace timer, stopped and not connected.
+    // The workspace timer, stopped and not connected.
     reloj = new QTimer(this);
 
-    // 19. Consoles.
+    // Consoles.
     ConstruirConsolas();
 
-    // 20. Planning state.
+    // Planning state.
     InicializarEstado();
 
-    // 21. Preferences.
+    // Preferences: the built-in values, then the user's.
     distancia_critica = 10.0f;
     espesor_pared_buje = 2.2f;
     espesor_guia = 3.0f;
@@ -191,18 +191,18 @@ Window::Window(MainWindow* owner)
     espacio_buje_clip = 0.0f;
     LeerValoresPreferencias();
 
-    // 22. Digit models.
+    // Digit models.
     LeerModelosDigitos();
     escala_rotulo = 1.0f;
 
-    // 23. Menus, toolbar and views without a project; shows the main window.
+    // Menus, toolbar and views without a project; shows the main window.
     estado_aplicacion = 0;
     ActualizarEstadoProyecto();
 
-    // 24. No nerve point placed yet.
+    // No nerve point placed yet.
     marca_nervio_insertada = false;
 
-    // 25. Shows the workspace.
+    // Shows the workspace.
     show();
 }
 

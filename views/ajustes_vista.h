@@ -174,14 +174,14 @@ QByteArray RutaPresetElemento(const QString& carpeta_base, int modo_acople, bool
 // ---------------------------------------------------------------------------------------
 // Loading and saving presets (the merge rules)
 
-// Step 1 of a load with `opcion` 1 or negative: applies the user preset `p` (null when it could
-// not be read): patient, model, contour and nerve values; `opcion_visualizacion` from line 4,
-// 0 without it. Returns the option to go on with: 0 when `p` is null, the new
+// A load with `opcion` 1 or negative first applies the user preset `p` (null when it could not
+// be read): patient, model, contour and nerve values; `opcion_visualizacion` from line 4, 0
+// without it. Returns the option to go on with: 0 when `p` is null, the new
 // `opcion_visualizacion` when `opcion` was negative, else `opcion`.
 int AplicarPresetUsuario(AjustesVista* a, const PresetAju* p, int opcion);
 
-// Step 2, a built-in preset that was read: the patient values and, with line 4, the option
-// change; the model values, contour and nerve opacities and user copies stay, except
+// Then a built-in preset that was read: the patient values and, with line 4, the option change;
+// the model values, contour and nerve opacities and user copies stay, except
 // `transparencia_modelo`, which takes `transparencia_contorno`.
 void AplicarPresetPredefinido(AjustesVista* a, const PresetAju& p);
 

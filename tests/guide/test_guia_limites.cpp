@@ -64,7 +64,7 @@ struct Fixture {
     }
 };
 
-// Step 12 with its plain loops: the ball by √ over the full cube of offsets.
+// The shell with its plain loops: the ball by √ over the full cube of offsets.
 void CascaronLiteral(const LimitesGuia& l, const uint8_t* e, const uint8_t* im, uint8_t* ig, int u,
                      int t)
 {

@@ -68,8 +68,9 @@ private slots:
             QProcess programa;
             QVERIFY(Arrancar(programa));
             Detener detener{programa};
-            // Only the main window shows at start: a dialog mapped on the way (the progress
-            // dialog once did) would flash over it and take this close request.
+            // Only the main window shows at start: a dialog left mapped would take this close
+            // request. A map and unmap in one flush escapes this sampling of the window list;
+            // test_ventana counts the progress dialog's Show events for that.
             QSet<unsigned long> vistas;
             const unsigned long ventana = EsperarVentana(QStringLiteral("Dentivox"), programa, 60000, &vistas);
             QVERIFY2(ventana, "the main window did not appear");

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSharedPointer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -50,6 +51,28 @@ public:
     }
     QEvent::Type tipo;
     int vistos = 0;
+};
+
+// Counts the Show events that reach any progress dialog of the application. A machine under
+// load is modelled by `retraso_ms` spent on each palette or style change a dialog takes: the
+// time a dialog measures from its construction to its first value then passes a short minimum
+// duration (a few ms), or the estimate a first value gives after 50 ms (a long stall).
+class ObservadorProgreso : public QObject
+{
+public:
+    explicit ObservadorProgreso(int retraso_ms_) : retraso_ms(retraso_ms_) {}
+    bool eventFilter(QObject* objeto, QEvent* e) override
+    {
+        if (!qobject_cast<QProgressDialog*>(objeto))
+            return false;
+        if (e->type() == QEvent::Show)
+            ++mostrados;
+        else if (retraso_ms > 0 && (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange))
+            QThread::msleep(static_cast<unsigned long>(retraso_ms));
+        return false;
+    }
+    int retraso_ms;
+    int mostrados = 0;
 };
 
 // Counts the moves that get past the main window's own event handling.
@@ -119,6 +142,37 @@ private slots:
             }
         QVERIFY(ColaAtendida());
         QVERIFY(!w->barra_progreso->isVisible());
+    }
+
+    // No progress dialog shows during the start, not even for a moment: a map and an unmap in
+    // one flush would flash a grey box over the starting window without leaving a window
+    // behind. Every Show event is counted until the dialogs' own show timers have run out.
+    void arranqueSinProgreso_data()
+    {
+        QTest::addColumn<int>("retraso_ms");
+        QTest::newRow("ritmo propio") << 0;
+        QTest::newRow("equipo cargado") << 3;
+        QTest::newRow("equipo muy cargado") << 60;
+    }
+    void arranqueSinProgreso()
+    {
+        QFETCH(int, retraso_ms);
+        EntornoPrueba entorno;
+        ObservadorProgreso observador(retraso_ms);
+        qApp->installEventFilter(&observador);
+        MainWindow ventana('E');
+        QVERIFY(ventana.ArranqueCorrecto());
+        const QList<QProgressDialog*> dialogos = ventana.findChildren<QProgressDialog*>();
+        QVERIFY(!dialogos.isEmpty());
+        for (QProgressDialog* d : dialogos)
+            for (QTimer* t : d->findChildren<QTimer*>())
+                if (t->isActive()) {
+                    QSignalSpy vencido(t, &QTimer::timeout);
+                    QVERIFY(vencido.wait(t->remainingTime() + kEsperaCondicionMs));
+                }
+        QVERIFY(ColaAtendida());
+        qApp->removeEventFilter(&observador);
+        QCOMPARE(observador.mostrados, 0);
     }
 
     void tablaIdioma()
