@@ -722,13 +722,17 @@ QString Inseparable(QString texto)
     return texto.replace(QLatin1Char(' '), QChar(QChar::Nbsp));
 }
 
+// "<implante>1", "<pin>2": the name of implant or pin `indice` (from 0).
+QString NombreElemento(bool es_pin, int indice, const QString& implante, const QString& pin)
+{
+    return (es_pin ? pin : implante) + QString::number(indice + 1);
+}
+
 } // namespace
 
 QString NombreCanal(const CanalGuia& canal, const QString& implante, const QString& pin)
 {
-    if (canal.indice < 0)
-        return QString();
-    return (canal.pin ? pin : implante) + QString::number(canal.indice + 1);
+    return canal.indice < 0 ? QString() : NombreElemento(canal.pin, canal.indice, implante, pin);
 }
 
 QString TextoRegionesGuia(const QString& plantilla, const std::vector<long long>& voxeles,
@@ -765,7 +769,7 @@ QString TextoAsientosFallidos(const std::vector<AsientoFallido>& fallidos, const
         QStringList nombres;
         for (const AsientoFallido& f : fallidos)
             if (f.motivo == motivo)
-                nombres << Inseparable((f.pin ? pin : implante) + QString::number(f.indice + 1));
+                nombres << Inseparable(NombreElemento(f.pin, f.indice, implante, pin));
         if (!nombres.isEmpty())
             parrafos << (motivo == MotivoAsiento::DentroDelModelo ? dentro_modelo : fuera_guia)
                             .arg(nombres.join(QStringLiteral(", ")));
