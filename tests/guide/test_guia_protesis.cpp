@@ -135,6 +135,7 @@ private slots:
     void textoAsientos();
     void regionesGuia_data();
     void regionesGuia();
+    void regionesEnLaMalla();
     void sinMemoria();
     void cargaProtesis_data();
     void cargaProtesis();
@@ -767,6 +768,50 @@ void TestGuiaProtesis::regionesGuia()
     QCOMPARE(TextoRegionesGuia(QStringLiteral("%1|%2"), voxeles, centros, piezas, canales, QStringLiteral("I"),
                                QStringLiteral("P"), 0.5f),
              esperado.replace(QLatin1Char('_'), QChar(QChar::Nbsp)));
+}
+
+// Through the mode-1 road, 1 mm voxels: two implants under a slab, a loose cube left inside the
+// second one's room and a closed pocket in the slab by the first. The piece is named by the
+// second implant, the pocket by the first.
+void TestGuiaProtesis::regionesEnLaMalla()
+{
+    Cubo cubo(40, 0);
+    for (int s = 8; s <= 20; ++s)
+        for (int f = 4; f <= 35; ++f)
+            for (int c = 4; c <= 35; ++c)
+                cubo.At(s, f, c) = 180;
+    RegistroImplante imp[2] = {ImplanteVertical('I'), ImplanteVertical('I')};
+    for (int i = 0; i < 2; ++i) {
+        imp[i].posicion[0] = -1.0f + 2.0f * (i ? 30.0f : 10.0f) / 39.0f;   // columns 10 and 30
+        imp[i].posicion[1] = -1.0f + 2.0f * 20.0f / 39.0f;                 // row 20
+        imp[i].posicion[2] = -1.0f + 2.0f * 2.0f / 39.0f;                  // slice 2
+    }
+    MarcoCanales m = MarcoCubo(imp, 2);
+    m.escala_mm = 2.0f / 39.0f;
+    ListaBordesCanal lista;
+    QVERIFY(CrearVolumenGuiaProtesis(cubo.Vol(), 120, m, lista));
+    QVERIFY(lista.asientos_fallidos.empty());
+    // Both rooms are open through the slab's top.
+    QCOMPARE(int(cubo.At(20, 20, 30)), 0);
+    QCOMPARE(int(cubo.At(20, 20, 10)), 0);
+    for (int s = 16; s <= 18; ++s)
+        for (int f = 19; f <= 21; ++f)
+            for (int c = 29; c <= 31; ++c)
+                cubo.At(s, f, c) = 120;
+    for (int s = 11; s <= 13; ++s)
+        for (int f = 28; f <= 30; ++f)
+            for (int c = 14; c <= 16; ++c)
+                cubo.At(s, f, c) = 0;
+    MallaGuia malla;
+    QCOMPARE(ConstruirMallaGuia(cubo.datos.data(), 40, 40, 40, 120, lista.canales, malla), ResultadoMallaGuia::Construida);
+    QCOMPARE(malla.piezas, 2);
+    const QString nbsp(QChar(QChar::Nbsp));
+    const QString piezas = TextoRegionesGuia(QStringLiteral("%1|%2"), malla.voxeles_piezas, malla.centros_piezas, true,
+                                             lista.canales, QStringLiteral("I"), QStringLiteral("P"), 1.0f);
+    QVERIFY2(piezas.startsWith(QStringLiteral("2|")) && piezas.endsWith(", 27.0" + nbsp + "mm³ (I2)"), qPrintable(piezas));
+    QCOMPARE(TextoRegionesGuia(QStringLiteral("%1|%2"), malla.voxeles_cavidades, malla.centros_cavidades, false,
+                               lista.canales, QStringLiteral("I"), QStringLiteral("P"), 1.0f),
+             "1|27.0" + nbsp + "mm³ (I1)");
 }
 
 // No room for the carving's work: false, with the lack of memory told apart; the carving works
