@@ -126,6 +126,7 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
     // The channels: the coupling transform as the file has it, then the carving with the
     // guide volume's counts.
     bool trt_ilegible = false;
+    bool canales_sin_memoria = false;
     std::vector<AsientoFallido> asientos_fallidos;
     en.perforar = [&](uint8_t* volumen, int rodajas, int filas, int columnas, uint8_t material,
                       std::vector<CanalGuia>* canales) {
@@ -139,8 +140,10 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
         w->ctd_rodajas_p = rodajas;
         w->ctd_filas_p = filas;
         w->ctd_columnas_p = columnas;
-        if (!PerforarCanalesImplantes(volumen, material))
+        if (!PerforarCanalesImplantes(volumen, material)) {
+            canales_sin_memoria = voxeles_borde.sin_memoria;
             return false;
+        }
         RegistrarAviso(LineaAsientosSueltos(voxeles_borde));
         // A sleeve or pin with no seat: no guide.
         asientos_fallidos = voxeles_borde.asientos_fallidos;
@@ -158,6 +161,10 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
     if (!ok) {
         if (trt_ilegible)
             return terminar_sin_guia(w->textos[53], ConRuta(w->textos[45] + QLatin1Char(' '), QStringLiteral("trt.txt")));
+        if (canales_sin_memoria) {
+            EscribirLog("Guia: sin memoria para tallar los canales");
+            return terminar(219, 215);
+        }
         if (!asientos_fallidos.empty())
             return terminar_sin_guia(w->textos[233], TextoAsientosFallidos(asientos_fallidos, w->textos[200],
                                                                            w->textos[201], w->textos[598],
@@ -196,13 +203,21 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
     dibujo_habilitado = true;
     if (!r.chequeo.Valida())
         w->MostrarMensaje(w->textos[219], TextoAvisoMallaAbierta(w->idioma, r.chequeo));
+    const std::vector<CanalGuia>& canales = voxeles_borde.canales;
     if (r.piezas > 1)
-        w->MostrarMensaje(w->textos[219], TextoGuiaEnPiezas(w->textos[543], r.voxeles_piezas, w->tamano_voxel_mm));
+        w->MostrarMensaje(w->textos[219], TextoRegionesGuia(w->textos[543], r.voxeles_piezas, r.centros_piezas, true,
+                                                            canales, w->textos[200], w->textos[201],
+                                                            w->tamano_voxel_mm));
+    if (!r.voxeles_cavidades.empty())
+        w->MostrarMensaje(w->textos[219], TextoRegionesGuia(w->textos[636], r.voxeles_cavidades, r.centros_cavidades,
+                                                            false, canales, w->textos[200], w->textos[201],
+                                                            w->tamano_voxel_mm));
+    int dentro = 0;
     double hondo = 0;
     QByteArray linea;
-    if (ParedCanalFueraDeSitio(r.canal_incompletos, r.canal_faltante, w->tamano_voxel_mm, &hondo, &linea)) {
+    if (ParedCanalFueraDeSitio(r.canal_hondos, w->tamano_voxel_mm, &dentro, &hondo, &linea)) {
         EscribirLog(linea.constData());
-        w->MostrarMensaje(w->textos[219], w->textos[597].arg(r.canal_incompletos).arg(hondo, 0, 'f', 2));
+        w->MostrarMensaje(w->textos[219], w->textos[597].arg(dentro).arg(hondo, 0, 'f', 2));
     }
     w->ocupado = false;
 }

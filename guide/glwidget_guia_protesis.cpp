@@ -111,15 +111,21 @@ void GLWidget::CrearGuiaDesdeProtesis()
         // Two values and the channels (progress 10, 25).
         const VolumenGuia v{w->img_p, w->ctd_rodajas_p, w->ctd_filas_p, w->ctd_columnas_p};
         if (!CrearVolumenGuiaProtesis(v, umbral, MarcoCanalesGuia(), voxeles_borde, &progreso)) {
+            if (voxeles_borde.sin_memoria) {
+                EscribirLog("Guia de la protesis: sin memoria para tallar los canales");
+                Avisar(w, w->textos[233], w->textos[215]);
+                return 0;
+            }
             EscribirLog("Guia de la protesis: la planificacion no permite tallar los canales");
             Avisar(w, w->textos[233], w->textos[220]);
             return 0;
         }
         RegistrarAviso(LineaAsientosSueltos(voxeles_borde));
-        // A sleeve or pin with no seat: no guide.
+        // A sleeve or pin with no seat: no guide. This mode has no boundary to draw: its advice is
+        // its own.
         if (!voxeles_borde.asientos_fallidos.empty()) {
             Avisar(w, w->textos[233], TextoAsientosFallidos(voxeles_borde.asientos_fallidos, w->textos[200],
-                                                            w->textos[201], w->textos[598], w->textos[599]));
+                                                            w->textos[201], w->textos[598], w->textos[635]));
             return 0;
         }
         return ConstruirMallaGuia();
@@ -176,13 +182,19 @@ int GLWidget::ConstruirMallaGuia()
     w->ColocarSuperficieGuia(std::move(malla.superficie));
     if (!malla.chequeo.Valida())
         Avisar(w, w->textos[219], TextoAvisoMallaAbierta(w->idioma, malla.chequeo));
+    const std::vector<CanalGuia>& canales = voxeles_borde.canales;
     if (malla.piezas > 1)
-        Avisar(w, w->textos[219], TextoGuiaEnPiezas(w->textos[543], malla.voxeles_piezas, w->tamano_voxel_mm));
+        Avisar(w, w->textos[219], TextoRegionesGuia(w->textos[543], malla.voxeles_piezas, malla.centros_piezas, true,
+                                                    canales, w->textos[200], w->textos[201], w->tamano_voxel_mm));
+    if (!malla.voxeles_cavidades.empty())
+        Avisar(w, w->textos[219], TextoRegionesGuia(w->textos[636], malla.voxeles_cavidades, malla.centros_cavidades,
+                                                    false, canales, w->textos[200], w->textos[201], w->tamano_voxel_mm));
+    int dentro = 0;
     double hondo = 0;
     QByteArray linea;
-    if (ParedCanalFueraDeSitio(malla.canal_incompletos, malla.canal_faltante, w->tamano_voxel_mm, &hondo, &linea)) {
+    if (ParedCanalFueraDeSitio(malla.canal_hondos, w->tamano_voxel_mm, &dentro, &hondo, &linea)) {
         EscribirLog(linea.constData());
-        Avisar(w, w->textos[219], w->textos[597].arg(malla.canal_incompletos).arg(hondo, 0, 'f', 2));
+        Avisar(w, w->textos[219], w->textos[597].arg(dentro).arg(hondo, 0, 'f', 2));
     }
     return 1;
 }

@@ -304,8 +304,10 @@ bool GenerarGuiaDesdeLimites(const EntradaGuiaLimites& en, ResultadoGuiaLimites&
     r.chequeo = rs.chequeo;
     r.piezas = rs.piezas;
     r.voxeles_piezas = rs.voxeles_piezas;
-    r.canal_incompletos = rs.canal_incompletos;
-    r.canal_faltante = rs.canal_faltante;
+    r.centros_piezas = rs.centros_piezas;
+    r.voxeles_cavidades = rs.voxeles_cavidades;
+    r.centros_cavidades = rs.centros_cavidades;
+    r.canal_hondos = rs.canal_hondos;
     r.guia_creada = true;
     if (progreso) {
         progreso->Valor(99);

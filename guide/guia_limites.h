@@ -85,11 +85,13 @@ struct ResultadoGuiaLimites {
     ChequeoMalla chequeo;           // the strict check of the surface
     int piezas = 0;                 // pieces of the guide kept
     std::vector<long long> voxeles_piezas;   // their voxels
+    std::vector<std::array<float, 3>> centros_piezas;   // their centres (x column, y row, z slice)
+    std::vector<long long> voxeles_cavidades;   // the material's closed cavities: their voxels
+    std::vector<std::array<float, 3>> centros_cavidades;   // and their centres
     float caja_guia[6] = {};
     FalloGuia fallo = FalloGuia::Ninguno;
     int triangulos_sin_cabida = 0;  // Capacidad: the surface's triangles
-    int canal_incompletos = 0;      // channel-wall vertices left short of their cylinder
-    float canal_faltante = 0;       // the farthest of them from it, in voxels
+    std::vector<float> canal_hondos; // every vertex inside a channel: how deep, in voxels
     QByteArray log;                 // lines for the log
     bool guia_creada = false;
 };

@@ -191,13 +191,16 @@ struct Asiento
 };
 
 // Seat material (h + 1) not joined through faces to other material (h or more, not h + 1)
-// becomes 0; returns how many voxels.
+// becomes 0; returns how many voxels, -1 with nothing touched when the marks of the joined
+// voxels find no room (the walk's own list throws std::bad_alloc).
 long long QuitarAsientosSueltos(const VolumenGuia& v, int h)
 {
     const int n[3] = {v.rodajas, v.filas, v.columnas};
     const size_t total = size_t(n[0]) * size_t(n[1]) * size_t(n[2]);
     const unsigned char asiento = static_cast<unsigned char>(h + 1);
-    std::vector<uint8_t> unido(total, 0);
+    std::vector<uint8_t> unido;
+    if (!reservar_volumen_guia(unido, total))
+        return -1;
     std::vector<size_t> pila;
     const size_t paso[3] = {size_t(n[1]) * size_t(n[2]), size_t(n[2]), 1};
     // The face neighbours of voxel i at (s, f, c), in the volume.
@@ -463,12 +466,10 @@ void LlenarCilindroFueraElemento(const VolumenGuia& v, const float A[3], const f
     });
 }
 
-bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m,
-                              ListaBordesCanal& lista)
+namespace {
+
+bool Perforar(const VolumenGuia& v, int h, const MarcoCanales& m, ListaBordesCanal& lista)
 {
-    if (!MarcoValido(v, m))
-        return false;
-    lista.Vaciar();
     const float mm = m.escala_mm;
     const double voxeles_mm = mm * VoxelesPorUnidad(m.marco, v.columnas, v.filas, v.rodajas);
     // A world point to voxel (slice, row, column).
@@ -494,6 +495,15 @@ bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m
             LlenarCilindroFueraElemento(v, A, B, r, h, m.elemento, m.umbral);
         else if (pin || m.modo_acople == 1)
             LlenarCilindroConectado(v, A, B, r, h, lista);
+    };
+    // Empties a channel of implant or pin i.
+    auto vaciar = [&](const float A[3], const float B[3], float r, bool pin, int i) {
+        const size_t antes = lista.canales.size();
+        VaciarCilindroGuia(v, A, B, r, h, lista);
+        for (size_t k = antes; k < lista.canales.size(); ++k) {
+            lista.canales[k].pin = pin;
+            lista.canales[k].indice = i;
+        }
     };
     std::vector<Asiento> asientos;
     for (int i = 0; i < m.ctd_implantes; ++i) {
@@ -524,7 +534,7 @@ bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m
         }
         a_lo_largo(imp.posicion, imp.eje, s * (imp.longitud / 2.0 + 9.0), A);
         a_lo_largo(imp.posicion, imp.eje, s * fin, B);
-        VaciarCilindroGuia(v, A, B, r1, h, lista);
+        vaciar(A, B, r1, false, i);
     }
     for (int i = 0; i < m.ctd_implantes; ++i) {
         const RegistroImplante& imp = m.implantes[i];
@@ -533,7 +543,7 @@ bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m
         float A[3], B[3];
         a_lo_largo(imp.posicion, imp.eje, s * 1.0, A);
         a_lo_largo(imp.posicion, imp.eje, s * (imp.longitud / 2.0 + 10.0), B);
-        VaciarCilindroGuia(v, A, B, r2, h, lista);
+        vaciar(A, B, r2, false, i);
     }
     for (int i = 0; i < m.ctd_clips; ++i) {
         const RegistroClip& clip = m.clips[i];
@@ -551,10 +561,15 @@ bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m
         asientos.push_back(asiento);
         a_lo_largo(clip.posicion, clip.eje, -6.5, A);
         a_lo_largo(clip.posicion, clip.eje, 10.0, B);
-        VaciarCilindroGuia(v, A, B, asiento.radio_agujero, h, lista);
+        vaciar(A, B, asiento.radio_agujero, true, i);
     }
-    if (!asientos.empty())
+    if (!asientos.empty()) {
         lista.voxeles_sueltos = QuitarAsientosSueltos(v, AcotarUmbralGuia(h));
+        if (lista.voxeles_sueltos < 0) {
+            lista.voxeles_sueltos = 0;
+            return false;
+        }
+    }
     for (const Asiento& a : asientos) {
         AsientoFallido fallo;
         if (!AsientoHecho(v, AcotarUmbralGuia(h), a, voxeles_mm, m.modo_acople == 2 ? m.elemento : nullptr, m.umbral,
@@ -562,6 +577,23 @@ bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m
             lista.asientos_fallidos.push_back(fallo);
     }
     return true;
+}
+
+} // namespace
+
+bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m, ListaBordesCanal& lista)
+{
+    if (!MarcoValido(v, m))
+        return false;
+    lista.Vaciar();
+    bool hecho = false;
+    try {
+        hecho = Perforar(v, h, m, lista);
+    } catch (const std::bad_alloc&) {
+        hecho = false;
+    }
+    lista.sin_memoria = !hecho;
+    return hecho;
 }
 
 bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoCanales& marco,
@@ -576,10 +608,10 @@ bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoCanales& m
                      * static_cast<size_t>(v.columnas);
     for (size_t i = 0; i < n; ++i)
         v.datos[i] = v.datos[i] < u ? 0 : static_cast<unsigned char>(u);
-    PerforarCanalesImplantes(v, u, marco, lista);
+    const bool hecho = PerforarCanalesImplantes(v, u, marco, lista);
     if (progreso)
         progreso->Valor(25);
-    return true;
+    return hecho;
 }
 
 ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int filas, int columnas, int u,
@@ -615,23 +647,36 @@ ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int f
     malla.chequeo = r.chequeo;
     malla.piezas = r.piezas;
     malla.voxeles_piezas = r.voxeles_piezas;
-    malla.canal_incompletos = r.canal_incompletos;
-    malla.canal_faltante = r.canal_faltante;
+    malla.centros_piezas = r.centros_piezas;
+    malla.voxeles_cavidades = r.voxeles_cavidades;
+    malla.centros_cavidades = r.centros_cavidades;
+    malla.canal_hondos = r.canal_hondos;
     if (progreso)
         progreso->Valor(100);
     return ResultadoMallaGuia::Construida;
 }
 
-bool ParedCanalFueraDeSitio(int incompletos, float faltante, float tamano_voxel_mm, double* mm, QByteArray* linea)
+bool ParedCanalFueraDeSitio(const std::vector<float>& hondos, float tamano_voxel_mm, int* cuantos, double* mm,
+                            QByteArray* linea)
 {
-    const double hondo = double(faltante) * double(tamano_voxel_mm);
-    if (incompletos <= 0 || !(hondo > TOLERANCIA_PARED_CANAL_MM))
+    int n = 0;
+    double peor = 0;
+    for (float h : hondos) {
+        const double hondo = double(h) * double(tamano_voxel_mm);
+        if (!(hondo > TOLERANCIA_PARED_CANAL_MM))
+            continue;
+        ++n;
+        peor = std::max(peor, hondo);
+    }
+    if (n == 0)
         return false;
+    if (cuantos)
+        *cuantos = n;
     if (mm)
-        *mm = hondo;
+        *mm = peor;
     if (linea)
-        *linea = "Guia: la pared de un canal no se pudo colocar: " + QByteArray::number(incompletos) +
-                 " vertices quedan hasta " + QByteArray::number(hondo, 'f', 2) + " mm dentro del canal\n";
+        *linea = "Guia: la pared de un canal no se pudo colocar: " + QByteArray::number(n) + " vertices quedan hasta " +
+                 QByteArray::number(peor, 'f', 2) + " mm dentro del canal\n";
     return true;
 }
 
@@ -669,16 +714,51 @@ ResultadoCargaProtesis CargarVolumenProtesis(const QByteArray& base, MemoriaTexe
     return ResultadoCargaProtesis::ok;
 }
 
-QString TextoGuiaEnPiezas(const QString& plantilla, const std::vector<long long>& voxeles_piezas,
+namespace {
+
+// The message breaks lines at blanks: `texto` with its blanks unbreakable.
+QString Inseparable(QString texto)
+{
+    return texto.replace(QLatin1Char(' '), QChar(QChar::Nbsp));
+}
+
+// "<implante>1", "<pin>2": the name of implant or pin `indice` (from 0).
+QString NombreElemento(bool es_pin, int indice, const QString& implante, const QString& pin)
+{
+    return (es_pin ? pin : implante) + QString::number(indice + 1);
+}
+
+} // namespace
+
+QString NombreCanal(const CanalGuia& canal, const QString& implante, const QString& pin)
+{
+    return canal.indice < 0 ? QString() : NombreElemento(canal.pin, canal.indice, implante, pin);
+}
+
+QString TextoRegionesGuia(const QString& plantilla, const std::vector<long long>& voxeles,
+                          const std::vector<std::array<float, 3>>& centros, bool piezas,
+                          const std::vector<CanalGuia>& canales, const QString& implante, const QString& pin,
                           float tamano_voxel_mm)
 {
-    std::vector<long long> piezas = voxeles_piezas;
-    std::sort(piezas.begin(), piezas.end(), std::greater<long long>());
+    std::vector<size_t> orden(voxeles.size());
+    for (size_t i = 0; i < orden.size(); ++i)
+        orden[i] = i;
+    std::stable_sort(orden.begin(), orden.end(), [&](size_t a, size_t b) { return voxeles[a] > voxeles[b]; });
     const double voxel = double(tamano_voxel_mm) * tamano_voxel_mm * tamano_voxel_mm;
-    QStringList volumenes;
-    for (long long n : piezas)
-        volumenes << QString::number(double(n) * voxel, 'f', 1);
-    return plantilla.arg(piezas.size()).arg(volumenes.join(QStringLiteral(", ")));
+    QStringList lista;
+    for (size_t k = 0; k < orden.size() && k < size_t(MAX_REGIONES_TEXTO); ++k) {
+        const size_t i = orden[k];
+        QString region = Inseparable(QString::number(double(voxeles[i]) * voxel, 'f', 1) + QStringLiteral(" mm³"));
+        const int canal = (piezas && k == 0) || i >= centros.size() ? -1 : CanalMasCercano(canales, centros[i]);
+        const QString nombre = canal < 0 ? QString() : NombreCanal(canales[size_t(canal)], implante, pin);
+        if (!nombre.isEmpty())
+            region += QStringLiteral(" (") + Inseparable(nombre) + QLatin1Char(')');
+        lista << region;
+    }
+    QString texto = lista.join(QStringLiteral(", "));
+    if (orden.size() > size_t(MAX_REGIONES_TEXTO))
+        texto += QStringLiteral(" (+%1)").arg(orden.size() - size_t(MAX_REGIONES_TEXTO));
+    return plantilla.arg(orden.size()).arg(texto);
 }
 
 QString TextoAsientosFallidos(const std::vector<AsientoFallido>& fallidos, const QString& implante,
@@ -689,12 +769,12 @@ QString TextoAsientosFallidos(const std::vector<AsientoFallido>& fallidos, const
         QStringList nombres;
         for (const AsientoFallido& f : fallidos)
             if (f.motivo == motivo)
-                nombres << (f.pin ? pin : implante) + QString::number(f.indice + 1);
+                nombres << Inseparable(NombreElemento(f.pin, f.indice, implante, pin));
         if (!nombres.isEmpty())
             parrafos << (motivo == MotivoAsiento::DentroDelModelo ? dentro_modelo : fuera_guia)
                             .arg(nombres.join(QStringLiteral(", ")));
     }
-    return parrafos.join(QStringLiteral("\n\n"));
+    return parrafos.join(QStringLiteral("\\n\\n"));
 }
 
 QByteArray LineaAsientosSueltos(const ListaBordesCanal& lista)

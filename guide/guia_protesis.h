@@ -60,6 +60,8 @@ struct ListaBordesCanal
     std::vector<AsientoFallido> asientos_fallidos;
     // Seat voxels not joined to the guide's material, which the carving did not keep.
     long long voxeles_sueltos = 0;
+    // The carving found no room for its work: the volume is left part carved.
+    bool sin_memoria = false;
 
     int Cantidad() const { return static_cast<int>(voxeles.size()); }
     void Vaciar();
@@ -119,16 +121,19 @@ void LlenarCilindroFueraElemento(const VolumenGuia& v, const float A[3], const f
                                  int h, const unsigned char* elemento, int umbral);
 
 // Carves the seats, spaces and holes of every implant, then every pin, into `v` with the
-// material value h, and rebuilds `lista`. Seat material (h + 1) that is not joined through faces
-// to other material is not kept (counted in voxeles_sueltos); every seat that is not made as
-// above is listed in asientos_fallidos. False, with nothing touched, for a missing volume,
-// counts below 1, bad implant or pin lists, or mode 2 with channels but without the element.
+// material value h, and rebuilds `lista`; each channel names its implant or pin. Seat material
+// (h + 1) that is not joined through faces to other material is not kept (counted in
+// voxeles_sueltos); every seat that is not made as above is listed in asientos_fallidos. False,
+// with nothing touched, for a missing volume, counts below 1, bad implant or pin lists, or mode 2
+// with channels but without the element; false with lista.sin_memoria set when a buffer of the
+// work (reservar_volumen_guia, guide/guia_limites.h, or any other) could not be had.
 bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& marco,
                               ListaBordesCanal& lista);
 
 // The guide volume of coupling mode 1 from the prosthesis volume, in place: below u 0, else u
 // (u clamped to 1..254). Then the channels with h = u. Progress 10 before, 25 after.
-// False, with nothing touched, when the carving refuses its arguments.
+// False, with nothing touched, when the carving refuses its arguments; false with
+// lista.sin_memoria set when the carving found no room.
 bool CrearVolumenGuiaProtesis(const VolumenGuia& v, int u, const MarcoCanales& marco,
                               ListaBordesCanal& lista, ProgresoGuia* progreso = nullptr);
 
@@ -146,16 +151,20 @@ struct MallaGuia
     ChequeoMalla chequeo;           // the strict check of the surface
     int piezas = 0;                 // pieces of the guide kept
     std::vector<long long> voxeles_piezas;   // their voxels
+    std::vector<std::array<float, 3>> centros_piezas;   // their centres (x column, y row, z slice)
+    std::vector<long long> voxeles_cavidades;   // the material's closed cavities: their voxels
+    std::vector<std::array<float, 3>> centros_cavidades;   // and their centres
     int triangulos_sin_cabida = 0;  // Capacidad: the surface's triangles
-    int canal_incompletos = 0;      // channel-wall vertices left short of their cylinder
-    float canal_faltante = 0;       // the farthest of them from it, in voxels
+    std::vector<float> canal_hondos; // every vertex inside a channel: how deep, in voxels
     QByteArray aviso;               // lines for the log
 };
 
-// A channel wall the surface could not put on its cylinder: more than 0.05 mm short of it
-// (faltante in voxels of tamano_voxel_mm). Then *linea holds the log line and *mm the depth.
+// Vertices standing into a drill channel more than 0.05 mm (`hondos` in voxels of
+// tamano_voxel_mm): true when there is one, with *cuantos their count, *mm the deepest and
+// *linea the log line.
 constexpr double TOLERANCIA_PARED_CANAL_MM = 0.05;
-bool ParedCanalFueraDeSitio(int incompletos, float faltante, float tamano_voxel_mm, double* mm, QByteArray* linea);
+bool ParedCanalFueraDeSitio(const std::vector<float>& hondos, float tamano_voxel_mm, int* cuantos, double* mm,
+                            QByteArray* linea);
 
 // The surface of a two-valued guide volume (material u) with the drill channels carved into
 // it (guide/superficie_guia.h), smoothed when `suavizar`, of at most `max_triangulos`. Progress
@@ -165,13 +174,23 @@ ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int f
                                       ProgresoGuia* progreso = nullptr, bool suavizar = true,
                                       int max_triangulos = CTD_MAX_TRIANGULOS_GUIA);
 
-// The message of a guide in several pieces: `plantilla` with %1 the count and %2 the pieces'
-// volumes in mm³, largest first (voxel counts times the voxel's volume).
-QString TextoGuiaEnPiezas(const QString& plantilla, const std::vector<long long>& voxeles_piezas,
+// The implant or pin a channel was carved for, as "<implante>1" or "<pin>2"; empty for none.
+QString NombreCanal(const CanalGuia& canal, const QString& implante, const QString& pin);
+
+// Regions of the guide's material (its pieces, its closed cavities) told to the user: `plantilla`
+// with %1 their count and %2 the list, largest first, of each one's volume in mm³ (voxel counts
+// times the voxel's volume) and, but for the largest piece, the implant or pin whose channel runs
+// nearest to its centre: "52304.4 mm³, 2.2 mm³ (<implante>2)", a volume and a name each kept on
+// one line. At most MAX_REGIONES_TEXTO are listed, then "(+n)".
+constexpr int MAX_REGIONES_TEXTO = 6;
+QString TextoRegionesGuia(const QString& plantilla, const std::vector<long long>& voxeles,
+                          const std::vector<std::array<float, 3>>& centros, bool piezas,
+                          const std::vector<CanalGuia>& canales, const QString& implante, const QString& pin,
                           float tamano_voxel_mm);
 
 // The message of seats that could not be made: `dentro_modelo` and `fuera_guia` (each with %1
-// the channels' names, "<implante>1, <pin>2") for the seats of each reason, one paragraph each.
+// the channels' names, "<implante>1, <pin>2") for the seats of each reason, one paragraph each,
+// an empty line between them (the message's line break, "\\n"). A name is not broken across lines.
 QString TextoAsientosFallidos(const std::vector<AsientoFallido>& fallidos, const QString& implante,
                               const QString& pin, const QString& dentro_modelo, const QString& fuera_guia);
 

@@ -13,12 +13,14 @@ constexpr int CTD_MAX_TRIANGULOS_ROTULO = 4 * 1024 / 3;
 constexpr int CTD_MAX_TRIANGULOS_GUIA = CTD_MAX_TRIANGULOS - CTD_MAX_TRIANGULOS_ROTULO;
 
 // A drill channel: the axis from `a` to `b` and its radius, in voxel units (slice, row,
-// column), as the carving has them.
+// column), as the carving has them, and the implant or pin it was carved for (indice -1: none).
 struct CanalGuia
 {
     std::array<float, 3> a{};
     std::array<float, 3> b{};
     float radio = 0;
+    bool pin = false;
+    int indice = -1;
 };
 
 // Vertices in voxel units of the guide volume (x column, y row, z slice); triangles index

@@ -82,6 +82,14 @@ struct CajaMascara
     std::size_t paso_f = 0, paso_k = 0;
     std::vector<uint8_t> v;
 
+    // The mean voxel (x column, y row, z slice) in the volume of `cuenta` voxels of the box whose
+    // (column, row, slice) in it add up to `suma`.
+    std::array<float, 3> Centro(const double suma[3], long long cuenta) const
+    {
+        const double n = double(std::max(cuenta, 1LL));
+        return {float(suma[0] / n + lo[2] - 1), float(suma[1] / n + lo[1] - 1), float(suma[2] / n + lo[0] - 1)};
+    }
+
     // Index in the volume of an index of the box (not of its extra layer).
     std::size_t EnVolumen(std::size_t x, int F, int C) const
     {
@@ -154,10 +162,14 @@ void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGui
         pieza.clear();
         b[inicio] = 2;
         long long cuenta = 0;
+        double suma[3] = {0, 0, 0};   // of the box's (column, row, slice)
         while (!pila.empty()) {
             const std::size_t v = pila.back();
             pila.pop_back();
             ++cuenta;
+            suma[0] += double(v % caja.paso_f);
+            suma[1] += double((v / caja.paso_f) % caja.a[1]);
+            suma[2] += double(v / caja.paso_k);
             if (pieza.size() < std::size_t(PIEZA_MINIMA_GUIA))
                 pieza.push_back(v);
             for (std::ptrdiff_t d : vecinos) {
@@ -177,6 +189,7 @@ void Piezas(std::vector<uint8_t>& m, int S, int F, int C, ResultadoSuperficieGui
             ++r.piezas;
             r.voxeles += cuenta;
             r.voxeles_piezas.push_back(cuenta);
+            r.centros_piezas.push_back(caja.Centro(suma, cuenta));
         }
     }
 }
@@ -225,27 +238,43 @@ void LlenarTrasCanales(std::vector<uint8_t>& m, int S, int F, int C, const std::
     }
 }
 
-// Enclosed air regions (6-connected air that does not reach the volume's faces). Only the
-// material's bounding box grown by one voxel is walked: the air on its faces reaches the
-// volume's faces, either there or through the air around the box.
-int Cavidades(const std::vector<uint8_t>& m, int S, int F, int C)
+struct Huecos
+{
+    int cantidad = 0;
+    std::vector<long long> voxeles;
+    std::vector<std::array<float, 3>> centros;
+};
+
+// Enclosed air regions (6-connected air that does not reach the volume's faces), each with its
+// voxels and centre. Only the material's bounding box grown by one voxel is walked: the air on
+// its faces reaches the volume's faces, either there or through the air around the box.
+Huecos Cavidades(const std::vector<uint8_t>& m, int S, int F, int C)
 {
     // The extra layer counts as outside air already walked (2).
+    Huecos h;
     CajaMascara caja;
     if (!RecortarMascara(m, S, F, C, 2, caja))
-        return 0;
+        return h;
     const std::size_t* a = caja.a;
     const std::size_t paso_f = caja.paso_f, paso_k = caja.paso_k;
     std::vector<uint8_t>& v_caja = caja.v;
     const std::ptrdiff_t vecinos[6] = {-std::ptrdiff_t(paso_k), std::ptrdiff_t(paso_k), -std::ptrdiff_t(paso_f),
                                        std::ptrdiff_t(paso_f), -1, 1};
     std::vector<std::size_t> pila;
+    long long cuenta = 0;
+    double suma[3] = {0, 0, 0};
     auto llenar = [&](std::size_t inicio) {
         v_caja[inicio] = 2;
         pila.assign(1, inicio);
+        cuenta = 0;
+        suma[0] = suma[1] = suma[2] = 0;
         while (!pila.empty()) {
             const std::size_t v = pila.back();
             pila.pop_back();
+            ++cuenta;
+            suma[0] += double(v % paso_f);
+            suma[1] += double((v / paso_f) % a[1]);
+            suma[2] += double(v / paso_k);
             for (std::ptrdiff_t d : vecinos) {
                 const std::size_t w = std::size_t(std::ptrdiff_t(v) + d);
                 if (v_caja[w] == 0) {
@@ -268,13 +297,14 @@ int Cavidades(const std::vector<uint8_t>& m, int S, int F, int C)
                 if (v_caja[v] == 0)
                     llenar(v);
             }
-    int cavidades = 0;
     for (std::size_t v = 0; v < v_caja.size(); ++v)
         if (v_caja[v] == 0) {
-            ++cavidades;
             llenar(v);
+            ++h.cantidad;
+            h.voxeles.push_back(cuenta);
+            h.centros.push_back(caja.Centro(suma, cuenta));
         }
-    return cavidades;
+    return h;
 }
 
 float Largo2(const Vec& a, const Vec& b)
@@ -999,6 +1029,42 @@ Despliegue DesplegarPliegues(SuperficieGuia& s, const std::vector<int32_t>& inic
     return r;
 }
 
+// Every vertex inside a channel: its foot a voxel or more within the channel's ends, its
+// distance from the axis more than 0.01 voxel short of the radius; its depth (the most over the
+// channels) goes into `hondos`. Returns the channel of the deepest, -1 when there is none.
+int VerticesDentroDeCanales(const SuperficieGuia& s, const std::vector<CanalGuia>& canales, std::vector<float>& hondos)
+{
+    hondos.clear();
+    int peor_canal = -1;
+    float peor = 0;
+    for (const Vec& p : s.vertices) {
+        float hondo = 0;
+        int canal_hondo = -1;
+        for (std::size_t k = 0; k < canales.size(); ++k) {
+            const CanalGuia& canal = canales[k];
+            double t, radial[3], d;
+            if (!RadialCanal(canal, p, t, radial, d))
+                continue;
+            const double L = std::sqrt(double(canal.b[0] - canal.a[0]) * (canal.b[0] - canal.a[0]) +
+                                       double(canal.b[1] - canal.a[1]) * (canal.b[1] - canal.a[1]) +
+                                       double(canal.b[2] - canal.a[2]) * (canal.b[2] - canal.a[2]));
+            const double h = canal.radio - d;
+            if (t * L < 1 || (1 - t) * L < 1 || !(h > 0.01) || float(h) <= hondo)
+                continue;
+            hondo = float(h);
+            canal_hondo = int(k);
+        }
+        if (canal_hondo < 0)
+            continue;
+        hondos.push_back(hondo);
+        if (hondo > peor) {
+            peor = hondo;
+            peor_canal = canal_hondo;
+        }
+    }
+    return peor_canal;
+}
+
 // Gives the surface back the volume of its voxels where meshing and smoothing took it away (thin
 // bars and walls lose it on every side). Each vertex's offset along its normal to the voxels'
 // faces (the nearest crossing from material to air, marched in 1/8 voxel steps within 1.5
@@ -1091,6 +1157,7 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
             r.piezas = 0;
             r.voxeles = 0;
             r.voxeles_piezas.clear();
+            r.centros_piezas.clear();
             Piezas(m, S, F, C, r, false);
         }
         if (r.motas > 0)
@@ -1101,8 +1168,8 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
             return FalloSuperficieGuia::SinMaterial;
         // The cavities are counted beside the meshing, which only reads the mask (here, when no
         // thread can be had).
-        std::future<int> cavidades = std::async(std::launch::async | std::launch::deferred,
-                                                [&m, S, F, C] { return Cavidades(m, S, F, C); });
+        std::future<Huecos> cavidades = std::async(std::launch::async | std::launch::deferred,
+                                                   [&m, S, F, C] { return Cavidades(m, S, F, C); });
         valor(50);
 
         std::vector<Vec> puntos;
@@ -1115,7 +1182,12 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
             if (tris.size() + 2 * cuadros.size() <= std::size_t(std::max(0, e.max_triangulos)) || paso == 10)
                 break;
         }
-        r.cavidades = cavidades.get();
+        {
+            Huecos h = cavidades.get();
+            r.cavidades = h.cantidad;
+            r.voxeles_cavidades = std::move(h.voxeles);
+            r.centros_cavidades = std::move(h.centros);
+        }
         valor(75);
         Triangular(puntos, tris, cuadros, r.malla);
         if (r.malla.CtdTriangulos() > e.max_triangulos) {
@@ -1151,6 +1223,13 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
             r.log += "Guia: " + QByteArray::number(r.canal_incompletos) +
                      " vertices de los canales quedan antes de su cilindro (hasta " +
                      QByteArray::number(double(r.canal_faltante), 'f', 2) + " voxeles)\n";
+        r.canal_mas_hondo = VerticesDentroDeCanales(r.malla, e.canales, r.canal_hondos);
+        if (!r.canal_hondos.empty())
+            r.log += "Guia: " + QByteArray::number(qulonglong(r.canal_hondos.size())) +
+                     " vertices dentro de los canales (hasta " +
+                     QByteArray::number(double(*std::max_element(r.canal_hondos.begin(), r.canal_hondos.end())), 'f',
+                                        2) +
+                     " voxeles, en el canal " + QByteArray::number(r.canal_mas_hondo + 1) + ")\n";
         valor(90);
         ReferenciaChequeo ref;
         ref.piezas = r.piezas;
@@ -1165,4 +1244,29 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
         return FalloSuperficieGuia::SinMemoria;
     }
     return FalloSuperficieGuia::Ninguno;
+}
+
+int CanalMasCercano(const std::vector<CanalGuia>& canales, const std::array<float, 3>& p)
+{
+    int mejor = -1;
+    double d_mejor = 0;
+    for (std::size_t k = 0; k < canales.size(); ++k) {
+        const CanalGuia& canal = canales[k];
+        // (x column, y row, z slice) against the channel's (slice, row, column).
+        const double A[3] = {canal.a[2], canal.a[1], canal.a[0]};
+        const double D[3] = {canal.b[2] - A[0], canal.b[1] - A[1], canal.b[0] - A[2]};
+        const double L2 = D[0] * D[0] + D[1] * D[1] + D[2] * D[2];
+        const double P[3] = {p[0] - A[0], p[1] - A[1], p[2] - A[2]};
+        const double t = L2 > 0 ? std::clamp((P[0] * D[0] + P[1] * D[1] + P[2] * D[2]) / L2, 0.0, 1.0) : 0.0;
+        double d2 = 0;
+        for (int e = 0; e < 3; ++e)
+            d2 += (P[e] - t * D[e]) * (P[e] - t * D[e]);
+        if (!std::isfinite(d2))
+            continue;
+        if (mejor < 0 || d2 < d_mejor) {
+            mejor = int(k);
+            d_mejor = d2;
+        }
+    }
+    return mejor;
 }

@@ -21,7 +21,9 @@
 //   6. each drill channel: a vertex beside its axis (foot within the ends), R - 1 to R + 1
 //      voxels from it, whose normal faces the axis (cosine over 0.7) goes onto the cylinder of
 //      radius R;
-//   7. the strict check (ChequearMalla in guide/chequeo_malla.h).
+//   7. the strict check (ChequearMalla in guide/chequeo_malla.h);
+//   8. every vertex inside a drill channel, however deep: its foot a voxel or more within the
+//      channel's ends and its distance from the axis more than 0.01 voxel short of the radius.
 // After steps 5 and 6, an edge whose faces fold onto each other (a one-voxel spike or slot the
 // smoothing left) has the corners of its triangles moved to their neighbours' mean, or failing
 // that is turned to join the triangles' other corners.
@@ -65,13 +67,18 @@ struct ResultadoSuperficieGuia
     ChequeoMalla chequeo;
     int piezas = 0;               // pieces kept
     std::vector<long long> voxeles_piezas;   // their voxels, in the order found
+    std::vector<std::array<float, 3>> centros_piezas;   // their centres (x column, y row, z slice)
     int cavidades = 0;            // enclosed air regions
+    std::vector<long long> voxeles_cavidades;   // their voxels, in the order found
+    std::vector<std::array<float, 3>> centros_cavidades;   // their centres
     int motas = 0;                // pieces dropped
     long long voxeles_motas = 0;
     long long voxeles = 0;        // material voxels meshed
     double adaptividad = 0;       // the value that fit
     int canal_incompletos = 0;    // channel-wall vertices the snap left short of their cylinder
     float canal_faltante = 0;     // the farthest of them from its place, in voxels
+    std::vector<float> canal_hondos;   // every vertex inside a channel (step 8): how deep, in voxels
+    int canal_mas_hondo = -1;     // the channel of the deepest, -1 when none
     int triangulos_sin_cabida = 0; // the triangles of a surface over the capacity
     QByteArray log;               // lines for the log
 };
@@ -83,3 +90,7 @@ enum class FalloSuperficieGuia { Ninguno, SinMaterial, SinMemoria, Capacidad };
 // The whole pipeline. Progress values 40..99 when `progreso` is given.
 FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, ResultadoSuperficieGuia& r,
                                             ProgresoGuia* progreso = nullptr);
+
+// The channel whose axis (the segment from a to b) passes nearest to p (x column, y row, z slice);
+// -1 when there is none.
+int CanalMasCercano(const std::vector<CanalGuia>& canales, const std::array<float, 3>& p);

@@ -898,6 +898,7 @@ private slots:
             // The groove holds implant 2's hole wall short of its cylinder, and the builder says so.
             if (defectos && t.agujero && QByteArray(t.nombre) == "implant 2") {
                 QVERIFY(log.contains("vertices de los canales quedan antes de su cilindro"));
+                QVERIFY(m.dentro == 0 || log.contains("vertices dentro de los canales"));
                 continue;
             }
             // A sleeve goes in from the outside: nothing closes an implant's channel past its seat.

@@ -194,7 +194,13 @@ public slots:
 
 bool (*const reservar_original)(std::vector<uint8_t>&, std::size_t) = reservar_volumen_guia;
 
-enum Caso { ABIERTO, SIN_DIM, DIM_TEXTO, LADO_EXCESIVO, SF_CORTO, SIN_REGION, TRT_ILEGIBLE, SIN_MEMORIA, ASIENTO_EN_ELEMENTO };
+enum Caso {
+    ABIERTO, SIN_DIM, DIM_TEXTO, LADO_EXCESIVO, SF_CORTO, SIN_REGION, TRT_ILEGIBLE, SIN_MEMORIA, ASIENTO_EN_ELEMENTO,
+    CANALES_SIN_MEMORIA
+};
+
+// The run's allocations so far: the carving's comes after the guide volume's three.
+int reservas = 0;
 
 } // namespace
 
@@ -340,6 +346,7 @@ private slots:
         QTest::newRow("boundary away from the element") << int(SIN_REGION) << 214 << 217 << no;
         QTest::newRow("trt.txt unreadable") << int(TRT_ILEGIBLE) << 53 << -1 << no;
         QTest::newRow("guide volume not allocated") << int(SIN_MEMORIA) << 219 << 215 << no;
+        QTest::newRow("no room for the channels' carving") << int(CANALES_SIN_MEMORIA) << 219 << 215 << no;
         QTest::newRow("a sleeve seat inside the element") << int(ASIENTO_EN_ELEMENTO) << 233 << 598
                                                           << QStringList{"<implante 1>"};
     }
@@ -367,6 +374,12 @@ private slots:
         case SIN_MEMORIA:
             reservar_volumen_guia = [](std::vector<uint8_t>&, std::size_t) { return false; };
             break;
+        case CANALES_SIN_MEMORIA:
+            reservas = 0;
+            reservar_volumen_guia = [](std::vector<uint8_t>& v, std::size_t n) {
+                return ++reservas <= 3 && reservar_original(v, n);
+            };
+            break;
         // The head 6 slices deeper: the seat ends inside the bar.
         case ASIENTO_EN_ELEMENTO: w->implantes[0].posicion[2] -= 6.0f / 23.0f * 0.6f; break;
         }
@@ -391,6 +404,11 @@ private slots:
             QCOMPARE(mensajes.textos.value(0), esperado.replace("\\n", " ").simplified());
         else
             QVERIFY2(mensajes.textos.value(0).contains("trt.txt"), qPrintable(mensajes.textos.value(0)));
+        if (caso == CANALES_SIN_MEMORIA) {
+            QCOMPARE(reservas, 4);
+            QVERIFY(p.entorno.leerArchivo(QStringLiteral("log_dentivox.txt"))
+                        .contains(QStringLiteral("sin memoria para tallar los canales")));
+        }
         QVERIFY(!w->guia_creada);
         QVERIFY(!w->guia_desde_limites);
         QCOMPARE(w->ctd_triangulos, 0);
@@ -421,8 +439,11 @@ private slots:
         const QString mayor = QString::number(double(std::max(lado[0], lado[1])), 'f', 1),
                       menor = QString::number(double(std::min(lado[0], lado[1])), 'f', 1);
         QCOMPARE(mensajes.mostrados, 1);
-        QCOMPARE(mensajes.textos.value(0),
-                 w->textos[543].arg(2).arg(mayor + QStringLiteral(", ") + menor).replace("\\n", " ").simplified());
+        QCOMPARE(mensajes.textos.value(0), w->textos[543]
+                                               .arg(2)
+                                               .arg(mayor + QStringLiteral(" mm³, ") + menor + QStringLiteral(" mm³"))
+                                               .replace("\\n", " ")
+                                               .simplified());
     }
 
     // Through the creation driver: the boundary guide builds, the closing question comes, and

@@ -13,6 +13,10 @@
 #include "guide/guia_limites.h"
 #include "guide/guia_protesis.h"
 #include "mundo_voxel_prueba.h"
+#include "shell/disposicion_mensaje.h"
+#include "shell/idioma.h"
+
+Q_DECLARE_METATYPE(std::vector<float>)
 
 namespace {
 
@@ -127,6 +131,12 @@ private slots:
     void mallaGuiaFallida();
     void paredCanalFueraDeSitio_data();
     void paredCanalFueraDeSitio();
+    void textoAsientos_data();
+    void textoAsientos();
+    void regionesGuia_data();
+    void regionesGuia();
+    void regionesEnLaMalla();
+    void sinMemoria();
     void cargaProtesis_data();
     void cargaProtesis();
 };
@@ -512,6 +522,10 @@ void TestGuiaProtesis::clips()
         QCOMPARE(int(cubo.At(30, 19, 27)), 90);
         QCOMPARE(int(cubo.At(10, 19, 31)), 0);  // beyond the seat's radius (9.9 voxels)
         QVERIFY(lista.Cantidad() > 0);
+        // The pin's hole names it.
+        QCOMPARE(lista.canales.size(), std::size_t(1));
+        QVERIFY(lista.canales[0].pin);
+        QCOMPARE(lista.canales[0].indice, 0);
         resultado[i++] = cubo.datos;
     }
     QVERIFY(resultado[0] == resultado[1]);
@@ -544,8 +558,10 @@ void TestGuiaProtesis::mallaGuia()
     QVERIFY(CrearVolumenGuiaProtesis(cubo.Vol(), 120, m, lista));
     QCOMPARE(int(cubo.At(14, 19, 19)), canal ? 0 : 120);
 
-    // The carving handed the channel's cylinders back.
+    // The carving handed the channel's cylinders back, each naming its implant.
     QCOMPARE(lista.canales.empty(), !canal);
+    for (const CanalGuia& c : lista.canales)
+        QVERIFY(!c.pin && c.indice == 0);
 
     MallaGuia malla;
     ProgresoRegistrado progreso;
@@ -609,37 +625,220 @@ void TestGuiaProtesis::mallaGuiaFallida()
     }
 }
 
-// The user hears of a channel wall only when it stands more than 0.05 mm into its bore.
+// The user hears of every vertex standing more than 0.05 mm into a bore, and of the deepest.
 void TestGuiaProtesis::paredCanalFueraDeSitio_data()
 {
-    QTest::addColumn<int>("incompletos");
-    QTest::addColumn<float>("faltante");   // voxels
+    QTest::addColumn<std::vector<float>>("hondos");   // voxels
     QTest::addColumn<float>("voxel_mm");
-    QTest::addColumn<bool>("aviso");
-    QTest::newRow("every wall in place") << 0 << 0.0f << 0.4f << false;
-    QTest::newRow("a hair short, 0.012 mm") << 2 << 0.03f << 0.4f << false;
-    QTest::newRow("0.084 mm into the bore") << 31 << 0.21f << 0.4f << true;
-    QTest::newRow("the same voxels, smaller") << 31 << 0.21f << 0.2f << false;
+    QTest::addColumn<int>("cuantos");   // 0: no warning
+    QTest::addColumn<QByteArray>("mm");
+    QTest::newRow("every wall in place") << std::vector<float>{} << 0.4f << 0 << QByteArray();
+    QTest::newRow("a hair in, 0.012 mm") << std::vector<float>{0.03f, 0.03f} << 0.4f << 0 << QByteArray();
+    QTest::newRow("0.084 mm in, among shallower ones") << std::vector<float>{0.03f, 0.21f, 0.15f} << 0.4f << 2
+                                                       << QByteArray("0.08");
+    QTest::newRow("the same voxels, smaller") << std::vector<float>{0.21f} << 0.2f << 0 << QByteArray();
+    QTest::newRow("one vertex deep in a sleeve's room")
+        << std::vector<float>{0.03f, 0.13f, 1.045f, 0.6f} << 0.4f << 3 << QByteArray("0.42");
 }
 
 void TestGuiaProtesis::paredCanalFueraDeSitio()
 {
-    QFETCH(int, incompletos);
-    QFETCH(float, faltante);
+    QFETCH(std::vector<float>, hondos);
     QFETCH(float, voxel_mm);
-    QFETCH(bool, aviso);
-    double mm = -1;
+    QFETCH(int, cuantos);
+    QFETCH(QByteArray, mm);
+    int n = -1;
+    double hondo = -1;
     QByteArray linea;
-    QCOMPARE(ParedCanalFueraDeSitio(incompletos, faltante, voxel_mm, &mm, &linea), aviso);
-    if (!aviso) {
-        QCOMPARE(mm, -1.0);
+    QCOMPARE(ParedCanalFueraDeSitio(hondos, voxel_mm, &n, &hondo, &linea), cuantos > 0);
+    if (cuantos == 0) {
+        QCOMPARE(n, -1);
         QVERIFY(linea.isEmpty());
         return;
     }
-    QVERIFY(std::fabs(mm - double(faltante) * voxel_mm) < 1e-6);
-    QVERIFY2(linea.contains(QByteArray::number(incompletos) + " vertices") && linea.contains("0.08 mm") &&
+    QCOMPARE(n, cuantos);
+    QCOMPARE(QByteArray::number(hondo, 'f', 2), mm);
+    QVERIFY2(linea.contains(QByteArray::number(cuantos) + " vertices") && linea.contains(mm + " mm") &&
                  linea.endsWith('\n'),
              linea.constData());
+}
+
+// The refusal of seats of both reasons, laid out in the message as the dialog lays it out: each
+// paragraph whole on lines of its own, an empty line between them, nothing cut off at the
+// dialog's last line, no name broken; the advice on seats off the guide fits the mode (the
+// prosthesis mode has no boundary to draw).
+void TestGuiaProtesis::textoAsientos_data()
+{
+    QTest::addColumn<QString>("tabla");
+    QTest::addColumn<int>("fuera_guia");
+    QTest::addColumn<QString>("borde");   // the word of the boundary
+    QTest::addColumn<bool>("con_borde");
+    const char* tablas[2][2] = {{"Spanish", ":/recursos/idiomas/castellano.txt"},
+                                {"English", ":/recursos/idiomas/english.txt"}};
+    for (const auto& t : tablas) {
+        const QString borde = QString::fromLatin1(t[0]) == QLatin1String("Spanish") ? "borde" : "boundary";
+        QTest::newRow(qPrintable(QStringLiteral("%1, boundary mode").arg(t[0]))) << t[1] << 599 << borde << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1, prosthesis mode").arg(t[0]))) << t[1] << 635 << borde << false;
+    }
+}
+
+void TestGuiaProtesis::textoAsientos()
+{
+    QFETCH(QString, tabla);
+    QFETCH(int, fuera_guia);
+    QFETCH(QString, borde);
+    QFETCH(bool, con_borde);
+    std::vector<QString> textos(700);
+    QVERIFY(CargarTablaIdioma(tabla, textos.data(), int(textos.size())) > 636);
+    // In carving order: the implants, then the pins.
+    const std::vector<AsientoFallido> fallidos = {
+        {false, 0, MotivoAsiento::DentroDelModelo, 0.5f}, {false, 1, MotivoAsiento::DentroDelModelo, 0.0f},
+        {false, 2, MotivoAsiento::DentroDelModelo, 1.2f}, {false, 3, MotivoAsiento::FueraDeLaGuia, 0.0f},
+        {true, 0, MotivoAsiento::FueraDeLaGuia, 0.0f}};
+    const QString texto =
+        TextoAsientosFallidos(fallidos, textos[200], textos[201], textos[598], textos[size_t(fuera_guia)]);
+    const DisposicionMensaje d = CalcularDisposicionMensaje(textos[233], texto, 1, 1.0f, 1.0f,
+                                                            [](const QString& s) { return 7 * int(s.size()); });
+    QVERIFY2(d.n_x < MAX_LINEAS_TEXTO, qPrintable(QString::number(d.n_x)));
+    QStringList lineas;
+    int vacia = -1;
+    for (int i = 0; i < d.n_x; ++i) {
+        QVERIFY2(!d.texto[i].contains(QLatin1Char('\n')), qPrintable(d.texto[i]));
+        lineas << d.texto[i];
+        if (d.texto[i].trimmed().isEmpty()) {
+            QCOMPARE(vacia, -1);
+            vacia = i;
+        }
+    }
+    QVERIFY(vacia > 0);
+    auto nombre = [&](int entrada, int i) {
+        return QString(textos[size_t(entrada)] + QString::number(i)).replace(QLatin1Char(' '), QChar(QChar::Nbsp));
+    };
+    const QString dentro = nombre(200, 1) + ", " + nombre(200, 2) + ", " + nombre(200, 3);
+    const QString fuera = nombre(200, 4) + ", " + nombre(201, 1);
+    auto parrafo = [](const QString& t) { return QString(t).replace(QStringLiteral("\\n"), QStringLiteral(" ")).simplified(); };
+    QCOMPARE(lineas.mid(0, vacia).join(QLatin1Char(' ')).simplified(), parrafo(textos[598].arg(dentro)));
+    QCOMPARE(lineas.mid(vacia + 1).join(QLatin1Char(' ')).simplified(),
+             parrafo(textos[size_t(fuera_guia)].arg(fuera)));
+    for (int i : {1, 2, 3, 4}) {
+        const QString n = nombre(i == 4 ? 201 : 200, i == 4 ? 1 : i);
+        QVERIFY2(std::any_of(lineas.begin(), lineas.end(), [&](const QString& l) { return l.contains(n); }),
+                 qPrintable(n));
+    }
+    QCOMPARE(texto.contains(borde, Qt::CaseInsensitive), con_borde);
+}
+
+// The pieces and cavities told by volume, largest first, each but the guide's largest piece with
+// the implant or pin whose channel passes nearest; a volume's number and unit on one line ("_"
+// below: a blank the message does not break at).
+void TestGuiaProtesis::regionesGuia_data()
+{
+    QTest::addColumn<bool>("piezas");
+    QTest::addColumn<bool>("con_canales");
+    QTest::addColumn<int>("regiones");
+    QTest::addColumn<QString>("esperado");
+    QTest::newRow("pieces") << true << true << 3 << "3|12500.0_mm³, 8.0_mm³ (I2), 2.1_mm³ (P1)";
+    QTest::newRow("cavities") << false << true << 3 << "3|12500.0_mm³ (I1), 8.0_mm³ (I2), 2.1_mm³ (P1)";
+    QTest::newRow("pieces, no channels") << true << false << 3 << "3|12500.0_mm³, 8.0_mm³, 2.1_mm³";
+    QTest::newRow("more cavities than the list holds")
+        << false << true << 8 << "8|12500.0_mm³ (I1), 8.0_mm³ (I2), 2.1_mm³ (P1), 0.9_mm³ (I1), 0.9_mm³ (I1), "
+                                 "0.9_mm³ (I1) (+2)";
+}
+
+void TestGuiaProtesis::regionesGuia()
+{
+    QFETCH(bool, piezas);
+    QFETCH(bool, con_canales);
+    QFETCH(int, regiones);
+    QFETCH(QString, esperado);
+    // Channels in (slice, row, column): implant 1's room and hole along the slices at column 10,
+    // implant 2's at column 40, pin 1's hole along the columns at slice 50.
+    std::vector<CanalGuia> canales;
+    if (con_canales)
+        canales = {{{10, 20, 10}, {30, 20, 10}, 4, false, 0}, {{2, 20, 10}, {12, 20, 10}, 3, false, 0},
+                   {{10, 20, 40}, {30, 20, 40}, 4, false, 1}, {{50, 20, 0}, {50, 20, 30}, 2, true, 0}};
+    // Centres in (column, row, slice): a large piece around implant 1, a small one inside
+    // implant 2's room, a smaller one by the pin; more small ones by implant 1.
+    std::vector<long long> voxeles = {64, 100000, 17};
+    std::vector<std::array<float, 3>> centros = {{41, 21, 25}, {12, 20, 15}, {20, 21, 52}};
+    for (int i = 3; i < regiones; ++i) {
+        voxeles.push_back(7);
+        centros.push_back({9, 19, 4});
+    }
+    QCOMPARE(TextoRegionesGuia(QStringLiteral("%1|%2"), voxeles, centros, piezas, canales, QStringLiteral("I"),
+                               QStringLiteral("P"), 0.5f),
+             esperado.replace(QLatin1Char('_'), QChar(QChar::Nbsp)));
+}
+
+// Through the mode-1 road, 1 mm voxels: two implants under a slab, a loose cube left inside the
+// second one's room and a closed pocket in the slab by the first. The piece is named by the
+// second implant, the pocket by the first.
+void TestGuiaProtesis::regionesEnLaMalla()
+{
+    Cubo cubo(40, 0);
+    for (int s = 8; s <= 20; ++s)
+        for (int f = 4; f <= 35; ++f)
+            for (int c = 4; c <= 35; ++c)
+                cubo.At(s, f, c) = 180;
+    RegistroImplante imp[2] = {ImplanteVertical('I'), ImplanteVertical('I')};
+    for (int i = 0; i < 2; ++i) {
+        imp[i].posicion[0] = -1.0f + 2.0f * (i ? 30.0f : 10.0f) / 39.0f;   // columns 10 and 30
+        imp[i].posicion[1] = -1.0f + 2.0f * 20.0f / 39.0f;                 // row 20
+        imp[i].posicion[2] = -1.0f + 2.0f * 2.0f / 39.0f;                  // slice 2
+    }
+    MarcoCanales m = MarcoCubo(imp, 2);
+    m.escala_mm = 2.0f / 39.0f;
+    ListaBordesCanal lista;
+    QVERIFY(CrearVolumenGuiaProtesis(cubo.Vol(), 120, m, lista));
+    QVERIFY(lista.asientos_fallidos.empty());
+    // Both rooms are open through the slab's top.
+    QCOMPARE(int(cubo.At(20, 20, 30)), 0);
+    QCOMPARE(int(cubo.At(20, 20, 10)), 0);
+    for (int s = 16; s <= 18; ++s)
+        for (int f = 19; f <= 21; ++f)
+            for (int c = 29; c <= 31; ++c)
+                cubo.At(s, f, c) = 120;
+    for (int s = 11; s <= 13; ++s)
+        for (int f = 28; f <= 30; ++f)
+            for (int c = 14; c <= 16; ++c)
+                cubo.At(s, f, c) = 0;
+    MallaGuia malla;
+    QCOMPARE(ConstruirMallaGuia(cubo.datos.data(), 40, 40, 40, 120, lista.canales, malla), ResultadoMallaGuia::Construida);
+    QCOMPARE(malla.piezas, 2);
+    const QString nbsp(QChar(QChar::Nbsp));
+    const QString piezas = TextoRegionesGuia(QStringLiteral("%1|%2"), malla.voxeles_piezas, malla.centros_piezas, true,
+                                             lista.canales, QStringLiteral("I"), QStringLiteral("P"), 1.0f);
+    QVERIFY2(piezas.startsWith(QStringLiteral("2|")) && piezas.endsWith(", 27.0" + nbsp + "mm³ (I2)"), qPrintable(piezas));
+    QCOMPARE(TextoRegionesGuia(QStringLiteral("%1|%2"), malla.voxeles_cavidades, malla.centros_cavidades, false,
+                               lista.canales, QStringLiteral("I"), QStringLiteral("P"), 1.0f),
+             "1|27.0" + nbsp + "mm³ (I1)");
+}
+
+// No room for the carving's work: false, with the lack of memory told apart; the carving works
+// again once there is room.
+void TestGuiaProtesis::sinMemoria()
+{
+    const auto reservar = reservar_volumen_guia;
+    const RegistroImplante imp = ImplanteVertical('I');
+    for (bool protesis : {false, true}) {
+        Cubo cubo(40, 150);
+        ListaBordesCanal lista;
+        reservar_volumen_guia = [](std::vector<uint8_t>&, std::size_t) { return false; };
+        const bool hecho = protesis ? CrearVolumenGuiaProtesis(cubo.Vol(), 150, MarcoCubo(&imp, 1), lista)
+                                    : PerforarCanalesImplantes(cubo.Vol(), 150, MarcoCubo(&imp, 1), lista);
+        reservar_volumen_guia = reservar;
+        QVERIFY(!hecho);
+        QVERIFY(lista.sin_memoria);
+        QVERIFY(PerforarCanalesImplantes(cubo.Vol(), 150, MarcoCubo(&imp, 1), lista));
+        QVERIFY(!lista.sin_memoria);
+    }
+    // Refused arguments are not a lack of memory.
+    Cubo cubo(40, 150);
+    ListaBordesCanal lista;
+    VolumenGuia v = cubo.Vol();
+    v.datos = nullptr;
+    QVERIFY(!PerforarCanalesImplantes(v, 150, MarcoCubo(&imp, 1), lista));
+    QVERIFY(!lista.sin_memoria);
 }
 
 void TestGuiaProtesis::cargaProtesis_data()

@@ -36,8 +36,9 @@ void MundoDeVoxel(const MarcoVoxelMundo& m, const double v[3], float out[3])
 }
 
 // The mode-1 project with one lower-jaw implant below the slab pointing into it; the view's
-// own coupling differs from "trt.txt", which the build reads.
-void PrepararModo1ConImplante(EscenaVistas& e, Protesis p, const float semilla[3])
+// own coupling differs from "trt.txt", which the build reads. With `pin_fuera`, a pin above the
+// slab, along the columns, instead: its seat does not reach the slab.
+void PrepararModo1ConImplante(EscenaVistas& e, Protesis p, const float semilla[3], bool pin_fuera = false)
 {
     Window* w = e.w;
     GLWidget* principal = w->glWidgetPrincipal;
@@ -50,20 +51,33 @@ void PrepararModo1ConImplante(EscenaVistas& e, Protesis p, const float semilla[3
     std::fill(marco.rotacion_volumen, marco.rotacion_volumen + 3, 0.0f);
     RegistroImplante& imp = w->implantes[0];
     imp = RegistroImplante();
+    // The world point and unit axis of a voxel point and the voxel one step along the axis.
+    auto colocar = [&](const double centro[3], const double punta[3], float* posicion, float* eje) {
+        float a[3], b[3];
+        MundoDeVoxel(marco, centro, a);
+        MundoDeVoxel(marco, punta, b);
+        const float l = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
+        for (int k = 0; k < 3; ++k) {
+            posicion[k] = a[k];
+            eje[k] = (b[k] - a[k]) / l;
+        }
+    };
     const double centro[3] = {19.5, 19.5, 2.0}, arriba[3] = {19.5, 19.5, 3.0};
-    float a[3], b[3];
-    MundoDeVoxel(marco, centro, a);
-    MundoDeVoxel(marco, arriba, b);
-    const float l = std::hypot(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
-    for (int k = 0; k < 3; ++k) {
-        imp.posicion[k] = a[k];
-        imp.eje[k] = (b[k] - a[k]) / l;
-    }
+    colocar(centro, arriba, imp.posicion, imp.eje);
     imp.longitud = 6.0f;
     imp.maxilar = 'I';
     imp.buje = 1;
     w->ctd_implantes = 1;
     w->ctd_clips = 0;
+    if (pin_fuera) {
+        RegistroClip& clip = w->clips[0];
+        clip = RegistroClip();
+        const double sobre[3] = {19.5, 19.5, 34.0}, al_lado[3] = {20.5, 19.5, 34.0};
+        colocar(sobre, al_lado, clip.posicion, clip.eje);
+        clip.maxilar = 'I';
+        w->ctd_implantes = 0;
+        w->ctd_clips = 1;
+    }
 }
 
 // Watches the screen for the build's progress dialog; grabs it once into `captura` when given.
@@ -137,8 +151,11 @@ void SimularGuiaPrevia(Window* w)
 
 const float kSemillaBloque[3] = {10.0f, 10.0f, 8.0f};
 
+bool (*const reservar_original)(std::vector<uint8_t>&, std::size_t) = reservar_volumen_guia;
+int reservas = 0;   // the run's allocations so far
+
 enum Caso {
-    NO_MOSTRADA, SIN_DIM, DIM_MALO, SIN_SF, SF_CORTO, TRT_ILEGIBLE, BAJO_UMBRAL
+    NO_MOSTRADA, SIN_DIM, DIM_MALO, SIN_SF, SF_CORTO, TRT_ILEGIBLE, BAJO_UMBRAL, PIN_FUERA, CANALES_SIN_MEMORIA
 };
 
 } // namespace
@@ -265,6 +282,10 @@ void TestGuiaProtesisGL::fallos_data()
                                        << QStringList{"protesis.sf", QString::number(kLado * kLado * kLado - 1), voxeles};
     QTest::newRow("unreadable trt.txt") << int(TRT_ILEGIBLE) << 233 << -1 << QStringLiteral("trt.txt") << no;
     QTest::newRow("prosthesis below the threshold") << int(BAJO_UMBRAL) << 214 << 217 << QString() << no;
+    // This mode has no boundary: the advice is to move the pin.
+    QTest::newRow("a pin's seat off the prosthesis") << int(PIN_FUERA) << 233 << 635 << QString()
+                                                     << QStringList{"<pin 1>"};
+    QTest::newRow("no room for the channels' carving") << int(CANALES_SIN_MEMORIA) << 233 << 215 << QString() << no;
 }
 
 void TestGuiaProtesisGL::fallos()
@@ -278,7 +299,8 @@ void TestGuiaProtesisGL::fallos()
     QVERIFY(e.cargado);
     Window* w = e.w;
     GLWidget* principal = w->glWidgetPrincipal;
-    PrepararModo1ConImplante(e, caso == BAJO_UMBRAL ? Protesis::BajoUmbral : Protesis::Bloque, kSemillaBloque);
+    PrepararModo1ConImplante(e, caso == BAJO_UMBRAL ? Protesis::BajoUmbral : Protesis::Bloque, kSemillaBloque,
+                             caso == PIN_FUERA);
     if (QTest::currentTestFailed())
         return;
     // Without the implant: its seat would stand as a guide of its own.
@@ -300,18 +322,26 @@ void TestGuiaProtesisGL::fallos()
     }
     SimularGuiaPrevia(w);
 
+    if (caso == CANALES_SIN_MEMORIA)
+        reservar_volumen_guia = [](std::vector<uint8_t>&, std::size_t) { return false; };
     RespondedorMensajes mensajes;
     mensajes.responder(1);
     principal->CrearGuiaDesdeProtesis();
+    reservar_volumen_guia = reservar_original;
     QCOMPARE(mensajes.mostrados, 1);
     QCOMPARE(mensajes.titulos.value(0), w->textos[titulo]);
     QString esperado = texto >= 0 ? w->textos[texto] : QString();
     for (const QString& a : argumentos)
-        esperado = esperado.arg(a);
+        esperado = esperado.arg(a == QLatin1String("<pin 1>") ? w->textos[201] + QLatin1Char('1') : a);
+    // The dialog's lines, as shown, joined.
+    if (esperado.contains(QStringLiteral("\\n")))
+        esperado = esperado.replace(QStringLiteral("\\n"), QStringLiteral(" ")).simplified();
     if (texto >= 0)
         QCOMPARE(mensajes.textos.value(0), esperado);
     else
         QVERIFY2(mensajes.textos.value(0).endsWith(QLatin1Char(' ') + archivo), qPrintable(mensajes.textos.value(0)));
+    if (caso == CANALES_SIN_MEMORIA)
+        QVERIFY(e.entorno.leerArchivo(QStringLiteral("log_dentivox.txt")).contains(QStringLiteral("sin memoria para tallar los canales")));
 
     VerificarLibre(w);
     if (caso == NO_MOSTRADA) {
@@ -346,12 +376,14 @@ void TestGuiaProtesisGL::sinMemoriaGrabaYSale()
 
     QList<int> estados;
     FijarGanchoFinPrograma([&estados](int estado) { estados << estado; });
-    const auto reservar = reservar_volumen_guia;
-    reservar_volumen_guia = [](std::vector<uint8_t>&, std::size_t) { return false; };
+    // The carving has its room; the surface, after it, has none.
+    reservas = 0;
+    reservar_volumen_guia = [](std::vector<uint8_t>& v, std::size_t n) { return ++reservas == 1 && reservar_original(v, n); };
     RespondedorMensajes mensajes;
     mensajes.responder(1, 2);
     principal->CrearGuiaDesdeProtesis();
-    reservar_volumen_guia = reservar;
+    reservar_volumen_guia = reservar_original;
+    QCOMPARE(reservas, 2);
     FijarGanchoFinPrograma({});
 
     QCOMPARE(mensajes.titulos.value(0), w->textos[214]);

@@ -3,6 +3,7 @@
 // pieces rule, the capacity rule and the check's failures.
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -173,6 +174,49 @@ private slots:
         QVERIFY(pared > 50);
         QVERIFY2(peor <= 0.1, qPrintable(QString::number(peor)));
         QVERIFY(peor_sin > 0.1);   // without the snap the wall is faceted
+        // Nothing stands into the bore.
+        QVERIFY2(r.canal_hondos.empty(), qPrintable(QString::number(r.canal_hondos.size())));
+        QCOMPARE(r.canal_mas_hondo, -1);
+    }
+
+    // A fin of material standing into a channel, however deep, is told: every vertex inside the
+    // bore (a voxel or more from its ends), with its depth, as measured here on the mesh.
+    void canalInvadido_data()
+    {
+        QTest::addColumn<float>("hondo");   // of the fin's voxels into the bore
+        QTest::newRow("fin 1.5 voxels in") << 1.5f;
+        QTest::newRow("fin 3 voxels in, near the axis") << 3.0f;
+    }
+    void canalInvadido()
+    {
+        QFETCH(float, hondo);
+        const float R = 4.0f;
+        Volumen vol(24, 32, 32);
+        vol.Llenar([&](float k, float j, float i) {
+            const float d = std::sqrt((j - 15.3f) * (j - 15.3f) + (i - 16.1f) * (i - 16.1f));
+            const bool aleta = k >= 9 && k < 15 && std::fabs(j - 15.3f) <= 1.0f && i >= 16.1f + R - hondo;
+            return k >= 6 && k < 18 && j >= 3 && j < 29 && i >= 3 && i < 29 && (d > R - 0.5f || aleta);
+        });
+        // A second channel beside the slab, which nothing enters.
+        CanalGuia canal{{2.0f, 15.3f, 16.1f}, {22.0f, 15.3f, 16.1f}, R};
+        CanalGuia lejos{{2.0f, 15.3f, 40.0f}, {22.0f, 15.3f, 40.0f}, R};
+        const ResultadoSuperficieGuia r = Construir(vol, {lejos, canal});
+        QVERIFY2(r.chequeo.Valida(), r.chequeo.Texto().c_str());
+        int dentro = 0;
+        double peor = 0;
+        for (const auto& p : r.malla.vertices) {
+            const double d = std::hypot(p[0] - 16.1, p[1] - 15.3);
+            if (p[2] >= 3 && p[2] <= 21 && d < R - 0.01) {
+                ++dentro;
+                peor = std::max(peor, R - d);
+            }
+        }
+        QVERIFY2(peor > hondo - 1.0, qPrintable(QString::number(peor)));
+        QCOMPARE(int(r.canal_hondos.size()), dentro);
+        const float mas = *std::max_element(r.canal_hondos.begin(), r.canal_hondos.end());
+        QVERIFY2(std::fabs(mas - peor) < 1e-3, qPrintable(QStringLiteral("%1 against %2").arg(mas).arg(peor)));
+        QCOMPARE(r.canal_mas_hondo, 1);
+        QVERIFY(r.log.contains(QByteArray::number(dentro) + " vertices dentro de los canales"));
     }
 
     // Thin bars and plates keep the volume of their voxels: meshing chamfers every edge and
@@ -245,6 +289,37 @@ private slots:
         QCOMPARE(r.piezas, 2);
         QCOMPARE(r.chequeo.cascaras_fuera, 2);
         QVERIFY2(r.chequeo.Valida(), r.chequeo.Texto().c_str());
+        // Each piece with its voxels and centre (x column, y row, z slice), in the order found.
+        QCOMPARE(r.voxeles_piezas, (std::vector<long long>{8000, 8000}));
+        QCOMPARE(r.centros_piezas.size(), std::size_t(2));
+        for (int p = 0; p < 2; ++p) {
+            const std::array<float, 3> centro = {p ? 44.5f : 14.5f, 14.5f, 14.5f};
+            for (int e = 0; e < 3; ++e)
+                QCOMPARE(r.centros_piezas[std::size_t(p)][std::size_t(e)], centro[std::size_t(e)]);
+        }
+    }
+
+    // Closed cavities in the material, each with its voxels and centre; air open to the outside
+    // (a pit in a face) is none.
+    void cavidades()
+    {
+        Volumen vol(30, 30, 50);
+        vol.Llenar([](float k, float j, float i) {
+            const bool bloque = k >= 4 && k < 26 && j >= 4 && j < 26 && i >= 4 && i < 46;
+            const bool cubo = k >= 8 && k <= 10 && j >= 8 && j <= 10 && i >= 8 && i <= 10;        // 27 voxels
+            const bool barra = k >= 15 && k <= 16 && j >= 15 && j <= 16 && i >= 30 && i <= 33;  // 16 voxels
+            const bool hoyo = k >= 20 && j >= 12 && j <= 14 && i >= 20 && i <= 22;              // open at the top
+            return bloque && !cubo && !barra && !hoyo;
+        });
+        const ResultadoSuperficieGuia r = Construir(vol);
+        QCOMPARE(r.cavidades, 2);
+        QCOMPARE(r.chequeo.cascaras_dentro, 2);
+        QCOMPARE(r.voxeles_cavidades, (std::vector<long long>{27, 16}));
+        const std::array<float, 3> centros[2] = {{9, 9, 9}, {31.5f, 15.5f, 15.5f}};
+        QCOMPARE(r.centros_cavidades.size(), std::size_t(2));
+        for (int c = 0; c < 2; ++c)
+            for (int e = 0; e < 3; ++e)
+                QCOMPARE(r.centros_cavidades[std::size_t(c)][std::size_t(e)], centros[c][std::size_t(e)]);
     }
 
     // A surface over the limit is meshed again with more adaptivity until it fits, whole; one

@@ -817,9 +817,16 @@ private slots:
             {"planificacion ilegible", 505, "{507}|poligonal.def|poligonal.def.copia", 1},
             {"version gl", 508, "{509}|99.99|4.5 ({510})|2.1", 1},
             {"sin contexto gl", 508, "{509}|99.99|{512}|2.1", 1},
-            {"guia en piezas", 219, "{543}|3|52304.4, 215.0, 26.1", 1},
+            // A volume's number and unit do not part (a blank that does not break).
+            {"guia en piezas", 219, "{543}|3|52304.4\xc2\xa0mm³, 215.0\xc2\xa0mm³ ({200}2), 2.2\xc2\xa0mm³ ({201}1)", 1},
+            {"cavidades de la guia", 219,
+             "{636}|8|0.4\xc2\xa0mm³ ({200}1), 0.3\xc2\xa0mm³ ({200}2), 0.1\xc2\xa0mm³ ({201}1), 0.1\xc2\xa0mm³ ({200}3), "
+             "0.1\xc2\xa0mm³ ({200}3), 0.1\xc2\xa0mm³ ({200}1) (+2)", 1},
             {"asientos dentro del modelo", 233, "{598}|{200}1, {200}2, {200}3", 1},
             {"asiento fuera de la guia", 233, "{599}|{201}1", 1},
+            {"asiento fuera del complemento", 233, "{635}|{201}1", 1},
+            {"asientos por los dos motivos", 233, "{598}\\n\\n{599}|{200}1, {200}2, {200}3, {201}1", 1},
+            {"asientos por los dos motivos sobre el complemento", 233, "{598}\\n\\n{635}|{200}1, {200}2, {200}3, {201}1", 1},
             {"serie con hueco", 103,
              "{544} \\n{547}|1.2.840.113619.2.55.3.2831164355.120.dcm|1.2.840.113619.2.55.3.2831164355.122.dcm|1.000|0.500",
              1},
