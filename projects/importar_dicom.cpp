@@ -469,31 +469,46 @@ struct ConversionBytes::Vectorial
 
 namespace {
 
-__attribute__((target("avx2"))) inline __m256i BytesDe16(const ConversionBytes::Vectorial& v, __m256i w)
+// The constants of ConversionBytes::Vectorial in vector registers, read once per call: the
+// stores into the bytes could otherwise alias them.
+struct ConstantesVector
 {
-    const __m128i izquierda = _mm_cvtsi32_si128(v.izquierda), derecha = _mm_cvtsi32_si128(v.derecha);
-    const __m256i arriba = _mm256_sll_epi16(w, izquierda);
-    __m256i u = v.con_signo ? _mm256_sra_epi16(arriba, derecha) : _mm256_srl_epi16(arriba, derecha);
-    u = _mm256_xor_si256(u, _mm256_set1_epi16(int16_t(v.mascara)));
-    const __m256i a = _mm256_set1_epi16(int16_t(v.a));
-    u = _mm256_min_epu16(_mm256_max_epu16(u, a), _mm256_set1_epi16(int16_t(v.b)));
-    __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(u, a), _mm256_set1_epi16(int16_t(v.pendiente))),
-                                 _mm256_set1_epi16(v.x_a));
-    x = _mm256_min_epi16(_mm256_max_epi16(x, _mm256_setzero_si256()), _mm256_set1_epi16(kUhMaximo - kUhMinimo));
+    __m128i izquierda, derecha;
+    __m256i mascara, a, b, pendiente, x_a, techo, multiplicador;
+};
+
+template <bool ConSigno>
+__attribute__((target("avx2"))) inline __m256i BytesDe16(const ConstantesVector& c, __m256i w)
+{
+    const __m256i arriba = _mm256_sll_epi16(w, c.izquierda);
+    __m256i u = ConSigno ? _mm256_sra_epi16(arriba, c.derecha) : _mm256_srl_epi16(arriba, c.derecha);
+    u = _mm256_min_epu16(_mm256_max_epu16(_mm256_xor_si256(u, c.mascara), c.a), c.b);
+    __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(u, c.a), c.pendiente), c.x_a);
+    x = _mm256_min_epi16(_mm256_max_epi16(x, _mm256_setzero_si256()), c.techo);
     const __m256i y = _mm256_add_epi16(x, _mm256_srli_epi16(x, 4));
-    return _mm256_srli_epi16(_mm256_mulhi_epu16(y, _mm256_set1_epi16(kMultiplicador25)), 1);
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(y, c.multiplicador), 1);
 }
 
+template <bool ConSigno>
 __attribute__((target("avx2"))) void ConvertirVectores(const ConversionBytes::Vectorial& v, const uint16_t* palabras,
                                                        size_t n, uint8_t* bytes)
 {
+    const ConstantesVector c{_mm_cvtsi32_si128(v.izquierda),
+                             _mm_cvtsi32_si128(v.derecha),
+                             _mm256_set1_epi16(int16_t(v.mascara)),
+                             _mm256_set1_epi16(int16_t(v.a)),
+                             _mm256_set1_epi16(int16_t(v.b)),
+                             _mm256_set1_epi16(int16_t(v.pendiente)),
+                             _mm256_set1_epi16(v.x_a),
+                             _mm256_set1_epi16(kUhMaximo - kUhMinimo),
+                             _mm256_set1_epi16(kMultiplicador25)};
     size_t k = 0;
     for (; k + 32 <= n; k += 32) {
         const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(palabras + k));
         const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(palabras + k + 16));
         // The pack works in 128-bit halves: the quarters are put back in order.
-        const __m256i b = _mm256_permute4x64_epi64(_mm256_packus_epi16(BytesDe16(v, p0), BytesDe16(v, p1)), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + k), b);
+        const __m256i b = _mm256_packus_epi16(BytesDe16<ConSigno>(c, p0), BytesDe16<ConSigno>(c, p1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + k), _mm256_permute4x64_epi64(b, 0xD8));
     }
     for (; k < n; ++k)
         bytes[k] = v.Byte(palabras[k]);
@@ -552,7 +567,10 @@ ConversionBytes::ConversionBytes(const FormatoMuestras& formato, ViaConversion v
 void ConversionBytes::Convertir(const uint16_t* palabras, size_t n, uint8_t* bytes) const
 {
     if (via_ == ViaConversion::Vectores) {
-        ConvertirVectores(*vectorial_, palabras, n, bytes);
+        if (vectorial_->con_signo)
+            ConvertirVectores<true>(*vectorial_, palabras, n, bytes);
+        else
+            ConvertirVectores<false>(*vectorial_, palabras, n, bytes);
         return;
     }
     const uint8_t* t = tabla_.data();
@@ -719,7 +737,8 @@ private:
 
 // Converts the slices the reading hands over into bytes and writes them to the volume file,
 // in a thread of its own: the conversion and the file system's copy run beside the library's
-// decoding of the next slices. A few buffers of words go round between the two.
+// decoding of the next slices. The reader's blocks of words are taken over as they are, and
+// at most a few wait at a time.
 class EscritorRodajas
 {
 public:
@@ -727,24 +746,22 @@ public:
         : fd_(fd)
         , por_rodaja_(por_rodaja)
     {
-        for (auto& r : ranuras_)
-            r.resize(por_rodaja);
         hilo_ = std::thread([this] { Trabajar(); });
     }
     ~EscritorRodajas() { Terminar(true); }
 
-    // The buffer for the next slice's words, once one is free; null when the writing failed.
-    int16_t* Libre()
+    // Waits for room for one more slice; false when the writing failed.
+    bool Esperar()
     {
         std::unique_lock<std::mutex> l(m_);
         cambio_.wait(l, [&] { return error_ != 0 || entregadas_ - escritas_ < kRanuras; });
-        return error_ != 0 ? nullptr : ranuras_[entregadas_ % kRanuras].data();
+        return error_ == 0;
     }
-    // The buffer Libre() gave is filled, its words read under `formato`.
-    void Entregar(const FormatoMuestras& formato)
+    // The next slice's words (por_rodaja of them), read under `formato`.
+    void Entregar(BloqueMuestras muestras, const FormatoMuestras& formato)
     {
         std::lock_guard<std::mutex> l(m_);
-        formatos_[entregadas_ % kRanuras] = formato;
+        ranuras_[entregadas_ % kRanuras] = {std::move(muestras), formato};
         ++entregadas_;
         cambio_.notify_all();
     }
@@ -760,11 +777,19 @@ public:
         }
         if (hilo_.joinable())
             hilo_.join();
+        for (Ranura& r : ranuras_)
+            r.muestras.reset();
         return error_;
     }
 
 private:
     static constexpr int kRanuras = 3;
+
+    struct Ranura
+    {
+        BloqueMuestras muestras;
+        FormatoMuestras formato;
+    };
 
     void Trabajar()
     {
@@ -775,12 +800,12 @@ private:
             cambio_.wait(l, [&] { return abandonar_ || fin_ || escritas_ < entregadas_; });
             if (abandonar_ || escritas_ == entregadas_)
                 return;
-            const int k = escritas_ % kRanuras;
-            const FormatoMuestras formato = formatos_[k];
+            Ranura ranura = std::move(ranuras_[escritas_ % kRanuras]);
             l.unlock();
-            if (!conversion || formato != conversion->Formato())
-                conversion = std::make_unique<ConversionBytes>(formato);
-            conversion->Convertir(reinterpret_cast<const uint16_t*>(ranuras_[k].data()), por_rodaja_, bytes.data());
+            if (!conversion || ranura.formato != conversion->Formato())
+                conversion = std::make_unique<ConversionBytes>(ranura.formato);
+            conversion->Convertir(reinterpret_cast<const uint16_t*>(ranura.muestras.get()), por_rodaja_, bytes.data());
+            ranura.muestras.reset();
             const bool escrita = EscribirTodo(fd_, bytes.data(), por_rodaja_);
             const int error = escrita ? 0 : errno;
             l.lock();
@@ -796,8 +821,7 @@ private:
 
     const int fd_;
     const size_t por_rodaja_;
-    std::vector<int16_t> ranuras_[kRanuras];
-    FormatoMuestras formatos_[kRanuras];
+    Ranura ranuras_[kRanuras];
     std::mutex m_;
     std::condition_variable cambio_;
     int entregadas_ = 0, escritas_ = 0;
@@ -853,12 +877,12 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
         // so that all those that cannot be read are named at once.
         for (int i = 0; i < lista.size() && !r.cancelado; ++i) {
             progreso.Avanzar(2 * i + 1);
-            int16_t* muestras = escritor.Libre();
-            if (!muestras)
+            if (!escritor.Esperar())
                 break;
             FormatoMuestras formato;
             FalloDicom fallo = FalloDicom::Ninguno;
-            if (!lector.LeerPixeles(dir.filePath(lista[i]), filas, columnas, muestras, &formato, &fallo)) {
+            BloqueMuestras muestras = lector.TomarPixeles(dir.filePath(lista[i]), filas, columnas, &formato, &fallo);
+            if (!muestras) {
                 if (r.serie.danados.isEmpty()) {
                     r.archivo = lista[i];
                     r.fallo = fallo;
@@ -866,7 +890,7 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
                 r.serie.danados.append({lista[i], fallo, QByteArray()});
                 fallido = true;
             } else if (!fallido) {
-                escritor.Entregar(formato);
+                escritor.Entregar(std::move(muestras), formato);
             }
             if (progreso.Cancelado()) {
                 r.cancelado = true;
