@@ -452,6 +452,9 @@ struct ConversionBytes::Vectorial
     uint16_t a = 0, b = 0;
     uint16_t pendiente = 0;         // |slope|
     int16_t x_a = 0;                // x(a), held inside int16
+    // All 16 bits stored, a slope of 1 and x(a)..x(b) inside 0..6000: x is u - a + x(a) with
+    // no shift, multiply or second clamp, and a signed word is clamped as it is.
+    bool directa = false;
 
     uint16_t U(uint16_t palabra) const
     {
@@ -475,7 +478,18 @@ struct ConstantesVector
 {
     __m128i izquierda, derecha;
     __m256i mascara, a, b, pendiente, x_a, techo, multiplicador;
+    __m256i a_palabra, b_palabra, desde_palabra; // the direct path: a and b as words, x - word
 };
+
+template <bool ConSigno>
+__attribute__((target("avx2"))) inline __m256i BytesDirectos(const ConstantesVector& c, __m256i w)
+{
+    const __m256i u = ConSigno ? _mm256_min_epi16(_mm256_max_epi16(w, c.a_palabra), c.b_palabra)
+                               : _mm256_min_epu16(_mm256_max_epu16(w, c.a_palabra), c.b_palabra);
+    const __m256i x = _mm256_add_epi16(u, c.desde_palabra);
+    const __m256i y = _mm256_add_epi16(x, _mm256_srli_epi16(x, 4));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(y, c.multiplicador), 1);
+}
 
 template <bool ConSigno>
 __attribute__((target("avx2"))) inline __m256i BytesDe16(const ConstantesVector& c, __m256i w)
@@ -489,10 +503,11 @@ __attribute__((target("avx2"))) inline __m256i BytesDe16(const ConstantesVector&
     return _mm256_srli_epi16(_mm256_mulhi_epu16(y, c.multiplicador), 1);
 }
 
-template <bool ConSigno>
+template <bool ConSigno, bool Directa>
 __attribute__((target("avx2"))) void ConvertirVectores(const ConversionBytes::Vectorial& v, const uint16_t* palabras,
                                                        size_t n, uint8_t* bytes)
 {
+    const uint16_t a_palabra = uint16_t(v.a ^ v.mascara), b_palabra = uint16_t(v.b ^ v.mascara);
     const ConstantesVector c{_mm_cvtsi32_si128(v.izquierda),
                              _mm_cvtsi32_si128(v.derecha),
                              _mm256_set1_epi16(int16_t(v.mascara)),
@@ -501,13 +516,19 @@ __attribute__((target("avx2"))) void ConvertirVectores(const ConversionBytes::Ve
                              _mm256_set1_epi16(int16_t(v.pendiente)),
                              _mm256_set1_epi16(v.x_a),
                              _mm256_set1_epi16(kUhMaximo - kUhMinimo),
-                             _mm256_set1_epi16(kMultiplicador25)};
+                             _mm256_set1_epi16(kMultiplicador25),
+                             _mm256_set1_epi16(int16_t(a_palabra)),
+                             _mm256_set1_epi16(int16_t(b_palabra)),
+                             _mm256_set1_epi16(int16_t(uint16_t(uint16_t(v.x_a) - a_palabra)))};
+    const auto bytes16 = [&c](__m256i w) __attribute__((target("avx2"))) {
+        return Directa ? BytesDirectos<ConSigno>(c, w) : BytesDe16<ConSigno>(c, w);
+    };
     size_t k = 0;
     for (; k + 32 <= n; k += 32) {
         const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(palabras + k));
         const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(palabras + k + 16));
         // The pack works in 128-bit halves: the quarters are put back in order.
-        const __m256i b = _mm256_packus_epi16(BytesDe16<ConSigno>(c, p0), BytesDe16<ConSigno>(c, p1));
+        const __m256i b = _mm256_packus_epi16(bytes16(p0), bytes16(p1));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + k), _mm256_permute4x64_epi64(b, 0xD8));
     }
     for (; k < n; ++k)
@@ -561,16 +582,18 @@ ConversionBytes::ConversionBytes(const FormatoMuestras& formato, ViaConversion v
     v.a = uint16_t(a);
     v.b = uint16_t(b);
     v.x_a = int16_t(std::min<int64_t>(std::max<int64_t>(x(a), INT16_MIN), INT16_MAX));
+    v.directa = v.izquierda == 0 && v.derecha == 0 && p == 1 && x(a) >= 0 && x(b) <= techo;
     vectorial_ = vectorial;
 }
 
 void ConversionBytes::Convertir(const uint16_t* palabras, size_t n, uint8_t* bytes) const
 {
     if (via_ == ViaConversion::Vectores) {
-        if (vectorial_->con_signo)
-            ConvertirVectores<true>(*vectorial_, palabras, n, bytes);
+        const Vectorial& v = *vectorial_;
+        if (v.directa)
+            (v.con_signo ? ConvertirVectores<true, true> : ConvertirVectores<false, true>)(v, palabras, n, bytes);
         else
-            ConvertirVectores<false>(*vectorial_, palabras, n, bytes);
+            (v.con_signo ? ConvertirVectores<true, false> : ConvertirVectores<false, false>)(v, palabras, n, bytes);
         return;
     }
     const uint8_t* t = tabla_.data();
@@ -735,10 +758,9 @@ private:
     bool creado_[2] = {false, false};
 };
 
-// Converts the slices the reading hands over into bytes and writes them to the volume file,
-// in a thread of its own: the conversion and the file system's copy run beside the library's
-// decoding of the next slices. The reader's blocks of words are taken over as they are, and
-// at most a few wait at a time.
+// Writes the slices' bytes to the volume file in a thread of its own: the file system's copy
+// runs beside the library's decoding of the next slices. A few buffers of bytes go round
+// between the two.
 class EscritorRodajas
 {
 public:
@@ -746,22 +768,23 @@ public:
         : fd_(fd)
         , por_rodaja_(por_rodaja)
     {
+        for (auto& r : ranuras_)
+            r.resize(por_rodaja);
         hilo_ = std::thread([this] { Trabajar(); });
     }
     ~EscritorRodajas() { Terminar(true); }
 
-    // Waits for room for one more slice; false when the writing failed.
-    bool Esperar()
+    // The buffer for the next slice's bytes, once one is free; null when the writing failed.
+    uint8_t* Libre()
     {
         std::unique_lock<std::mutex> l(m_);
         cambio_.wait(l, [&] { return error_ != 0 || entregadas_ - escritas_ < kRanuras; });
-        return error_ == 0;
+        return error_ != 0 ? nullptr : ranuras_[entregadas_ % kRanuras].data();
     }
-    // The next slice's words (por_rodaja of them), read under `formato`.
-    void Entregar(BloqueMuestras muestras, const FormatoMuestras& formato)
+    // The buffer Libre() gave is filled.
+    void Entregar()
     {
         std::lock_guard<std::mutex> l(m_);
-        ranuras_[entregadas_ % kRanuras] = {std::move(muestras), formato};
         ++entregadas_;
         cambio_.notify_all();
     }
@@ -777,36 +800,22 @@ public:
         }
         if (hilo_.joinable())
             hilo_.join();
-        for (Ranura& r : ranuras_)
-            r.muestras.reset();
         return error_;
     }
 
 private:
     static constexpr int kRanuras = 3;
 
-    struct Ranura
-    {
-        BloqueMuestras muestras;
-        FormatoMuestras formato;
-    };
-
     void Trabajar()
     {
-        std::vector<uint8_t> bytes(por_rodaja_);
-        std::unique_ptr<ConversionBytes> conversion;
         for (;;) {
             std::unique_lock<std::mutex> l(m_);
             cambio_.wait(l, [&] { return abandonar_ || fin_ || escritas_ < entregadas_; });
             if (abandonar_ || escritas_ == entregadas_)
                 return;
-            Ranura ranura = std::move(ranuras_[escritas_ % kRanuras]);
+            const uint8_t* bytes = ranuras_[escritas_ % kRanuras].data();
             l.unlock();
-            if (!conversion || ranura.formato != conversion->Formato())
-                conversion = std::make_unique<ConversionBytes>(ranura.formato);
-            conversion->Convertir(reinterpret_cast<const uint16_t*>(ranura.muestras.get()), por_rodaja_, bytes.data());
-            ranura.muestras.reset();
-            const bool escrita = EscribirTodo(fd_, bytes.data(), por_rodaja_);
+            const bool escrita = EscribirTodo(fd_, bytes, por_rodaja_);
             const int error = escrita ? 0 : errno;
             l.lock();
             if (!escrita) {
@@ -821,7 +830,7 @@ private:
 
     const int fd_;
     const size_t por_rodaja_;
-    Ranura ranuras_[kRanuras];
+    std::vector<uint8_t> ranuras_[kRanuras];
     std::mutex m_;
     std::condition_variable cambio_;
     int entregadas_ = 0, escritas_ = 0;
@@ -872,12 +881,15 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
     ParVolumen par(destino);
     bool fallido = !par.Crear();
     if (!fallido) {
-        EscritorRodajas escritor(par.FdVolumen(), size_t(filas) * size_t(columnas));
+        const size_t por_rodaja = size_t(filas) * size_t(columnas);
+        EscritorRodajas escritor(par.FdVolumen(), por_rodaja);
+        std::unique_ptr<ConversionBytes> conversion;
         // A slice that cannot be read stops the writing, but every other slice is still tried
         // so that all those that cannot be read are named at once.
         for (int i = 0; i < lista.size() && !r.cancelado; ++i) {
             progreso.Avanzar(2 * i + 1);
-            if (!escritor.Esperar())
+            uint8_t* bytes = escritor.Libre();
+            if (!bytes)
                 break;
             FormatoMuestras formato;
             FalloDicom fallo = FalloDicom::Ninguno;
@@ -890,7 +902,12 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
                 r.serie.danados.append({lista[i], fallo, QByteArray()});
                 fallido = true;
             } else if (!fallido) {
-                escritor.Entregar(std::move(muestras), formato);
+                // Converted while the reader's words are still in the cache, and freed at once.
+                if (!conversion || formato != conversion->Formato())
+                    conversion = std::make_unique<ConversionBytes>(formato);
+                conversion->Convertir(reinterpret_cast<const uint16_t*>(muestras.get()), por_rodaja, bytes);
+                muestras.reset();
+                escritor.Entregar();
             }
             if (progreso.Cancelado()) {
                 r.cancelado = true;

@@ -189,8 +189,8 @@ int EntradaFalloImportacion(const ResultadoImportacion& r);
 // path, written as given) in slice order, and fills `cabecera` from the first slice, with the
 // slice count and the spacing used as `espesor_corte`. The pair is written under temporary
 // names (".sf.tmp", ".dim.tmp") and takes the place of the pair there only once both are
-// whole: a failure or a cancel removes them and leaves the pair there as it was. The slices
-// are converted and written in a thread of their own while the next ones are decoded; at
-// most a few slices are held in memory at a time.
+// whole: a failure or a cancel removes them and leaves the pair there as it was. Each slice
+// is converted from the reader's own block as soon as it is read, and written in a thread of
+// its own while the next ones are decoded; at most a few slices are held in memory at a time.
 ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray& destino, LectorDicom& lector,
                                         ProgresoImportacion& progreso, tomografia* cabecera);
