@@ -58,9 +58,9 @@ public:
     virtual bool LeerPixeles(const QString& ruta, int filas, int columnas, int16_t* muestras,
                              FormatoMuestras* formato, FalloDicom* fallo) = 0;
 
-    // The words LeerPixeles gives, in a block the caller takes over (it may change them and
-    // free it in another thread): a reader that holds them in a block of its own hands that
-    // one over, uncopied. Null where LeerPixeles fails.
+    // The words LeerPixeles gives, in a block the caller takes over and may change: a reader
+    // that holds them in a block of its own hands that one over, uncopied. Null where
+    // LeerPixeles fails.
     virtual BloqueMuestras TomarPixeles(const QString& ruta, int filas, int columnas, FormatoMuestras* formato,
                                         FalloDicom* fallo)
     {
