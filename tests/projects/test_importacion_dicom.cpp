@@ -235,7 +235,8 @@ class TestImportacionDicom : public QObject
 private slots:
     // Stored words to bytes: the clamp and the mapping, the stored bits, signedness and
     // rescale. Every word of each format is checked against a reference, through the table and
-    // through the import's conversion (worked in integers for a whole rescale on AVX2).
+    // through each path of the import's conversion this processor has: the table always, the
+    // vectors for a whole rescale on AVX2.
     void mapeo_data()
     {
         QTest::addColumn<bool>("con_signo");
