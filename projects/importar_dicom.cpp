@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <immintrin.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -420,64 +421,184 @@ void TablaDeBytes(const FormatoMuestras& formato, uint8_t* tabla)
 
 namespace {
 
-// Largest whole slope and intercept worked in integers: words times slope plus intercept,
-// then times 255, stay inside int32.
+// Largest whole slope and intercept worked in vectors.
 constexpr double kPendienteEntera = 64;
 constexpr double kInterseccionEntera = 1 << 20;
 
 bool Entero(double x, double limite) { return std::fabs(x) <= limite && x == std::floor(x); }
 
-// x * 255 / (kUhMaximo - kUhMinimo) for x in 0..kUhMaximo - kUhMinimo, as a multiply and a
-// shift (a vector loop has no integer division); the table test checks every x.
-constexpr int kDesplazamientoByte = 23;
-constexpr int64_t kRangoUh = kUhMaximo - kUhMinimo;
-constexpr int64_t kFactorByte = (255 * (int64_t(1) << kDesplazamientoByte) + kRangoUh - 1) / kRangoUh;
-static_assert(kRangoUh * kFactorByte < (int64_t(1) << 31), "the product must stay inside int32");
+int64_t DivisionAbajo(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+int64_t DivisionArriba(int64_t a, int64_t b) { return -DivisionAbajo(-a, b); }
 
-template <class Entero32>
-__attribute__((target("avx2"))) void ConvertirEnteros(const uint16_t* palabras, size_t n, int izquierda,
-                                                      int derecha, int32_t pendiente, int32_t interseccion,
-                                                      uint8_t* bytes)
+// The byte of x = value - kUhMinimo clamped to 0..kUhMaximo - kUhMinimo, as ByteDeMuestra
+// gives it: x * 255 / 6000 = x * 17 / 400, worked as (x + x / 16) / 25 and the division by 25
+// as a 16-bit high multiply and a shift (exact up to 43690).
+static_assert(kUhMaximo - kUhMinimo == 6000, "the byte mapping is worked for 6000 steps");
+constexpr int kMultiplicador25 = 5243;
+inline uint8_t ByteDeEscalon(uint16_t x) { return uint8_t((uint32_t(x + (x >> 4)) * kMultiplicador25) >> 17); }
+
+} // namespace
+
+// The words are worked in 16 bits. The stored value is taken as an unsigned u (a signed one
+// offset by 32768, a negative slope turned round as 65535 - u), so that x = (u - origen) *
+// |slope| + intercept - kUhMinimo grows with u. u is clamped to a..b, the last word whose x is
+// at most 0 and the first whose x reaches 6000: (u - a) * |slope| + x(a) then stays within
+// int16 and gives x wherever x is inside 0..6000, and a value past the same end outside it.
+struct ConversionBytes::Vectorial
 {
-    for (size_t k = 0; k < n; ++k) {
-        int32_t v = ValorDePalabra<Entero32>(palabras[k], izquierda, derecha) * pendiente + interseccion;
-        v = v < kUhMinimo ? kUhMinimo : (v > kUhMaximo ? kUhMaximo : v);
-        // Clamped, the byte is ByteDeMuestra's: 0 at the bottom, 255 at the top.
-        bytes[k] = uint8_t(((v - kUhMinimo) * int32_t(kFactorByte)) >> kDesplazamientoByte);
+    int izquierda = 0, derecha = 0; // the stored bits moved to the top of 16, then down
+    bool con_signo = false;
+    uint16_t mascara = 0;           // xor giving u: 0x8000 for signed words, all of it turned
+    uint16_t a = 0, b = 0;
+    uint16_t pendiente = 0;         // |slope|
+    int16_t x_a = 0;                // x(a), held inside int16
+    // All 16 bits stored, a slope of 1 and x(a)..x(b) inside 0..6000: x is u - a + x(a) with
+    // no shift, multiply or second clamp, and a signed word is clamped as it is.
+    bool directa = false;
+
+    uint16_t U(uint16_t palabra) const
+    {
+        const uint16_t arriba = uint16_t(palabra << izquierda);
+        const uint16_t bits = con_signo ? uint16_t(int16_t(arriba) >> derecha) : uint16_t(arriba >> derecha);
+        return uint16_t(bits ^ mascara);
     }
+    uint8_t Byte(uint16_t palabra) const
+    {
+        const uint16_t u = std::min(std::max(U(palabra), a), b);
+        const int x = int16_t(uint16_t(uint16_t(u - a) * pendiente + uint16_t(x_a)));
+        return ByteDeEscalon(uint16_t(std::min(std::max(x, 0), kUhMaximo - kUhMinimo)));
+    }
+};
+
+namespace {
+
+// The constants of ConversionBytes::Vectorial in vector registers, read once per call: the
+// stores into the bytes could otherwise alias them.
+struct ConstantesVector
+{
+    __m128i izquierda, derecha;
+    __m256i mascara, a, b, pendiente, x_a, techo, multiplicador;
+    __m256i a_palabra, b_palabra, desde_palabra; // the direct path: a and b as words, x - word
+};
+
+template <bool ConSigno>
+__attribute__((target("avx2"))) inline __m256i BytesDirectos(const ConstantesVector& c, __m256i w)
+{
+    const __m256i u = ConSigno ? _mm256_min_epi16(_mm256_max_epi16(w, c.a_palabra), c.b_palabra)
+                               : _mm256_min_epu16(_mm256_max_epu16(w, c.a_palabra), c.b_palabra);
+    const __m256i x = _mm256_add_epi16(u, c.desde_palabra);
+    const __m256i y = _mm256_add_epi16(x, _mm256_srli_epi16(x, 4));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(y, c.multiplicador), 1);
+}
+
+template <bool ConSigno>
+__attribute__((target("avx2"))) inline __m256i BytesDe16(const ConstantesVector& c, __m256i w)
+{
+    const __m256i arriba = _mm256_sll_epi16(w, c.izquierda);
+    __m256i u = ConSigno ? _mm256_sra_epi16(arriba, c.derecha) : _mm256_srl_epi16(arriba, c.derecha);
+    u = _mm256_min_epu16(_mm256_max_epu16(_mm256_xor_si256(u, c.mascara), c.a), c.b);
+    __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(u, c.a), c.pendiente), c.x_a);
+    x = _mm256_min_epi16(_mm256_max_epi16(x, _mm256_setzero_si256()), c.techo);
+    const __m256i y = _mm256_add_epi16(x, _mm256_srli_epi16(x, 4));
+    return _mm256_srli_epi16(_mm256_mulhi_epu16(y, c.multiplicador), 1);
+}
+
+template <bool ConSigno, bool Directa>
+__attribute__((target("avx2"))) void ConvertirVectores(const ConversionBytes::Vectorial& v, const uint16_t* palabras,
+                                                       size_t n, uint8_t* bytes)
+{
+    const uint16_t a_palabra = uint16_t(v.a ^ v.mascara), b_palabra = uint16_t(v.b ^ v.mascara);
+    const ConstantesVector c{_mm_cvtsi32_si128(v.izquierda),
+                             _mm_cvtsi32_si128(v.derecha),
+                             _mm256_set1_epi16(int16_t(v.mascara)),
+                             _mm256_set1_epi16(int16_t(v.a)),
+                             _mm256_set1_epi16(int16_t(v.b)),
+                             _mm256_set1_epi16(int16_t(v.pendiente)),
+                             _mm256_set1_epi16(v.x_a),
+                             _mm256_set1_epi16(kUhMaximo - kUhMinimo),
+                             _mm256_set1_epi16(kMultiplicador25),
+                             _mm256_set1_epi16(int16_t(a_palabra)),
+                             _mm256_set1_epi16(int16_t(b_palabra)),
+                             _mm256_set1_epi16(int16_t(uint16_t(uint16_t(v.x_a) - a_palabra)))};
+    const auto bytes16 = [&c](__m256i w) __attribute__((target("avx2"))) {
+        return Directa ? BytesDirectos<ConSigno>(c, w) : BytesDe16<ConSigno>(c, w);
+    };
+    size_t k = 0;
+    for (; k + 32 <= n; k += 32) {
+        const __m256i p0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(palabras + k));
+        const __m256i p1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(palabras + k + 16));
+        // The pack works in 128-bit halves: the quarters are put back in order.
+        const __m256i b = _mm256_packus_epi16(bytes16(p0), bytes16(p1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bytes + k), _mm256_permute4x64_epi64(b, 0xD8));
+    }
+    for (; k < n; ++k)
+        bytes[k] = v.Byte(palabras[k]);
 }
 
 } // namespace
 
-ConversionBytes::ConversionBytes(const FormatoMuestras& formato)
+bool ConversionBytes::VectoresDisponibles() { return __builtin_cpu_supports("avx2"); }
+
+ConversionBytes::ConversionBytes(const FormatoMuestras& formato, ViaConversion via)
     : formato_(formato)
 {
     const double pendiente = formato.con_reescala ? formato.pendiente : 1.0;
     const double interseccion = formato.con_reescala ? formato.interseccion : 0.0;
-    // Without AVX2 the integer loop is slower than the table.
-    entera_ = __builtin_cpu_supports("avx2") && Entero(pendiente, kPendienteEntera)
-           && Entero(interseccion, kInterseccionEntera);
-    if (entera_) {
-        pendiente_ = int32_t(pendiente);
-        interseccion_ = int32_t(interseccion);
-    } else {
+    // Without AVX2 the table is quicker than any other loop.
+    via_ = via != ViaConversion::Tabla && VectoresDisponibles() && Entero(pendiente, kPendienteEntera)
+                   && Entero(interseccion, kInterseccionEntera)
+             ? ViaConversion::Vectores
+             : ViaConversion::Tabla;
+    if (via_ == ViaConversion::Tabla) {
         tabla_.resize(65536);
         TablaDeBytes(formato, tabla_.data());
+        return;
     }
+    const auto vectorial = std::make_shared<Vectorial>();
+    Vectorial& v = *vectorial;
+    v.izquierda = 15 - formato.bit_alto;
+    v.derecha = 16 - formato.bits_almacenados;
+    v.con_signo = formato.con_signo;
+    const int64_t p = int64_t(pendiente);
+    const int64_t c = int64_t(interseccion) - kUhMinimo;
+    int64_t origen = formato.con_signo ? 32768 : 0;
+    v.mascara = formato.con_signo ? 0x8000 : 0;
+    if (p < 0) {
+        v.mascara ^= 0xFFFF;
+        origen = 65535 - origen;
+    }
+    v.pendiente = uint16_t(p < 0 ? -p : p);
+    const int64_t s = v.pendiente;
+    const auto x = [&](int64_t u) { return (u - origen) * s + c; };
+    const auto en_palabra = [](int64_t u) { return std::min<int64_t>(std::max<int64_t>(u, 0), 65535); };
+    const int64_t techo = kUhMaximo - kUhMinimo;
+    int64_t a = 0, b = 0;
+    if (s == 0) {
+        a = b = c > 0 ? 0 : 65535;
+    } else {
+        a = en_palabra(origen + DivisionAbajo(-c, s));
+        b = std::max(a, en_palabra(origen + DivisionArriba(techo - c, s)));
+    }
+    v.a = uint16_t(a);
+    v.b = uint16_t(b);
+    v.x_a = int16_t(std::min<int64_t>(std::max<int64_t>(x(a), INT16_MIN), INT16_MAX));
+    v.directa = v.izquierda == 0 && v.derecha == 0 && p == 1 && x(a) >= 0 && x(b) <= techo;
+    vectorial_ = vectorial;
 }
 
 void ConversionBytes::Convertir(const uint16_t* palabras, size_t n, uint8_t* bytes) const
 {
-    const int izquierda = Izquierda(formato_), derecha = Derecha(formato_);
-    if (entera_ && formato_.con_signo) {
-        ConvertirEnteros<int32_t>(palabras, n, izquierda, derecha, pendiente_, interseccion_, bytes);
-    } else if (entera_) {
-        ConvertirEnteros<uint32_t>(palabras, n, izquierda, derecha, pendiente_, interseccion_, bytes);
-    } else {
-        const uint8_t* t = tabla_.data();
-        for (size_t k = 0; k < n; ++k)
-            bytes[k] = t[palabras[k]];
+    if (via_ == ViaConversion::Vectores) {
+        const Vectorial& v = *vectorial_;
+        if (v.directa)
+            (v.con_signo ? ConvertirVectores<true, true> : ConvertirVectores<false, true>)(v, palabras, n, bytes);
+        else
+            (v.con_signo ? ConvertirVectores<true, false> : ConvertirVectores<false, false>)(v, palabras, n, bytes);
+        return;
     }
+    const uint8_t* t = tabla_.data();
+    for (size_t k = 0; k < n; ++k)
+        bytes[k] = t[palabras[k]];
 }
 
 int EntradaFalloImportacion(const ResultadoImportacion& r)
@@ -637,9 +758,9 @@ private:
     bool creado_[2] = {false, false};
 };
 
-// Converts the slices the reading hands over into bytes and writes them to the volume file,
-// in a thread of its own: the conversion and the file system's copy run beside the library's
-// decoding of the next slices. A few buffers of words go round between the two.
+// Writes the slices' bytes to the volume file in a thread of its own: the file system's copy
+// runs beside the library's decoding of the next slices. A few buffers of bytes go round
+// between the two.
 class EscritorRodajas
 {
 public:
@@ -653,18 +774,17 @@ public:
     }
     ~EscritorRodajas() { Terminar(true); }
 
-    // The buffer for the next slice's words, once one is free; null when the writing failed.
-    int16_t* Libre()
+    // The buffer for the next slice's bytes, once one is free; null when the writing failed.
+    uint8_t* Libre()
     {
         std::unique_lock<std::mutex> l(m_);
         cambio_.wait(l, [&] { return error_ != 0 || entregadas_ - escritas_ < kRanuras; });
         return error_ != 0 ? nullptr : ranuras_[entregadas_ % kRanuras].data();
     }
-    // The buffer Libre() gave is filled, its words read under `formato`.
-    void Entregar(const FormatoMuestras& formato)
+    // The buffer Libre() gave is filled.
+    void Entregar()
     {
         std::lock_guard<std::mutex> l(m_);
-        formatos_[entregadas_ % kRanuras] = formato;
         ++entregadas_;
         cambio_.notify_all();
     }
@@ -688,20 +808,14 @@ private:
 
     void Trabajar()
     {
-        std::vector<uint8_t> bytes(por_rodaja_);
-        std::unique_ptr<ConversionBytes> conversion;
         for (;;) {
             std::unique_lock<std::mutex> l(m_);
             cambio_.wait(l, [&] { return abandonar_ || fin_ || escritas_ < entregadas_; });
             if (abandonar_ || escritas_ == entregadas_)
                 return;
-            const int k = escritas_ % kRanuras;
-            const FormatoMuestras formato = formatos_[k];
+            const uint8_t* bytes = ranuras_[escritas_ % kRanuras].data();
             l.unlock();
-            if (!conversion || formato != conversion->Formato())
-                conversion = std::make_unique<ConversionBytes>(formato);
-            conversion->Convertir(reinterpret_cast<const uint16_t*>(ranuras_[k].data()), por_rodaja_, bytes.data());
-            const bool escrita = EscribirTodo(fd_, bytes.data(), por_rodaja_);
+            const bool escrita = EscribirTodo(fd_, bytes, por_rodaja_);
             const int error = escrita ? 0 : errno;
             l.lock();
             if (!escrita) {
@@ -716,8 +830,7 @@ private:
 
     const int fd_;
     const size_t por_rodaja_;
-    std::vector<int16_t> ranuras_[kRanuras];
-    FormatoMuestras formatos_[kRanuras];
+    std::vector<uint8_t> ranuras_[kRanuras];
     std::mutex m_;
     std::condition_variable cambio_;
     int entregadas_ = 0, escritas_ = 0;
@@ -768,17 +881,20 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
     ParVolumen par(destino);
     bool fallido = !par.Crear();
     if (!fallido) {
-        EscritorRodajas escritor(par.FdVolumen(), size_t(filas) * size_t(columnas));
+        const size_t por_rodaja = size_t(filas) * size_t(columnas);
+        EscritorRodajas escritor(par.FdVolumen(), por_rodaja);
+        std::unique_ptr<ConversionBytes> conversion;
         // A slice that cannot be read stops the writing, but every other slice is still tried
         // so that all those that cannot be read are named at once.
         for (int i = 0; i < lista.size() && !r.cancelado; ++i) {
             progreso.Avanzar(2 * i + 1);
-            int16_t* muestras = escritor.Libre();
-            if (!muestras)
+            uint8_t* bytes = escritor.Libre();
+            if (!bytes)
                 break;
             FormatoMuestras formato;
             FalloDicom fallo = FalloDicom::Ninguno;
-            if (!lector.LeerPixeles(dir.filePath(lista[i]), filas, columnas, muestras, &formato, &fallo)) {
+            BloqueMuestras muestras = lector.TomarPixeles(dir.filePath(lista[i]), filas, columnas, &formato, &fallo);
+            if (!muestras) {
                 if (r.serie.danados.isEmpty()) {
                     r.archivo = lista[i];
                     r.fallo = fallo;
@@ -786,7 +902,12 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
                 r.serie.danados.append({lista[i], fallo, QByteArray()});
                 fallido = true;
             } else if (!fallido) {
-                escritor.Entregar(formato);
+                // Converted while the reader's words are still in the cache, and freed at once.
+                if (!conversion || formato != conversion->Formato())
+                    conversion = std::make_unique<ConversionBytes>(formato);
+                conversion->Convertir(reinterpret_cast<const uint16_t*>(muestras.get()), por_rodaja, bytes);
+                muestras.reset();
+                escritor.Entregar();
             }
             if (progreso.Cancelado()) {
                 r.cancelado = true;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVector>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "projects/lector_dicom.h"
@@ -124,22 +125,29 @@ uint8_t ByteDeMuestra(double valor);
 // the rescale.
 void TablaDeBytes(const FormatoMuestras& formato, uint8_t* tabla);
 
+// How ConversionBytes works the words: the table of TablaDeBytes, or 16-bit AVX2 vectors.
+enum class ViaConversion { Tabla, Vectores };
+
 // Stored words to bytes under one format (stored bits, sign, rescale), as ByteDeMuestra maps
-// the values. A whole slope and intercept (what CT files hold) are worked in integers in AVX2
-// vectors where the processor has them; any other rescale, or a processor without, goes
-// through TablaDeBytes.
+// the values. A whole slope and intercept (what CT files hold) are worked in AVX2 vectors
+// where the processor has them, unless the table is asked for; any other rescale, or a
+// processor without, goes through TablaDeBytes.
 class ConversionBytes
 {
 public:
-    explicit ConversionBytes(const FormatoMuestras& formato);
+    explicit ConversionBytes(const FormatoMuestras& formato, ViaConversion via = ViaConversion::Vectores);
     const FormatoMuestras& Formato() const { return formato_; }
+    ViaConversion Via() const { return via_; }
     void Convertir(const uint16_t* palabras, size_t n, uint8_t* bytes) const;
+    // The processor has AVX2.
+    static bool VectoresDisponibles();
+
+    struct Vectorial;
 
 private:
     FormatoMuestras formato_;
-    bool entera_ = false;
-    int32_t pendiente_ = 1;
-    int32_t interseccion_ = 0;
+    ViaConversion via_ = ViaConversion::Tabla;
+    std::shared_ptr<const Vectorial> vectorial_;
     std::vector<uint8_t> tabla_;
 };
 
@@ -181,8 +189,8 @@ int EntradaFalloImportacion(const ResultadoImportacion& r);
 // path, written as given) in slice order, and fills `cabecera` from the first slice, with the
 // slice count and the spacing used as `espesor_corte`. The pair is written under temporary
 // names (".sf.tmp", ".dim.tmp") and takes the place of the pair there only once both are
-// whole: a failure or a cancel removes them and leaves the pair there as it was. The slices
-// are converted and written in a thread of their own while the next ones are decoded; at
-// most a few slices are held in memory at a time.
+// whole: a failure or a cancel removes them and leaves the pair there as it was. Each slice
+// is converted from the reader's own block as soon as it is read, and written in a thread of
+// its own while the next ones are decoded; at most a few slices are held in memory at a time.
 ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray& destino, LectorDicom& lector,
                                         ProgresoImportacion& progreso, tomografia* cabecera);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "projects/verificar_dicom.h"
 
@@ -28,6 +30,16 @@ struct FormatoMuestras
     bool operator!=(const FormatoMuestras& o) const { return !(*this == o); }
 };
 
+// Frees a block of stored words with the routine of whoever allocated it (new[] unless told).
+struct LiberarMuestras
+{
+    void (*liberar)(int16_t*) = [](int16_t* p) { delete[] p; };
+    void operator()(int16_t* p) const { liberar(p); }
+};
+
+// A slice's stored words, handed over with the block that holds them.
+using BloqueMuestras = std::unique_ptr<int16_t[], LiberarMuestras>;
+
 // Reads the DICOM files of a series; the import takes it as a parameter so that the tests
 // can put a reader of their own in its place.
 class LectorDicom
@@ -45,6 +57,18 @@ public:
     // The caller keeps one buffer for the whole series.
     virtual bool LeerPixeles(const QString& ruta, int filas, int columnas, int16_t* muestras,
                              FormatoMuestras* formato, FalloDicom* fallo) = 0;
+
+    // The words LeerPixeles gives, in a block the caller takes over and may change: a reader
+    // that holds them in a block of its own hands that one over, uncopied. Null where
+    // LeerPixeles fails.
+    virtual BloqueMuestras TomarPixeles(const QString& ruta, int filas, int columnas, FormatoMuestras* formato,
+                                        FalloDicom* fallo)
+    {
+        BloqueMuestras muestras(new int16_t[size_t(filas) * size_t(columnas)]);
+        if (!LeerPixeles(ruta, filas, columnas, muestras.get(), formato, fallo))
+            muestras.reset();
+        return muestras;
+    }
 
     // Fills `geometria` with where the slice of `ruta` lies and its series. False when the
     // file's header cannot be read; `fallo` says why. This reader knows none: the series

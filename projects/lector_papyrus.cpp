@@ -149,8 +149,8 @@ PapyShort Abrir(const QString& ruta, FalloDicom* fallo)
 }
 
 // Opens `ruta` with the library, decodes the pixel data of its one frame and hands the
-// library's block to `usar` (null when it returns none) before freeing it. False when the
-// library cannot open the file.
+// library's block to `usar` (null when it returns none), which may take it (leaving the
+// pointer null); else it is freed. False when the library cannot open the file.
 template <class Usar>
 bool ConLibreria(const QString& ruta, FalloDicom* fallo, Usar usar)
 {
@@ -170,6 +170,13 @@ bool ConLibreria(const QString& ruta, FalloDicom* fallo, Usar usar)
         Papy3GroupFree(&grupo, TRUE);
     Papy3FileClose(archivo, TRUE);
     return true;
+}
+
+// A block of the library's, freed by its own routine.
+void LiberarBloqueLibreria(int16_t* p)
+{
+    void* bloque = p;
+    efree3(&bloque);
 }
 
 } // namespace
@@ -223,9 +230,10 @@ void LeerCabeceraDICOM(const QString& ruta, tomografia* registro, int* error, Fa
 
 namespace {
 
-// The stored words of one file into `muestras`; `*error` 1 when the file cannot be read.
-bool LeerMuestras(const QString& ruta, int filas, int columnas, int16_t* muestras, int* error,
-                  FormatoMuestras* formato, FalloDicom* fallo)
+// The stored words of one file: 16-bit ones in the library's own block, 8-bit ones widened
+// into a new one. Null with `*error` 1 when the file cannot be read.
+BloqueMuestras TomarMuestras(const QString& ruta, int filas, int columnas, int* error, FormatoMuestras* formato,
+                             FalloDicom* fallo)
 {
     *error = 0;
     InfoDicom info;
@@ -234,19 +242,21 @@ bool LeerMuestras(const QString& ruta, int filas, int columnas, int16_t* muestra
         *error = 1;
         if (fallo)
             *fallo = chequeo;
-        return false;
+        return nullptr;
     }
     // Never read past the slice: the library's buffer has the file's own dimensions.
     if (info.filas != filas || info.columnas != columnas) {
         if (fallo)
             *fallo = FalloDicom::DimensionesDistintas;
-        return false;
+        return nullptr;
     }
-    bool leido = false;
-    const bool abierto = ConLibreria(ruta, fallo, [&](PapyUShort* datos) {
+    const size_t n = size_t(filas) * size_t(columnas);
+    // Allocated before the library opens the file: a failure throws with nothing open.
+    BloqueMuestras anchas(info.bits_asignados == 8 ? new int16_t[n] : nullptr);
+    BloqueMuestras muestras;
+    const bool abierto = ConLibreria(ruta, fallo, [&](PapyUShort*& datos) {
         if (!datos)
             return;
-        const size_t n = size_t(filas) * size_t(columnas);
         uint8_t* bytes = reinterpret_cast<uint8_t*>(datos);
         if (info.sintaxis == SintaxisDicom::RLE) {
             // The library drops a one-byte literal run that ends a segment: the last
@@ -256,22 +266,23 @@ bool LeerMuestras(const QString& ruta, int filas, int columnas, int16_t* muestra
                 if (info.rle_ultimo_literal[s] >= 0)
                     bytes[bytes_por_muestra * n - 1 - s] = uint8_t(info.rle_ultimo_literal[s]);
         }
-        if (info.bits_asignados == 8) {
+        if (anchas) {
             for (size_t i = 0; i < n; ++i)
-                muestras[i] = info.con_signo ? int16_t(int8_t(bytes[i])) : int16_t(bytes[i]);
+                anchas[i] = info.con_signo ? int16_t(int8_t(bytes[i])) : int16_t(bytes[i]);
+            muestras = std::move(anchas);
         } else {
-            std::memcpy(muestras, datos, n * sizeof(int16_t));
+            muestras = BloqueMuestras(reinterpret_cast<int16_t*>(datos), LiberarMuestras{LiberarBloqueLibreria});
+            datos = nullptr;
         }
-        leido = true;
     });
     if (!abierto) {
         *error = 1;
-        return false;
+        return nullptr;
     }
-    if (!leido) {
+    if (!muestras) {
         if (fallo)
             *fallo = FalloDicom::SinDatosImagen;
-        return false;
+        return nullptr;
     }
     if (formato) {
         formato->con_signo = info.con_signo;
@@ -281,7 +292,17 @@ bool LeerMuestras(const QString& ruta, int filas, int columnas, int16_t* muestra
         formato->bits_almacenados = info.bits_almacenados;
         formato->bit_alto = info.bit_alto;
     }
-    return true;
+    return muestras;
+}
+
+// The same into the caller's buffer.
+bool LeerMuestras(const QString& ruta, int filas, int columnas, int16_t* muestras, int* error,
+                  FormatoMuestras* formato, FalloDicom* fallo)
+{
+    const BloqueMuestras bloque = TomarMuestras(ruta, filas, columnas, error, formato, fallo);
+    if (bloque)
+        std::memcpy(muestras, bloque.get(), size_t(filas) * size_t(columnas) * sizeof(int16_t));
+    return bloque != nullptr;
 }
 
 } // namespace
@@ -312,6 +333,13 @@ bool LectorPapyrus::LeerPixeles(const QString& ruta, int filas, int columnas, in
     return LeerMuestras(ruta, filas, columnas, muestras, &error, formato, fallo);
 }
 
+BloqueMuestras LectorPapyrus::TomarPixeles(const QString& ruta, int filas, int columnas, FormatoMuestras* formato,
+                                           FalloDicom* fallo)
+{
+    int error = 0;
+    return TomarMuestras(ruta, filas, columnas, &error, formato, fallo);
+}
+
 bool LectorPapyrus::LeerGeometria(const QString& ruta, GeometriaDicom* geometria, FalloDicom* fallo)
 {
     const FalloDicom f = LeerGeometriaArchivoDicom(ruta, geometria);
@@ -323,5 +351,5 @@ bool LectorPapyrus::LeerGeometria(const QString& ruta, GeometriaDicom* geometria
 bool DecodificarConLibreria(const QString& ruta)
 {
     bool decodificado = false;
-    return ConLibreria(ruta, nullptr, [&](PapyUShort* datos) { decodificado = datos != nullptr; }) && decodificado;
+    return ConLibreria(ruta, nullptr, [&](PapyUShort*& datos) { decodificado = datos != nullptr; }) && decodificado;
 }

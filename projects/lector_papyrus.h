@@ -30,5 +30,7 @@ public:
     bool LeerCabecera(const QString& ruta, tomografia* registro, FalloDicom* fallo) override;
     bool LeerPixeles(const QString& ruta, int filas, int columnas, int16_t* muestras, FormatoMuestras* formato,
                      FalloDicom* fallo) override;
+    BloqueMuestras TomarPixeles(const QString& ruta, int filas, int columnas, FormatoMuestras* formato,
+                                FalloDicom* fallo) override;
     bool LeerGeometria(const QString& ruta, GeometriaDicom* geometria, FalloDicom* fallo) override;
 };

@@ -3,10 +3,15 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1026,12 +1031,62 @@ FalloDicom VerificarDicom(const uint8_t* datos, int64_t n, InfoDicom* info)
     return fallo;
 }
 
+namespace {
+
+// A file read with the system's calls: a series' headers are read from the page cache, where
+// QFile's own bookkeeping costs more than the reads.
+class Lectura
+{
+public:
+    explicit Lectura(const QString& ruta)
+        : fd_(::open(QFile::encodeName(ruta).constData(), O_RDONLY | O_CLOEXEC))
+    {
+    }
+    // Opened for reading only: its close has nothing to report.
+    ~Lectura()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    bool Abierta() const { return fd_ >= 0; }
+    // Its size in bytes; -1 when it cannot be known.
+    qint64 Tamano() const
+    {
+        struct stat estado;
+        return ::fstat(fd_, &estado) == 0 ? qint64(estado.st_size) : -1;
+    }
+    // Reads up to `n` bytes from `desde`; how many were read before the end of the file, or
+    // -1 when a read fails.
+    qint64 Leer(qint64 desde, char* destino, qint64 n)
+    {
+        qint64 leidos = 0;
+        while (leidos < n) {
+            const ssize_t r = ::pread(fd_, destino + leidos, size_t(n - leidos), off_t(desde + leidos));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r < 0)
+                return -1;
+            if (r == 0)
+                break;
+            leidos += r;
+        }
+        return leidos;
+    }
+
+private:
+    const int fd_;
+};
+
+} // namespace
+
 FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info)
 {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
+    Lectura archivo(ruta);
+    if (!archivo.Abierta())
         return FalloDicom::NoSeLee;
-    const qint64 n = archivo.size();
+    const qint64 n = archivo.Tamano();
+    if (n < 0)
+        return FalloDicom::NoSeLee;
     if (n < 132)
         return FalloDicom::NoEsParte10;
     // Read whole into a buffer kept for the next file of the series: mapping and unmapping
@@ -1044,7 +1099,7 @@ FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info)
     // The check never looks into native pixel data, only at its length: when the header shows
     // where it ends, the bytes after it are read and the image itself is not copied.
     const qint64 cabeza = std::min(n, kCabeceraTipica);
-    bool leido = archivo.read(datos, cabeza) == cabeza;
+    bool leido = archivo.Leer(0, datos, cabeza) == cabeza;
     if (leido && cabeza < n) {
         InfoDicom i;
         GeometriaDicom g;
@@ -1052,7 +1107,7 @@ FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info)
         qint64 desde = cabeza;
         if (r.Verificar() == FalloDicom::Ninguno && r.FinPixelesNativos() > cabeza && r.FinPixelesNativos() <= n)
             desde = r.FinPixelesNativos();
-        leido = archivo.seek(desde) && archivo.read(datos + desde, n - desde) == n - desde;
+        leido = archivo.Leer(desde, datos + desde, n - desde) == n - desde;
     }
     const FalloDicom fallo = leido ? VerificarDicom(todo.data(), n, info) : FalloDicom::NoSeLee;
     // A slice is well under this; a larger file's buffer is not kept.
@@ -1094,23 +1149,27 @@ FalloDicom LeerGeometriaDicom(const uint8_t* datos, int64_t n, GeometriaDicom* g
 
 FalloDicom LeerGeometriaArchivoDicom(const QString& ruta, GeometriaDicom* geometria)
 {
-    QFile archivo(ruta);
-    if (!archivo.open(QIODevice::ReadOnly))
+    Lectura archivo(ruta);
+    if (!archivo.Abierta())
         return FalloDicom::NoSeLee;
-    const qint64 total = archivo.size();
+    const qint64 total = archivo.Tamano();
+    if (total < 0)
+        return FalloDicom::NoSeLee;
     if (total < 132)
         return FalloDicom::NoEsParte10;
     if (total > qint64(std::numeric_limits<int32_t>::max()))
         return FalloDicom::NoSeLee;
     // A longer header is read again, whole.
-    QByteArray datos = archivo.read(std::min(total, kCabeceraTipica));
-    if (datos.size() < 132)
+    QByteArray datos(int(std::min(total, kCabeceraTipica)), Qt::Uninitialized);
+    const qint64 cabeza = archivo.Leer(0, datos.data(), datos.size());
+    if (cabeza < 132)
         return FalloDicom::NoSeLee;
+    datos.resize(int(cabeza));
     FalloDicom fallo = Geometria(reinterpret_cast<const uint8_t*>(datos.constData()), datos.size(),
                                  datos.size() == total, geometria);
     if (fallo == FalloDicom::NoSeLee && datos.size() < total) {
-        datos += archivo.read(total - datos.size());
-        if (datos.size() != total)
+        datos.resize(int(total));
+        if (archivo.Leer(cabeza, datos.data() + cabeza, total - cabeza) != total - cabeza)
             return FalloDicom::NoSeLee;
         fallo = Geometria(reinterpret_cast<const uint8_t*>(datos.constData()), datos.size(), true, geometria);
     }

@@ -235,7 +235,8 @@ class TestImportacionDicom : public QObject
 private slots:
     // Stored words to bytes: the clamp and the mapping, the stored bits, signedness and
     // rescale. Every word of each format is checked against a reference, through the table and
-    // through the import's conversion (worked in integers for a whole rescale on AVX2).
+    // through each path of the import's conversion this processor has: the table always, the
+    // vectors for a whole rescale on AVX2.
     void mapeo_data()
     {
         QTest::addColumn<bool>("con_signo");
@@ -266,6 +267,13 @@ private slots:
         fila("pendiente 64, interseccion -2^20", false, 64.0, -1048576.0, 16400, 86);
         fila("pendiente 65", true, 65.0, 0.0, 1, 45);
         fila("interseccion -1000.5", true, 1.0, -1000.5, 1, 0);
+        fila("pendiente 0", true, 0.0, 1000.0, 0x1234, 85);
+        fila("pendiente -64 sin signo", false, -64.0, 4000.0, 50, 76);
+        fila("pendiente 64 con signo", true, 64.0, 3.0, int(uint16_t(-15)), 1);
+        fila("pendiente 3, interseccion 32767", false, 3.0, 32767.0, 0, 255);
+        fila("interseccion 2^20", true, 1.0, 1048576.0, 0x8000, 255);
+        fila("interseccion -2^20, sin signo", false, 1.0, -1048576.0, 0xFFFF, 0);
+        fila("interseccion -2^20, pendiente 17", false, 17.0, -1048576.0, 61741, 85);
         // Stored bits: 0x400 is water once the bits above the twelve stored are dropped.
         fila("12 bits sin signo, bits de superposicion", false, 1.0, -1024.0, 0xF400, 42, 12, 11);
         fila("12 bits sin signo, superposicion, tabla", false, 0.5, -512.0, 0xF400, 42, 12, 11);
@@ -308,16 +316,39 @@ private slots:
         std::vector<uint16_t> palabras(65536);
         for (size_t w = 0; w < palabras.size(); ++w)
             palabras[w] = uint16_t(w);
-        std::vector<uint8_t> bytes(65536);
-        ConversionBytes(f).Convertir(palabras.data(), palabras.size(), bytes.data());
-        for (size_t w = 0; w < bytes.size(); ++w) {
-            const int esperado = ByteDeMuestra(ValorReferencia(f, uint16_t(w)));
-            if (tabla[w] != esperado || bytes[w] != esperado)
-                QFAIL(qPrintable(QStringLiteral("word %1: table %2, conversion %3, expected %4")
-                                     .arg(w)
-                                     .arg(tabla[w])
-                                     .arg(bytes[w])
-                                     .arg(esperado)));
+        std::vector<uint8_t> esperados(65536);
+        for (size_t w = 0; w < esperados.size(); ++w) {
+            esperados[w] = ByteDeMuestra(ValorReferencia(f, uint16_t(w)));
+            if (tabla[w] != esperados[w])
+                QFAIL(qPrintable(QStringLiteral("word %1: table %2, expected %3").arg(w).arg(tabla[w]).arg(esperados[w])));
+        }
+        // The table on every processor; the vectors on one with AVX2, for a whole rescale.
+        const bool entera = !f.con_reescala
+            || (f.pendiente == std::floor(f.pendiente) && std::fabs(f.pendiente) <= 64
+                && f.interseccion == std::floor(f.interseccion) && std::fabs(f.interseccion) <= (1 << 20));
+        QVector<ViaConversion> vias{ViaConversion::Tabla};
+        if (ConversionBytes::VectoresDisponibles() && entera)
+            vias << ViaConversion::Vectores;
+        for (ViaConversion via : vias) {
+            const char* nombre = via == ViaConversion::Tabla ? "table" : "vectors";
+            const ConversionBytes conversion(f, via);
+            QCOMPARE(conversion.Via(), via);
+            std::vector<uint8_t> bytes(65536 + 64, 0xA5);
+            conversion.Convertir(palabras.data(), palabras.size(), bytes.data());
+            // A run that starts off the vector alignment and ends inside a vector's width.
+            std::vector<uint8_t> tramo(1011 + 64, 0xA5);
+            conversion.Convertir(palabras.data() + 40003, 1011, tramo.data());
+            for (size_t w = 0; w < 65536; ++w)
+                if (bytes[w] != esperados[w])
+                    QFAIL(qPrintable(QStringLiteral("%1, word %2: %3, expected %4")
+                                         .arg(nombre)
+                                         .arg(w)
+                                         .arg(bytes[w])
+                                         .arg(esperados[w])));
+            const auto intacto = [](uint8_t b) { return b == 0xA5; };
+            QVERIFY2(std::equal(tramo.begin(), tramo.begin() + 1011, esperados.begin() + 40003), nombre);
+            QVERIFY2(std::all_of(tramo.begin() + 1011, tramo.end(), intacto), nombre);
+            QVERIFY2(std::all_of(bytes.begin() + 65536, bytes.end(), intacto), nombre);
         }
     }
 
