@@ -1117,7 +1117,8 @@ private slots:
     }
 
     // Destroyed without Confirmar nothing is written and the loose files stay: a later store
-    // takes them. A transaction begun inside another joins it; the outer one writes.
+    // takes them. A transaction begun inside another joins it; the outer one writes, and an
+    // inner one given up leaves nothing of its changes in it.
     void transaccionSinConfirmar()
     {
         const QByteArray antes = Cerrado(Z("\0a\0A\0b\0B"), 2);
@@ -1144,11 +1145,49 @@ private slots:
             QCOMPARE(Leer(QStringLiteral("proyecto.dat")), despues);
             QVERIFY(exterior.Confirmar());
         }
-        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Modelo::Analizar(despues).Eliminado("b"));
+        const QByteArray sin_b = Modelo::Analizar(despues).Eliminado("b");
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), sin_b);
         // Once confirmed, stores write at once.
         Escribir(QStringLiteral("c"), "C");
         QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("c")));
         QVERIFY(!Existe(QStringLiteral("c")));
+        const QByteArray con_c = Modelo::Analizar(sin_b).Archivado("c", "C");
+
+        // Inner transactions given up, one after a store of the outer one and one inside another
+        // inner one: the outer one writes only its own store, and the inner loose files stay.
+        {
+            ArchivoProyecto::Transaccion exterior(carpeta);
+            Escribir(QStringLiteral("d"), "D");
+            QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("d")));
+            {
+                ArchivoProyecto::Transaccion interior(carpeta);
+                Escribir(QStringLiteral("a"), "A3");
+                QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("a")));
+                {
+                    ArchivoProyecto::Transaccion otra(carpeta);
+                    QVERIFY(ArchivoProyecto::Eliminar(carpeta, QStringLiteral("c")));
+                    Escribir(QStringLiteral("e"), "E");
+                    QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("e")));
+                    QVERIFY(otra.Confirmar());
+                }
+                bool hallado = true;
+                QByteArray c;
+                QVERIFY(ArchivoProyecto::Leer(carpeta, QStringLiteral("c"), &c, &hallado) && !hallado);
+            }
+            {
+                ArchivoProyecto::Transaccion interior(carpeta);
+                QVERIFY(ArchivoProyecto::Eliminar(carpeta, QStringLiteral("d")));
+            }
+            bool hallado = false;
+            QByteArray a;
+            QVERIFY(ArchivoProyecto::Leer(carpeta, QStringLiteral("a"), &a, &hallado) && hallado);
+            QCOMPARE(a, QByteArray("A2"));
+            QVERIFY(exterior.Confirmar());
+        }
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Modelo::Analizar(con_c).Archivado("d", "D"));
+        QCOMPARE(Leer(QStringLiteral("a")), QByteArray("A3"));
+        QCOMPARE(Leer(QStringLiteral("e")), QByteArray("E"));
+        QVERIFY(!Existe(QStringLiteral("d")));
     }
 
     // The confirmation failing (or killed) at every point, at every byte of the temporary file
