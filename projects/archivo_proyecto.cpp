@@ -1020,6 +1020,8 @@ ArchivoProyecto::Revision ArchivoProyecto::Revisar(const QByteArray& bytes)
         while (fin_ceros < bytes.size() && bytes[fin_ceros] == '\0')
             ++fin_ceros;
         Revision cortada = Revisar(bytes.left(fin));
+        cortada.inicio_ceros = fin;
+        cortada.fin_ceros = fin_ceros;
         for (int k = 0; k < r.registros.size(); ++k)
             if (r.contenidos[k].inicio > fin_ceros)
                 cortada.tras_ceros.append(r.registros[k]);

@@ -175,6 +175,10 @@ public:
         // The names of records after 0x00 bytes that stand for bytes lost: readable, but nothing
         // proves them whole; they are left out of `registros`.
         QStringList tras_ceros;
+        // Where those 0x00 bytes lie: [inicio_ceros, fin_ceros), -1 without them. Bytes after
+        // them make a block lost inside the archive rather than a cut.
+        int inicio_ceros = -1;
+        int fin_ceros = -1;
     };
     static Revision Revisar(const QByteArray& bytes);
 };
