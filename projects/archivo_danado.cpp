@@ -396,11 +396,17 @@ bool AcoplamientoPerdido(const ArchivoDanado& a)
 
 QStringList RegistrosPerdidos(const ArchivoDanado& a)
 {
-    QStringList lista = a.perdidos;
-    if (a.Danado())
-        for (const QString& n : a.ilegibles)
-            if (!NombreCortado(n))
-                Anotar(&lista, n);
+    // A record nothing stands on (the scan's folder) is not told again once saved without.
+    auto sin_consecuencia = [](const QString& n) {
+        for (const RegistroDePaso& r : kRegistrosDePasos)
+            if (!r.sostiene && n == QLatin1String(r.registro))
+                return true;
+        return false;
+    };
+    QStringList lista;
+    for (const QString& n : a.perdidos + (a.Danado() ? a.ilegibles : QStringList()))
+        if (!NombreCortado(n) && !sin_consecuencia(n))
+            Anotar(&lista, n);
     return lista;
 }
 

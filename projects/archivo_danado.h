@@ -109,7 +109,8 @@ QStringList RegistrosQueFaltan(bool hay_bh, const QByteArray& texto_bh, const QS
 bool AcoplamientoPerdido(const ArchivoDanado& a);
 
 // What the save keeps in kRegistroPerdidos: `perdidos`, and of a damaged archive every record
-// named (the start of a name cut left out). Empty: the record is removed.
+// named, but the start of a name cut and the scan's folder (nothing stands on it). Empty: the
+// record is removed.
 QStringList RegistrosPerdidos(const ArchivoDanado& a);
 
 // Clears the step flags whose records `a` names as lost (the arch, the nerves, the prosthesis

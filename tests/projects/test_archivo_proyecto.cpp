@@ -769,6 +769,11 @@ private slots:
         QByteArray bloque = entero;
         bloque.replace(bloque.indexOf("PPPP") + 2, 3, QByteArray(3, '\0'));
         QTest::newRow("a zeroed block") << bloque << true << QStringList() << QStringList{"notas.txt"} << false;
+        // The scan's folder lost is named once, and not kept: nothing stands on it.
+        QByteArray sin_ruta = Cerrado(Z("\0ficha.txt\0F\0BH.txt\0" "0\n0\n0\n0\n1\n\0limites.txt\0L"
+                                        "\0limites_protesis.txt\0M"), 4);
+        sin_ruta[sin_ruta.size() - 2] = sin_ruta.at(sin_ruta.size() - 2) == 'a' ? 'b' : 'a';
+        QTest::newRow("the scan's folder lost") << sin_ruta << false << QStringList() << QStringList() << false;
         QByteArray cola = entero;
         const int desde = cola.indexOf(Z("\0otras.txt"));
         cola.replace(desde, cola.size() - desde, QByteArray(cola.size() - desde, '\0'));
@@ -794,6 +799,8 @@ private slots:
         if (a.Danado())
             for (const QString& n : guardados)
                 QVERIFY2(a.ilegibles.contains(n), qPrintable(n));
+        if (QByteArray(QTest::currentDataTag()).contains("scan"))
+            QCOMPARE(a.ilegibles, QStringList{"ruta_protesis.txt"});
     }
 
     // The first save of a damaged archive keeps aside each record named that it holds: removed,
