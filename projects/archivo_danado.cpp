@@ -128,6 +128,17 @@ QStringList RegistrosQueFaltan(bool hay_bh, const QByteArray& texto_bh, const QS
     for (const RegistroDePaso& r : kRegistrosDePasos)
         if (pasos[r.paso])
             falta(QString::fromLatin1(r.registro));
+    if (!hay_bh && pasos[kPasoAcople]) {
+        // The coupling's marks, when one of them tells the mode.
+        for (int modo = 1; modo <= 2; ++modo) {
+            const QString paciente = QString::fromLatin1(ArchivoMarcasPaciente(modo));
+            const QString elemento = QString::fromLatin1(ArchivoMarcasElemento(modo));
+            if (presentes.contains(paciente) || presentes.contains(elemento)) {
+                falta(paciente);
+                falta(elemento);
+            }
+        }
+    }
     if (hay_bh) {
         // The coupling marks accepted, in the files of the mode chosen.
         if (bh.pasos[6] && bh.modo_acople != 0) {

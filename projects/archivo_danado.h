@@ -33,7 +33,8 @@
 // nothing of what it held: named are every record a project holds and every record a save
 // writes. One whose lost bytes have others after them is damaged there, not cut: the message
 // says so. Without the step flags, a loaded complement with a guide's surface beside it tells
-// that the coupling was made: its transforms are named.
+// that the coupling was made: its transforms are named, and its marks when one of them (whose
+// name tells the mode) is there.
 // The arch, the nerves, the implants, the pins and the measurements show what their readers
 // took of a record named (the steps stand on an arch), and the message says how many entries of
 // how many that was; what was read is kept beside the record at the next save.

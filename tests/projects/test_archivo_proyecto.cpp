@@ -599,6 +599,14 @@ private slots:
             << con_complemento.left(con_complemento.indexOf("Ana") + 1) << true
             << QStringList{"ficha.txt"} + acople_y_grabar << QString() << acople_y_grabar
             << QStringList{"protesis.sf", "protesis.dim", "sisodo.def"};
+        const QByteArray con_marcas = Cerrado(Z("\0ficha.txt\0Ana\n\0limites.txt\0L\0marcas_tp.txt\0" "3\n1 2 3\n"
+                                                "\0BH.txt\0" "0\n0\n0\n0\n1\n"),
+                                              4);
+        const QStringList marcas_y_grabar = QStringList{"BH.txt"} + complemento
+                                            + QStringList{"trt.txt", "trt_1.txt", "marcas_tm.txt"} + grabar;
+        QTest::newRow("complement, a guide's surface and the patient's marks, cut inside them")
+            << con_marcas.left(con_marcas.indexOf("1 2")) << true << QStringList{"marcas_tp.txt"} + marcas_y_grabar
+            << QString() << marcas_y_grabar << QStringList{"protesis.sf", "protesis.dim", "sisodo.def"};
         QTest::newRow("half the complement's volume, cut inside the first record")
             << con_complemento.left(con_complemento.indexOf("Ana") + 1) << true
             << QStringList{"ficha.txt", "BH.txt", "limites.txt"} << QString() << QStringList{"BH.txt", "limites.txt"}
