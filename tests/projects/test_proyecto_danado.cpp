@@ -648,6 +648,18 @@ private slots:
         }
         w->ctd_mediciones = 0;
         w->ProyectoModificado(true);
+        // The marks read cannot be kept aside (a folder stands in their temporary file's place):
+        // nothing is saved, and the next save keeps them aside.
+        const QString bloqueo = c.carpeta + QStringLiteral("/marcas_tm.txt.copia.tmp");
+        QVERIFY(QDir().mkpath(bloqueo));
+        {
+            RespondedorMensajes al_grabar;
+            al_grabar.responder(1);
+            QVERIFY(!w->GrabarProyecto());
+            QCOMPARE(al_grabar.textos.value(0), Visto(w->textos[626].arg(QStringLiteral("marcas_tm.txt.copia"))));
+        }
+        QCOMPARE(LeerTodo(c.Archivo()), sano.left(corte));
+        QVERIFY(QDir().rmdir(bloqueo));
         {
             RespondedorMensajes al_grabar;
             al_grabar.responder(1);
