@@ -15,6 +15,7 @@ namespace {
 
 const char kArchivo[] = "proyecto.dat";
 const QString kBH = QStringLiteral("BH.txt");
+const char kCopia[] = ".copia";
 
 // Every project holds these from its creation on.
 const char* const kRegistrosDeSiempre[] = {"ficha.txt", "BH.txt", "limites.txt"};
@@ -50,6 +51,10 @@ const char* const kSueltosDeGrabar[] = {"sisodo.def", "guia_quirurgica.stl"};
 // the volume into the project.
 const char* const kSueltosDeComplemento[] = {"protesis.sf", "protesis.dim"};
 constexpr int kPasoComplemento = 4;
+// The guide's surface, only there while a guide stands: with the complement loaded, the guide
+// was built on its coupling (the step of the transforms).
+const char kSuperficieGuia[] = "sisodo.def";
+constexpr int kPasoAcople = 7;
 
 QString CopiaLibre(const QByteArray& carpeta)
 {
@@ -71,7 +76,31 @@ void Log(const QByteArray& linea)
     EscribirLog(linea.constData());
 }
 
+// A name as the message gives it for the start of a name cut: no record is called so.
+bool NombreCortado(const QString& nombre)
+{
+    return nombre.endsWith(QChar(0x2026));
+}
+
+// The names kept in kRegistroPerdidos of the archive `bytes`, absent from `presentes`.
+QStringList PerdidosAntes(const QByteArray& bytes, const ArchivoProyecto::Revision& r, const QStringList& presentes)
+{
+    QStringList perdidos;
+    const int k = r.registros.indexOf(QString::fromLatin1(kRegistroPerdidos));
+    if (k < 0)
+        return perdidos;
+    const QByteArray texto = bytes.mid(r.contenidos[k].inicio, r.contenidos[k].fin - r.contenidos[k].inicio);
+    for (const QByteArray& linea : texto.split('\n')) {
+        const QString nombre = QString::fromUtf8(linea.trimmed());
+        if (!nombre.isEmpty() && !presentes.contains(nombre))
+            Anotar(&perdidos, nombre);
+    }
+    return perdidos;
+}
+
 } // namespace
+
+const char* const kRegistroPerdidos = "registros_perdidos.txt";
 
 QStringList RegistrosQueFaltan(bool hay_bh, const QByteArray& texto_bh, const QStringList& presentes,
                                const QStringList& sueltos)
@@ -93,10 +122,23 @@ QStringList RegistrosQueFaltan(bool hay_bh, const QByteArray& texto_bh, const QS
         LeerBH(texto_bh, &bh, nullptr);
         for (int i = 0; i < CTD_PASOS; ++i)
             pasos[i] = pasos[i] || bh.pasos[i];
+    } else {
+        pasos[kPasoAcople] = complemento && sueltos.contains(QString::fromLatin1(kSuperficieGuia));
     }
     for (const RegistroDePaso& r : kRegistrosDePasos)
         if (pasos[r.paso])
             falta(QString::fromLatin1(r.registro));
+    if (!hay_bh && pasos[kPasoAcople]) {
+        // The coupling's marks, when one of them tells the mode.
+        for (int modo = 1; modo <= 2; ++modo) {
+            const QString paciente = QString::fromLatin1(ArchivoMarcasPaciente(modo));
+            const QString elemento = QString::fromLatin1(ArchivoMarcasElemento(modo));
+            if (presentes.contains(paciente) || presentes.contains(elemento)) {
+                falta(paciente);
+                falta(elemento);
+            }
+        }
+    }
     if (hay_bh) {
         // The coupling marks accepted, in the files of the mode chosen.
         if (bh.pasos[6] && bh.modo_acople != 0) {
@@ -125,16 +167,28 @@ ArchivoDanado RevisarArchivoDanado(const QByteArray& carpeta, const QByteArray& 
     ArchivoDanado a;
     a.carpeta = carpeta;
     const Revision r = ArchivoProyecto::Revisar(bytes);
-    if (r.cierre == Revision::CIERRE_VALIDO)
+    // Records after bytes lost are there, though nothing proves them whole.
+    const QStringList presentes = r.registros + r.tras_ceros;
+    const QStringList perdidos = PerdidosAntes(bytes, r, presentes);
+    if (r.cierre == Revision::CIERRE_VALIDO) {
+        a.perdidos = perdidos;
         return a;
+    }
     a.cierre_fallido = r.cierre == Revision::CIERRE_FALLIDO;
     a.cortado = r.cierre == Revision::CIERRE_CORTADO || r.cabecera_cortada;
+    a.bloque_perdido = r.fin_ceros >= 0 && r.fin_ceros < bytes.size();
     const int bh = r.registros.indexOf(kBH);
     const QByteArray texto_bh =
         bh >= 0 ? bytes.mid(r.contenidos[bh].inicio, r.contenidos[bh].fin - r.contenidos[bh].inicio) : QByteArray();
     const QStringList sueltos = QDir(QFile::decodeName(carpeta)).entryList(QDir::Files);
-    // Records after bytes lost are there, though nothing proves them whole.
-    a.implicados = RegistrosQueFaltan(bh >= 0, texto_bh, r.registros + r.tras_ceros, sueltos);
+    a.implicados = RegistrosQueFaltan(bh >= 0, texto_bh, presentes, sueltos);
+    // Lost bytes before any record: nothing tells whether the project was ever saved.
+    if (r.inicio_ceros >= 0 && r.registros.isEmpty())
+        for (const char* n : kRegistrosDeGrabar)
+            if (!presentes.contains(QString::fromLatin1(n)))
+                Anotar(&a.implicados, QString::fromLatin1(n));
+    for (const QString& n : perdidos)
+        Anotar(&a.implicados, n);
     // The record the cut went through; a cut head instead names the start of its record's name,
     // unless that is a record named whole below, or may be the closing record's (then the
     // records before it are whole).
@@ -153,6 +207,8 @@ ArchivoDanado RevisarArchivoDanado(const QByteArray& carpeta, const QByteArray& 
             Anotar(&a.ilegibles, n);
     if (a.Danado())
         a.copia = CopiaLibre(carpeta);
+    else
+        a.perdidos = perdidos;
     return a;
 }
 
@@ -286,11 +342,41 @@ bool GrabarCopiaDanado(ArchivoDanado* a)
     return true;
 }
 
+// Holds, for each record named that the archive holds and no write replaced, its bytes as
+// "<name>.copia" and its removal. False (with a log line) when a record cannot be read.
+bool ApartarDanados(ArchivoDanado* a)
+{
+    QMap<QString, ArchivoDanado::Retenido> apartes;
+    for (const QString& n : a->ilegibles) {
+        if (NombreCortado(n) || a->retenidos.contains(n))
+            continue;
+        QByteArray contenido;
+        bool hallado = false;
+        if (!ArchivoProyecto::Leer(a->carpeta, n, &contenido, &hallado)) {
+            Log("No se pudo leer " + a->carpeta + n.toUtf8() + " danado para apartarlo");
+            return false;
+        }
+        if (!hallado)
+            continue;
+        const QString copia = n + QLatin1String(kCopia);
+        if (!a->retenidos.contains(copia))
+            apartes.insert(copia, ArchivoDanado::Retenido{false, contenido});
+        apartes.insert(n, ArchivoDanado::Retenido{true, QByteArray()});
+        Log(a->carpeta + n.toUtf8() + " danado queda como " + copia.toUtf8());
+    }
+    for (auto r = apartes.constBegin(); r != apartes.constEnd(); ++r)
+        a->retenidos.insert(r.key(), r.value());
+    a->apartados = true;
+    return true;
+}
+
 } // namespace
 
 bool ConservarArchivoDanado(ArchivoDanado* a, QStringList* no_grabados, QStringList* sin_confirmar)
 {
     if (!a->copia_hecha && !GrabarCopiaDanado(a))
+        return false;
+    if (!a->apartados && !ApartarDanados(a))
         return false;
     for (auto r = a->retenidos.begin(); r != a->retenidos.end();) {
         ArchivoProyecto::Resultado ok = false;
@@ -313,7 +399,26 @@ bool ConservarArchivoDanado(ArchivoDanado* a, QStringList* no_grabados, QStringL
 
 bool AcoplamientoPerdido(const ArchivoDanado& a)
 {
-    return a.ilegibles.contains(QStringLiteral("trt.txt")) || a.ilegibles.contains(QStringLiteral("trt_1.txt"));
+    for (const QString& n : {QStringLiteral("trt.txt"), QStringLiteral("trt_1.txt")})
+        if (a.ilegibles.contains(n) || a.perdidos.contains(n))
+            return true;
+    return false;
+}
+
+QStringList RegistrosPerdidos(const ArchivoDanado& a)
+{
+    // A record nothing stands on (the scan's folder) is not told again once saved without.
+    auto sin_consecuencia = [](const QString& n) {
+        for (const RegistroDePaso& r : kRegistrosDePasos)
+            if (!r.sostiene && n == QLatin1String(r.registro))
+                return true;
+        return false;
+    };
+    QStringList lista;
+    for (const QString& n : a.perdidos + (a.Danado() ? a.ilegibles : QStringList()))
+        if (!NombreCortado(n) && !sin_consecuencia(n))
+            Anotar(&lista, n);
+    return lista;
 }
 
 void PasosSinRegistrosPerdidos(const ArchivoDanado& a, bool pasos[CTD_PASOS])

@@ -29,6 +29,12 @@
 //   can be trusted and none can be singled out; named are the records implied and absent and
 //   every record a reader then fails on, and with none the message says that the archive does
 //   not match its closing record.
+// An archive whose 0x00 bytes for bytes lost begin before any record (a file of zeros) tells
+// nothing of what it held: named are every record a project holds and every record a save
+// writes. One whose lost bytes have others after them is damaged there, not cut: the message
+// says so. Without the step flags, a loaded complement with a guide's surface beside it tells
+// that the coupling was made: its transforms are named, and its marks when one of them (whose
+// name tells the mode) is there.
 // The arch, the nerves, the implants, the pins and the measurements show what their readers
 // took of a record named (the steps stand on an arch), and the message says how many entries of
 // how many that was; what was read is kept beside the record at the next save.
@@ -38,11 +44,21 @@
 // held in memory (later extractions see it). The first save writes the backup (the archive's
 // bytes as found, under `copia`), then the writes held, and the archive is treated as any other
 // once every one of them is written; until then it stays held and the next save tries again.
+// Before the writes held, a record named that the archive holds (a part, or all of it unproven)
+// is kept aside as "<name>.copia" and removed: no save writes it back as a whole record; only
+// a record written anew stands under its name.
+//
+// Every save of a packed project keeps in the record kRegistroPerdidos the names of the records
+// lost (RegistrosPerdidos). A later opening of a sound archive names those still absent
+// (`perdidos`); of a damaged one, with the others that could not be read.
+extern const char* const kRegistroPerdidos;
+
 struct ArchivoDanado
 {
     QByteArray carpeta;          // the project folder ("/" at the end); empty: nothing found
     bool cierre_fallido = false;
     bool cortado = false;        // the archive ends before what was written after the cut
+    bool bloque_perdido = false; // bytes lost inside the archive, with others after them
     QStringList ilegibles;       // records missing or cut short, in the order found
     QStringList implicados;      // records implied but absent, named once the archive proves cut
     // Records named of which a reader still took entries: how many, and how many it left out
@@ -56,6 +72,9 @@ struct ArchivoDanado
     QString ultimo;              // the last record of an archive without closing record
     QString copia;               // the backup's file name in the folder
     bool copia_hecha = false;
+    bool apartados = false;      // the records named that the archive holds are kept aside
+    // Records lost when the archive was found damaged before and absent still, in a sound one.
+    QStringList perdidos;
 
     struct Retenido
     {
@@ -65,11 +84,11 @@ struct ArchivoDanado
     QMap<QString, Retenido> retenidos;
 
     bool Danado() const { return !carpeta.isEmpty() && (cierre_fallido || cortado || !ilegibles.isEmpty()); }
-    // The archive of `carpeta_proyecto` is damaged, and its backup or a write held is not yet
-    // written.
+    // The archive of `carpeta_proyecto` is damaged, and its backup, the records it keeps aside
+    // or a write held are not yet written.
     bool Retiene(const QByteArray& carpeta_proyecto) const
     {
-        return Danado() && (!copia_hecha || !retenidos.isEmpty()) && carpeta_proyecto == carpeta;
+        return Danado() && (!copia_hecha || !apartados || !retenidos.isEmpty()) && carpeta_proyecto == carpeta;
     }
 };
 
@@ -87,8 +106,13 @@ ArchivoDanado RevisarArchivoDanado(const QByteArray& carpeta, const QByteArray& 
 QStringList RegistrosQueFaltan(bool hay_bh, const QByteArray& texto_bh, const QStringList& presentes,
                                const QStringList& sueltos);
 
-// The coupling of the prosthesis was among the records lost.
+// The coupling of the prosthesis was among the records lost (now or before).
 bool AcoplamientoPerdido(const ArchivoDanado& a);
+
+// What the save keeps in kRegistroPerdidos: `perdidos`, and of a damaged archive every record
+// named, but the start of a name cut and the scan's folder (nothing stands on it). Empty: the
+// record is removed.
+QStringList RegistrosPerdidos(const ArchivoDanado& a);
 
 // Clears the step flags whose records `a` names as lost (the arch, the nerves, the prosthesis
 // scan's frame, the coupling), so that no step shows done on lost data. The scan's folder
@@ -117,9 +141,11 @@ bool ExtraerRetenido(const ArchivoDanado& a, const QString& nombre);
 bool ArchivarRetenido(ArchivoDanado* a, const QString& nombre);
 bool EliminarRetenido(ArchivoDanado* a, const QString& nombre);
 
-// Writes the backup of a held archive (once), then the writes held. False (with a log line) when
-// the backup could not be written: the archive then stays held and untouched. False too when a
-// write held could not be written: it stays held and its name is appended to `no_grabados`. A
-// write held that is done but whose disk did not confirm it (ArchivoProyecto::Resultado::
-// SIN_CONFIRMAR) is written, and its name is appended to `sin_confirmar`.
+// Writes the backup of a held archive (once), holds the records named it keeps aside (once: see
+// ArchivoDanado), then writes the writes held. False (with a log line) when the backup could not
+// be written or a record named could not be read: the archive then stays held and untouched.
+// False too when a write held could not be written: it stays held and its name is appended to
+// `no_grabados`. A write held that is done but whose disk did not confirm it
+// (ArchivoProyecto::Resultado::SIN_CONFIRMAR) is written, and its name is appended to
+// `sin_confirmar`.
 bool ConservarArchivoDanado(ArchivoDanado* a, QStringList* no_grabados, QStringList* sin_confirmar);

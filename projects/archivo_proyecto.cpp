@@ -615,11 +615,20 @@ Temporal DestinoDeReescritura(const Operacion& op, const QByteArray& carpeta, co
 
 } // namespace
 
+// A transaction joined to an open one: that one and its state when joined.
+struct ArchivoProyecto::Transaccion::Unida
+{
+    Estado* exterior;
+    Estado antes;
+};
+
 ArchivoProyecto::Transaccion::Transaccion(const QByteArray& carpeta)
 {
     QMutexLocker bloqueo(&mutex_transacciones);
-    if (transacciones.contains(carpeta))
+    if (Estado* exterior = transacciones.value(carpeta, nullptr)) {
+        unida_ = new Unida{exterior, *exterior};
         return;
+    }
     estado_ = new Estado;
     estado_->carpeta = carpeta;
     transacciones.insert(carpeta, estado_);
@@ -627,15 +636,25 @@ ArchivoProyecto::Transaccion::Transaccion(const QByteArray& carpeta)
 
 ArchivoProyecto::Transaccion::~Transaccion()
 {
+    QMutexLocker bloqueo(&mutex_transacciones);
+    if (unida_) {
+        // Given up: the outer transaction, while it lasts, goes back to what it held when joined.
+        if (transacciones.value(unida_->antes.carpeta, nullptr) == unida_->exterior)
+            *unida_->exterior = unida_->antes;
+        delete unida_;
+    }
     if (!estado_)
         return;
-    QMutexLocker bloqueo(&mutex_transacciones);
     transacciones.remove(estado_->carpeta);
     delete estado_;
 }
 
 ArchivoProyecto::Resultado ArchivoProyecto::Transaccion::Confirmar(const FalloSimulado* fallo)
 {
+    if (unida_) {
+        delete unida_;
+        unida_ = nullptr;
+    }
     if (!estado_)
         return true;
     {
@@ -1001,6 +1020,8 @@ ArchivoProyecto::Revision ArchivoProyecto::Revisar(const QByteArray& bytes)
         while (fin_ceros < bytes.size() && bytes[fin_ceros] == '\0')
             ++fin_ceros;
         Revision cortada = Revisar(bytes.left(fin));
+        cortada.inicio_ceros = fin;
+        cortada.fin_ceros = fin_ceros;
         for (int k = 0; k < r.registros.size(); ++k)
             if (r.contenidos[k].inicio > fin_ceros)
                 cortada.tras_ceros.append(r.registros[k]);

@@ -80,9 +80,10 @@ public:
     // that copy. Confirmar writes the copy once ("proyecto.tmp", sync, rename, folder sync) and
     // then deletes the loose files stored. Destroyed without Confirmar, or when Confirmar fails,
     // nothing is written and the loose files stay as they were. A transaction begun on a folder
-    // that already has one joins it: its Confirmar writes nothing, the outer one writes. Inside a
-    // transaction the failure given to Archivar or Eliminar is not used: their write happens at
-    // Confirmar, which takes its own.
+    // that already has one joins it: its Confirmar writes nothing and keeps its changes for the
+    // outer one, which writes; destroyed without Confirmar it takes them back, leaving the outer
+    // one as it found it. Inside a transaction the failure given to Archivar or Eliminar is not
+    // used: their write happens at Confirmar, which takes its own.
     class Transaccion
     {
     public:
@@ -97,9 +98,11 @@ public:
         Resultado Confirmar(const FalloSimulado* fallo = nullptr);
 
         struct Estado;
+        struct Unida;
 
     private:
         Estado* estado_ = nullptr; // null when joined, or once ended
+        Unida* unida_ = nullptr;   // when joined and not yet confirmed: the outer one as found
     };
 
     // Writes the content of record `nombre` as the loose file (replacing it). No record:
@@ -172,6 +175,10 @@ public:
         // The names of records after 0x00 bytes that stand for bytes lost: readable, but nothing
         // proves them whole; they are left out of `registros`.
         QStringList tras_ceros;
+        // Where those 0x00 bytes lie: [inicio_ceros, fin_ceros), -1 without them. Bytes after
+        // them make a block lost inside the archive rather than a cut.
+        int inicio_ceros = -1;
+        int fin_ceros = -1;
     };
     static Revision Revisar(const QByteArray& bytes);
 };

@@ -56,7 +56,17 @@ void AvisarFichaIlegible(Window* w, int titulo, int texto)
     }
     const QByteArray archivo = w->carpeta_proyecto + "proyecto.dat";
     EscribirLog((archivo + ": " + MOTIVO_ARCHIVO_SIN_FICHA).constData());
-    w->MostrarMensaje(w->textos[titulo], w->textos[501].arg(QString::fromLatin1(archivo)));
+    // Found damaged: the message names all it lost, not only the patient record.
+    const QStringList perdidos = w->HayArchivoDanado()
+                                     ? NombresIlegibles(w->archivo_danado, w->textos[594], w->textos[595])
+                                     : QStringList();
+    if (perdidos.isEmpty()) {
+        w->MostrarMensaje(w->textos[titulo], w->textos[501].arg(QString::fromLatin1(archivo)));
+        return;
+    }
+    const QString lista = perdidos.join(QStringLiteral(", "));
+    EscribirLog((archivo + " danado: no se pudieron leer " + lista.toUtf8()).constData());
+    w->MostrarMensaje(w->textos[titulo], w->textos[631].arg(QString::fromLatin1(archivo), lista));
 }
 
 } // namespace

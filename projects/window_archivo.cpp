@@ -88,6 +88,16 @@ bool Window::ConservarArchivoProyecto(QStringList* no_grabados)
     return false;
 }
 
+bool Window::GrabarRegistrosPerdidos()
+{
+    if (!proyecto_empaquetado || archivo_danado.carpeta != carpeta_proyecto)
+        return true;
+    const QStringList perdidos = RegistrosPerdidos(archivo_danado);
+    if (perdidos.isEmpty())
+        return EliminarDeProyecto(QString::fromLatin1(kRegistroPerdidos));
+    return GrabarTextoProyecto(kRegistroPerdidos, perdidos.join(QLatin1Char('\n')).toUtf8() + '\n');
+}
+
 bool Window::ConfirmarEnProyecto(ArchivoProyecto::Transaccion* t)
 {
     return AnotarSinConfirmar(QStringLiteral("proyecto.dat"), t->Confirmar(fallo_archivo_proyecto));
@@ -135,20 +145,34 @@ void Window::AjustarAlArchivoDanado()
 
 void Window::AvisarArchivoDanado()
 {
-    if (!HayArchivoDanado())
-        return;
     const QString archivo = QString::fromLatin1(carpeta_proyecto) + QStringLiteral("proyecto.dat");
+    if (!HayArchivoDanado()) {
+        // Sound now, saved without records lost when it was found damaged.
+        const QStringList& perdidos = archivo_danado.perdidos;
+        if (!proyecto_empaquetado || archivo_danado.carpeta != carpeta_proyecto || perdidos.isEmpty())
+            return;
+        const QString lista = perdidos.join(QStringLiteral(", "));
+        EscribirLog((carpeta_proyecto + "proyecto.dat grabado sin registros perdidos: " + lista.toUtf8()).constData());
+        QString texto = textos[630].arg(archivo, lista);
+        if (AcoplamientoPerdido(archivo_danado))
+            texto += textos[581];
+        MostrarMensaje(textos[555], texto);
+        return;
+    }
     const QStringList& ilegibles = archivo_danado.ilegibles;
     const QString lista = NombresIlegibles(archivo_danado, textos[594], textos[595]).join(QStringLiteral(", "));
+    // Bytes lost inside the archive, with others after them: damaged there, not cut.
+    const bool cortado = archivo_danado.cortado && !archivo_danado.bloque_perdido;
     EscribirLog((carpeta_proyecto + "proyecto.dat danado: "
-                 + (archivo_danado.cortado ? QByteArray("cortado, ") : QByteArray())
+                 + (cortado ? QByteArray("cortado, ")
+                            : archivo_danado.bloque_perdido ? QByteArray("bytes perdidos dentro, ") : QByteArray())
                  + (ilegibles.isEmpty() ? QByteArray("no coincide con su registro de cierre")
                                         : "no se pudieron leer " + lista.toUtf8()))
                     .constData());
     QString texto;
     if (ilegibles.isEmpty())
         texto = textos[557].arg(archivo, archivo_danado.copia);
-    else if (archivo_danado.cortado)
+    else if (cortado)
         texto = textos[580].arg(archivo, lista, archivo_danado.copia);
     else
         texto = textos[556].arg(archivo, lista, archivo_danado.copia);

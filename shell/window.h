@@ -138,6 +138,8 @@ public:
     // False after a message when the backup could not be written, or with the records held
     // that could not be written appended to `no_grabados`.
     bool ConservarArchivoProyecto(QStringList* no_grabados);
+    // A save's record of the records lost (kRegistroPerdidos): written, or removed when none is.
+    bool GrabarRegistrosPerdidos();
     // Writes the records one action staged in `t` (begun on carpeta_proyecto) as one write of
     // the archive; false after a failure, which the caller tells.
     bool ConfirmarEnProyecto(ArchivoProyecto::Transaccion* t);

@@ -64,8 +64,10 @@ bool Window::GrabarProyecto()
     ArchivoProyecto::Transaccion transaccion(carpeta_proyecto);
     // The writes held from a damaged archive stay held until they reach it.
     const QMap<QString, ArchivoDanado::Retenido> retenidos = archivo_danado.retenidos;
+    const bool apartados = archivo_danado.apartados;
     auto sin_grabar = [&](const QString& texto) {
         archivo_danado.retenidos = retenidos;
+        archivo_danado.apartados = apartados;
         if (!texto.isEmpty())
             MostrarMensaje(textos[149], texto);
         AvisarSinConfirmar();
@@ -107,6 +109,7 @@ bool Window::GrabarProyecto()
         {QStringLiteral("medidas.def"), [&] { return principal->GuardarMedidas(); }},
         {QStringLiteral("planificacion.txt"), [&] { return principal->GuardarPlanificacion(); }},
         {QStringLiteral("BH.txt"), [&] { return GrabarBH(); }},
+        {QString::fromLatin1(kRegistroPerdidos), [&] { return GrabarRegistrosPerdidos(); }},
     };
     for (const Escritura& e : escrituras)
         if (!e.grabar())

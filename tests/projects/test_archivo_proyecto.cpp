@@ -563,13 +563,17 @@ private slots:
         ceros.replace(desde, ceros.size() - desde, QByteArray(ceros.size() - desde, '\0'));
         QTest::newRow("zeroed tail") << ceros << true << QStringList(arco_y_grabar.mid(1)) << QString()
                                      << QStringList(arco_y_grabar.mid(2)) << QStringList();
-        // Files of zeros, and zeros in an older archive: cut where the zeros begin, with what
-        // every project holds; records after a zeroed block are there.
-        QTest::newRow("152 zeros") << QByteArray(152, '\0') << true << siempre << QString() << siempre << QStringList();
-        QTest::newRow("4096 zeros") << QByteArray(4096, '\0') << true << siempre << QString() << siempre
+        // Files of zeros, and zeros in an older archive: cut where the zeros begin; with no
+        // record before them nothing tells whether the project was saved: every record a project
+        // holds and every record a save writes. Records after a zeroed block are there.
+        const QStringList grabar{"datos_guia_quirurgica.def", "nervios.def", "poligonal.def", "corte_axial.def",
+                                 "implantes.def", "clips.def", "medidas.def", "planificacion.txt", "calibracion.txt"};
+        const QStringList todos = siempre + grabar;
+        QTest::newRow("152 zeros") << QByteArray(152, '\0') << true << todos << QString() << todos << QStringList();
+        QTest::newRow("4096 zeros") << QByteArray(4096, '\0') << true << todos << QString() << todos
                                     << QStringList();
-        QTest::newRow("zeroed into the mark") << QByteArray("con c") + QByteArray(146, '\0') << true << siempre
-                                              << QString() << siempre << QStringList();
+        QTest::newRow("zeroed into the mark") << QByteArray("con c") + QByteArray(146, '\0') << true << todos
+                                              << QString() << todos << QStringList();
         QTest::newRow("older, zeroed tail") << Z("\0ficha.txt\0F\0BH.txt\0" "0\n0\n0\n") + QByteArray(8, '\0') << true
                                             << QStringList{"BH.txt", "limites.txt"} << QString()
                                             << QStringList{"limites.txt"} << QStringList();
@@ -587,6 +591,22 @@ private slots:
             << con_complemento.left(con_complemento.indexOf("Ana") + 1) << true
             << QStringList{"ficha.txt", "BH.txt", "limites.txt"} + complemento << QString()
             << QStringList{"BH.txt", "limites.txt"} + complemento << QStringList{"protesis.sf", "protesis.dim"};
+        // With a guide's surface beside the complement the coupling was made: its transforms, then
+        // all a save writes.
+        const QStringList acople_y_grabar =
+            QStringList{"BH.txt", "limites.txt"} + complemento + QStringList{"trt.txt", "trt_1.txt"} + grabar;
+        QTest::newRow("complement and a guide's surface, cut inside the first record")
+            << con_complemento.left(con_complemento.indexOf("Ana") + 1) << true
+            << QStringList{"ficha.txt"} + acople_y_grabar << QString() << acople_y_grabar
+            << QStringList{"protesis.sf", "protesis.dim", "sisodo.def"};
+        const QByteArray con_marcas = Cerrado(Z("\0ficha.txt\0Ana\n\0limites.txt\0L\0marcas_tp.txt\0" "3\n1 2 3\n"
+                                                "\0BH.txt\0" "0\n0\n0\n0\n1\n"),
+                                              4);
+        const QStringList marcas_y_grabar = QStringList{"BH.txt"} + complemento
+                                            + QStringList{"trt.txt", "trt_1.txt", "marcas_tm.txt"} + grabar;
+        QTest::newRow("complement, a guide's surface and the patient's marks, cut inside them")
+            << con_marcas.left(con_marcas.indexOf("1 2")) << true << QStringList{"marcas_tp.txt"} + marcas_y_grabar
+            << QString() << marcas_y_grabar << QStringList{"protesis.sf", "protesis.dim", "sisodo.def"};
         QTest::newRow("half the complement's volume, cut inside the first record")
             << con_complemento.left(con_complemento.indexOf("Ana") + 1) << true
             << QStringList{"ficha.txt", "BH.txt", "limites.txt"} << QString() << QStringList{"BH.txt", "limites.txt"}
@@ -728,6 +748,103 @@ private slots:
         QCOMPARE(ArchivoProyecto::Revisar(dat).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
         QCOMPARE(ArchivoProyecto::Revisar(dat).registros, QStringList({"ficha.txt", "nuevo.txt"}));
         QCOMPARE(Modelo::Analizar(dat).registros.value(0).second, QByteArray("Eva\n"));
+    }
+
+    // The records lost kept by a save: a sound archive names those still absent (a record made
+    // again is not), a damaged one names them with the others. Zeros with bytes after them are a
+    // block lost inside the archive, zeros to its end a cut.
+    void registrosPerdidos_data()
+    {
+        QTest::addColumn<QByteArray>("archivo");
+        QTest::addColumn<bool>("bloque");
+        QTest::addColumn<QStringList>("perdidos");
+        QTest::addColumn<QStringList>("guardados"); // what the next save keeps
+        QTest::addColumn<bool>("sin_acople");
+        const QByteArray base = Z("\0ficha.txt\0F\0BH.txt\0" "0\n\0limites.txt\0L");
+        const QByteArray lista = Z("\0registros_perdidos.txt\0marcas_tm.txt\ntrt.txt\nlimites.txt\n");
+        QTest::newRow("sound, two still lost") << Cerrado(base + lista, 4) << false
+                                               << QStringList{"marcas_tm.txt", "trt.txt"}
+                                               << QStringList{"marcas_tm.txt", "trt.txt"} << true;
+        QTest::newRow("sound, made again")
+            << Cerrado(base + Z("\0trt.txt\0T\0marcas_tm.txt\0M") + lista, 6) << false << QStringList()
+            << QStringList() << false;
+        const QByteArray cortado = Cerrado(base + lista + Z("\0notas.txt\0PPPP"), 5);
+        QTest::newRow("cut, with the others lost")
+            << cortado.left(cortado.indexOf("PPPP") + 2) << false << QStringList()
+            << QStringList{"notas.txt", "marcas_tm.txt", "trt.txt"} << true;
+        const QByteArray entero = Cerrado(base + Z("\0notas.txt\0PPPPPPPP\0otras.txt\0N"), 5);
+        // Three zeros: what follows them does not read as the closing record.
+        QByteArray bloque = entero;
+        bloque.replace(bloque.indexOf("PPPP") + 2, 3, QByteArray(3, '\0'));
+        QTest::newRow("a zeroed block") << bloque << true << QStringList() << QStringList{"notas.txt"} << false;
+        // The scan's folder lost is named once, and not kept: nothing stands on it.
+        QByteArray sin_ruta = Cerrado(Z("\0ficha.txt\0F\0BH.txt\0" "0\n0\n0\n0\n1\n\0limites.txt\0L"
+                                        "\0limites_protesis.txt\0M"), 4);
+        sin_ruta[sin_ruta.size() - 2] = sin_ruta.at(sin_ruta.size() - 2) == 'a' ? 'b' : 'a';
+        QTest::newRow("the scan's folder lost") << sin_ruta << false << QStringList() << QStringList() << false;
+        QByteArray cola = entero;
+        const int desde = cola.indexOf(Z("\0otras.txt"));
+        cola.replace(desde, cola.size() - desde, QByteArray(cola.size() - desde, '\0'));
+        QTest::newRow("a zeroed tail") << cola << false << QStringList() << QStringList{"notas.txt"} << false;
+    }
+    void registrosPerdidos()
+    {
+        QFETCH(QByteArray, archivo);
+        QFETCH(bool, bloque);
+        QFETCH(QStringList, perdidos);
+        QFETCH(QStringList, guardados);
+        QFETCH(bool, sin_acople);
+        Escribir(QStringLiteral("proyecto.dat"), archivo);
+        const ArchivoDanado a = RevisarArchivoDanado(carpeta, archivo);
+        QCOMPARE(a.bloque_perdido, bloque);
+        QCOMPARE(a.perdidos, perdidos);
+        QStringList nombrados = RegistrosPerdidos(a);
+        QStringList esperados = guardados;
+        nombrados.sort();
+        esperados.sort();
+        QCOMPARE(nombrados, esperados);
+        QCOMPARE(AcoplamientoPerdido(a), sin_acople);
+        if (a.Danado())
+            for (const QString& n : guardados)
+                QVERIFY2(a.ilegibles.contains(n), qPrintable(n));
+        if (QByteArray(QTest::currentDataTag()).contains("scan"))
+            QCOMPARE(a.ilegibles, QStringList{"ruta_protesis.txt"});
+    }
+
+    // The first save of a damaged archive keeps aside each record named that it holds: removed,
+    // its bytes under "<name>.copia"; a record written anew meanwhile stands, and none is kept
+    // aside twice.
+    void registrosApartados()
+    {
+        const QByteArray cerrado =
+            Cerrado(Z("\0ficha.txt\0Ana\n\0BH.txt\0" "0\n\0marcas_tm.txt\0" "6\n1 2 3\n4 5 6\n"), 3);
+        const QByteArray cortado = cerrado.left(cerrado.indexOf("4 5"));
+        Escribir(QStringLiteral("proyecto.dat"), cortado);
+        ArchivoDanado a = RevisarArchivoDanado(carpeta, cortado);
+        QVERIFY(a.ilegibles.contains(QStringLiteral("marcas_tm.txt")));
+        QVERIFY(a.ilegibles.contains(QStringLiteral("limites.txt")));
+        QStringList no_grabados, sin_confirmar;
+        ArchivoDanado rehecho = a;
+        QVERIFY(ConservarArchivoDanado(&a, &no_grabados, &sin_confirmar));
+        QVERIFY(!a.Retiene(carpeta));
+        QMap<QString, QByteArray> registros;
+        for (const auto& r : Modelo::Analizar(Leer(QStringLiteral("proyecto.dat"))).registros)
+            registros.insert(QString::fromUtf8(r.first), r.second);
+        QVERIFY(!registros.contains(QStringLiteral("marcas_tm.txt")));
+        QCOMPARE(registros.value(QStringLiteral("marcas_tm.txt.copia")), QByteArray("6\n1 2 3\n"));
+        QVERIFY(!registros.contains(QStringLiteral("limites.txt.copia")));
+        // Kept aside once: a later save leaves them.
+        QVERIFY(ConservarArchivoDanado(&a, &no_grabados, &sin_confirmar));
+        QVERIFY(no_grabados.isEmpty());
+
+        // Written anew before the save: that record stands.
+        Escribir(QStringLiteral("proyecto.dat"), cortado);
+        QFile::remove(Ruta(QStringLiteral("proyecto.dat.copia")));
+        Escribir(QStringLiteral("marcas_tm.txt"), "3\n");
+        QVERIFY(ArchivarRetenido(&rehecho, QStringLiteral("marcas_tm.txt")));
+        QVERIFY(ConservarArchivoDanado(&rehecho, &no_grabados, &sin_confirmar));
+        const QByteArray dat = Leer(QStringLiteral("proyecto.dat"));
+        QCOMPARE(ArchivoProyecto::Revisar(dat).registros, QStringList({"ficha.txt", "BH.txt", "marcas_tm.txt"}));
     }
 
     // Extraction and removal create a missing archive empty; storing with no loose file does
@@ -1117,7 +1234,8 @@ private slots:
     }
 
     // Destroyed without Confirmar nothing is written and the loose files stay: a later store
-    // takes them. A transaction begun inside another joins it; the outer one writes.
+    // takes them. A transaction begun inside another joins it; the outer one writes, and an
+    // inner one given up leaves nothing of its changes in it.
     void transaccionSinConfirmar()
     {
         const QByteArray antes = Cerrado(Z("\0a\0A\0b\0B"), 2);
@@ -1144,11 +1262,49 @@ private slots:
             QCOMPARE(Leer(QStringLiteral("proyecto.dat")), despues);
             QVERIFY(exterior.Confirmar());
         }
-        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Modelo::Analizar(despues).Eliminado("b"));
+        const QByteArray sin_b = Modelo::Analizar(despues).Eliminado("b");
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), sin_b);
         // Once confirmed, stores write at once.
         Escribir(QStringLiteral("c"), "C");
         QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("c")));
         QVERIFY(!Existe(QStringLiteral("c")));
+        const QByteArray con_c = Modelo::Analizar(sin_b).Archivado("c", "C");
+
+        // Inner transactions given up, one after a store of the outer one and one inside another
+        // inner one: the outer one writes only its own store, and the inner loose files stay.
+        {
+            ArchivoProyecto::Transaccion exterior(carpeta);
+            Escribir(QStringLiteral("d"), "D");
+            QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("d")));
+            {
+                ArchivoProyecto::Transaccion interior(carpeta);
+                Escribir(QStringLiteral("a"), "A3");
+                QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("a")));
+                {
+                    ArchivoProyecto::Transaccion otra(carpeta);
+                    QVERIFY(ArchivoProyecto::Eliminar(carpeta, QStringLiteral("c")));
+                    Escribir(QStringLiteral("e"), "E");
+                    QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("e")));
+                    QVERIFY(otra.Confirmar());
+                }
+                bool hallado = true;
+                QByteArray c;
+                QVERIFY(ArchivoProyecto::Leer(carpeta, QStringLiteral("c"), &c, &hallado) && !hallado);
+            }
+            {
+                ArchivoProyecto::Transaccion interior(carpeta);
+                QVERIFY(ArchivoProyecto::Eliminar(carpeta, QStringLiteral("d")));
+            }
+            bool hallado = false;
+            QByteArray a;
+            QVERIFY(ArchivoProyecto::Leer(carpeta, QStringLiteral("a"), &a, &hallado) && hallado);
+            QCOMPARE(a, QByteArray("A2"));
+            QVERIFY(exterior.Confirmar());
+        }
+        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Modelo::Analizar(con_c).Archivado("d", "D"));
+        QCOMPARE(Leer(QStringLiteral("a")), QByteArray("A3"));
+        QCOMPARE(Leer(QStringLiteral("e")), QByteArray("E"));
+        QVERIFY(!Existe(QStringLiteral("d")));
     }
 
     // The confirmation failing (or killed) at every point, at every byte of the temporary file

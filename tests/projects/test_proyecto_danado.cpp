@@ -193,9 +193,18 @@ private slots:
 
         const QStringList dat = {"<carpeta>/proyecto.dat"};
         const QByteArray log_dat = "proyecto.dat: proyecto.dat danado: no contiene ficha.txt";
-        QTest::newRow("proyecto.dat truncado") << DAT_TRUNCADO << 45 << 501 << dat << log_dat << QString();
+        // Found damaged, the patient record lost with the others: every one is named. Of a file
+        // of zeros nothing tells whether a save was made: the records a save writes too.
+        const QString siempre = QStringLiteral("ficha.txt, BH.txt, limites.txt");
+        QTest::newRow("proyecto.dat truncado")
+            << DAT_TRUNCADO << 45 << 631 << QStringList{dat[0], QStringLiteral("fic") + QChar(0x2026) + ", " + siempre}
+            << log_dat << QString();
         QTest::newRow("proyecto.dat ilegible") << DAT_ILEGIBLE << 45 << 501 << dat << log_dat << QString();
-        QTest::newRow("proyecto.dat de ceros") << DAT_CEROS << 45 << 501 << dat << log_dat << QString();
+        QTest::newRow("proyecto.dat de ceros")
+            << DAT_CEROS << 45 << 631
+            << QStringList{dat[0], siempre + ", datos_guia_quirurgica.def, nervios.def, poligonal.def, corte_axial.def, "
+                                             "implantes.def, clips.def, medidas.def, planificacion.txt, calibracion.txt"}
+            << log_dat << QString();
         QTest::newRow("sisodo.dim con texto") << DIM_TEXTO << 60 << 502 << QStringList{"sisodo.dim"}
                                               << QByteArray("sisodo.dim: faltan filas") << QString();
         QTest::newRow("sisodo.dim imposible") << DIM_IMPOSIBLE << 60 << 503
@@ -257,13 +266,18 @@ private slots:
         }
         if (!registro.isEmpty())
             QVERIFY(c.Registrar(registro, original));
+        QString esperado = w->textos[texto];
+        for (const QString& a : argumentos)
+            esperado = esperado.arg(QString(a)
+                                        .replace(QStringLiteral("<carpeta>"), c.carpeta)
+                                        .replace(QStringLiteral("<voxeles>"), QString::fromLatin1(voxeles)));
         if (dano == DAT_TRUNCADO || dano == DAT_ILEGIBLE || dano == DAT_CEROS) {
             // The browser lists the project as damaged and, the only one, opens it: the opening
             // names the damage. The log tells which folder it found damaged.
             RespondedorMensajes busqueda;
             busqueda.responder(1, 2);
             w->accion_abrir_proyecto->trigger();
-            QCOMPARE(busqueda.textos.value(0), Visto(w->textos[501].arg(c.Archivo())));
+            QCOMPARE(busqueda.textos.value(0), Visto(esperado));
             QCOMPARE(busqueda.textos.value(1), w->textos[120].simplified());
             QVERIFY(c.Log().contains("Proyecto danado " + QFile::encodeName(c.carpeta) +
                                      "/: proyecto.dat danado: no contiene ficha.txt"));
@@ -275,11 +289,6 @@ private slots:
         QVERIFY(c.AbrirPorRecientes());
         QVERIFY(mensajes.mostrados >= 1);
 
-        QString esperado = w->textos[texto];
-        for (const QString& a : argumentos)
-            esperado = esperado.arg(QString(a)
-                                        .replace(QStringLiteral("<carpeta>"), c.carpeta)
-                                        .replace(QStringLiteral("<voxeles>"), QString::fromLatin1(voxeles)));
         QCOMPARE(mensajes.titulos.value(0), w->textos[titulo].simplified());
         QCOMPARE(mensajes.textos.value(0), Visto(esperado));
         // A damaged file is never reported as missing.
@@ -610,6 +619,142 @@ private slots:
         const QImage boton = barra->boton3d_gq->icon().pixmap(32).toImage();
         const QPixmap* guia = barra->imagenes_barra3d[int(ElementoBarra::Guia)];
         QCOMPARE(boton, QIcon(guia[w->ver_guia ? 1 : 0]).pixmap(32).toImage());
+    }
+
+    // Cut inside the complement's marks: the save after a change keeps the marks read aside
+    // under "marcas_tm.txt.copia" and writes no record of that name, and the openings after it
+    // (another save between them) still name every record lost that was not made again, the
+    // coupling among them.
+    void marcasCortadasYGrabadas()
+    {
+        QVERIFY(HacerPlanModo1());
+        Copia c(plan_modo1_);
+        Window* w = c.w;
+        const QByteArray sano = LeerTodo(c.Archivo());
+        const QByteArray cabeza = Z("\0marcas_tm.txt\0");
+        const int inicio = sano.indexOf(cabeza) + cabeza.size();
+        const int fin = sano.indexOf('\0', inicio);
+        QVERIFY(inicio >= cabeza.size() && fin > inicio + 4);
+        const int corte = (inicio + fin) / 2;
+        QVERIFY(Grabar(c.Archivo(), sano.left(corte)));
+        {
+            RespondedorMensajes mensajes;
+            mensajes.responder(1, 3);
+            QVERIFY(c.AbrirPorRecientes());
+            QCOMPARE(w->estado_aplicacion, 1);
+            const int k = mensajes.titulos.indexOf(w->textos[555].simplified());
+            QVERIFY(k >= 0);
+            QVERIFY2(mensajes.textos.value(k).contains(QStringLiteral("marcas_tm.txt")), qPrintable(mensajes.textos.value(k)));
+        }
+        w->ctd_mediciones = 0;
+        w->ProyectoModificado(true);
+        // The marks read cannot be kept aside (a folder stands in their temporary file's place):
+        // nothing is saved, and the next save keeps them aside.
+        const QString bloqueo = c.carpeta + QStringLiteral("/marcas_tm.txt.copia.tmp");
+        QVERIFY(QDir().mkpath(bloqueo));
+        {
+            RespondedorMensajes al_grabar;
+            al_grabar.responder(1);
+            QVERIFY(!w->GrabarProyecto());
+            QCOMPARE(al_grabar.textos.value(0), Visto(w->textos[626].arg(QStringLiteral("marcas_tm.txt.copia"))));
+        }
+        QCOMPARE(LeerTodo(c.Archivo()), sano.left(corte));
+        QVERIFY(QDir().rmdir(bloqueo));
+        {
+            RespondedorMensajes al_grabar;
+            al_grabar.responder(1);
+            QVERIFY(w->GrabarProyecto());
+            QCOMPARE(al_grabar.mostrados, 0);
+        }
+        const QByteArray grabado = LeerTodo(c.Archivo());
+        QCOMPARE(int(ArchivoProyecto::Revisar(grabado).cierre), int(ArchivoProyecto::Revision::CIERRE_VALIDO));
+        const QMap<QString, QByteArray> registros = Registros(c.Archivo());
+        QVERIFY(!registros.contains(QStringLiteral("marcas_tm.txt")));
+        QCOMPARE(registros.value(QStringLiteral("marcas_tm.txt.copia")), sano.mid(inicio, corte - inicio));
+        QCOMPARE(LeerTodo(c.carpeta + QStringLiteral("/proyecto.dat.copia")), sano.left(corte));
+
+        for (int vez = 0; vez < 2; ++vez) {
+            RespondedorMensajes al_cerrar;
+            al_cerrar.responder(2);
+            w->accion_cerrar_proyecto->trigger();
+            QCOMPARE(w->estado_aplicacion, 0);
+            RespondedorMensajes mensajes;
+            mensajes.responder(1, 3);
+            QVERIFY(c.AbrirPorRecientes());
+            QCOMPARE(w->estado_aplicacion, 1);
+            QVERIFY(!w->HayArchivoDanado());
+            const int k = mensajes.titulos.indexOf(w->textos[555].simplified());
+            QVERIFY2(k >= 0, qPrintable(mensajes.titulos.join(QLatin1Char('|'))));
+            const QString texto = mensajes.textos.value(k);
+            const QString plantilla = Visto(w->textos[630]);
+            const QString antes = plantilla.left(plantilla.indexOf(QStringLiteral("%2"))).arg(c.Archivo());
+            QVERIFY2(texto.startsWith(antes), qPrintable(texto));
+            const int fin_lista = texto.lastIndexOf(QStringLiteral(". ") + Visto(w->textos[581]));
+            QVERIFY2(fin_lista > antes.size() && texto.endsWith(Visto(w->textos[581])), qPrintable(texto));
+            const QStringList nombrados = texto.mid(antes.size(), fin_lista - antes.size()).split(QStringLiteral(", "));
+            QVERIFY2(nombrados.contains(QStringLiteral("marcas_tm.txt")) && nombrados.contains(QStringLiteral("trt.txt"))
+                         && nombrados.contains(QStringLiteral("trt_1.txt")),
+                     qPrintable(texto));
+            // Only what is absent: the records the save wrote are whole again.
+            const QMap<QString, QByteArray> ahora = Registros(c.Archivo());
+            for (const QString& n : nombrados)
+                QVERIFY2(!ahora.contains(n), qPrintable(n));
+            QVERIFY(!nombrados.contains(QStringLiteral("poligonal.def")) && ahora.contains(QStringLiteral("poligonal.def")));
+            QVERIFY(!w->pasos[7]);
+            if (vez == 0) {
+                w->ProyectoModificado(true);
+                QVERIFY(w->GrabarProyecto());
+            }
+        }
+    }
+
+    // Cut before the step flags, the complement's volume and the guide's surface in the folder
+    // tell that the coupling was made: its transforms are named and the message says it is lost.
+    void acopleSinPasos()
+    {
+        QVERIFY(HacerPlanModo1());
+        Copia c(plan_modo1_);
+        Window* w = c.w;
+        QVERIFY(QFile::exists(c.carpeta + QStringLiteral("/sisodo.def")));
+        const QByteArray sano = LeerTodo(c.Archivo());
+        const int bh = sano.indexOf(Z("\0BH.txt\0"));
+        QVERIFY(bh > 0);
+        QVERIFY(Grabar(c.Archivo(), sano.left(bh)));
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 3);
+        QVERIFY(c.AbrirPorRecientes());
+        QCOMPARE(w->estado_aplicacion, 1);
+        const int k = mensajes.titulos.indexOf(w->textos[555].simplified());
+        QVERIFY(k >= 0);
+        const QString texto = mensajes.textos.value(k);
+        QVERIFY2(texto.contains(QStringLiteral("trt.txt")) && texto.contains(QStringLiteral("trt_1.txt")), qPrintable(texto));
+        QVERIFY2(texto.endsWith(Visto(w->textos[581])), qPrintable(texto));
+        QVERIFY(!w->pasos[7]);
+    }
+
+    // Bytes lost inside the archive with the rest after them (three zeros in the middle of the
+    // arch's record): the message says the archive is damaged, not cut short.
+    void bloquePerdido()
+    {
+        Copia c(plan_);
+        Window* w = c.w;
+        QByteArray bytes = LeerTodo(c.Archivo());
+        const QByteArray cabeza = Z("\0poligonal.def\0");
+        const int inicio = bytes.indexOf(cabeza) + cabeza.size();
+        QVERIFY(inicio >= cabeza.size() && bytes.indexOf('\0', inicio) > inicio + 8);
+        bytes.replace(inicio + 4, 3, QByteArray(3, '\0'));
+        QVERIFY(Grabar(c.Archivo(), bytes));
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 3);
+        QVERIFY(c.AbrirPorRecientes());
+        QCOMPARE(w->estado_aplicacion, 1);
+        const int k = mensajes.titulos.indexOf(w->textos[555].simplified());
+        QVERIFY(k >= 0);
+        const QString texto = mensajes.textos.value(k);
+        const QString danado = Visto(w->textos[556]);
+        QVERIFY2(texto.startsWith(danado.left(danado.indexOf(QStringLiteral("%2"))).arg(c.Archivo())), qPrintable(texto));
+        QVERIFY2(texto.contains(QStringLiteral("poligonal.def")), qPrintable(texto));
+        QVERIFY(c.Log().contains("proyecto.dat danado: bytes perdidos dentro"));
     }
 
     // The complement's folder ("ruta_protesis.txt") only tells the folder chooser where to

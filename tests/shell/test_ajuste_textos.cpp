@@ -849,6 +849,13 @@ private slots:
              "marcas_acople_tm.txt|proyecto.dat.copia2", 1},
             {"archivo danado sin cierre", 555, "{557}|C:/Dentivox/base/datos/12345678/proyecto.dat|proyecto.dat.copia", 1},
             {"copia no grabada", 555, "{558}|proyecto.dat.copia", 1},
+            {"ficha perdida con el resto", 45,
+             "{631}|C:/Dentivox/base/datos/12345678/proyecto.dat|ficha.txt, BH.txt, limites.txt, "
+             "datos_guia_quirurgica.def, nervios.def, poligonal.def, corte_axial.def, implantes.def, clips.def, "
+             "medidas.def, planificacion.txt, calibracion.txt", 1},
+            {"grabado sin registros perdidos", 555,
+             "{630}{581}|C:/Dentivox/base/datos/12345678/proyecto.dat|marcas_acople_tm.txt, marcas_acople_tp.txt, "
+             "trt.txt, trt_1.txt", 1},
             {"guia sobre la capacidad", 219, "{560}|734512|510635", 1},
             {"pared de canal fuera de sitio", 219, "{597}|31|0.08", 1},
             {"cortes ilegibles", 583,
