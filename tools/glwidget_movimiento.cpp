@@ -88,8 +88,10 @@ void GLWidget::mouseMoveEvent(QMouseEvent* e)
     if (tipo == VISTA_ACOPLE_ELEMENTO && w->marcando_elemento)
         BuscarCursorElemento(p.X, p.Y);
     const bool limites_guia = tipo == VISTA_PRINCIPAL && shift_presionado && w->modo_limites;
-    if (limites_guia)
-        BuscarCursorGuia(p.X, p.Y);
+    // The candidate shows at the next frame: a burst of moves draws once, and the presses
+    // behind it wait for no frame of their own.
+    if (limites_guia && BuscarCursorGuia(p.X, p.Y))
+        update();
 
     // A measurement in progress owns the moves.
     if (estado_medicion > 0) {
