@@ -56,8 +56,10 @@ void GLWidget::mouseMoveEvent(QMouseEvent* e)
         tipo == VISTA_ACOPLE_ELEMENTO)
         setFocus(Qt::MouseFocusReason);
 
-    // The coupling views draw their mark candidate while Shift is held over them.
-    if (tipo == VISTA_ACOPLE_PACIENTE || tipo == VISTA_ACOPLE_ELEMENTO)
+    // The coupling views draw their mark candidate while Shift is held over them, and so does
+    // the main view its boundary-mark candidate: Shift is read from the move, which knows it
+    // even when the key went down while another widget had the focus.
+    if (tipo == VISTA_ACOPLE_PACIENTE || tipo == VISTA_ACOPLE_ELEMENTO || (tipo == VISTA_PRINCIPAL && w->modo_limites))
         ShiftDelRaton(e->modifiers());
 
     // The main view highlights the plane of the view under the mouse; it repaints only when

@@ -302,7 +302,6 @@ private slots:
             QCoreApplication::sendEvent(v, &m);
             return w->cursor_guia;
         };
-        v->shift_presionado = true;
         QVector<CandidatoVoxel> esperados;
         for (const QPoint& p : puntos) {
             esperados << bajo(p);
