@@ -12,7 +12,6 @@
 
 #include "capturas_prueba.h"
 #include "escena_vistas.h"
-#include "guide/modo_limites.h"
 #include "tools/herramienta_arco.h"
 #include "views/glwidget.h"
 
