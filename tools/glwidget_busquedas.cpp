@@ -90,7 +90,7 @@ void GLWidget::BuscarCursorElemento(float X, float Y)
     repaint();
 }
 
-void GLWidget::BuscarCursorGuia(float X, float Y)
+bool GLWidget::BuscarCursorGuia(float X, float Y)
 {
     Window* w = depende_de;
     const bool antes = w->cursor_guia.encontrado;
@@ -103,6 +103,5 @@ void GLWidget::BuscarCursorGuia(float X, float Y)
         w->cursor_guia = c;
         AplicarCandidatoGuia(MarcasGuiaVentana(), w->cursor_guia, arrastrando);
     }
-    if (c.encontrado || antes)
-        repaint();
+    return c.encontrado || antes;
 }

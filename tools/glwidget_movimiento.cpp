@@ -56,8 +56,10 @@ void GLWidget::mouseMoveEvent(QMouseEvent* e)
         tipo == VISTA_ACOPLE_ELEMENTO)
         setFocus(Qt::MouseFocusReason);
 
-    // The coupling views draw their mark candidate while Shift is held over them.
-    if (tipo == VISTA_ACOPLE_PACIENTE || tipo == VISTA_ACOPLE_ELEMENTO)
+    // The coupling views draw their mark candidate while Shift is held over them, and so does
+    // the main view its boundary-mark candidate: Shift is read from the move, which knows it
+    // even when the key went down while another widget had the focus.
+    if (tipo == VISTA_ACOPLE_PACIENTE || tipo == VISTA_ACOPLE_ELEMENTO || (tipo == VISTA_PRINCIPAL && w->modo_limites))
         ShiftDelRaton(e->modifiers());
 
     // The main view highlights the plane of the view under the mouse; it repaints only when
@@ -88,8 +90,10 @@ void GLWidget::mouseMoveEvent(QMouseEvent* e)
     if (tipo == VISTA_ACOPLE_ELEMENTO && w->marcando_elemento)
         BuscarCursorElemento(p.X, p.Y);
     const bool limites_guia = tipo == VISTA_PRINCIPAL && shift_presionado && w->modo_limites;
-    if (limites_guia)
-        BuscarCursorGuia(p.X, p.Y);
+    // The candidate shows at the next frame: a burst of moves draws once, and the presses
+    // behind it wait for no frame of their own.
+    if (limites_guia && BuscarCursorGuia(p.X, p.Y))
+        update();
 
     // A measurement in progress owns the moves.
     if (estado_medicion > 0) {

@@ -352,6 +352,10 @@ void GLWidget::mousePressEvent(QMouseEvent* e)
         }
     }
     if (t == VISTA_PRINCIPAL && w->modo_limites && shift_presionado && (izquierdo || derecho || medio)) {
+        // The press edits at the voxel under itself, never at the last move's candidate: a
+        // press may come with no move before it, or after moves made before the view knew
+        // that Shift was held.
+        BuscarCursorGuia(pos.X, pos.Y);
         DialogosGuiaVista dialogos(this);
         bool arrastrar = false;
         EditarMarcasGuia(MarcasGuiaVentana(), w->cursor_guia, izquierdo, derecho, medio, dialogos, &arrastrar);

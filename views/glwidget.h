@@ -559,7 +559,9 @@ public:
     void BuscarCursorRotulo(float X, float Y);
     void BuscarCursorPaciente(float X, float Y);
     void BuscarCursorElemento(float X, float Y);
-    void BuscarCursorGuia(float X, float Y);
+    // The boundary-mark candidate under frame point (X, Y), snapped to a mark near it; true when
+    // the picture changes (a candidate found, or the last one gone).
+    bool BuscarCursorGuia(float X, float Y);
     int ultima_pos_raton[2] = {};        // pixel position of the last press or move
     bool implante_seleccionado_previo = false;
     bool clip_seleccionado_previo = false;

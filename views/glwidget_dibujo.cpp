@@ -241,19 +241,19 @@ void GLWidget::DibujarMarcasGuia()
     SumideroVertices& s = Trazo();
     if (n > 0) {
         float color[4];
-        ColorMarcasGuia(w->estado_marcas_guia, candidato, w->cursor_guia.voxel, w->voxeles_marcas_guia[0], color);
-        const float* ultimo = color;
+        ColorMarcasGuia(w->estado_marcas_guia, color);
+        // The mark under the mouse is red (the first one too: a click there closes the curve),
+        // the first blue, the others and the curve in the boundary's colour.
         for (int i = 0; i < n; ++i) {
-            const float* c = i == 0 ? kAzul : (i == w->marca_guia_resaltada ? kRojo : color);
+            const float* c = i == w->marca_guia_resaltada ? kRojo : (i == 0 ? kAzul : color);
             float p[3];
             for (int k = 0; k < 3; ++k)
                 p[k] = w->posiciones_marcas_guia[i][k] - centro_escena[k];
             Trazo().Color(c[0], c[1], c[2], c[3]);
             DibujarCuboCentrado(p, 0.008f);
-            ultimo = c;
         }
         s.Comenzar(GL_LINE_STRIP);
-        s.Color(ultimo[0], ultimo[1], ultimo[2], ultimo[3]);
+        s.Color(color[0], color[1], color[2], color[3]);
         for (int i = 0; i < n; ++i)
             s.Vertice(w->posiciones_marcas_guia[i][0] - centro_escena[0],
                       w->posiciones_marcas_guia[i][1] - centro_escena[1],

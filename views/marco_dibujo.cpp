@@ -2,18 +2,9 @@
 
 #include <cmath>
 
-void ColorMarcasGuia(int estado_marcas_guia, bool candidato, const int voxel_candidato[3],
-                     const int voxel_primera[3], float color[4])
+void ColorMarcasGuia(int estado_marcas_guia, float color[4])
 {
-    bool magenta = estado_marcas_guia == 2;
-    if (!magenta && candidato) {
-        double d2 = 0.0;
-        for (int k = 0; k < 3; ++k) {
-            const double d = double(voxel_candidato[k]) - double(voxel_primera[k]);
-            d2 += d * d;
-        }
-        magenta = estado_marcas_guia > 0 || std::sqrt(d2) < 5.0;
-    }
+    const bool magenta = estado_marcas_guia == 2;
     color[0] = 1.0f;
     color[1] = magenta ? 0.0f : 1.0f;
     color[2] = magenta ? 1.0f : 0.0f;

@@ -6,11 +6,10 @@
 // Small rules of frame drawing, without GL: colours and texts of the overlays the frame draws
 // itself, the box edges, and a fingerprint of what a view drew.
 
-// Colour of the guide boundary marks: magenta (1, 0, 1, 1) when the boundary is closed
-// (estado 2), or when a candidate is present and the boundary is being placed (estado > 0) or
-// the candidate's voxel lies less than 5 voxels from the first mark's; else yellow (1, 1, 0, 1).
-void ColorMarcasGuia(int estado_marcas_guia, bool candidato, const int voxel_candidato[3],
-                     const int voxel_primera[3], float color[4]);
+// Colour of the guide boundary curve and its marks: magenta (1, 0, 1, 1) once the boundary is
+// closed (estado 2), yellow (1, 1, 0, 1) before, wherever the mouse is: the change of colour
+// tells that the curve closed.
+void ColorMarcasGuia(int estado_marcas_guia, float color[4]);
 
 // The edges of a box (xmin, ymin, zmin, xmax, ymax, zmax) as 12 segments, 24 points of x, y, z:
 // the loop at z min, the loop at z max, the four vertical edges.

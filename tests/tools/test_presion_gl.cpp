@@ -314,16 +314,25 @@ private slots:
         paciente->shift_presionado = false;
 
         GLWidget* v = e.principal;
+        QVERIFY(w->AdquirirVolumenMarcado(Window::VolumenMarcado::elemento, QString()));
         w->modo_limites = true;
-        w->cursor_guia.encontrado = true;
-        w->cursor_guia.voxel[0] = 9;
+        const QPoint centro = v->rect().center();
         v->shift_presionado = true;
-        Presionar(v, QPoint(30, 30), Qt::LeftButton, Qt::ShiftModifier);
+        QMouseEvent mover(QEvent::MouseMove, centro, Qt::NoButton, Qt::NoButton, Qt::ShiftModifier);
+        QApplication::sendEvent(v, &mover);
+        const CandidatoVoxel bajo = w->cursor_guia;
+        QVERIFY(bajo.encontrado);
+        // A candidate a move elsewhere left: the press marks the voxel under itself.
+        w->cursor_guia.voxel[0] = bajo.voxel[0] + 9;
+        Presionar(v, centro, Qt::LeftButton, Qt::ShiftModifier);
         QCOMPARE(w->ctd_marcas_guia, 1);
-        QCOMPARE(w->voxeles_marcas_guia[0][0], 9);
+        QCOMPARE(w->voxeles_marcas_guia[0][0], bajo.voxel[0]);
         QCOMPARE(w->implante_seleccionado, 0);
         v->shift_presionado = false;
+        Presionar(v, centro + QPoint(20, 0), Qt::LeftButton);
+        QCOMPARE(w->ctd_marcas_guia, 1);
         w->modo_limites = false;
+        w->LiberarVolumenMarcado(Window::VolumenMarcado::elemento);
     }
 
     // A double click restores the main view (zoom 180, no pan, start matrices) unless it is
