@@ -48,13 +48,13 @@ std::array<double, 2> NormalFuera(double t)
 }
 
 // The plan on the patient, by the arch's parameter: the implants (10 x 3.75 mm, sleeve M, heads
-// at the bone's top) in the stretch the writer leaves without teeth, the pin beside it from the
-// cheek side, 3 mm off the ridge, level with the bone's top; the boundary along the ridge's
-// sides 1.5 mm below the bone's top, from tooth to tooth around the stretch.
+// at the bone's top) in the stretch the writer leaves without teeth; the pin beside them from the
+// cheek side, 3 mm off the ridge and 2 mm above the bone's top, pointing into the ridge 45
+// degrees down; the boundary along the ridge's sides (the writer's ridge is 10 voxels wide each
+// side) 1.5 mm below the bone's top, around the stretch and the tooth after it.
 constexpr double kImplantes[2] = {-0.17, 0.04};
 constexpr double kPin = 0.17;
 constexpr double kPinSobreHueso = 4.0;   // slices
-constexpr double kPinBaja = 1.0;         // its fall along its run in plan
 constexpr double kBordeDesde = -0.26, kBordeHasta = 0.30;
 constexpr double kRadioReborde = 10.0;
 constexpr float kParedMm = 2.2f, kEspesorMm = 3.0f;
@@ -230,7 +230,7 @@ void TestGuiaFantoma::guia()
         RegistroClip clip;
         Taladro t;
         colocar({c[0] + fuera * n[0], c[1] + fuera * n[1], TechoHueso(kPin) + kPinSobreHueso},
-                {-n[0], -n[1], -kPinBaja * 0.4 / 0.5}, clip.posicion, clip.eje, t);
+                {-n[0], -n[1], -0.4 / 0.5}, clip.posicion, clip.eje, t);
         clips.push_back(clip);
         t.nombre = "pin";
         t.radio = 3.6 / 2.0;
