@@ -18,7 +18,9 @@ if [ ! -f "$demo/instalacion.txt" ]; then
   printf '%s\n' "$base" "" "" "" "" "" "Clinica de demostracion" "demo@clinica.local" "+00 000 0000" > "$demo/instalacion.txt"
 fi
 [ -f "$base/recursos/archivos/clinicas.txt" ] || printf 'Clinica de demostracion\nCalle Mayor 1\n\n' > "$base/recursos/archivos/clinicas.txt"
-if [ ! -d "$base/fantoma" ] || [ ! -d "$base/fantoma_guia" ]; then
+# The patient, the radiographic guide and the stone model are written together, so that they
+# match: a folder from an earlier version, without the model, has all three written anew.
+if [ ! -d "$base/fantoma" ] || [ ! -d "$base/fantoma_guia" ] || [ ! -d "$base/fantoma_modelo" ]; then
   "$build/resources/generar_fantoma" "$base/fantoma"
 fi
 # The settings the new-project form starts from: the chooser opens on the phantom's series.
@@ -26,7 +28,8 @@ if [ ! -f "$base/datos/parametros.txt" ]; then
   printf '{>NOM_DIR_DICOM<} %s\n{>PROX_COD_PROJ<} 1\n{>NOMBRE_CLINICA<} Clinica de demostracion\n{>DIRECCION_CLINICA<} Calle Mayor 1\n' \
     "$base/fantoma" > "$base/datos/parametros.txt"
 fi
-echo "Demo data folder: $base (DICOM series of a lower-jaw phantom in $base/fantoma)"
+echo "Demo data folder: $base (DICOM series of a lower-jaw phantom in $base/fantoma, its radiographic guide in" \
+  "$base/fantoma_guia, a stone model of its jaw in $base/fantoma_modelo)"
 cd "$demo"
 if [ -z "${DISPLAY:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1366x768x24" "$build/Dentivox" "$@"

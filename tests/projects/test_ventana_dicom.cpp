@@ -78,8 +78,9 @@ void ImportarDesdeSelector(Window* w, const QString& c, int resultado, int texto
         QVERIFY2(mostrado.contains(SinBlancos(n)), qPrintable(n + " not in: " + respuestas.textos[0]));
 }
 
-// SHA-256 of the staging volume of the demo's phantom series.
-constexpr char kHashDemo[] = "3f8f2e760254cf49610e6de3609a48bc9a370bf2bf9437979b05e8edd486969f";
+// SHA-256 of the staging volume of the demo's phantom series (the patient with its three front
+// teeth missing).
+constexpr char kHashDemo[] = "ce94fef8b96053aee8450e8a071b1d30fc59a25a531be9dc5b39de9ebe197953";
 
 QString Serie(const QString& carpeta, int ctd, const QByteArray& sexo = "F")
 {

@@ -3,10 +3,7 @@
 // patient resampled onto cubic voxels, the guide cropped onto the same grid), marks placed on
 // the six beads, and the fit compared with the true bead centres and with the true transform
 // along drill channels planned through the bone and the guide.
-#include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -15,14 +12,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "../projects/series_dicom_prueba.h"
-#include "projects/importar_dicom.h"
-#include "projects/lector_papyrus.h"
-#include "projects/remuestreo.h"
-#include "projects/tomografia.h"
-#include "projects/formatos_marcas.h"
+#include "fantoma_demo_prueba.h"
 #include "registration/acople.h"
-#include "registration/volumenes_marcado.h"
 #include "registration/flujo_acople.h"
 #include "tools/seleccion.h"
 #include "views/ajustes_vista.h"
@@ -30,138 +21,7 @@
 #include "views/matrices_vista.h"
 #include "views/volumen_textura.h"
 
-namespace {
-
-using Matriz = double[3][3];
-
-// Rz · Ry · Rx, degrees with exact pi, as the writer turns the guide.
-void RotacionEscritor(const double a[3], Matriz m)
-{
-    const double g = M_PI / 180.0;
-    const double cx = std::cos(a[0] * g), sx = std::sin(a[0] * g), cy = std::cos(a[1] * g), sy = std::sin(a[1] * g),
-                 cz = std::cos(a[2] * g), sz = std::sin(a[2] * g);
-    const double r[3][3] = {{cz * cy, cz * sy * sx - sz * cx, cz * sy * cx + sz * sx},
-                            {sz * cy, sz * sy * sx + cz * cx, sz * sy * cx - cz * sx},
-                            {-sy, cy * sx, cy * cx}};
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            m[i][j] = r[i][j];
-}
-
-// One framed volume: its bytes, counts and the map from series voxels (column, row, slice
-// counted upwards) to its own voxels: own = (series - bajo) / paso per axis, the slice axis
-// running from the top file slice down.
-struct Volumen
-{
-    std::vector<uint8_t> voxeles;
-    int columnas = 0, filas = 0, rodajas = 0;
-    double bajo[2] = {}, paso[3] = {1, 1, 1};
-    int rodaja_alta = 0;  // top kept file slice
-    int rodajas_serie = 0;
-    void DeSerie(const double s[3], double out[3]) const
-    {
-        out[0] = (s[0] - bajo[0]) / paso[0];
-        out[1] = (s[1] - bajo[1]) / paso[1];
-        out[2] = (rodaja_alta - (rodajas_serie - 1 - s[2])) / paso[2];
-    }
-    void ASerie(const double v[3], double out[3]) const
-    {
-        out[0] = bajo[0] + v[0] * paso[0];
-        out[1] = bajo[1] + v[1] * paso[1];
-        out[2] = rodajas_serie - 1 - (rodaja_alta - v[2] * paso[2]);
-    }
-    void Fijar(const uint8_t* v, int nx, int ny, int nz, const double bajo_[3], const double paso_[3], int alta,
-               int serie)
-    {
-        voxeles.assign(v, v + std::size_t(nx) * ny * nz);
-        columnas = nx;
-        filas = ny;
-        rodajas = nz;
-        std::copy(bajo_, bajo_ + 2, bajo);
-        std::copy(paso_, paso_ + 3, paso);
-        rodaja_alta = alta;
-        rodajas_serie = serie;
-    }
-    uint8_t Gris(int x, int y, int z) const
-    {
-        return voxeles[(std::size_t(z) * filas + y) * columnas + x];
-    }
-};
-
-// What "transformacion.txt" states: the guide series point of a patient series point (mm) is
-// g = R (p - C) + centro + desplazamiento; the bead centres in both series' voxels.
-struct Verdad
-{
-    Matriz r;
-    double C[3], centro[3], desplazamiento[3];
-    double bolitas_paciente[6][3], bolitas_guia[6][3];
-};
-
-bool LeerVerdad(const QString& ruta, Verdad* v)
-{
-    QFile f(ruta);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QString texto = QString::fromUtf8(f.readAll());
-    auto triple = [&](const QString& rotulo, double out[3]) {
-        const QRegularExpression re(QRegularExpression::escape(rotulo) +
-                                    QStringLiteral(":\\s*(\\S+) (\\S+) (\\S+)"));
-        const QRegularExpressionMatch m = re.match(texto);
-        for (int k = 0; k < 3; ++k)
-            out[k] = m.captured(k + 1).toDouble();
-        return m.hasMatch();
-    };
-    double angulos[3];
-    if (!triple(QStringLiteral("angles (degrees)"), angulos) || !triple(QStringLiteral("shift (mm)"), v->desplazamiento) ||
-        !triple(QStringLiteral("C (mm)"), v->C) || !triple(QStringLiteral("guide series centre (mm)"), v->centro))
-        return false;
-    RotacionEscritor(angulos, v->r);
-    const QRegularExpression bolita(QStringLiteral("(\\S+) (\\S+) (\\S+) -> (\\S+) (\\S+) (\\S+)"));
-    int k = 0;
-    for (QRegularExpressionMatchIterator i = bolita.globalMatch(texto); i.hasNext() && k < 6; ++k) {
-        const QRegularExpressionMatch m = i.next();
-        for (int e = 0; e < 3; ++e) {
-            v->bolitas_paciente[k][e] = m.captured(1 + e).toDouble();
-            v->bolitas_guia[k][e] = m.captured(4 + e).toDouble();
-        }
-    }
-    return k == 6;
-}
-
-// The series of `carpeta` converted as the program converts it.
-bool Importar(const QString& carpeta, const QByteArray& destino, VolumenAcople* v, tomografia* cabecera)
-{
-    LectorPapyrus lector;
-    prueba_dicom::SinProgreso progreso;
-    if (ImportarSerieDicom(carpeta, destino, lector, progreso, cabecera).resultado != 0)
-        return false;
-    return LeerVolumenAcople(destino, v, [](int) {}) == LecturaAcople::ok;
-}
-
-// The whole series framed: limits x max, x min, y max, y min, z max, z min over a box at the
-// series' proportions.
-void MarcoEntero(const VolumenAcople& v, const float tamano[3], float caja[6], float limites[6])
-{
-    const float x = 0.5f * float(v.columnas - 1) * tamano[1], y = 0.5f * float(v.filas - 1) * tamano[0],
-                z = 0.5f * float(v.rodajas - 1) * tamano[2];
-    const float c[6] = {-x, -y, -z, x, y, z};
-    const float l[6] = {x, -x, y, -y, z, -z};
-    std::copy(c, c + 6, caja);
-    std::copy(l, l + 6, limites);
-}
-
-// A transform written into "trt_1.txt" and read back, as the guide and the views get it.
-TransformacionAcople LeerTrt1(const TransformacionAcople& t)
-{
-    const float rotacion[3] = {0, 0, 0};
-    TransformacionAcople leido;
-    float r[3];
-    QByteArray aviso;
-    LeerTransformacion(EscribirTransformacion(t, rotacion), "trt_1.txt", &leido, r, &aviso);
-    return leido;
-}
-
-} // namespace
+using namespace fantoma_demo;
 
 class TestAcopleDemo : public QObject
 {
@@ -190,7 +50,7 @@ private:
     {
         for (int k = 0; k < 6; ++k) {
             paciente_.DeSerie(verdad_.bolitas_paciente[k], bolita_t[k]);
-            guia_.DeSerie(verdad_.bolitas_guia[kOrden[k]], bolita_p[k]);
+            guia_.DeSerie(verdad_.bolitas_complemento[kOrden[k]], bolita_p[k]);
         }
         for (int k = 0; k < 6; ++k)
             std::copy(bolita_t[kOrden[k]], bolita_t[kOrden[k]] + 3, pareja_t[k]);
@@ -232,54 +92,16 @@ void TestAcopleDemo::initTestCase()
     QVERIFY(dir_.isValid());
     const QString serie = dir_.path() + QStringLiteral("/fantoma");
     const QString serie_guia = dir_.path() + QStringLiteral("/fantoma_guia");
-    QProcess generador;
-    generador.start(QStringLiteral(DV_GENERAR_FANTOMA), {serie});
-    QVERIFY(generador.waitForFinished(300000));
-    QCOMPARE(generador.exitCode(), 0);
+    QVERIFY(Generar(QStringLiteral(DV_GENERAR_FANTOMA), serie));
     QVERIFY(LeerVerdad(serie_guia + QStringLiteral("/transformacion.txt"), &verdad_));
-
-    // The patient: converted, then resampled onto cubic voxels through the whole frame.
-    VolumenAcople t;
-    tomografia ct;
-    QVERIFY(Importar(serie, QFile::encodeName(dir_.path()) + "/tomografia", &t, &ct));
-    const float tamano[3] = {ct.tamano_pixel_y, ct.tamano_pixel_x, ct.espesor_corte};
-    float caja[6];
-    ArchivoLimites marco;
-    MarcoEntero(t, tamano, caja, marco.recorte);
-    std::copy(marco.recorte, marco.recorte + 6, marco.caja);
-    RangosMarco rangos;
-    QCOMPARE(CalcularRangosMarco(t.filas, t.columnas, t.rodajas, marco, caja, tamano, &rangos), ResultadoRemuestreo::ok);
-    VolumenRemuestreado r;
-    QCOMPARE(RemuestrearVolumen(t.voxeles.data(), t.voxeles.size(), t.filas, t.columnas, t.rodajas, marco, caja, tamano,
-                                &r),
-             ResultadoRemuestreo::ok);
-    tamano_mm_ = r.tamano_mm;
-    paciente_.Fijar(r.voxeles.data(), r.nx, r.ny, r.nz, rangos.bajo, rangos.paso, rangos.z1, t.rodajas);
-
-    // The guide: converted, then cropped whole onto the project's grid.
-    VolumenAcople g;
-    tomografia cg;
-    QVERIFY(Importar(serie_guia, QFile::encodeName(dir_.path()) + "/protesis", &g, &cg));
-    const float tamano_guia[3] = {cg.tamano_pixel_y, cg.tamano_pixel_x, cg.espesor_corte};
-    float lado = 0;
-    const float proyecto[3] = {tamano_mm_, tamano_mm_, tamano_mm_};
-    QVERIFY(LadoMallaCubica(tamano_guia, proyecto, &lado));
-    double factores[3];
-    FactoresMallaCubica(tamano_guia, lado, factores);
-    const double malla[3] = {1.0 / factores[1], 1.0 / factores[0], 1.0 / factores[2]};
-    float caja_guia[6], limites_guia[6];
-    MarcoEntero(g, tamano_guia, caja_guia, limites_guia);
-    CajaRecorte c;
-    QVERIFY(CalcularCajaRecorte(limites_guia, caja_guia, g.filas, g.columnas, g.rodajas, &c, malla));
-    std::vector<uint8_t> recorte(std::size_t(c.nx) * c.ny * c.nz, 0);
-    const float sin_giro[3] = {0, 0, 0};
-    RecortarVolumen(g.voxeles.data(), g.filas, g.columnas, g.rodajas, caja_guia, c, sin_giro, recorte.data());
-    guia_.Fijar(recorte.data(), c.nx, c.ny, c.nz, c.bajo, c.paso, c.s_hi, g.rodajas);
+    const QByteArray destino = QFile::encodeName(dir_.path());
+    QVERIFY(CargarPaciente(serie, destino + "/tomografia", &paciente_, &tamano_mm_));
+    QVERIFY(CargarComplemento(serie_guia, destino + "/protesis", tamano_mm_, &guia_));
     // The test's own reading of the truth: the true transform takes each stated guide bead onto
     // its patient bead.
     for (int k = 0; k < 6; ++k) {
         double q[3], t[3], x[3];
-        guia_.DeSerie(verdad_.bolitas_guia[k], q);
+        guia_.DeSerie(verdad_.bolitas_complemento[k], q);
         paciente_.DeSerie(verdad_.bolitas_paciente[k], t);
         Verdadera(q, x);
         QVERIFY(std::hypot(std::hypot(x[0] - t[0], x[1] - t[1]), x[2] - t[2]) < 0.01);
@@ -316,27 +138,10 @@ TestAcopleDemo::Medida TestAcopleDemo::Medir(const TransformacionAcople& t, cons
     };
     const double mm = tamano_mm_;
     Medida m;
-    // The main view's frames: the patient's box at its proportions (the largest side 2 across,
-    // no scene centre), the fit's points placed in it as the coupling places them, and the
-    // complement's box at its own size about punto_b.
     const int cuenta_t[3] = {paciente_.columnas, paciente_.filas, paciente_.rodajas};
     const int cuenta_p[3] = {guia_.columnas, guia_.filas, guia_.rodajas};
-    const double mayor = std::max({cuenta_t[0], cuenta_t[1], cuenta_t[2]});
     float caja[6];
-    for (int e = 0; e < 3; ++e) {
-        caja[e + 3] = float(cuenta_t[e] / mayor);
-        caja[e] = -caja[e + 3];
-    }
-    const float sin_centro[3] = {0, 0, 0};
-    MarcoVoxelMundo marco;
-    const double b[3] = {leido.punto_b[0], leido.punto_b[1], leido.punto_b[2]};
-    const double a[3] = {leido.punto_a[0], leido.punto_a[1], leido.punto_a[2]};
-    PuntoAcopleEnCaja(caja, sin_centro, b, cuenta_p[0], cuenta_p[1], cuenta_p[2], marco.transformacion_acople.punto_b);
-    PuntoAcopleEnCaja(caja, sin_centro, a, cuenta_t[0], cuenta_t[1], cuenta_t[2], marco.transformacion_acople.punto_a);
-    std::copy(leido.angulos, leido.angulos + 3, marco.transformacion_acople.angulos);
-    float escala[3];
-    EscalaComplemento(cuenta_t, cuenta_p, escala);
-    CajaComplemento(caja, escala, marco.transformacion_acople.punto_b, marco.caja_volumen);
+    const MarcoVoxelMundo marco = MarcoDeAcople(leido, cuenta_t, cuenta_p, caja);
     // Each true prosthesis bead carried by the fit against its true patient centre.
     for (int k = 0; k < 6; ++k) {
         double x[3];
