@@ -259,8 +259,8 @@ void TestGuiaFantoma::guia()
     ListaBordesCanal lista;
     SuperficieGuia malla;
     ChequeoMalla chequeo;
-    int piezas = 0, incompletos = 0;
-    float faltante = 0;
+    int piezas = 0;
+    std::vector<float> hondos;
     QByteArray log;
     if (modelo) {
         // The arch through the writer's centre line; the boundary along the ridge's sides.
@@ -322,8 +322,7 @@ void TestGuiaFantoma::guia()
         malla = std::move(r.superficie);
         chequeo = r.chequeo;
         piezas = r.piezas;
-        incompletos = r.canal_incompletos;
-        faltante = r.canal_faltante;
+        hondos = r.canal_hondos;
         log = r.log;
     } else {
         QVERIFY(CrearVolumenGuiaProtesis({v.data(), p.rodajas, p.filas, p.columnas}, umbral, canales, lista));
@@ -334,14 +333,14 @@ void TestGuiaFantoma::guia()
         malla = std::move(m.superficie);
         chequeo = m.chequeo;
         piezas = m.piezas;
-        incompletos = m.canal_incompletos;
-        faltante = m.canal_faltante;
+        hondos = m.canal_hondos;
         log = m.aviso;
     }
+    int dentro = 0;
     double hondo = 0;
     QByteArray linea;
-    if (ParedCanalFueraDeSitio(incompletos, faltante, tamano_mm_, &hondo, &linea))
-        qInfo("the program tells of %d channel-wall vertices left up to %.2f mm short", incompletos, hondo);
+    if (ParedCanalFueraDeSitio(hondos, tamano_mm_, &dentro, &hondo, &linea))
+        qInfo("the program tells of %d vertices inside a channel, up to %.2f mm deep", dentro, hondo);
     // Over the model every seat is joined to the guide whole; the prosthesis's carving drops
     // the bits of a seat that reach past the acrylic.
     qInfo("%lld seat voxels not joined", lista.voxeles_sueltos);
