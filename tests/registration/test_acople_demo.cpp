@@ -5,7 +5,6 @@
 // along drill channels planned through the bone and the guide.
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,7 +14,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "../projects/series_dicom_prueba.h"
+#include "../projects/fantoma_demo_prueba.h"
 #include "projects/importar_dicom.h"
 #include "projects/lector_papyrus.h"
 #include "projects/remuestreo.h"
@@ -60,9 +59,7 @@ struct Volumen
     int rodajas_serie = 0;
     void DeSerie(const double s[3], double out[3]) const
     {
-        out[0] = (s[0] - bajo[0]) / paso[0];
-        out[1] = (s[1] - bajo[1]) / paso[1];
-        out[2] = (rodaja_alta - (rodajas_serie - 1 - s[2])) / paso[2];
+        fantoma_demo::DeSerie(bajo, paso, rodaja_alta, rodajas_serie, s, out);
     }
     void ASerie(const double v[3], double out[3]) const
     {
@@ -126,28 +123,6 @@ bool LeerVerdad(const QString& ruta, Verdad* v)
         }
     }
     return k == 6;
-}
-
-// The series of `carpeta` converted as the program converts it.
-bool Importar(const QString& carpeta, const QByteArray& destino, VolumenAcople* v, tomografia* cabecera)
-{
-    LectorPapyrus lector;
-    prueba_dicom::SinProgreso progreso;
-    if (ImportarSerieDicom(carpeta, destino, lector, progreso, cabecera).resultado != 0)
-        return false;
-    return LeerVolumenAcople(destino, v, [](int) {}) == LecturaAcople::ok;
-}
-
-// The whole series framed: limits x max, x min, y max, y min, z max, z min over a box at the
-// series' proportions.
-void MarcoEntero(const VolumenAcople& v, const float tamano[3], float caja[6], float limites[6])
-{
-    const float x = 0.5f * float(v.columnas - 1) * tamano[1], y = 0.5f * float(v.filas - 1) * tamano[0],
-                z = 0.5f * float(v.rodajas - 1) * tamano[2];
-    const float c[6] = {-x, -y, -z, x, y, z};
-    const float l[6] = {x, -x, y, -y, z, -z};
-    std::copy(c, c + 6, caja);
-    std::copy(l, l + 6, limites);
 }
 
 // A transform written into "trt_1.txt" and read back, as the guide and the views get it.
@@ -232,34 +207,20 @@ void TestAcopleDemo::initTestCase()
     QVERIFY(dir_.isValid());
     const QString serie = dir_.path() + QStringLiteral("/fantoma");
     const QString serie_guia = dir_.path() + QStringLiteral("/fantoma_guia");
-    QProcess generador;
-    generador.start(QStringLiteral(DV_GENERAR_FANTOMA), {serie});
-    QVERIFY(generador.waitForFinished(300000));
-    QCOMPARE(generador.exitCode(), 0);
+    QVERIFY(fantoma_demo::Generar(QStringLiteral(DV_GENERAR_FANTOMA), serie));
     QVERIFY(LeerVerdad(serie_guia + QStringLiteral("/transformacion.txt"), &verdad_));
 
     // The patient: converted, then resampled onto cubic voxels through the whole frame.
-    VolumenAcople t;
-    tomografia ct;
-    QVERIFY(Importar(serie, QFile::encodeName(dir_.path()) + "/tomografia", &t, &ct));
-    const float tamano[3] = {ct.tamano_pixel_y, ct.tamano_pixel_x, ct.espesor_corte};
-    float caja[6];
-    ArchivoLimites marco;
-    MarcoEntero(t, tamano, caja, marco.recorte);
-    std::copy(marco.recorte, marco.recorte + 6, marco.caja);
-    RangosMarco rangos;
-    QCOMPARE(CalcularRangosMarco(t.filas, t.columnas, t.rodajas, marco, caja, tamano, &rangos), ResultadoRemuestreo::ok);
-    VolumenRemuestreado r;
-    QCOMPARE(RemuestrearVolumen(t.voxeles.data(), t.voxeles.size(), t.filas, t.columnas, t.rodajas, marco, caja, tamano,
-                                &r),
-             ResultadoRemuestreo::ok);
+    fantoma_demo::Paciente pt;
+    QVERIFY(fantoma_demo::ImportarPaciente(serie, QFile::encodeName(dir_.path()) + "/tomografia", &pt));
+    const VolumenRemuestreado& r = pt.volumen;
     tamano_mm_ = r.tamano_mm;
-    paciente_.Fijar(r.voxeles.data(), r.nx, r.ny, r.nz, rangos.bajo, rangos.paso, rangos.z1, t.rodajas);
+    paciente_.Fijar(r.voxeles.data(), r.nx, r.ny, r.nz, pt.rangos.bajo, pt.rangos.paso, pt.rangos.z1, pt.rodajas_serie);
 
     // The guide: converted, then cropped whole onto the project's grid.
     VolumenAcople g;
     tomografia cg;
-    QVERIFY(Importar(serie_guia, QFile::encodeName(dir_.path()) + "/protesis", &g, &cg));
+    QVERIFY(fantoma_demo::Importar(serie_guia, QFile::encodeName(dir_.path()) + "/protesis", &g, &cg));
     const float tamano_guia[3] = {cg.tamano_pixel_y, cg.tamano_pixel_x, cg.espesor_corte};
     float lado = 0;
     const float proyecto[3] = {tamano_mm_, tamano_mm_, tamano_mm_};
@@ -268,7 +229,7 @@ void TestAcopleDemo::initTestCase()
     FactoresMallaCubica(tamano_guia, lado, factores);
     const double malla[3] = {1.0 / factores[1], 1.0 / factores[0], 1.0 / factores[2]};
     float caja_guia[6], limites_guia[6];
-    MarcoEntero(g, tamano_guia, caja_guia, limites_guia);
+    fantoma_demo::MarcoEntero(g, tamano_guia, caja_guia, limites_guia);
     CajaRecorte c;
     QVERIFY(CalcularCajaRecorte(limites_guia, caja_guia, g.filas, g.columnas, g.rodajas, &c, malla));
     std::vector<uint8_t> recorte(std::size_t(c.nx) * c.ny * c.nz, 0);
