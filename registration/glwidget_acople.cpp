@@ -19,18 +19,13 @@
 
 namespace {
 
-// The search as the main view follows it: the second dialog's value, one repaint per pivot,
-// the view's transform (the fit of the angles so far) at every improvement (no repaint:
-// painting is off meanwhile).
+// The search as the main view follows it: the second dialog's value and one repaint per pivot
+// (painting is off meanwhile). The complement stays hidden until the search's result places it:
+// a fit of the angles found so far would draw it millimetres from where the coupling ends.
 class ObservadorVista : public ObservadorBusqueda
 {
 public:
-    ObservadorVista(GLWidget* vista, QProgressDialog* dialogo, const double (*P)[3], const double (*T)[3],
-                    const int* pareja, int n, const int cuenta_p[3], const int cuenta_t[3])
-        : vista_(vista), dialogo_(dialogo), P_(P), T_(T), pareja_(pareja), n_(n), cuenta_p_(cuenta_p),
-          cuenta_t_(cuenta_t)
-    {
-    }
+    ObservadorVista(GLWidget* vista, QProgressDialog* dialogo) : vista_(vista), dialogo_(dialogo) {}
     void Progreso(int, int valor) override
     {
         if (valor <= 100)
@@ -45,24 +40,10 @@ public:
         vista_->repaint();
         vista_->dibujo_habilitado = false;
     }
-    void Mejora(const ResultadoBusqueda& m) override
-    {
-        const TransformacionAcople t = AjusteAcople(P_, T_, pareja_, n_, m.angulos);
-        if (vista_->dibujo_habilitado)
-            vista_->AplicarAcopleAVista3D(t, cuenta_p_, cuenta_t_);
-        else
-            vista_->FijarAcopleVista3D(t, cuenta_p_, cuenta_t_);
-    }
 
 private:
     GLWidget* vista_;
     QProgressDialog* dialogo_;
-    const double (*P_)[3];
-    const double (*T_)[3];
-    const int* pareja_;
-    int n_;
-    const int* cuenta_p_;
-    const int* cuenta_t_;
 };
 
 } // namespace
@@ -233,12 +214,11 @@ int GLWidget::AcoplarProtesis(int modo)
             return rechazar(w->textos[227], w->textos[215]);
         std::copy(cuenta_p, cuenta_p + 3, cuenta_complemento);
     }
-    ver_protesis = true;
     dibujo_habilitado = false;
 
     // The search.
     dialogo = CrearDialogoProgreso(w, this, w->textos[286], 2, 100);
-    ObservadorVista observador(this, dialogo.get(), P, T, pareja, n, cuenta_p, cuenta_t);
+    ObservadorVista observador(this, dialogo.get());
     const ResultadoBusqueda mejor = BuscarAcople(P, T, pareja, n, &observador);
     CerrarDialogoProgreso(dialogo);
 
@@ -251,6 +231,7 @@ int GLWidget::AcoplarProtesis(int modo)
     // The views draw the coupled prosthesis before the report goes over them: views shown
     // again for the search have no picture of their own yet.
     dibujo_habilitado = true;
+    ver_protesis = true;
     AplicarAcopleAVista3D(ajuste, cuenta_p, cuenta_t);
     w->RepintarVistas();
     w->MostrarMensaje(w->textos[227], TextoReporteAcople(w->textos, CTD_TEXTOS, n, ctd_pareja, errores, angulos,

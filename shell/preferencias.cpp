@@ -148,10 +148,21 @@ void Preferencias::Rellenar()
     if (!w)
         return;
     AspectoReposo();
+    MostrarUmbrales();
+    campo_distancia->setText(Milimetros(w->distancia_critica));
+    campo_pared_buje->setText(Milimetros(w->espesor_pared_buje));
+    campo_espesor_guia->setText(Milimetros(w->espesor_guia));
+    campo_espacio_implante->setText(Milimetros(w->espacio_buje_implante));
+    campo_espacio_clip->setText(Milimetros(w->espacio_buje_clip));
+    hubo_cambios = false;
+}
+
+void Preferencias::MostrarUmbrales()
+{
+    Window* w = espacio_trabajo();
     const int umbral_complemento = w->glWidgetPrincipal ? w->glWidgetPrincipal->umbral : 0;
     const int uh_complemento = GrisAUH(umbral_complemento, w->uh_minimo, w->uh_maximo);
     w->uh_umbral_complemento = float(uh_complemento);
-    campo_distancia->setText(Milimetros(w->distancia_critica));
     // Thresholds are greys of the open volume: without one there is no HU to show or set.
     const bool hay_volumen = w->HayProyectoAbierto() && w->uh_maximo != w->uh_minimo;
     campo_uh_complemento->setText(hay_volumen ? QString::number(uh_complemento) : QString());
@@ -159,11 +170,6 @@ void Preferencias::Rellenar()
         hay_volumen ? QString::number(GrisAUH(w->umbral_marcas, w->uh_minimo, w->uh_maximo)) : QString());
     campo_uh_complemento->setEnabled(hay_volumen);
     campo_uh_marcador->setEnabled(hay_volumen);
-    campo_pared_buje->setText(Milimetros(w->espesor_pared_buje));
-    campo_espesor_guia->setText(Milimetros(w->espesor_guia));
-    campo_espacio_implante->setText(Milimetros(w->espacio_buje_implante));
-    campo_espacio_clip->setText(Milimetros(w->espacio_buje_clip));
-    hubo_cambios = false;
 }
 
 void Preferencias::Preferencias_Guardar()
@@ -192,6 +198,10 @@ void Preferencias::Preferencias_Guardar()
         if (UHAGris(uh_marcador, w->uh_minimo, w->uh_maximo, &gris))
             w->umbral_marcas = gris;
     }
+
+    // A value typed between two greys' HU is kept as the nearer grey: the fields show the HU of
+    // the thresholds kept.
+    MostrarUmbrales();
 
     w->GrabarValoresPreferencias();
     // The sleeve and pin clearances, the sleeve wall, the guide thickness and the complement

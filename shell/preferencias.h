@@ -38,4 +38,6 @@ protected:
 private:
     Window* espacio_trabajo() const;
     void AspectoReposo();
+    // The two thresholds in HU of the open volume, or empty and off without one.
+    void MostrarUmbrales();
 };

@@ -84,7 +84,7 @@ QByteArray EscribirTextoPreferencias(const ValoresPreferencias& v)
 int GrisAUH(int gris, int uh_minimo, int uh_maximo)
 {
     const double r = double(uh_maximo) - double(uh_minimo);
-    return int(std::trunc(double(gris) * r / 255.0)) + uh_minimo;
+    return int(std::lround(double(gris) * r / 255.0)) + uh_minimo;
 }
 
 bool UHAGris(int uh, int uh_minimo, int uh_maximo, int* gris)
@@ -92,7 +92,7 @@ bool UHAGris(int uh, int uh_minimo, int uh_maximo, int* gris)
     const double r = double(uh_maximo) - double(uh_minimo);
     if (r == 0.0)
         return false;
-    const double g = std::trunc(std::trunc((double(uh) - double(uh_minimo)) * 255.0) / r);
+    const double g = std::round((double(uh) - double(uh_minimo)) * 255.0 / r);
     *gris = int(std::clamp(g, 0.0, 255.0));
     return true;
 }

@@ -24,9 +24,11 @@ void LeerTextoPreferencias(const QByteArray& texto, ValoresPreferencias* v);
 // The seven lines "%f", "%f", "%d", "%f", "%f", "%f", "%d" in the "C" locale.
 QByteArray EscribirTextoPreferencias(const ValoresPreferencias& v);
 
-// Grey g (0..255) to HU with the volume's clamp range: trunc(g * r / 255) + uh_minimo,
+// Grey g (0..255) to HU with the volume's clamp range: round(g * r / 255) + uh_minimo,
 // r = uh_maximo - uh_minimo.
 int GrisAUH(int gris, int uh_minimo, int uh_maximo);
-// HU to grey: trunc(trunc((h - uh_minimo) * 255) / r), held within 0..255. False, with `gris`
-// untouched, when r is 0 (no volume).
+// HU to grey: round((h - uh_minimo) * 255 / r), held within 0..255. False, with `gris`
+// untouched, when r is 0 (no volume). Both round to the nearest, so that the HU of a grey
+// converts back to a grey of that same HU (to the grey itself when r >= 255): a threshold
+// shown and typed back is the threshold kept.
 bool UHAGris(int uh, int uh_minimo, int uh_maximo, int* gris);

@@ -334,6 +334,11 @@ void ArmarPlanosTangenciales(const DatosPoligonal& arco, const DatosLineaSeccion
     }
 }
 
+float SemilargoLosaTangencial(int n_mayor)
+{
+    return n_mayor > 0 ? 1.0f / static_cast<float>(n_mayor) : 0.0f;
+}
+
 void ArmarPlanoSeccion(const DatosPoligonal& arco, const DatosLineaSeccion& seccion,
                        const float caja[6], std::vector<float>& vertices)
 {

@@ -122,6 +122,11 @@ void ArmarCintaArco(const DatosPoligonal& arco, float semilargo, const float caj
 // positive number.
 void ArmarPlanosTangenciales(const DatosPoligonal& arco, const DatosLineaSeccion& seccion,
                              const float caja[6], float semilargo_losa, std::vector<float>& vertices);
+// The tangential view's slab: half a voxel of the largest axis either side of its plane
+// (1 / n_mayor view units, the largest axis spanning 2), so that it shows a cut through the
+// teeth rather than a blend across the arch; 0 (no slab) without a volume. The panoramic's
+// half-thickness stays the depth of the objects the tangential view cuts.
+float SemilargoLosaTangencial(int n_mayor);
 
 // One quad: P_A, P_B at 0.4 from punto_seccion towards E0 and E1 (+0.0005 in y on a vertical
 // segment), P_B at view x 0.4 and P_A at -0.4 for a segment slope >= 0, swapped for a negative

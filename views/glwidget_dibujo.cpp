@@ -13,6 +13,7 @@
 #include "shell/window.h"
 #include "views/glwidget.h"
 #include "shell/valores_preferencias.h"
+#include "views/geometria_cortes.h"
 #include "views/marco_dibujo.h"
 #include "views/matrices_vista.h"
 #include "views/trazo.h"
@@ -104,7 +105,8 @@ void GLWidget::PasadaVolumen(bool modelo, int modo, unsigned textura, const QMat
     const UniformesVolumen u = CalcularUniformes(valores, ventana_media);
     const int n_mayor = qMax(dims_volumen[0], qMax(dims_volumen[1], dims_volumen[2]));
     const int vista = seccion_modelo ? VISTA_SECCION : tipo_vista;
-    const float correccion = CorreccionOpacidad(vista, paso_cortes, w->semilargo_panoramica, n_mayor);
+    const float semilargo = vista == VISTA_TANGENCIAL ? SemilargoLosaTangencial(n_mayor) : w->semilargo_panoramica;
+    const float correccion = CorreccionOpacidad(vista, paso_cortes, semilargo, n_mayor);
     float curva[CTD_NIVELES_CURVA][4];
     CurvaVolumen(u, correccion, modo == 2 ? kTinteComplemento : kTinteGris, curva);
     EnlazarCurva(modelo ? 1 : 0, curva);

@@ -71,7 +71,9 @@ void GLWidget::ArmarGeometriaCortes()
             return;
         // One plane or a hundred: cheap to build, uploaded only when it moved.
         if (tipo_vista == VISTA_TANGENCIAL)
-            ArmarPlanosTangenciales(*w, *w, caja_volumen, w->semilargo_panoramica, c.nuevos);
+            ArmarPlanosTangenciales(*w, *w, caja_volumen,
+                                    SemilargoLosaTangencial(std::max({dims_volumen[0], dims_volumen[1], dims_volumen[2]})),
+                                    c.nuevos);
         else
             ArmarPlanoSeccion(*w, *w, caja_volumen, c.nuevos);
         if (!c.valida || c.nuevos != c.vertices) {

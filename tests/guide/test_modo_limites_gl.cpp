@@ -245,12 +245,12 @@ void TestLimitesGL::umbralDelModelo()
         QTest::keyPress(principal, Qt::Key_Shift);
     };
     umbral_hu(QStringLiteral("2529"));
-    QCOMPARE(principal->umbral, 149);
+    QCOMPARE(principal->umbral, 150);
     QVERIFY(w->modo_limites);
     QVERIFY(!mover(centro + QPoint(1, 0)).encontrado);
     QVERIFY2(luz_centro(QStringLiteral("limites_umbral_alto")) < 20, "the acrylic below the threshold hides");
     umbral_hu(QStringLiteral("100"));
-    QCOMPARE(principal->umbral, 46);
+    QCOMPARE(principal->umbral, 47);
     c = mover(centro);
     QVERIFY(c.encontrado);
     QCOMPARE(c.gris, 48);

@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 #include "espacio_proyecto.h"
 #include "projects/calibracion_complemento.h"
 #include "projects/formatos_marcas.h"
 #include "proyecto_vistas.h"
+#include "shell/preferencias.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
@@ -92,9 +95,9 @@ private slots:
         if (respuesta) {
             QTRY_COMPARE(respondedor.mostrados, 1);
             QCOMPARE(respondedor.titulos.first(), e.w->textos[242].simplified());
-            // Both values in Hounsfield units: grey g is trunc(g 6000 / 255) - 1000.
+            // Both values in Hounsfield units: grey g is round(g 6000 / 255) - 1000.
             QVERIFY2(respondedor.textos.first().contains(QStringLiteral("388")) &&
-                         respondedor.textos.first().contains(QStringLiteral("1352")),
+                         respondedor.textos.first().contains(QStringLiteral("1353")),
                      qPrintable(respondedor.textos.first()));
         } else {
             QCOMPARE(respondedor.mostrados, 0);
@@ -105,6 +108,49 @@ private slots:
         // Written with the project, not by the opening.
         QCOMPARE(e.Leer(QStringLiteral("calibracion.txt")), archivo);
         QVERIFY(e.w->glWidgetPrincipal->protesis_cargada);
+    }
+
+    // The threshold set in the preferences, as the next opening reads it: typed back as the
+    // dialog first showed it, nothing is asked; another value is named in the question as it
+    // was typed.
+    void calibracionTrasPreferencias_data()
+    {
+        QTest::addColumn<QString>("tecleado");
+        QTest::addColumn<int>("umbral");
+        QTest::newRow("el automatico de vuelta") << "388" << kAutomatico;
+        QTest::newRow("otro") << "1353" << 100;
+        QTest::newRow("otro, 59") << "59" << 45;
+    }
+    void calibracionTrasPreferencias()
+    {
+        QFETCH(QString, tecleado);
+        QFETCH(int, umbral);
+        Espacio e;
+        Window* w = e.w;
+        RespondedorMensajes respondedor;
+        respondedor.responder(1);
+        QVERIFY(e.IniciarPrincipal());
+        QCOMPARE(respondedor.mostrados, 0);
+        w->accion_fijar_preferencias->trigger();
+        Preferencias* p = w->preferencias;
+        QCOMPARE(p->campo_uh_complemento->text(), QStringLiteral("388"));
+        for (const QString& texto : {QStringLiteral("600"), tecleado}) {
+            p->campo_uh_complemento->setText(texto);
+            p->boton_guardar->click();
+        }
+        QCOMPARE(w->glWidgetPrincipal->umbral, umbral);
+        QCOMPARE(p->campo_uh_complemento->text(), tecleado);
+        QCOMPARE(e.Leer(QStringLiteral("calibracion.txt")), QByteArray::number(umbral) + '\n');
+
+        w->glWidgetPrincipal->CalibrarComplemento();
+        if (umbral == kAutomatico) {
+            QCOMPARE(respondedor.mostrados, 0);
+        } else {
+            QCOMPARE(respondedor.mostrados, 1);
+            const QString pregunta = respondedor.textos.first();
+            QVERIFY2(pregunta.contains(QStringLiteral("388")) && pregunta.contains(tecleado), qPrintable(pregunta));
+        }
+        QCOMPARE(w->glWidgetPrincipal->umbral, umbral);
     }
 
     // Flags kept saying every step is done, on a project holding an arch and nothing else: the

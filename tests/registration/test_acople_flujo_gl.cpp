@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -158,6 +159,38 @@ void ColocarOctaedros(Window* w, const double centros[6][3])
     w->glWidgetPrincipal->ArmarMallaSuperficie(true);
 }
 
+// Every frame the main view paints while on: whether it draws the complement, and with which
+// transform.
+class CuadrosPrincipal : public QObject
+{
+public:
+    explicit CuadrosPrincipal(GLWidget* v) : v_(v) { v->installEventFilter(this); }
+    struct Cuadro
+    {
+        bool complemento;
+        TransformacionAcople acople;
+    };
+    QVector<Cuadro> cuadros;
+    bool activo = true;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (activo && e->type() == QEvent::Paint && v_->dibujo_habilitado)
+            cuadros.append({v_->ver_protesis && v_->depende_de->ComplementoAcoplado(), v_->transformacion_acople});
+        return false;
+    }
+
+private:
+    GLWidget* v_;
+};
+
+bool MismoAcople(const TransformacionAcople& a, const TransformacionAcople& b)
+{
+    return std::equal(a.punto_a, a.punto_a + 3, b.punto_a) && std::equal(a.punto_b, a.punto_b + 3, b.punto_b) &&
+           std::equal(a.angulos, a.angulos + 3, b.angulos);
+}
+
 } // namespace
 
 class TestAcopleFlujoGL : public QObject
@@ -239,7 +272,10 @@ void TestAcopleFlujoGL::pasoCompleto()
     bool trt_durante_reporte = true;
     bool dibujo_durante_reporte = false;
     QImage axial_durante_reporte;
+    CuadrosPrincipal cuadros(principal);
     AlMensaje reporte([&](Mensaje*) {
+        principal->repaint();
+        cuadros.activo = false;
         trt_durante_reporte = QFile::exists(e.proyecto.carpeta + "trt.txt") ||
                               QFile::exists(e.proyecto.carpeta + "trt_1.txt");
         dibujo_durante_reporte = principal->dibujo_habilitado;
@@ -250,6 +286,20 @@ void TestAcopleFlujoGL::pasoCompleto()
     QVERIFY2(reporte.texto.simplified().startsWith("Se encontraron 6 marcas originales y"), qPrintable(reporte.texto));
     QVERIFY(!trt_durante_reporte);
     QVERIFY(dibujo_durante_reporte);
+    // From the Accept to the report the main view draws the complement where the coupling ends
+    // (as the files keep it), or not at all; it is drawn by the time the report shows.
+    QVERIFY(!cuadros.cuadros.isEmpty());
+    QVERIFY(cuadros.cuadros.last().complemento);
+    int ocultos = 0;
+    for (int i = 0; i < cuadros.cuadros.size(); ++i) {
+        const auto& c = cuadros.cuadros[i];
+        ocultos += !c.complemento;
+        const float* p = c.acople.punto_a;
+        QVERIFY2(!c.complemento || MismoAcople(c.acople, principal->transformacion_acople),
+                 qPrintable(QStringLiteral("frame %1 of %2: complement drawn at (%3, %4, %5)")
+                                .arg(i).arg(cuadros.cuadros.size()).arg(p[0]).arg(p[1]).arg(p[2])));
+    }
+    qInfo("mode %d: %d frames before the report, %d without the complement", modo, int(cuadros.cuadros.size()), ocultos);
     QCOMPARE(axial_durante_reporte, w->glWidgetAxial->grabFramebuffer());
 
     QVERIFY(!w->marcando_paciente && !w->marcando_elemento);

@@ -9,6 +9,7 @@
 #include "entorno_prueba.h"
 #include "shell/mainwindow.h"
 #include "shell/preferencias.h"
+#include "shell/valores_preferencias.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
 
@@ -73,7 +74,7 @@ private slots:
         QTest::newRow("2600") << "2600" << 153;
         QTest::newRow("9999 se acota") << "9999" << 255;
         QTest::newRow("debajo del rango") << "-2000" << 0;
-        QTest::newRow("vacio es 0 UH") << "" << 42;
+        QTest::newRow("vacio es 0 UH") << "" << 43;
     }
     void umbrales()
     {
@@ -123,7 +124,7 @@ private slots:
         // Open project: the new threshold goes into its file; an unchanged field keeps it.
         w->estado_aplicacion = 1;
         w->accion_fijar_preferencias->trigger();
-        QCOMPARE(p->campo_uh_complemento->text(), QStringLiteral("1352"));
+        QCOMPARE(p->campo_uh_complemento->text(), QStringLiteral("1353"));
         QCOMPARE(p->campo_uh_marcador->text(), QStringLiteral("2529"));
         p->boton_guardar->click();
         QCOMPARE(w->glWidgetPrincipal->umbral, 100);
@@ -132,6 +133,76 @@ private slots:
         p->boton_guardar->click();
         QCOMPARE(w->glWidgetPrincipal->umbral, 153);
         QCOMPARE(entorno.leerArchivo(calibracion), QStringLiteral("153\n"));
+    }
+
+    // A threshold shown and typed back is the threshold kept: typed as shown the guide stays
+    // current; typed back after another value, the grey of before returns. A value between two
+    // greys' HU is kept as the nearer grey, and the field then shows that grey's HU.
+    void umbralTecleadoDeVuelta_data()
+    {
+        QTest::addColumn<bool>("complemento");
+        QTest::addColumn<int>("uh_min");
+        QTest::addColumn<int>("uh_max");
+        QTest::addColumn<int>("gris");
+        QTest::addColumn<QString>("mostrado");
+        QTest::newRow("complemento 59 UH") << true << -1000 << 5000 << 45 << "59";
+        QTest::newRow("complemento 1353 UH") << true << -1000 << 5000 << 100 << "1353";
+        QTest::newRow("complemento, 4095 UH") << true << -1024 << 3071 << 77 << "213";
+        QTest::newRow("marcador 2529 UH") << false << -1000 << 5000 << 150 << "2529";
+        QTest::newRow("marcador 2412 UH") << false << -1000 << 5000 << 145 << "2412";
+        QTest::newRow("marcador, 4095 UH") << false << -1024 << 3071 << 200 << "2188";
+    }
+    void umbralTecleadoDeVuelta()
+    {
+        QFETCH(bool, complemento);
+        QFETCH(int, uh_min);
+        QFETCH(int, uh_max);
+        QFETCH(int, gris);
+        QFETCH(QString, mostrado);
+        EntornoPrueba entorno;
+        // The dialog takes the markers' threshold from the file as it opens.
+        entorno.escribirArchivo(kArchivo, QByteArray("10\n2\n") + QByteArray::number(complemento ? 150 : gris));
+        MainWindow ventana('E');
+        Window* w = ventana.espacio_trabajo;
+        QDir().mkpath(entorno.carpetaBase() + QStringLiteral("/7/"));
+        w->carpeta_proyecto = (entorno.carpetaBase() + QStringLiteral("/7/")).toLocal8Bit();
+        w->proyecto_empaquetado = false;
+        w->estado_aplicacion = 1;
+        w->uh_minimo = qint16(uh_min);
+        w->uh_maximo = qint16(uh_max);
+        int& umbral = complemento ? w->glWidgetPrincipal->umbral : w->umbral_marcas;
+        umbral = gris;
+        w->guia_creada = true;
+        w->GuiaAlDia();
+
+        w->accion_fijar_preferencias->trigger();
+        Preferencias* p = w->preferencias;
+        QLineEdit* campo = complemento ? p->campo_uh_complemento : p->campo_uh_marcador;
+        QCOMPARE(campo->text(), mostrado);
+        Escribir(campo, mostrado);
+        p->boton_guardar->click();
+        QCOMPARE(umbral, gris);
+        QCOMPARE(campo->text(), mostrado);
+        QVERIFY(!w->guia_desactualizada);
+
+        // Another value, then the one shown at first: the same grey again.
+        Escribir(campo, QStringLiteral("600"));
+        p->boton_guardar->click();
+        QVERIFY(umbral != gris);
+        Escribir(campo, mostrado);
+        p->boton_guardar->click();
+        QCOMPARE(umbral, gris);
+        QCOMPARE(campo->text(), mostrado);
+        w->accion_fijar_preferencias->trigger();
+        QCOMPARE(campo->text(), mostrado);
+
+        // Between two greys' HU: the nearer grey, shown as its own HU.
+        int cercano = -1;
+        QVERIFY(UHAGris(mostrado.toInt() + 3, uh_min, uh_max, &cercano));
+        Escribir(campo, QString::number(mostrado.toInt() + 3));
+        p->boton_guardar->click();
+        QCOMPARE(umbral, cercano);
+        QCOMPARE(campo->text(), QString::number(GrisAUH(cercano, uh_min, uh_max)));
     }
 
     void sinVolumen()

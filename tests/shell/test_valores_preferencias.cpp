@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdlib>
 
 #include "shell/valores_preferencias.h"
 
@@ -107,8 +108,10 @@ private slots:
         QTest::addColumn<int>("uh");
         QTest::addColumn<bool>("convertido");
         QTest::addColumn<int>("gris");
-        QTest::newRow("2529 vuelve a 149") << -1000 << 5000 << 2529 << true << 149;
+        QTest::newRow("2529 vuelve a 150") << -1000 << 5000 << 2529 << true << 150;
+        QTest::newRow("58 vuelve a 45") << -1000 << 5000 << 58 << true << 45;
         QTest::newRow("2600") << -1000 << 5000 << 2600 << true << 153;
+        QTest::newRow("entre dos grises: el mas cercano") << -1000 << 5000 << 2410 << true << 145;
         QTest::newRow("9999 se acota a 255") << -1000 << 5000 << 9999 << true << 255;
         QTest::newRow("debajo del rango se acota a 0") << -1000 << 5000 << -3000 << true << 0;
         QTest::newRow("minimo exacto") << -1000 << 5000 << -1000 << true << 0;
@@ -127,16 +130,58 @@ private slots:
         QCOMPARE(g, gris);
     }
 
+    void grisAUH_data()
+    {
+        QTest::addColumn<int>("uh_min");
+        QTest::addColumn<int>("uh_max");
+        QTest::addColumn<int>("gris");
+        QTest::addColumn<int>("uh");
+        QTest::newRow("150") << -1000 << 5000 << 150 << 2529;
+        QTest::newRow("45 es 59") << -1000 << 5000 << 45 << 59;
+        QTest::newRow("100 es 1353") << -1000 << 5000 << 100 << 1353;
+        QTest::newRow("0") << -1000 << 5000 << 0 << -1000;
+        QTest::newRow("255") << -1000 << 5000 << 255 << 5000;
+        QTest::newRow("sin volumen") << 0 << 0 << 200 << 0;
+    }
     void grisAUH()
     {
-        QCOMPARE(GrisAUH(150, -1000, 5000), 2529);
-        QCOMPARE(GrisAUH(0, -1000, 5000), -1000);
-        QCOMPARE(GrisAUH(255, -1000, 5000), 5000);
-        // Exact round trip only for multiples of 17.
-        int g = -1;
-        QVERIFY(UHAGris(GrisAUH(153, -1000, 5000), -1000, 5000, &g));
-        QCOMPARE(g, 153);
-        QCOMPARE(GrisAUH(200, 0, 0), 0);
+        QFETCH(int, uh_min);
+        QFETCH(int, uh_max);
+        QFETCH(int, gris);
+        QFETCH(int, uh);
+        QCOMPARE(GrisAUH(gris, uh_min, uh_max), uh);
+    }
+
+    // Every grey's HU, typed back, gives a grey of that same HU; where a grey spans at least one
+    // HU (a range of 255 or more) it is the grey itself.
+    void idaYVuelta_data()
+    {
+        QTest::addColumn<int>("uh_min");
+        QTest::addColumn<int>("uh_max");
+        QTest::newRow("-1000..5000") << -1000 << 5000;
+        QTest::newRow("-1024..3071") << -1024 << 3071;
+        QTest::newRow("-1000..3000") << -1000 << 3000;
+        QTest::newRow("-32768..32767") << -32768 << 32767;
+        QTest::newRow("un UH por gris") << 0 << 255;
+        QTest::newRow("256 UH") << -128 << 128;
+        QTest::newRow("menos UH que grises") << -100 << 100;
+        QTest::newRow("dos UH") << 7 << 9;
+        QTest::newRow("invertido") << 3000 << -1000;
+    }
+    void idaYVuelta()
+    {
+        QFETCH(int, uh_min);
+        QFETCH(int, uh_max);
+        const bool exacto = std::abs(uh_max - uh_min) >= 255;
+        for (int gris = 0; gris <= 255; ++gris) {
+            const int uh = GrisAUH(gris, uh_min, uh_max);
+            int guardado = -1;
+            QVERIFY(UHAGris(uh, uh_min, uh_max, &guardado));
+            const QString caso = QStringLiteral("grey %1 shown as %2 HU, kept as grey %3").arg(gris).arg(uh).arg(guardado);
+            QVERIFY2(GrisAUH(guardado, uh_min, uh_max) == uh, qPrintable(caso));
+            if (exacto)
+                QVERIFY2(guardado == gris, qPrintable(caso));
+        }
     }
 };
 

@@ -90,20 +90,27 @@ struct EspacioMandibula : EspacioProyecto
     bool cargado = false;
 };
 
-// The jaw phantom `columnas` wide framed as on a clinical CT (100 mm across), opened in every
-// view and shown on screen. False when it cannot be opened or shown.
-inline bool MostrarMandibulaClinica(EspacioProyecto& e, int columnas)
+// The project of `e` with cubic voxels of `tamano_mm`, opened in every view and shown on
+// screen. False when it cannot be opened or shown.
+inline bool MostrarProyecto(EspacioProyecto& e, float tamano_mm)
 {
     Window* w = e.w;
     if (!e.proyecto.valido)
         return false;
-    std::fill(w->tamano_voxel, w->tamano_voxel + 3, 100.0f / columnas);
+    std::fill(w->tamano_voxel, w->tamano_voxel + 3, tamano_mm);
     if (!w->ActualizarEstadoProyecto())
         return false;
     w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
     QWidget* raiz = w->window();
     raiz->show();
     return QTest::qWaitForWindowExposed(raiz);
+}
+
+// The jaw phantom `columnas` wide framed as on a clinical CT (100 mm across), opened in every
+// view and shown on screen. False when it cannot be opened or shown.
+inline bool MostrarMandibulaClinica(EspacioProyecto& e, int columnas)
+{
+    return MostrarProyecto(e, 100.0f / columnas);
 }
 
 inline double MilisegundosDesde(std::chrono::steady_clock::time_point t0)

@@ -1,13 +1,18 @@
-// The tangential view on a jaw framed as on a clinical CT (100 mm across, a bone arch 6 mm thick
-// with teeth 5 mm wide on it), drawn for real: with a new arch its slab spans the panoramic's
-// few millimetres about the section point, so a tooth and the bone under it show apart, and an
-// implant at the point shows over them.
+// The tangential view drawn for real, on a jaw framed as on a clinical CT (100 mm across, a bone
+// arch 6 mm thick with teeth 5 mm wide on it) and on the demo's own phantom: its slab is a cut
+// half a voxel either side of the plane, whatever the panoramic's thickness, so the teeth show
+// apart from each other and from the bone under them, and an implant at the point shows over
+// them.
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 
 #include "capturas_prueba.h"
 #include "escena_vistas.h"
+#include "fantoma_demo_prueba.h"
 #include "fantoma_mandibula.h"
 #include "tools/herramienta_arco.h"
 #include "views/glwidget.h"
@@ -79,6 +84,37 @@ struct Perfil
     double ancho_diente, ancho_hueso;  // mm of the bright runs across the crown and the bone
 };
 
+// The demo phantom's arch centre line and its teeth (fourteen places, 5-7 a gap), in series voxels (column, row),
+// as its writer lays them out: crowns at series slices 72-88, roots down into the bone.
+void PuntoArcoDemo(double t, double out[2])
+{
+    const double angulo = t * 1.25;
+    out[0] = 128.0 + 80.0 * std::sin(angulo);
+    out[1] = 70.0 + 95.0 * (1.0 - std::cos(angulo));
+}
+
+double ParametroDienteDemo(int k)
+{
+    return -0.92 + 1.84 * k / 13.0;
+}
+
+// Mean and standard deviation of the greys of `img` in `zona`.
+void Dispersion(const QImage& img, const QRect& zona, double* media, double* desvio)
+{
+    double s = 0.0, s2 = 0.0;
+    int n = 0;
+    const QRect r = zona & img.rect();
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const double g = qGray(img.pixel(x, y));
+            s += g;
+            s2 += g * g;
+            ++n;
+        }
+    *media = n ? s / n : 0.0;
+    *desvio = n ? std::sqrt(std::max(0.0, s2 / n - *media * *media)) : 0.0;
+}
+
 } // namespace
 
 class TestTangencialGL : public QObject
@@ -116,29 +152,26 @@ private slots:
 
         // Along the view's vertical through the point: the crown above the bone (slices 40-43),
         // the bone under it (18-30), the soft tissue above the crown (48-54); across it, the
-        // crown's width (slice 41) and the bone's (slice 25).
+        // crown's width near its top (slice 43, where the gaps between the phantom's teeth are
+        // wider than a voxel) and the bone's (slice 25).
         GLWidget* t = w->glWidgetTangencial;
-        auto medir = [&](const QString& nombre) {
-            t->update();
-            const QImage img = t->grabFramebuffer();
-            GuardarCaptura(img, nombre);
-            Perfil p;
-            p.diente = GrisMedio(t, img, vol, 40, 43);
-            p.hueso = GrisMedio(t, img, vol, 18, 30);
-            p.tejido = GrisMedio(t, img, vol, 48, 54);
-            p.ancho_diente = AnchoClaro(t, img, vol, 41, p.tejido + 60.0, w->escala_mm);
-            p.ancho_hueso = AnchoClaro(t, img, vol, 25, p.tejido + 60.0, w->escala_mm);
-            return p;
-        };
-        const Perfil losa = medir(QStringLiteral("tangencial/diente_2_5mm"));
-        // The same point with the slab of before: the whole 30 mm section line.
+        t->update();
+        const QImage img = t->grabFramebuffer();
+        GuardarCaptura(img, QStringLiteral("tangencial/diente"));
+        Perfil losa;
+        losa.diente = GrisMedio(t, img, vol, 40, 43);
+        losa.hueso = GrisMedio(t, img, vol, 18, 30);
+        losa.tejido = GrisMedio(t, img, vol, 48, 54);
+        losa.ancho_diente = AnchoClaro(t, img, vol, 43, losa.tejido + 60.0, w->escala_mm);
+        losa.ancho_hueso = AnchoClaro(t, img, vol, 25, losa.tejido + 60.0, w->escala_mm);
+        qInfo("tangential: greys crown %.1f, bone %.1f, tissue %.1f; widths crown %.1f mm, bone %.1f mm", losa.diente,
+              losa.hueso, losa.tejido, losa.ancho_diente, losa.ancho_hueso);
+        // The panoramic's half-thickness (here the whole 30 mm section line) leaves the cut as it is.
         const float semilargo = w->semilargo_panoramica;
         w->semilargo_panoramica = w->semilargo_seccion[0];
-        const Perfil antes = medir(QStringLiteral("tangencial/diente_15mm"));
+        t->update();
+        QCOMPARE(t->grabFramebuffer(), img);
         w->semilargo_panoramica = semilargo;
-        for (const auto& [nombre, p] : {std::make_pair("2.5 mm", losa), std::make_pair("15 mm", antes)})
-            qInfo("tangential at %s: greys crown %.1f, bone %.1f, tissue %.1f; widths crown %.1f mm, bone %.1f mm",
-                  nombre, p.diente, p.hueso, p.tejido, p.ancho_diente, p.ancho_hueso);
         const QString perfil = QStringLiteral("%1 %2 %3 / %4 mm %5 mm")
                                    .arg(losa.diente).arg(losa.hueso).arg(losa.tejido)
                                    .arg(losa.ancho_diente).arg(losa.ancho_hueso);
@@ -158,9 +191,82 @@ private slots:
         const float eje[3] = {0.0f, 0.0f, 1.0f};
         ColocarImplante(w, 0, kFila, p, eje, 'I');
         t->update();
+        const QImage implante = t->grabFramebuffer();
+        GuardarCaptura(implante, QStringLiteral("tangencial/implante"));
+        QVERIFY(RojoEn(implante, PixelDeVista(t, 0.0f, p[2]).toPoint()));
+    }
+
+    // The demo's own series as a new project holds it, with an arch through its teeth and the
+    // section point on a tooth with teeth either side: across the crowns the view shows teeth and the gaps
+    // between them (their spread of greys close to that across the roots in the bone), not a
+    // blend of the arch's thickness.
+    void dientesDelFantomaDemo()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString serie = dir.path() + QStringLiteral("/fantoma");
+        QVERIFY(fantoma_demo::Generar(QStringLiteral(DV_GENERAR_FANTOMA), serie));
+        fantoma_demo::Volumen paciente;
+        float tamano_mm = 0.0f;
+        QVERIFY(fantoma_demo::CargarPaciente(serie, QFile::encodeName(dir.path()) + "/tomografia", &paciente, &tamano_mm));
+        VolumenPrueba v;
+        v.columnas = paciente.columnas;
+        v.filas = paciente.filas;
+        v.rodajas = paciente.rodajas;
+        v.generador = [&paciente](uint8_t* voxeles) { std::copy(paciente.voxeles.begin(), paciente.voxeles.end(), voxeles); };
+        EspacioProyecto e(v);
+        QVERIFY(MostrarProyecto(e, tamano_mm));
+        Window* w = e.w;
+        const VolumenPrueba& vol = e.proyecto.volumen;
+        // View units of a series voxel.
+        auto en_vista = [&](double c, double f, double z, float out[3]) {
+            const double s[3] = {c, f, z};
+            double p[3];
+            paciente.DeSerie(s, p);
+            const float voxel[3] = {float(p[0]), float(p[1]), float(p[2])};
+            PuntoVista(vol, voxel, out);
+        };
+
+        GLWidget* axial = w->glWidgetAxial;
+        w->glWidgetPrincipal->ReiniciarPoligonal();
+        axial->Poligonal();
+        QVERIFY(w->modo_poligonal);
+        for (int i = 0; i < 7; ++i) {
+            double q[2];
+            PuntoArcoDemo(-0.85 + 1.7 * i / 6.0, q);
+            float p[3];
+            en_vista(q[0], q[1], 50.0, p);
+            axial->EditarArcoYNervios(OP_ARCO_PRESION, 0, 0, p[0], p[1]);
+        }
+        QVERIFY(w->seccion_definida);
+        double diente[2];
+        PuntoArcoDemo(ParametroDienteDemo(10), diente);
+        float punto[3];
+        en_vista(diente[0], diente[1], 80.0, punto);
+        QVERIFY(UbicarSeccionEnPunto(*w, *w, punto[0], punto[1]));
+
+        // Bands 10 mm either side of the section point: across the crowns (series slices
+        // 74-86) and across the roots in the bone (slices 53-60).
+        GLWidget* t = w->glWidgetTangencial;
+        t->update();
         const QImage img = t->grabFramebuffer();
-        GuardarCaptura(img, QStringLiteral("tangencial/implante"));
-        QVERIFY(RojoEn(img, PixelDeVista(t, 0.0f, p[2]).toPoint()));
+        GuardarCaptura(img, QStringLiteral("tangencial/fantoma_demo"));
+        auto banda = [&](double z0, double z1) {
+            float a[3], b[3];
+            en_vista(diente[0], diente[1], z0, a);
+            en_vista(diente[0], diente[1], z1, b);
+            const QPointF p0 = PixelDeVista(t, -10.0f * w->escala_mm, a[2]);
+            const QPointF p1 = PixelDeVista(t, 10.0f * w->escala_mm, b[2]);
+            return QRectF(p0, p1).normalized().toAlignedRect();
+        };
+        double media_coronas, desvio_coronas, media_raices, desvio_raices;
+        Dispersion(img, banda(74.0, 86.0), &media_coronas, &desvio_coronas);
+        Dispersion(img, banda(53.0, 60.0), &media_raices, &desvio_raices);
+        const QString medida = QStringLiteral("crowns: mean %1, std dev %2; roots: mean %3, std dev %4")
+                                   .arg(media_coronas, 0, 'f', 1).arg(desvio_coronas, 0, 'f', 1)
+                                   .arg(media_raices, 0, 'f', 1).arg(desvio_raices, 0, 'f', 1);
+        qInfo("demo phantom, tangential view: %s", qPrintable(medida));
+        QVERIFY2(desvio_coronas > 30.0 && desvio_coronas > 0.6 * desvio_raices, qPrintable(medida));
     }
 };
 
