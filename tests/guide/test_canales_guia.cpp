@@ -563,7 +563,7 @@ private slots:
             // The groove holds implant 2's hole wall short of its cylinder, and the builder says so.
             if (defectos && t.agujero && QByteArray(t.nombre) == "implant 2") {
                 QVERIFY(log.contains("vertices de los canales quedan antes de su cilindro"));
-                QVERIFY(m.dentro == 0 || log.contains("vertices dentro de los canales"));
+                QVERIFY(MedirTaladro(stl, t).dentro == 0 || log.contains("vertices dentro de los canales"));
                 continue;
             }
             bien = bien && como_pedido;
