@@ -503,9 +503,9 @@ private slots:
         const bool sin_acople = perdido("trt.txt") || perdido("trt_1.txt");
         QCOMPARE(texto.endsWith(Visto(w->textos[581])), sin_acople);
 
-        // The steps follow what was read: the arch and the nerves what could be read of them,
-        // the coupling and what stands on it not without its records. Of the record cut the
-        // message tells how many entries are shown, of how many when that is known.
+        // The views show what could be read; a step is ticked only on records read whole: the
+        // arch, the nerves, the coupling and what stands on it, the planned objects. Of the
+        // record cut the message tells how many entries are shown, of how many when that is known.
         auto entero = [&](const char* n) { return !perdido(n); };
         auto dibujados = [&](const char* n, int leidos, int total) {
             if (cortado != QLatin1String(n))
@@ -519,8 +519,8 @@ private slots:
         };
         QVERIFY(dibujados("poligonal.def", w->ctd_ptos, 5));
         QVERIFY(dibujados("nervios.def", w->glWidgetPrincipal->ctd_marcas_nervio[0], 3));
-        QCOMPARE(w->pasos[0], w->ctd_ptos > 0);
-        QCOMPARE(w->pasos[1], w->pasos[0] && w->glWidgetPrincipal->ctd_marcas_nervio[0] > 0);
+        QCOMPARE(w->pasos[0], entero("poligonal.def") && w->ctd_ptos > 0);
+        QCOMPARE(w->pasos[1], w->pasos[0] && entero("nervios.def") && w->glWidgetPrincipal->ctd_marcas_nervio[0] > 0);
         const bool acople = w->pasos[0] && entero("BH.txt") && !sin_acople;
         QCOMPARE(w->pasos[7], pasos_plan_[7] && acople);
         QCOMPARE(w->pasos[9], pasos_plan_[9] && acople);
@@ -528,7 +528,19 @@ private slots:
         QVERIFY(dibujados("implantes.def", w->ctd_implantes, 2));
         QVERIFY(dibujados("clips.def", w->ctd_clips, 1));
         QVERIFY(dibujados("medidas.def", w->ctd_mediciones, 1));
+        QCOMPARE(w->pasos[8], w->pasos[7] && entero("implantes.def") && entero("clips.def"));
         QCOMPARE(w->guia_creada, guia_plan_ && w->pasos[9]);
+        // The guide is current only with everything it was built from read whole, its own
+        // record included; out of date, step 5 is not ticked and the reports are off.
+        bool entradas = entero("vigencia_guia.txt");
+        for (const char* n : {"implantes.def", "clips.def", "trt.txt", "trt_1.txt", "BH.txt", "marcas_gq.txt",
+                              "poligonal.def", "calibracion.txt", "limites_protesis.txt", "planificacion.txt"})
+            entradas = entradas && entero(n);
+        if (w->guia_creada) {
+            QCOMPARE(w->GuiaVigente(), entradas);
+            QCOMPARE(!w->brillo_pasos[4]->isHidden(), entradas);
+            QCOMPARE(w->boton_reporte_rotulado->isEnabled(), entradas);
+        }
         // A lost axial cut: every view cuts the volume's middle, not below it.
         if (perdido("corte_axial.def"))
             for (GLWidget* v : w->vistas)
