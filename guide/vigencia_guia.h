@@ -42,7 +42,9 @@ struct PlanGuia {
 // channels (an implant's place, axis, length, jaw and sleeve; a pin's place and axis), the
 // sleeve wall and clearances, the coupling, the threshold and the smoothing; mode 2 also the
 // guide thickness, the boundary marks, the arch points, the half-lengths and the jaw. Counts
-// are clamped to the given arrays' sizes by the caller.
+// are clamped to the given arrays' sizes by the caller. Reals are taken as a project record
+// keeps them and the jaw as the builder tells it (lower or not), so that a plan saved and
+// opened again has the fingerprint it had.
 uint64_t HuellaPlanGuia(const PlanGuia& p);
 
 // ---------------------------------------------------------------------------------------------

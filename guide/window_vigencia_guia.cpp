@@ -84,7 +84,7 @@ void Window::RevisarVigenciaGuia()
 
 namespace {
 
-// The records the guide is built from that the opening could not read whole.
+// Whether the opening read every record the guide is built from whole.
 bool EntradasEnteras(const Window& w)
 {
     for (const QString& r : RegistrosEntradaGuia())
@@ -107,7 +107,8 @@ void Window::VigenciaGuiaAlAbrir()
     if (!guia_creada)
         return;
     GuiaAlAbrir g;
-    // Only the legacy out-of-date mark is in guia_base_perdida before this (LeerSuavizado).
+    // Before this, guia_base_perdida holds only the out-of-date mark of
+    // "datos_guia_quirurgica.def" (GLWidget::LeerSuavizado).
     g.marcada_desactualizada = guia_base_perdida;
     QByteArray texto;
     g.hay_registro = LeerTextoProyecto(kRegistroVigenciaGuia, &texto);
@@ -125,10 +126,10 @@ void Window::VigenciaGuiaAlAbrir()
     g.archivo_danado = HayArchivoDanado();
     g.entradas_enteras = EntradasEnteras(*this);
     const VigenciaAlAbrir v = DecidirVigenciaAlAbrir(g);
-    if (v.base_perdida)
-        EscribirLog(g.hay_registro && g.entradas_enteras && g.registro_legible
-                        ? "La guia quirurgica guardada no es la del proyecto (STL o superficie distintos)"
-                        : "La guia quirurgica no puede darse por vigente: sus datos se perdieron o no se leyeron enteros");
+    if (v.base_perdida && !g.entradas_enteras)
+        EscribirLog("La guia quirurgica no puede darse por vigente: sus datos no se leyeron enteros");
+    else if (v.base_perdida && g.hay_registro && g.registro_legible && g.registro.plan_conocido)
+        EscribirLog("La guia quirurgica guardada no es la del proyecto: STL o superficie distintos");
     huella_guia = v.huella_guia;
     guia_base_perdida = v.base_perdida;
     ComprobarVigenciaGuia();

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -450,14 +451,21 @@ private slots:
         const int corte = fraccion > 0.0 ? int(sano.size() * fraccion) : int(sano.lastIndexOf(kCierre)) - 1;
         QVERIFY(Grabar(c.Archivo(), sano.left(corte)));
 
-        // What went with the cut, in the archive's order.
+        // What went with the cut, in the archive's order. The guide's record is implied by
+        // nothing a project saved before it holds: its loss is told as the guide out of date.
         const QString cortado = CortadoEn(sano, corte);
         QStringList perdidos;
         for (const RegistroEn& r : registros)
             if (r.fin > corte && r.nombre != QStringLiteral("proyecto.fin") && !r.nombre.endsWith(QStringLiteral(".aju"))
-                && r.nombre != cortado)
+                && r.nombre != cortado && r.nombre != QStringLiteral("vigencia_guia.txt"))
                 perdidos << r.nombre;
-        auto perdido = [&](const char* n) { return cortado == QLatin1String(n) || perdidos.contains(QLatin1String(n)); };
+        const bool registro_guia_perdido = std::any_of(registros.begin(), registros.end(), [&](const RegistroEn& r) {
+            return r.nombre == QLatin1String("vigencia_guia.txt") && r.fin > corte;
+        });
+        auto perdido = [&](const char* n) {
+            return cortado == QLatin1String(n) || perdidos.contains(QLatin1String(n))
+                   || (registro_guia_perdido && QLatin1String(n) == QLatin1String("vigencia_guia.txt"));
+        };
         // Without the step flags nothing tells of the coupling's records: the message says all
         // after the cut is lost.
         if (perdido("BH.txt"))
