@@ -219,6 +219,11 @@ private slots:
         QTest::newRow("pins record damaged") << nada << AccionCopia([](Copia& c) {
             DanarRegistro(c, "clips.def");
         }) << QByteArray("111000") << false;
+        // Read without fault, yet the archive no longer matches its closing record and no record
+        // can be singled out: nothing the guide stands on is proven whole.
+        QTest::newRow("complement's folder record altered") << nada << AccionCopia([](Copia& c) {
+            DanarRegistro(c, "ruta_protesis.txt");
+        }) << QByteArray("111100") << false;
     }
     void guiaDelPlanQueAbre()
     {
