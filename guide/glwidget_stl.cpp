@@ -3,6 +3,7 @@
 #include <QProgressDialog>
 
 #include "guide/exportar_stl.h"
+#include "guide/vigencia_guia.h"
 #include "projects/texto_formato.h"
 #include "shell/dialogo_progreso.h"
 #include "shell/log.h"
@@ -22,19 +23,36 @@ private:
     QProgressDialog* d_;
 };
 
-} // namespace
-
-bool GLWidget::GuardarSTL(const QByteArray& ruta, const std::vector<std::array<float, 3>>& vertices_rotulo)
+// The workspace's guide and the label as the file takes them.
+EntradaSTL EntradaGuia(const Window* w, const std::vector<std::array<float, 3>>& vertices_rotulo)
 {
-    Window* w = depende_de;
     EntradaSTL e;
     e.superficie = w->guia_creada ? &w->superficie_guia : nullptr;
-    if (TriangulosSTL(e) == 0)
-        return true;
     e.rotulo = vertices_rotulo.data();
     e.ctd_rotulo = int(vertices_rotulo.size());
     e.tamano_voxel_mm = w->tamano_voxel_mm;
     e.cabecera = CabeceraSTL(w->textos[213].toLocal8Bit());
+    return e;
+}
+
+} // namespace
+
+IdentidadArchivo GLWidget::IdentidadSTL(const std::vector<std::array<float, 3>>& vertices_rotulo) const
+{
+    const EntradaSTL e = EntradaGuia(depende_de, vertices_rotulo);
+    if (TriangulosSTL(e) == 0)
+        return IdentidadArchivo();
+    SumideroIdentidad s;
+    EscribirSTL(e, s);
+    return s.Identidad();
+}
+
+bool GLWidget::GuardarSTL(const QByteArray& ruta, const std::vector<std::array<float, 3>>& vertices_rotulo)
+{
+    Window* w = depende_de;
+    const EntradaSTL e = EntradaGuia(w, vertices_rotulo);
+    if (TriangulosSTL(e) == 0)
+        return true;
 
     std::unique_ptr<QProgressDialog> dialogo = CrearDialogoProgreso(w, this, w->textos[309], 10);
     ProgresoSTL progreso(dialogo.get());

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "guide/archivo_superficie.h"
+#include "guide/vigencia_guia.h"
 #include "projects/texto_formato.h"
 #include "shell/log.h"
 #include "shell/window.h"
@@ -33,6 +34,30 @@ void Window::ColocarSuperficieGuia(SuperficieGuia s)
     malla_guia_armada = false;
 }
 
+namespace {
+
+// The bytes of the file for the workspace's guide; false when there is no guide or it cannot
+// be written in the format (with a log line).
+bool BytesSuperficie(const Window* w, QByteArray* bytes)
+{
+    if (!w->guia_creada || w->superficie_guia.Vacia())
+        return false;
+    QByteArray aviso;
+    if (!EscribirSuperficieGuia(w->superficie_guia, bytes, &aviso)) {
+        RegistrarAviso(aviso);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+IdentidadArchivo GLWidget::IdentidadSuavizado() const
+{
+    QByteArray bytes;
+    return BytesSuperficie(depende_de, &bytes) ? IdentidadDeBytes(bytes) : IdentidadArchivo();
+}
+
 bool GLWidget::GuardarSuavizado()
 {
     Window* w = depende_de;
@@ -45,11 +70,9 @@ bool GLWidget::GuardarSuavizado()
         const QString nombre = QFile::decodeName(ruta);
         return !QFile::exists(nombre) || QFile::remove(nombre);
     }
-    QByteArray bytes, aviso;
-    if (!EscribirSuperficieGuia(w->superficie_guia, &bytes, &aviso)) {
-        RegistrarAviso(aviso);
+    QByteArray bytes;
+    if (!BytesSuperficie(w, &bytes))
         return false;
-    }
     if (!GrabarArchivoCompleto(ruta, bytes)) {
         EscribirLog(("No se pudo grabar " + ruta + "\n").constData());
         return false;
@@ -96,10 +119,10 @@ void GLWidget::LeerSuavizado()
     if (!w->superficie_guia.Vacia()) {
         w->guia_creada = true;
         w->ver_guia = true;
-        // The plan as read is the one the guide stands for; whether the guide was already out
-        // of date when saved comes from "datos_guia_quirurgica.def", read before.
-        const bool desactualizada = w->guia_desactualizada;
-        w->GuiaAlDia();
-        w->guia_desactualizada = desactualizada;
+        // Which plan the guide stands for is known once every record is read
+        // (Window::VigenciaGuiaAlAbrir); until then the out-of-date mark of
+        // "datos_guia_quirurgica.def", read before, holds.
+        w->huella_guia = 0;
+        w->guia_base_perdida = w->guia_desactualizada;
     }
 }

@@ -70,6 +70,7 @@ void QuitarGuiaAnterior(Window* w)
     w->guia_creada = false;
     w->guia_desactualizada = false;
     w->huella_guia = 0;
+    w->guia_base_perdida = false;
 }
 
 // How to have the guide printed; the help answer opens the manual at `seccion` (its start when

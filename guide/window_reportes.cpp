@@ -110,9 +110,19 @@ void Window::ImprimirReporte(const PaginasReporte& paginas, QPageSize::PageSizeI
     ProyectoModificado(true);
 }
 
+bool Window::ReporteImprimible()
+{
+    if (ReportesDisponibles())
+        return true;
+    // No report is printed for a guide that is not current.
+    if (guia_creada && guia_desactualizada)
+        MostrarEstado(textos[553]);
+    return false;
+}
+
 void Window::GenerarReporteRotulado()
 {
-    if (ocupado)
+    if (ocupado || !ReporteImprimible())
         return;
     if (!leer_Proyecto_Completo())
         MostrarMensaje(textos[163], textos[164]);
@@ -122,7 +132,7 @@ void Window::GenerarReporteRotulado()
 
 void Window::GenerarReporteOrdenMateriales()
 {
-    if (ocupado)
+    if (ocupado || !ReporteImprimible())
         return;
     if (!leer_Proyecto_Completo())
         MostrarMensaje(textos[163], textos[164]);
@@ -132,7 +142,7 @@ void Window::GenerarReporteOrdenMateriales()
 
 void Window::GenerarReporteEtiquetas()
 {
-    if (ocupado)
+    if (ocupado || !ReporteImprimible())
         return;
     if (!leer_Proyecto_Completo())
         MostrarMensaje(textos[163], textos[164]);

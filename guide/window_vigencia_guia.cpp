@@ -1,8 +1,13 @@
 // The guide against the plan it was built from: a change to an implant, a pin, the coupling, the
-// arch or the guide's settings leaves the built guide out of date until it is built again.
+// arch or the guide's settings leaves the built guide out of date until it is built again or
+// the plan is back to the one it was built from. The plan it was built from, and the STL and
+// surface it was saved as, are kept in the project's guide record (kRegistroVigenciaGuia), so
+// that an opening knows whether the guide is current for the plan it opens.
 #include <algorithm>
 
 #include "guide/vigencia_guia.h"
+#include "projects/archivo_danado.h"
+#include "projects/texto_formato.h"
 #include "shell/log.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
@@ -40,6 +45,7 @@ PlanGuia PlanActual(const Window& w)
 void Window::GuiaAlDia()
 {
     guia_desactualizada = false;
+    guia_base_perdida = false;
     huella_guia = HuellaPlanGuia(PlanActual(*this));
 }
 
@@ -47,17 +53,16 @@ bool Window::ComprobarVigenciaGuia()
 {
     if (!guia_creada)
         return false;
-    bool recien = false;
-    if (!guia_desactualizada) {
-        const uint64_t huella = HuellaPlanGuia(PlanActual(*this));
-        // A guide put in place without its plan recorded takes the plan as it stands.
-        if (huella_guia == 0)
-            huella_guia = huella;
-        if (huella == huella_guia)
-            return false;
-        recien = true;
-        guia_desactualizada = true;
-        EscribirLog("La guia quirurgica ya no corresponde a la planificacion: debe crearse de nuevo");
+    const uint64_t huella = HuellaPlanGuia(PlanActual(*this));
+    // A guide put in place without its plan recorded takes the plan as it stands.
+    if (huella_guia == 0 && !guia_base_perdida)
+        huella_guia = huella;
+    const bool desactualizada = guia_base_perdida || huella != huella_guia;
+    const bool cambio = desactualizada != guia_desactualizada;
+    guia_desactualizada = desactualizada;
+    if (cambio) {
+        EscribirLog(desactualizada ? "La guia quirurgica ya no corresponde a la planificacion: debe crearse de nuevo"
+                                   : "La planificacion vuelve a ser aquella con la que se creo la guia quirurgica");
         // The flags file is written with the project.
         ActualizarPasos(false);
         for (GLWidget* v : {glWidgetPrincipal, glWidgetSeccion})
@@ -65,8 +70,9 @@ bool Window::ComprobarVigenciaGuia()
                 v->update();
     }
     // Every change while it is out of date says so again: the status line is cleared by them.
-    MostrarEstado(textos[553]);
-    return recien;
+    if (desactualizada)
+        MostrarEstado(textos[553]);
+    return cambio;
 }
 
 void Window::RevisarVigenciaGuia()
@@ -74,4 +80,70 @@ void Window::RevisarVigenciaGuia()
     // The out-of-date mark is written with the project: the project has changed with it.
     if (ComprobarVigenciaGuia())
         ProyectoModificado(true);
+}
+
+namespace {
+
+// Whether the opening read every record the guide is built from whole.
+bool EntradasEnteras(const Window& w)
+{
+    for (const QString& r : RegistrosEntradaGuia())
+        if (w.registros_incompletos.contains(r))
+            return false;
+    if (!w.HayArchivoDanado())
+        return true;
+    const ArchivoDanado& a = w.archivo_danado;
+    for (const QString& r : RegistrosEntradaGuia())
+        if (a.ilegibles.contains(r))
+            return false;
+    // An archive that fails its closing record with no record singled out: none is proven whole.
+    return !(a.cierre_fallido && a.ilegibles.isEmpty());
+}
+
+} // namespace
+
+void Window::VigenciaGuiaAlAbrir()
+{
+    if (!guia_creada)
+        return;
+    GuiaAlAbrir g;
+    // Before this, guia_base_perdida holds only the out-of-date mark of
+    // "datos_guia_quirurgica.def" (GLWidget::LeerSuavizado).
+    g.marcada_desactualizada = guia_base_perdida;
+    QByteArray texto;
+    g.hay_registro = LeerTextoProyecto(kRegistroVigenciaGuia, &texto);
+    if (g.hay_registro) {
+        QByteArray aviso;
+        g.registro_legible = LeerVigenciaGuia(texto, &g.registro, &aviso);
+        if (!g.registro_legible) {
+            RegistrarAviso(aviso);
+            AnotarRegistroIlegible(kRegistroVigenciaGuia);
+        }
+    }
+    g.huella_plan = HuellaPlanGuia(PlanActual(*this));
+    IdentidadDeArchivo(carpeta_proyecto + "guia_quirurgica.stl", &g.stl);
+    IdentidadDeArchivo(carpeta_proyecto + "sisodo.def", &g.superficie);
+    g.archivo_danado = HayArchivoDanado();
+    g.entradas_enteras = EntradasEnteras(*this);
+    const VigenciaAlAbrir v = DecidirVigenciaAlAbrir(g);
+    if (v.base_perdida && !g.entradas_enteras)
+        EscribirLog("La guia quirurgica no puede darse por vigente: sus datos no se leyeron enteros");
+    else if (v.base_perdida && g.hay_registro && g.registro_legible && g.registro.plan_conocido)
+        EscribirLog("La guia quirurgica guardada no es la del proyecto: STL o superficie distintos");
+    huella_guia = v.huella_guia;
+    guia_base_perdida = v.base_perdida;
+    ComprobarVigenciaGuia();
+    ActualizarPasos(false);
+}
+
+bool Window::GrabarVigenciaGuia()
+{
+    if (!guia_creada || superficie_guia.Vacia())
+        return EliminarDeProyecto(QString::fromLatin1(kRegistroVigenciaGuia));
+    RegistroVigenciaGuia r;
+    r.plan_conocido = !guia_base_perdida && huella_guia != 0;
+    r.huella_plan = r.plan_conocido ? huella_guia : 0;
+    r.stl = IdentidadGuiaQuirurgica();
+    r.superficie = glWidgetPrincipal ? glWidgetPrincipal->IdentidadSuavizado() : IdentidadArchivo();
+    return GrabarTextoProyecto(kRegistroVigenciaGuia, EscribirVigenciaGuia(r));
 }

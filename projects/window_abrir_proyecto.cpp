@@ -87,6 +87,8 @@ void Window::AbrirProyectoElegido()
     DesplegarBarrasAlAbrir(true);
     resultado_apertura = 0;
     AjustarAlArchivoDanado();
+    // Every record read: whether the guide is current for this plan.
+    VigenciaGuiaAlAbrir();
     AvisarArchivoDanado();
     // A project made before volumes had cubic voxels opens as it always did, with a warning.
     if (!VoxelesCubicos(tamano_voxel))

@@ -112,13 +112,15 @@ void Window::AjustarAlArchivoDanado()
 {
     if (!HayArchivoDanado())
         return;
+    // The arch and the nerves show what could be read of them, a record cut short included; the
+    // message says how much that was. Their steps are ticked only on records read whole.
     PasosSinRegistrosPerdidos(archivo_danado, pasos);
-    // The arch and the nerves show what could be read of them, a record cut short included (the
-    // steps stand on the arch); the message says how much that was.
-    if (ctd_ptos > 0)
-        pasos[0] = true;
-    if (HayMarcasNervio())
-        pasos[1] = true;
+    // The planned objects' step stands on their records, the limits guide's boundary on its marks.
+    const QStringList& ilegibles = archivo_danado.ilegibles;
+    if (ilegibles.contains(QStringLiteral("implantes.def")) || ilegibles.contains(QStringLiteral("clips.def")))
+        pasos[8] = false;
+    if (modo_acople == 2 && ilegibles.contains(QStringLiteral("marcas_gq.txt")))
+        pasos[9] = false;
     ActualizarPasos(false);
     // A guide stands on the steps before it: without them (its coupling lost) it would be drawn
     // out of place. One from the scanned prosthesis stands on the coupling alone.

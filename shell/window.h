@@ -34,6 +34,7 @@ class Panel_der_ac;
 class Panel_Limites;
 class Dialogo;
 class GLWidget;
+struct IdentidadArchivo;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -551,6 +552,8 @@ public:
     // written or when there is no guide (the file is then left as it was); false, with a log
     // line and the old file untouched, when it could not be written.
     bool GrabarGuiaQuirurgica();
+    // Size and checksum of the STL the guide is exported as, label included (tamano -1: none).
+    IdentidadArchivo IdentidadGuiaQuirurgica();
 
     // --- guide: limits mode and creation (guide/window_limites.cpp) ---
     // What limits mode changes of the display, taken each time it starts and put back when it
@@ -618,17 +621,30 @@ public:
     bool guia_creada = false;
     bool ver_guia = true;
     // A built guide whose plan has changed since (guide/window_vigencia_guia.cpp): not drawn,
-    // not exported, its step not ticked until it is built again. huella_guia is the plan the
-    // guide was built from (HuellaPlanGuia), 0 while none is recorded.
+    // not exported, its step not ticked and no report printed until it is built again or the
+    // plan is back to the one it was built from. huella_guia is that plan (HuellaPlanGuia), 0
+    // while none is recorded. guia_base_perdida: what the guide was built from is lost or is
+    // not the plan as read (found so on opening), so no plan makes it current again.
+    // guia_desactualizada is derived from them by ComprobarVigenciaGuia.
     bool guia_desactualizada = false;
     uint64_t huella_guia = 0;
+    bool guia_base_perdida = false;
     // The guide exists and matches the plan.
     bool GuiaVigente() const { return guia_creada && !guia_desactualizada; }
-    // The guide now matches the plan as it stands (after a build or a reopen).
+    // The guide now matches the plan as it stands (after a build).
     void GuiaAlDia();
-    // Marks the guide out of date when the plan moved away from it; tells the user once. True
-    // when this call put it out of date.
+    // Derives whether the guide is out of date from the plan as it stands; tells the user while
+    // it is. True when this call changed it.
     bool ComprobarVigenciaGuia();
+    // Once a project's records are all read: whether its guide is current for the plan it
+    // opens, from the guide's record, its inputs read whole and the STL and surface found.
+    void VigenciaGuiaAlAbrir();
+    // The guide's record staged into the save (removed when there is no guide).
+    bool GrabarVigenciaGuia();
+    // The reports are offered: the plan has its objects and a guide built is current.
+    bool ReportesDisponibles() const;
+    // The same before a report is printed: false, and the reason on the status line, when not.
+    bool ReporteImprimible();
     // The same after a change that does not mark the project modified itself (a preference,
     // the smoothing key, an arch drag): a guide it puts out of date marks the project modified.
     void RevisarVigenciaGuia();

@@ -287,11 +287,11 @@ void Window::ConstruirBarraPasos()
          525, {}},
         {"boton_crear_guia", &boton_crear_guia, 964, 55, 67, 70, 435, &Window::CrearGuiaQuirurgica, false, nullptr, 526, {}},
         {"boton_reporte_rotulado", &boton_reporte_rotulado, 1072, 46, 146, 24, 436, &Window::GenerarReporteRotulado, false,
-         nullptr, 521, {}},
+         nullptr, 628, {}},
         {"boton_reporte_materiales", &boton_reporte_materiales, 1072, 71, 146, 24, 437,
-         &Window::GenerarReporteOrdenMateriales, false, nullptr, 521, {}},
+         &Window::GenerarReporteOrdenMateriales, false, nullptr, 628, {}},
         {"boton_reporte_etiquetas", &boton_reporte_etiquetas, 1072, 98, 146, 24, 438, &Window::GenerarReporteEtiquetas,
-         false, nullptr, 521, {}},
+         false, nullptr, 628, {}},
     };
     auto* ayuda_apagado = new AyudaBotonApagado(this);
     QVector<QPair<QPushButton*, QRect>> velos;

@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "guide/panel_limites.h"
+#include "guide/vigencia_guia.h"
 #include "registration/dialogos_acople.h"
 #include "shell/aviso_no_grabados.h"
 #include "shell/fin_programa.h"
@@ -110,6 +111,8 @@ bool Window::GrabarProyecto()
         {QStringLiteral("planificacion.txt"), [&] { return principal->GuardarPlanificacion(); }},
         {QStringLiteral("BH.txt"), [&] { return GrabarBH(); }},
         {QString::fromLatin1(kRegistroPerdidos), [&] { return GrabarRegistrosPerdidos(); }},
+        // What the guide was built from and the files it is saved as, with the plan.
+        {QString::fromLatin1(kRegistroVigenciaGuia), [&] { return GrabarVigenciaGuia(); }},
     };
     for (const Escritura& e : escrituras)
         if (!e.grabar())
@@ -256,6 +259,7 @@ void Window::LiberarProyecto()
     guia_creada = false;
     guia_desactualizada = false;
     huella_guia = 0;
+    guia_base_perdida = false;
     malla_guia_armada = false;
     ++version_malla_guia;
     glWidgetPrincipal->voxeles_borde.Vaciar();

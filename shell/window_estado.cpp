@@ -71,6 +71,7 @@ void Window::InicializarEstado()
     guia_creada = false;
     guia_desactualizada = false;
     huella_guia = 0;
+    guia_base_perdida = false;
     ver_guia = true;
     cursor_en_superficie = false;
     cursor_3d = Cursor3D();

@@ -84,6 +84,9 @@ void AplicarBarra(Window* w, const EstadoBarraPasos& e)
     Mostrar(w->icono_reporte_rotulado, e.iconos_reportes);
     Mostrar(w->icono_reporte_materiales, e.iconos_reportes);
     Mostrar(w->icono_reporte_etiquetas, e.iconos_reportes);
+    // A report button that looks off is off.
+    for (QWidget* b : {w->boton_reporte_rotulado, w->boton_reporte_materiales, w->boton_reporte_etiquetas})
+        Habilitar(b, e.iconos_reportes);
     if (w->boton_notas) {
         const bool prendido = w->boton_notas->property("prendido").toBool();
         if (prendido != e.notas_prendido || w->boton_notas->icon().isNull()) {
@@ -120,6 +123,16 @@ void Window::ActualizarPasos(bool grabar)
     // Without a project folder there is nowhere to keep the flags.
     if (grabar && !carpeta_proyecto.isEmpty())
         GrabarBH();
+}
+
+bool Window::ReportesDisponibles() const
+{
+    EstadoBarraPasos e = LeerBarra(*this);
+    bool p[CTD_PASOS];
+    std::copy(pasos, pasos + CTD_PASOS, p);
+    CorregirPasos(p, modo_acople, &e);
+    PasosGuia(&e, p, guia_creada, guia_desactualizada);
+    return HayProyectoAbierto() && e.iconos_reportes;
 }
 
 void Window::PasosAlAbrir()

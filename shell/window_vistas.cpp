@@ -264,11 +264,15 @@ void Window::OcultarPantallas()
 bool Window::ActualizarEstadoProyecto(bool proyecto_nuevo)
 {
     const bool abierto = estado_aplicacion != 0;
+    // The report buttons follow the steps (Window::ActualizarPasos).
     for (QPushButton* b : {boton_paso3, boton_nervio_izq, boton_nervio_der, boton_agregar_implante, boton_accesorios,
-                           boton_clonar_implante, boton_reporte_rotulado, boton_reporte_materiales,
-                           boton_reporte_etiquetas})
+                           boton_clonar_implante})
         if (b)
             b->setEnabled(abierto);
+    if (!abierto)
+        for (QPushButton* b : {boton_reporte_rotulado, boton_reporte_materiales, boton_reporte_etiquetas})
+            if (b)
+                b->setEnabled(false);
     for (QAction* a : {accion_nuevo_proyecto, accion_abrir_proyecto, accion_proyectos_recientes})
         if (a)
             a->setEnabled(!abierto);

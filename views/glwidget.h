@@ -31,6 +31,7 @@ class QSlider;
 class miSlider;
 class miQLineEdit;
 struct DimensionesVolumen;
+struct IdentidadArchivo;
 struct PosicionRaton;
 struct Advertencia;
 struct FalloGrabacion;
@@ -482,6 +483,8 @@ public:
     // to `ruta` under the progress dialog (entry 309). No guide or no triangle: nothing written,
     // true. False, with a log line naming the file and the old file untouched, on any failure.
     bool GuardarSTL(const QByteArray& ruta, const std::vector<std::array<float, 3>>& vertices_rotulo);
+    // Size and checksum of the file GuardarSTL would write (tamano -1 when it would write none).
+    IdentidadArchivo IdentidadSTL(const std::vector<std::array<float, 3>>& vertices_rotulo) const;
     // Failure injection of that write, for tests; null in the program.
     const FalloGrabacion* fallo_stl = nullptr;
 
@@ -496,6 +499,8 @@ public:
     // project through its smoothing table; a missing file changes nothing, a damaged one is
     // refused whole.
     void LeerSuavizado();
+    // Size and checksum of the "sisodo.def" GuardarSuavizado would write (tamano -1: none).
+    IdentidadArchivo IdentidadSuavizado() const;
     // Writes the surface to "sisodo.def" (main view) in the surface format, a loose binary file
     // of the project folder, through a temporary file; false when it could not be written.
     bool GuardarSuavizado();

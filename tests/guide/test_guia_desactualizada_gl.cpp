@@ -17,6 +17,7 @@
 #include "escena_vistas.h"
 #include "capturas_prueba.h"
 #include "guia_prueba.h"
+#include "projects/formatos_marcas.h"
 #include "shell/idioma.h"
 #include "shell/preferencias.h"
 #include "shell/window.h"
@@ -33,6 +34,9 @@ void ColocarObjetos(EscenaVistas& e)
 {
     e.ImplanteEnSeccion();
     Window* w = e.w;
+    // In the lower jaw, as the implant dialog leaves the implant and the planning's jaw.
+    w->implantes[0].maxilar = 'I';
+    w->maxilar_inferior = 'S';
     const RegistroImplante& r = w->implantes[0];
     RegistroClip& c = w->clips[0];
     c = RegistroClip();
@@ -152,7 +156,10 @@ private slots:
             w->ProyectoModificado(true);
         }) << true << true << QString();
         QTest::newRow("coupling changed") << 1 << Cambio([](Window* w) {
-            w->glWidgetPrincipal->transformacion_acople.angulos[2] += 1.0f;
+            // As the coupling does: its transform written when it is computed.
+            TransformacionAcople& t = w->glWidgetPrincipal->transformacion_acople;
+            t.angulos[2] += 1.0f;
+            QVERIFY(w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(t, w->rotacion_volumen)));
             w->ProyectoModificado(true);
         }) << true << true << QString();
         QTest::newRow("a measurement taken") << 1 << Cambio([](Window* w) {

@@ -546,6 +546,13 @@ private slots:
         c.Crear();
         QCOMPARE(v->estado_aplicacion, 1);
         QCOMPARE(mensajes.mostrados, 0);
+        // The reports wait for the planned objects: the steps up to them done.
+        QVERIFY(!v->boton_reporte_rotulado->isEnabled());
+        for (int i = 0; i <= 8; ++i)
+            v->pasos[i] = true;
+        v->modo_acople = 1;
+        v->ActualizarPasos(false);
+        QVERIFY(v->boton_reporte_rotulado->isEnabled());
         const QString pdf = c.entorno.ruta() + QStringLiteral("/final.pdf");
         RespondedorImpresion r;
         r.responder(pdf);

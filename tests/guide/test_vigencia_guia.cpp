@@ -1,5 +1,8 @@
 // The plan a guide is built from: a change to anything the builder of the coupling mode reads
-// gives another fingerprint, a change to anything else gives the same one.
+// gives another fingerprint, a change to anything else gives the same one. The guide's record
+// reads back what it wrote and refuses anything else, and an opening takes the guide as current
+// only for the plan, the STL and the surface recorded with it, its inputs read whole.
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <functional>
@@ -60,9 +63,34 @@ struct Plan
 
 using Cambio = std::function<void(Plan&)>;
 
+RegistroVigenciaGuia RegistroEjemplo()
+{
+    RegistroVigenciaGuia r;
+    r.plan_conocido = true;
+    r.huella_plan = 0x00ab'cdef'0123'4567ULL;
+    r.stl = IdentidadDeBytes("solid guia\nendsolid vcg\n");
+    r.superficie = IdentidadDeBytes(QByteArray(300, 'x'));
+    return r;
+}
+
+// An opening whose guide is current: the record found and read, the files as recorded.
+GuiaAlAbrir AperturaVigente()
+{
+    GuiaAlAbrir g;
+    g.hay_registro = g.registro_legible = true;
+    g.registro = RegistroEjemplo();
+    g.huella_plan = g.registro.huella_plan;
+    g.stl = g.registro.stl;
+    g.superficie = g.registro.superficie;
+    return g;
+}
+
+using CambioApertura = std::function<void(GuiaAlAbrir&)>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(Cambio)
+Q_DECLARE_METATYPE(CambioApertura)
 
 class TestVigenciaGuia : public QObject
 {
@@ -129,6 +157,143 @@ private slots:
         QCOMPARE(HuellaPlanGuia(Plan(modo).p), antes);
         cambio(plan);
         QCOMPARE(HuellaPlanGuia(plan.p) != antes, cambia);
+    }
+
+    // What is written is read back as it was, a plan not known and a missing file included.
+    void registroIdaYVuelta()
+    {
+        RegistroVigenciaGuia r = RegistroEjemplo();
+        for (int vez = 0; vez < 2; ++vez) {
+            const QByteArray texto = EscribirVigenciaGuia(r);
+            RegistroVigenciaGuia leido;
+            leido.plan_conocido = !r.plan_conocido;
+            QVERIFY2(LeerVigenciaGuia(texto, &leido, nullptr), texto.constData());
+            QCOMPARE(leido.plan_conocido, r.plan_conocido);
+            QCOMPARE(leido.huella_plan, r.huella_plan);
+            QVERIFY(leido.stl == r.stl);
+            QVERIFY(leido.superficie == r.superficie);
+            r.plan_conocido = false;
+            r.huella_plan = 0;
+            r.stl = IdentidadArchivo();
+        }
+    }
+
+    // Anything but the lines as written is refused whole, and what was held stays.
+    void registroIlegible_data()
+    {
+        QTest::addColumn<QByteArray>("texto");
+        const QByteArray bueno = EscribirVigenciaGuia(RegistroEjemplo());
+        const QList<QByteArray> l = bueno.split('\n');
+        auto con = [&](int i, const QByteArray& linea) {
+            QList<QByteArray> m = l;
+            m[i] = linea;
+            return m.join('\n');
+        };
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cut in the last line") << bueno.left(bueno.size() - 10);
+        QTest::newRow("no last line feed") << bueno.left(bueno.size() - 1);
+        QTest::newRow("a line more") << bueno + "otro 1\n";
+        QTest::newRow("CR LF") << QByteArray(bueno).replace("\n", "\r\n");
+        QTest::newRow("another version") << con(0, "vigencia_guia 2");
+        QTest::newRow("plan of 15 digits") << con(1, "plan " + l[1].mid(6));
+        QTest::newRow("plan in capitals") << con(1, l[1].toUpper().replace("PLAN", "plan"));
+        QTest::newRow("plan not hex") << con(1, "plan 00abcdef0123456g");
+        QTest::newRow("stl without checksum") << con(2, "stl 25");
+        QTest::newRow("stl negative size") << con(2, "stl -25 " + l[2].split(' ').value(2));
+        QTest::newRow("stl checksum short") << con(2, l[2].left(l[2].size() - 2));
+        QTest::newRow("surface line missing") << con(3, QByteArray());
+        QTest::newRow("lines swapped") << con(2, l[3]);
+        QTest::newRow("zero bytes") << QByteArray(bueno.size(), '\0');
+    }
+    void registroIlegible()
+    {
+        QFETCH(QByteArray, texto);
+        RegistroVigenciaGuia r = RegistroEjemplo();
+        QByteArray aviso;
+        QVERIFY(!LeerVigenciaGuia(texto, &r, &aviso));
+        QVERIFY(aviso.startsWith(kRegistroVigenciaGuia));
+        QCOMPARE(EscribirVigenciaGuia(r), EscribirVigenciaGuia(RegistroEjemplo()));
+    }
+
+    // A file's identity read in pieces is that of its bytes; no file, none.
+    void identidadDeArchivo()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        // Larger than one piece of the reader.
+        QByteArray bytes((3 << 20) + 17, '\0');
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7 + (i >> 11));
+        const QByteArray ruta = QFile::encodeName(dir.path() + QStringLiteral("/guia_quirurgica.stl"));
+        QFile f(QFile::decodeName(ruta));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+        f.close();
+        IdentidadArchivo id;
+        QVERIFY(IdentidadDeArchivo(ruta, &id));
+        QCOMPARE(id.tamano, (long long)bytes.size());
+        QCOMPARE(id.sha256, QCryptographicHash::hash(bytes, QCryptographicHash::Sha256));
+        QVERIFY(id == IdentidadDeBytes(bytes));
+        bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 1);
+        QVERIFY(id != IdentidadDeBytes(bytes));
+        QVERIFY(!IdentidadDeArchivo(ruta + ".falta", &id));
+        QCOMPARE(id.tamano, -1LL);
+    }
+
+    // Current only with everything as recorded; a project saved before the record keeps its own
+    // mark unless its archive is damaged.
+    void alAbrir_data()
+    {
+        QTest::addColumn<CambioApertura>("cambio");
+        QTest::addColumn<bool>("vigente");   // current for the plan as read
+        QTest::addColumn<bool>("perdida");   // out of date whatever the plan
+        QTest::newRow("as recorded") << CambioApertura([](GuiaAlAbrir&) {}) << true << false;
+        QTest::newRow("plan changed") << CambioApertura([](GuiaAlAbrir& g) { g.huella_plan ^= 1; }) << false << false;
+        QTest::newRow("another STL") << CambioApertura([](GuiaAlAbrir& g) {
+            g.stl = IdentidadDeBytes("solid otra\n");
+        }) << false << true;
+        QTest::newRow("no STL") << CambioApertura([](GuiaAlAbrir& g) { g.stl = IdentidadArchivo(); }) << false << true;
+        QTest::newRow("another surface") << CambioApertura([](GuiaAlAbrir& g) {
+            g.superficie.tamano += 1;
+        }) << false << true;
+        QTest::newRow("an input record lost") << CambioApertura([](GuiaAlAbrir& g) {
+            g.entradas_enteras = false;
+        }) << false << true;
+        QTest::newRow("record unreadable") << CambioApertura([](GuiaAlAbrir& g) {
+            g.registro_legible = false;
+        }) << false << true;
+        QTest::newRow("plan not known") << CambioApertura([](GuiaAlAbrir& g) {
+            g.registro.plan_conocido = false;
+        }) << false << true;
+        QTest::newRow("saved before, current") << CambioApertura([](GuiaAlAbrir& g) {
+            g.hay_registro = g.registro_legible = false;
+            g.huella_plan ^= 1;
+        }) << true << false;
+        QTest::newRow("saved before, marked out of date") << CambioApertura([](GuiaAlAbrir& g) {
+            g.hay_registro = g.registro_legible = false;
+            g.marcada_desactualizada = true;
+        }) << false << true;
+        QTest::newRow("saved before, archive damaged") << CambioApertura([](GuiaAlAbrir& g) {
+            g.hay_registro = g.registro_legible = false;
+            g.archivo_danado = true;
+        }) << false << true;
+        QTest::newRow("damaged elsewhere, record whole") << CambioApertura([](GuiaAlAbrir& g) {
+            g.archivo_danado = true;
+        }) << true << false;
+        QTest::newRow("saved before, input lost") << CambioApertura([](GuiaAlAbrir& g) {
+            g.hay_registro = g.registro_legible = false;
+            g.entradas_enteras = false;
+        }) << false << true;
+    }
+    void alAbrir()
+    {
+        QFETCH(CambioApertura, cambio);
+        QFETCH(bool, vigente);
+        QFETCH(bool, perdida);
+        GuiaAlAbrir g = AperturaVigente();
+        cambio(g);
+        const VigenciaAlAbrir v = DecidirVigenciaAlAbrir(g);
+        QCOMPARE(v.base_perdida, perdida);
+        QCOMPARE(!v.base_perdida && v.huella_guia == g.huella_plan, vigente);
     }
 };
 

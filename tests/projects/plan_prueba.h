@@ -162,6 +162,21 @@ inline bool GrabarPlan(const QString& plantilla, const QString& destino, const O
     for (int i = 0; i <= 9; ++i)
         w->pasos[i] = true;
     if (o.guia) {
+        // A guide is built on the plan as an opening reads it (the coupling and the complement
+        // written above, the threshold the complement takes): the plan is saved and opened again.
+        if (!w->GrabarProyecto())
+            return FallaPlan("save before the guide");
+        {
+            RespondedorMensajes al_cerrar;
+            al_cerrar.responder(2);
+            w->accion_cerrar_proyecto->trigger();
+            RespondedorMensajes m;
+            m.responder(1, 3);
+            if (w->estado_aplicacion != 0 || !c.AbrirPorRecientes() || w->estado_aplicacion != 1)
+                return FallaPlan("opening before the guide");
+        }
+        for (int i = 0; i <= 9; ++i)
+            w->pasos[i] = true;
         if (o.modo == 2) {
             // The boundary the limits guide is built inside.
             w->ctd_marcas_guia = 3;

@@ -5,14 +5,21 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QLabel>
+#include <QPrintDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
+
+#include <functional>
 
 #include "plan_prueba.h"
 #include "views/volumen_textura.h"
 
 Q_DECLARE_METATYPE(OpcionesPlan)
+
+using AccionCopia = std::function<void(Copia&)>;
+Q_DECLARE_METATYPE(AccionCopia)
 
 namespace {
 
@@ -38,6 +45,46 @@ QStringList Cambiados(const QMap<QString, QByteArray>& a, const QMap<QString, QB
         if (a.value(n, "-") != b.value(n, "-") && !r.contains(n))
             r << n;
     return r;
+}
+
+// The report buttons enabled, as digits.
+QByteArray Reportes(const Window* w)
+{
+    QByteArray r;
+    for (const QPushButton* b : {w->boton_reporte_rotulado, w->boton_reporte_materiales, w->boton_reporte_etiquetas})
+        r += b && b->isEnabled() ? '1' : '0';
+    return r;
+}
+
+// The three print actions called directly: how many print dialogs they opened (each is closed).
+int DialogosDeImpresion(Window* w)
+{
+    int abiertos = 0;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        for (QWidget* v : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QPrintDialog*>(v); d && d->isVisible()) {
+                ++abiertos;
+                d->reject();
+            }
+    });
+    vigia.start(20);
+    w->GenerarReporteRotulado();
+    w->GenerarReporteOrdenMateriales();
+    w->GenerarReporteEtiquetas();
+    return abiertos;
+}
+
+// The first byte of record `nombre` changed in the archive, as a damaged disk would: the
+// closing record no longer matches and the record's reader fails on it.
+void DanarRegistro(Copia& c, const char* nombre)
+{
+    QByteArray bytes = LeerTodo(c.Archivo());
+    const QByteArray cabeza = QByteArray(1, '\0') + nombre + QByteArray(1, '\0');
+    const int i = bytes.indexOf(cabeza);
+    QVERIFY(i >= 0);
+    bytes[i + cabeza.size()] = '#';
+    QVERIFY(Grabar(c.Archivo(), bytes));
 }
 
 QPoint Fraccion(GLWidget* v, double fx, double fy)
@@ -132,6 +179,116 @@ private slots:
             QCOMPARE(w->estado_aplicacion, 0);
             QCOMPARE(Sha1(c.Archivo()), antes);
         }
+    }
+
+    // A prosthesis guide saved current, then something it stands on changed or lost while the
+    // project is closed: opened again, the guide is out of date (step 5 not ticked, the report
+    // buttons off and their actions refused) and says so. A guide setting set back to the value
+    // it was built with makes it current again; another STL or a lost record does not.
+    void guiaDelPlanQueAbre_data()
+    {
+        QTest::addColumn<AccionCopia>("abierto");    // done in the open project, closed with "No"
+        QTest::addColumn<AccionCopia>("cerrado");    // done to the closed project's files
+        QTest::addColumn<QByteArray>("marcados");    // steps 1..6 ticked once opened
+        QTest::addColumn<bool>("recuperable");       // the setting set back makes it current
+        const AccionCopia nada = [](Copia&) {};
+        const AccionCopia espacio_clip = [](Copia& c) {
+            Window* w = c.w;
+            w->espacio_buje_clip += 0.1f;
+            QVERIFY(w->GrabarValoresPreferencias());
+            w->RevisarVigenciaGuia();
+            QVERIFY(!w->GuiaVigente());
+            QVERIFY(w->proyecto_modificado);
+        };
+        QTest::newRow("nothing changed") << nada << nada << QByteArray("111110") << true;
+        QTest::newRow("pin clearance changed, closed without saving")
+            << espacio_clip << nada << QByteArray("111100") << true;
+        QTest::newRow("another STL beside the archive") << nada << AccionCopia([](Copia& c) {
+            const QString stl = c.carpeta + QStringLiteral("/guia_quirurgica.stl");
+            QByteArray bytes = LeerTodo(stl);
+            QVERIFY(bytes.size() > 100);
+            bytes[bytes.size() / 2] = bytes[bytes.size() / 2] == '1' ? '2' : '1';
+            QVERIFY(Grabar(stl, bytes));
+        }) << QByteArray("111100") << false;
+        QTest::newRow("no STL beside the archive") << nada << AccionCopia([](Copia& c) {
+            QVERIFY(QFile::remove(c.carpeta + QStringLiteral("/guia_quirurgica.stl")));
+        }) << QByteArray("111100") << false;
+        QTest::newRow("implants record damaged") << nada << AccionCopia([](Copia& c) {
+            DanarRegistro(c, "implantes.def");
+        }) << QByteArray("111000") << false;
+        QTest::newRow("pins record damaged") << nada << AccionCopia([](Copia& c) {
+            DanarRegistro(c, "clips.def");
+        }) << QByteArray("111000") << false;
+        // Read without fault, yet the archive no longer matches its closing record and no record
+        // can be singled out: nothing the guide stands on is proven whole.
+        QTest::newRow("complement's folder record altered") << nada << AccionCopia([](Copia& c) {
+            DanarRegistro(c, "ruta_protesis.txt");
+        }) << QByteArray("111100") << false;
+    }
+    void guiaDelPlanQueAbre()
+    {
+        QFETCH(AccionCopia, abierto);
+        QFETCH(AccionCopia, cerrado);
+        QFETCH(QByteArray, marcados);
+        QFETCH(bool, recuperable);
+        const QString carpeta = dir_.path() + QStringLiteral("/guia_protesis");
+        if (!QFile::exists(carpeta + QStringLiteral("/proyecto.dat"))) {
+            OpcionesPlan o;
+            o.modo = 1;
+            o.complemento = true;
+            QVERIFY(GrabarPlan(plantilla_, carpeta, o));
+        }
+        Copia c(carpeta);
+        Window* w = c.w;
+        const bool vigente = marcados == "111110";
+        float espacio = 0.0f;   // the pin clearance the guide was built with
+        {
+            RespondedorMensajes mensajes;
+            mensajes.responder(1, 3);
+            QVERIFY(c.AbrirPorRecientes());
+            QCOMPARE(w->estado_aplicacion, 1);
+            QVERIFY(w->GuiaVigente());
+            QCOMPARE(Reportes(w), QByteArray("111"));
+            espacio = w->espacio_buje_clip;
+            abierto(c);
+            if (QTest::currentTestFailed())
+                return;
+            // Out of date in the session: the buttons off and the actions refused.
+            if (!w->GuiaVigente()) {
+                QCOMPARE(Reportes(w), QByteArray("000"));
+                QCOMPARE(DialogosDeImpresion(w), 0);
+                QVERIFY(!w->pasos[10]);
+                QCOMPARE(w->etiqueta_estado->text(), w->textos[553]);
+            }
+            RespondedorMensajes al_cerrar;
+            al_cerrar.responder(2);
+            w->accion_cerrar_proyecto->trigger();
+            QCOMPARE(w->estado_aplicacion, 0);
+        }
+        cerrado(c);
+        if (QTest::currentTestFailed())
+            return;
+        RespondedorMensajes mensajes;
+        mensajes.responder(1, 3);
+        QVERIFY(c.AbrirPorRecientes());
+        QCOMPARE(w->estado_aplicacion, 1);
+        QVERIFY(w->guia_creada);
+        QCOMPARE(Marcados(w), marcados);
+        QCOMPARE(w->GuiaVigente(), vigente);
+        QCOMPARE(Reportes(w), QByteArray(vigente ? "111" : "000"));
+        QCOMPARE(w->icono_reporte_rotulado->isHidden(), !vigente);
+        if (vigente)
+            return;
+        QCOMPARE(w->etiqueta_estado->text(), w->textos[553]);
+        QCOMPARE(DialogosDeImpresion(w), 0);
+        QVERIFY(!w->pasos[10]);
+        // The pin clearance set back to what the guide was built with.
+        w->espacio_buje_clip = espacio;
+        QVERIFY(w->GrabarValoresPreferencias());
+        w->RevisarVigenciaGuia();
+        QCOMPARE(w->GuiaVigente(), recuperable);
+        QCOMPARE(Reportes(w), QByteArray(recuperable ? "111" : "000"));
+        QCOMPARE(Marcados(w), recuperable ? QByteArray("111110") : marcados);
     }
 
     // New project, the arch drawn with the arch tool, Close and "No": nothing of it is written,

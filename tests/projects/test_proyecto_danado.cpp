@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -459,14 +460,21 @@ private slots:
         const int corte = fraccion > 0.0 ? int(sano.size() * fraccion) : int(sano.lastIndexOf(kCierre)) - 1;
         QVERIFY(Grabar(c.Archivo(), sano.left(corte)));
 
-        // What went with the cut, in the archive's order.
+        // What went with the cut, in the archive's order. The guide's record is implied by
+        // nothing a project saved before it holds: its loss is told as the guide out of date.
         const QString cortado = CortadoEn(sano, corte);
         QStringList perdidos;
         for (const RegistroEn& r : registros)
             if (r.fin > corte && r.nombre != QStringLiteral("proyecto.fin") && !r.nombre.endsWith(QStringLiteral(".aju"))
-                && r.nombre != cortado)
+                && r.nombre != cortado && r.nombre != QStringLiteral("vigencia_guia.txt"))
                 perdidos << r.nombre;
-        auto perdido = [&](const char* n) { return cortado == QLatin1String(n) || perdidos.contains(QLatin1String(n)); };
+        const bool registro_guia_perdido = std::any_of(registros.begin(), registros.end(), [&](const RegistroEn& r) {
+            return r.nombre == QLatin1String("vigencia_guia.txt") && r.fin > corte;
+        });
+        auto perdido = [&](const char* n) {
+            return cortado == QLatin1String(n) || perdidos.contains(QLatin1String(n))
+                   || (registro_guia_perdido && QLatin1String(n) == QLatin1String("vigencia_guia.txt"));
+        };
         // Without the step flags nothing tells of the coupling's records: the message says all
         // after the cut is lost.
         if (perdido("BH.txt"))
@@ -512,9 +520,9 @@ private slots:
         const bool sin_acople = perdido("trt.txt") || perdido("trt_1.txt");
         QCOMPARE(texto.endsWith(Visto(w->textos[581])), sin_acople);
 
-        // The steps follow what was read: the arch and the nerves what could be read of them,
-        // the coupling and what stands on it not without its records. Of the record cut the
-        // message tells how many entries are shown, of how many when that is known.
+        // The views show what could be read; a step is ticked only on records read whole: the
+        // arch, the nerves, the coupling and what stands on it, the planned objects. Of the
+        // record cut the message tells how many entries are shown, of how many when that is known.
         auto entero = [&](const char* n) { return !perdido(n); };
         auto dibujados = [&](const char* n, int leidos, int total) {
             if (cortado != QLatin1String(n))
@@ -528,8 +536,8 @@ private slots:
         };
         QVERIFY(dibujados("poligonal.def", w->ctd_ptos, 5));
         QVERIFY(dibujados("nervios.def", w->glWidgetPrincipal->ctd_marcas_nervio[0], 3));
-        QCOMPARE(w->pasos[0], w->ctd_ptos > 0);
-        QCOMPARE(w->pasos[1], w->pasos[0] && w->glWidgetPrincipal->ctd_marcas_nervio[0] > 0);
+        QCOMPARE(w->pasos[0], entero("poligonal.def") && w->ctd_ptos > 0);
+        QCOMPARE(w->pasos[1], w->pasos[0] && entero("nervios.def") && w->glWidgetPrincipal->ctd_marcas_nervio[0] > 0);
         const bool acople = w->pasos[0] && entero("BH.txt") && !sin_acople;
         QCOMPARE(w->pasos[7], pasos_plan_[7] && acople);
         QCOMPARE(w->pasos[9], pasos_plan_[9] && acople);
@@ -537,7 +545,19 @@ private slots:
         QVERIFY(dibujados("implantes.def", w->ctd_implantes, 2));
         QVERIFY(dibujados("clips.def", w->ctd_clips, 1));
         QVERIFY(dibujados("medidas.def", w->ctd_mediciones, 1));
+        QCOMPARE(w->pasos[8], w->pasos[7] && entero("implantes.def") && entero("clips.def"));
         QCOMPARE(w->guia_creada, guia_plan_ && w->pasos[9]);
+        // The guide is current only with everything it was built from read whole, its own
+        // record included; out of date, step 5 is not ticked and the reports are off.
+        bool entradas = entero("vigencia_guia.txt");
+        for (const char* n : {"implantes.def", "clips.def", "trt.txt", "trt_1.txt", "BH.txt", "marcas_gq.txt",
+                              "poligonal.def", "calibracion.txt", "limites_protesis.txt", "planificacion.txt"})
+            entradas = entradas && entero(n);
+        if (w->guia_creada) {
+            QCOMPARE(w->GuiaVigente(), entradas);
+            QCOMPARE(!w->brillo_pasos[4]->isHidden(), entradas);
+            QCOMPARE(w->boton_reporte_rotulado->isEnabled(), entradas);
+        }
         // A lost axial cut: every view cuts the volume's middle, not below it.
         if (perdido("corte_axial.def"))
             for (GLWidget* v : w->vistas)

@@ -508,6 +508,7 @@ private slots:
             const QString tag = QLatin1String(idioma == 'E' ? "castellano " : "ingles ");
             QTest::newRow(qPrintable(tag + QStringLiteral("implante"))) << idioma << "boton_agregar_implante" << 524;
             QTest::newRow(qPrintable(tag + QStringLiteral("nervio derecho"))) << idioma << "boton_nervio_der" << 522;
+            QTest::newRow(qPrintable(tag + QStringLiteral("reporte"))) << idioma << "boton_reporte_rotulado" << 628;
         }
     }
     void ayuda_barra()

@@ -157,6 +157,8 @@ private slots:
                                      << "<i>Disponible después del paso 3.2: realice el acoplamiento.</i>";
         QTest::newRow("step 2 mark") << 'I' << "boton_paso2" << true
                                      << "<i>Available after step 1: define the panoramic arch.</i>";
+        QTest::newRow("report") << 'I' << "boton_reporte_materiales" << true
+                                << "<i>Available after step 4, while the surgical guide, if built, matches the plan.</i>";
     }
     void ayudaConRequisito()
     {
@@ -274,13 +276,12 @@ private slots:
         }
         QVERIFY(QTest::qWaitForWindowExposed(&ventana));
         // What acts when pressed: nothing without a project; with this one, its arch drawn
-        // (step 1 done), the arch, the nerves, the load, the notes and the reports. The step-3
-        // opener is hidden then.
+        // (step 1 done), the arch, the nerves, the load and the notes; the reports wait for the
+        // planned objects. The step-3 opener is hidden then.
         QCOMPARE(w->pasos[0], proyecto);
         QCOMPARE(w->boton_paso3->isHidden(), proyecto);
         const QStringList actuan = proyecto ? QStringList{"boton_paso1", "boton_nervio_der", "boton_nervio_izq",
-                                                          "boton_paso3_1", "boton_notas", "boton_reporte_rotulado",
-                                                          "boton_reporte_materiales", "boton_reporte_etiquetas"}
+                                                          "boton_paso3_1", "boton_notas"}
                                             : QStringList();
         const QStringList marcas = {"boton_paso2", "boton_paso4", "boton_paso5", "boton_paso6"};
         QStringList fallos;
@@ -457,6 +458,9 @@ private slots:
         QCOMPARE(!w->brillo_pasos[4]->isHidden(), guia && !desactualizada);
         QCOMPARE(!w->brillo_pasos[5]->isHidden(), !desactualizada);
         QCOMPARE(!w->icono_reporte_materiales->isHidden(), !desactualizada);
+        // A report button that looks off is off.
+        for (QPushButton* b : {w->boton_reporte_rotulado, w->boton_reporte_materiales, w->boton_reporte_etiquetas})
+            QCOMPARE(b->isEnabled(), !desactualizada);
         QVERIFY(w->boton_notas->icon().cacheKey() != sin_luz);
         // Without the arch every flag goes, whatever was set, and the toolbar returns to its start.
         w->pasos[0] = false;
