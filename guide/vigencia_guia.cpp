@@ -225,7 +225,9 @@ const QStringList& RegistrosEntradaGuia()
         QStringLiteral("implantes.def"),   QStringLiteral("clips.def"),     QStringLiteral("trt.txt"),
         QStringLiteral("trt_1.txt"),       QStringLiteral("BH.txt"),        QStringLiteral("calibracion.txt"),
         QStringLiteral("limites_protesis.txt"), QStringLiteral("marcas_gq.txt"), QStringLiteral("poligonal.def"),
-        QStringLiteral("planificacion.txt"), QString::fromLatin1(kRegistroVigenciaGuia)};
+        QStringLiteral("planificacion.txt"),
+        // The label the guide carries, stamped into its STL.
+        QStringLiteral("datos_guia_quirurgica.def"), QString::fromLatin1(kRegistroVigenciaGuia)};
     return registros;
 }
 

@@ -153,10 +153,11 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
         MostrarPasosEn(e, 3, 5, false);
     }
 
-    // Coupling computed (flag 7): implants and pins can be placed.
+    // Coupling computed (flag 7): implants and pins can be placed. Step 3 is done only then: a
+    // complement loaded without its coupling is not.
     const bool planificar = pasos[7];
     if (!planificar) {
-        Brillos(e, 4, 6, false);
+        Brillos(e, 3, 6, false);
         MostrarPasosEn(e, 3, 5, false);
         Limpiar(pasos, {8, 9, 11, 12});
     } else {

@@ -127,14 +127,7 @@ void TestGuiaFantoma::guia()
         }
     }
     double T[6][3], P[6][3];
-    if (modo_marcas == 1) {
-        std::vector<uint8_t> t = paciente_.voxeles, c = p.voxeles;
-        QVERIFY(RefinarMarcas(t.data(), paciente_.filas, paciente_.columnas, paciente_.rodajas, mt, 6, T));
-        QVERIFY(RefinarMarcas(c.data(), p.filas, p.columnas, p.rodajas, mp, 6, P));
-    } else {
-        MarcasReales(mt, 6, T);
-        MarcasReales(mp, 6, P);
-    }
+    QVERIFY(MarcasDeAcople(modo_marcas == 1, paciente_, p, mt, mp, T, P));
     int pareja[6] = {}, ctd = 0;
     EmparejarMarcas(P, 6, T, 6, pareja, &ctd);
     QVERIFY(ParejaBiunivoca(pareja, 6));

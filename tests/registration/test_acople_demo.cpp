@@ -215,14 +215,7 @@ void TestAcopleDemo::precision()
     // The registration as the main view runs it: refined or placed marks, pairing, the search,
     // its angles finished by least squares, the fit of those and its errors at the marks.
     double T[6][3], P[6][3];
-    if (modo == 1) {
-        std::vector<uint8_t> t = paciente_.voxeles, p = guia_.voxeles;
-        QVERIFY(RefinarMarcas(t.data(), paciente_.filas, paciente_.columnas, paciente_.rodajas, mt, 6, T));
-        QVERIFY(RefinarMarcas(p.data(), guia_.filas, guia_.columnas, guia_.rodajas, mp, 6, P));
-    } else {
-        MarcasReales(mt, 6, T);
-        MarcasReales(mp, 6, P);
-    }
+    QVERIFY(MarcasDeAcople(modo == 1, paciente_, guia_, mt, mp, T, P));
     const double mm = tamano_mm_;
     for (int k = 0; k < 6; ++k)
         std::printf("  mark %d: patient %.3f, complement %.3f mm from its bead's centre\n", k,

@@ -94,13 +94,13 @@ private slots:
             << "brillo 110000 avance 111000 | iconos " + kBase + " | habilitados " + kBotonesBase
                    + " | notas_visible notas_prendido";
         QTest::newRow("sin modo: el reporte sobrevive") << false << "1111101111111" << 2 << "1111100000100"
-            << "brillo 111011 avance 111000 | iconos " + kBase + " | habilitados " + kBotonesBase
+            << "brillo 110011 avance 111000 | iconos " + kBase + " | habilitados " + kBotonesBase
                    + " | notas_visible notas_prendido";
         QTest::newRow("sin marcas aceptadas") << false << "1111110111111" << 1 << "1111110000100"
-            << "brillo 111011 avance 111000 | iconos " + kBase + " paso3_2 | habilitados " + kBotonesBase
+            << "brillo 110011 avance 111000 | iconos " + kBase + " paso3_2 | habilitados " + kBotonesBase
                    + " paso3_2 | notas_visible notas_prendido";
         QTest::newRow("sin acoplamiento calculado") << true << "1111111010000" << 1 << "1111111000000"
-            << "brillo 111000 avance 111000 | iconos " + kBase + " paso3_2 | habilitados " + kBotonesBase
+            << "brillo 110000 avance 111000 | iconos " + kBase + " paso3_2 | habilitados " + kBotonesBase
                    + " paso3_2 | notas_visible notas_prendido";
         QTest::newRow("acoplado sin implantes") << false << "1111111100000" << 2 << "1111111100000"
             << "brillo 111000 avance 111100 | iconos " + kBase + " paso3_2 implante | habilitados " + kBotonesBase

@@ -244,4 +244,19 @@ inline MarcoVoxelMundo MarcoDeAcople(const TransformacionAcople& leido, const in
     return marco;
 }
 
+// The six marks of both volumes as the main view takes them: refined on the volumes by the
+// program (`refinar`), or kept where placed. False when a refinement fails.
+inline bool MarcasDeAcople(bool refinar, const Volumen& paciente, const Volumen& complemento, const int mt[6][3],
+                           const int mp[6][3], double T[6][3], double P[6][3])
+{
+    if (!refinar) {
+        MarcasReales(mt, 6, T);
+        MarcasReales(mp, 6, P);
+        return true;
+    }
+    std::vector<uint8_t> t = paciente.voxeles, c = complemento.voxeles;
+    return RefinarMarcas(t.data(), paciente.filas, paciente.columnas, paciente.rodajas, mt, 6, T) &&
+           RefinarMarcas(c.data(), complemento.filas, complemento.columnas, complemento.rodajas, mp, 6, P);
+}
+
 } // namespace fantoma_demo
