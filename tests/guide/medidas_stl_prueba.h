@@ -210,7 +210,8 @@ struct MedidaTaladro
     double mediana = 0;      // median radius of the vertices facing the axis
 };
 
-inline MedidaTaladro MedirTaladro(const SuperficieGuia& s, const Taladro& t)
+// Each vertex's normal: the sum of its triangles' normals, weighted by their area.
+inline std::vector<std::array<double, 3>> NormalesVertices(const SuperficieGuia& s)
 {
     std::vector<std::array<double, 3>> normales(s.vertices.size(), {0, 0, 0});
     for (const auto& tri : s.triangulos) {
@@ -221,6 +222,12 @@ inline MedidaTaladro MedirTaladro(const SuperficieGuia& s, const Taladro& t)
             for (int e = 0; e < 3; ++e)
                 normales[size_t(v)][size_t(e)] += nn[e];
     }
+    return normales;
+}
+
+inline MedidaTaladro MedirTaladro(const SuperficieGuia& s, const Taladro& t)
+{
+    const std::vector<std::array<double, 3>> normales = NormalesVertices(s);
     MedidaTaladro m;
     std::vector<double> radios;
     for (size_t v = 0; v < s.vertices.size(); ++v) {

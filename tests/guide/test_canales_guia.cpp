@@ -123,15 +123,7 @@ void Planificar(const Colocacion& c, int modo, Plan& p)
 // many of them lie within 0.05 voxel of the cylinder.
 void Pared(const SuperficieGuia& s, const std::vector<CanalGuia>& canales, int& en_pared, int& sobre)
 {
-    std::vector<std::array<double, 3>> normales(s.vertices.size(), {0, 0, 0});
-    for (const auto& t : s.triangulos) {
-        const auto &a = s.vertices[size_t(t[0])], &b = s.vertices[size_t(t[1])], &c = s.vertices[size_t(t[2])];
-        const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, w[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-        const double n[3] = {u[1] * w[2] - u[2] * w[1], u[2] * w[0] - u[0] * w[2], u[0] * w[1] - u[1] * w[0]};
-        for (int32_t v : t)
-            for (int e = 0; e < 3; ++e)
-                normales[size_t(v)][size_t(e)] += n[e];
-    }
+    const std::vector<std::array<double, 3>> normales = NormalesVertices(s);
     en_pared = sobre = 0;
     for (const CanalGuia& c : canales) {
         const double A[3] = {c.a[2], c.a[1], c.a[0]}, B[3] = {c.b[2], c.b[1], c.b[0]};
