@@ -61,6 +61,30 @@ struct Copia
     }
 };
 
+// The records of an archive's bytes in order: name, where its content begins and where it ends.
+struct RegistroEn
+{
+    QString nombre;
+    int inicio = 0;
+    int fin = 0;
+};
+inline QVector<RegistroEn> RegistrosEn(const QByteArray& bytes)
+{
+    QVector<RegistroEn> r;
+    int i = bytes.indexOf('\0');
+    while (i >= 0 && i < bytes.size()) {
+        const int fin_nombre = bytes.indexOf('\0', i + 1);
+        if (fin_nombre < 0)
+            break;
+        int siguiente = bytes.indexOf('\0', fin_nombre + 1);
+        if (siguiente < 0)
+            siguiente = bytes.size();
+        r.append({QString::fromUtf8(bytes.mid(i + 1, fin_nombre - i - 1)), fin_nombre + 1, siguiente});
+        i = siguiente;
+    }
+    return r;
+}
+
 // What a walk-like plan holds. By default: the arch, a nerve, the coupling in mode `modo` (the
 // complement's folder and frame, its marks, the transforms), two implants, a pin, a measurement
 // and the guide, built and current. The complement's volume is put beside the archive when

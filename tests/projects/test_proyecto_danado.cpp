@@ -93,27 +93,6 @@ QString CortadoEn(const QByteArray& bytes, int corte)
     return QString::fromUtf8(bytes.mid(inicio + 1, corte - inicio - 1)) + QChar(0x2026);
 }
 
-// The records of an archive in order, and where each ends.
-struct RegistroEn
-{
-    QString nombre;
-    int fin = 0;
-};
-QVector<RegistroEn> RegistrosEn(const QByteArray& bytes)
-{
-    QVector<RegistroEn> r;
-    int i = bytes.indexOf('\0');
-    while (i >= 0 && i < bytes.size()) {
-        const int fin_nombre = bytes.indexOf('\0', i + 1);
-        int siguiente = bytes.indexOf('\0', fin_nombre + 1);
-        if (siguiente < 0)
-            siguiente = bytes.size();
-        r.append({QString::fromUtf8(bytes.mid(i + 1, fin_nombre - i - 1)), siguiente});
-        i = siguiente;
-    }
-    return r;
-}
-
 } // namespace
 Q_DECLARE_METATYPE(Dano)
 Q_DECLARE_METATYPE(DanoArchivo)

@@ -20,30 +20,6 @@ namespace {
 
 enum class Dano { Ninguno, Preferencia, Corte, Byte };
 
-// The records of an archive in order: name, and where its content begins and ends.
-struct Registro
-{
-    QString nombre;
-    int inicio = 0;
-    int fin = 0;
-};
-QVector<Registro> Registros(const QByteArray& bytes)
-{
-    QVector<Registro> r;
-    int i = bytes.indexOf('\0');
-    while (i >= 0 && i < bytes.size()) {
-        const int fin_nombre = bytes.indexOf('\0', i + 1);
-        if (fin_nombre < 0)
-            break;
-        int siguiente = bytes.indexOf('\0', fin_nombre + 1);
-        if (siguiente < 0)
-            siguiente = bytes.size();
-        r.append({QString::fromUtf8(bytes.mid(i + 1, fin_nombre - i - 1)), fin_nombre + 1, siguiente});
-        i = siguiente;
-    }
-    return r;
-}
-
 // What the window shows of the plan.
 struct Vista
 {
@@ -187,7 +163,7 @@ private slots:
         case Dano::Byte: {
             QByteArray b = sano;
             int donde = -1;
-            for (const Registro& r : Registros(sano))
+            for (const RegistroEn& r : RegistrosEn(sano))
                 if (r.nombre == registro && r.fin > r.inicio)
                     donde = r.inicio + (r.fin - r.inicio) / 2;
             if (donde < 0)

@@ -68,6 +68,7 @@ public:
         if (e->type() == QEvent::Show)
             ++mostrados;
         else if (retraso_ms > 0 && (e->type() == QEvent::PaletteChange || e->type() == QEvent::StyleChange))
+            // A stall, not a wait: it makes the start-up as slow as a loaded machine's.
             QThread::msleep(static_cast<unsigned long>(retraso_ms));
         return false;
     }

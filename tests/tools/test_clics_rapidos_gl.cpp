@@ -111,6 +111,8 @@ void Clicar(ClicsPorVentana& clics, GLWidget* v, const QVector<QPoint>& puntos, 
         std::thread mano([&] {
             qint64 anterior = 0;
             for (const QPoint& p : puntos) {
+                // The pause paces the clicks as a hand does, whatever the window is doing; the
+                // test waits on the clicks processed, never on this time.
                 std::this_thread::sleep_for(std::chrono::milliseconds(ms));
                 const qint64 ahora = reloj.elapsed();
                 const int desde_el_anterior = int(ahora - anterior);
