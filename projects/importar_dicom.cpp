@@ -115,7 +115,7 @@ QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<A
     QStringList lista;
     for (const QString& nombre : nombres) {
         QFile archivo(dir.filePath(nombre));
-        const bool abierto = archivo.open(QIODevice::ReadOnly);
+        const bool abierto = archivo.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
         const QByteArray inicio = abierto ? archivo.read(132) : QByteArray();
         const bool dicm = TieneMarcaDicm(reinterpret_cast<const uint8_t*>(inicio.constData()), inicio.size());
         if (!dicm) {
@@ -758,35 +758,40 @@ private:
     bool creado_[2] = {false, false};
 };
 
-// Writes the slices' bytes to the volume file in a thread of its own: the file system's copy
-// runs beside the library's decoding of the next slices. A few buffers of bytes go round
-// between the two.
+// Converts the slices' words to bytes and writes them to the volume file in a thread of its
+// own: that work runs beside the library's decoding of the next slices. At most a few slices'
+// words wait between the two.
 class EscritorRodajas
 {
 public:
     EscritorRodajas(int fd, size_t por_rodaja)
         : fd_(fd)
         , por_rodaja_(por_rodaja)
+        , bytes_(por_rodaja)
     {
-        for (auto& r : ranuras_)
-            r.resize(por_rodaja);
         hilo_ = std::thread([this] { Trabajar(); });
     }
     ~EscritorRodajas() { Terminar(true); }
 
-    // The buffer for the next slice's bytes, once one is free; null when the writing failed.
-    uint8_t* Libre()
+    // Hands over the next slice's words, once there is room for them; false when the writing
+    // failed (the words are then dropped).
+    bool Entregar(BloqueMuestras muestras, const FormatoMuestras& formato)
     {
         std::unique_lock<std::mutex> l(m_);
         cambio_.wait(l, [&] { return error_ != 0 || entregadas_ - escritas_ < kRanuras; });
-        return error_ != 0 ? nullptr : ranuras_[entregadas_ % kRanuras].data();
-    }
-    // The buffer Libre() gave is filled.
-    void Entregar()
-    {
-        std::lock_guard<std::mutex> l(m_);
+        if (error_ != 0)
+            return false;
+        Ranura& r = ranuras_[entregadas_ % kRanuras];
+        r.muestras = std::move(muestras);
+        r.formato = formato;
         ++entregadas_;
         cambio_.notify_all();
+        return true;
+    }
+    bool Fallido()
+    {
+        std::lock_guard<std::mutex> l(m_);
+        return error_ != 0;
     }
     // Waits for every slice handed over to be written (`abandonar`: for none more); the errno
     // of the write that failed, else 0.
@@ -805,17 +810,29 @@ public:
 
 private:
     static constexpr int kRanuras = 3;
+    struct Ranura
+    {
+        BloqueMuestras muestras;
+        FormatoMuestras formato;
+    };
 
     void Trabajar()
     {
+        std::unique_ptr<ConversionBytes> conversion;
         for (;;) {
             std::unique_lock<std::mutex> l(m_);
             cambio_.wait(l, [&] { return abandonar_ || fin_ || escritas_ < entregadas_; });
             if (abandonar_ || escritas_ == entregadas_)
                 return;
-            const uint8_t* bytes = ranuras_[escritas_ % kRanuras].data();
+            Ranura& r = ranuras_[escritas_ % kRanuras];
+            BloqueMuestras muestras = std::move(r.muestras);
+            const FormatoMuestras formato = r.formato;
             l.unlock();
-            const bool escrita = EscribirTodo(fd_, bytes, por_rodaja_);
+            if (!conversion || formato != conversion->Formato())
+                conversion = std::make_unique<ConversionBytes>(formato);
+            conversion->Convertir(reinterpret_cast<const uint16_t*>(muestras.get()), por_rodaja_, bytes_.data());
+            muestras.reset();
+            const bool escrita = EscribirTodo(fd_, bytes_.data(), por_rodaja_);
             const int error = escrita ? 0 : errno;
             l.lock();
             if (!escrita) {
@@ -830,13 +847,29 @@ private:
 
     const int fd_;
     const size_t por_rodaja_;
-    std::vector<uint8_t> ranuras_[kRanuras];
+    std::vector<uint8_t> bytes_;
+    Ranura ranuras_[kRanuras];
     std::mutex m_;
     std::condition_variable cambio_;
     int entregadas_ = 0, escritas_ = 0;
     bool fin_ = false, abandonar_ = false;
     int error_ = 0;
     std::thread hilo_;
+};
+
+// The files the reader is told it will be asked for, for as long as the import reads them.
+class Anticipo
+{
+public:
+    Anticipo(LectorDicom& lector, const QStringList& rutas)
+        : lector_(lector)
+    {
+        lector_.Anticipar(rutas);
+    }
+    ~Anticipo() { lector_.Anticipar(QStringList()); }
+
+private:
+    LectorDicom& lector_;
 };
 
 } // namespace
@@ -881,19 +914,21 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
     ParVolumen par(destino);
     bool fallido = !par.Crear();
     if (!fallido) {
-        const size_t por_rodaja = size_t(filas) * size_t(columnas);
-        EscritorRodajas escritor(par.FdVolumen(), por_rodaja);
-        std::unique_ptr<ConversionBytes> conversion;
+        QStringList rutas;
+        rutas.reserve(lista.size());
+        for (const QString& nombre : lista)
+            rutas << dir.filePath(nombre);
+        const Anticipo anticipo(lector, rutas);
+        EscritorRodajas escritor(par.FdVolumen(), size_t(filas) * size_t(columnas));
         // A slice that cannot be read stops the writing, but every other slice is still tried
         // so that all those that cannot be read are named at once.
         for (int i = 0; i < lista.size() && !r.cancelado; ++i) {
             progreso.Avanzar(2 * i + 1);
-            uint8_t* bytes = escritor.Libre();
-            if (!bytes)
+            if (escritor.Fallido())
                 break;
             FormatoMuestras formato;
             FalloDicom fallo = FalloDicom::Ninguno;
-            BloqueMuestras muestras = lector.TomarPixeles(dir.filePath(lista[i]), filas, columnas, &formato, &fallo);
+            BloqueMuestras muestras = lector.TomarPixeles(rutas[i], filas, columnas, &formato, &fallo);
             if (!muestras) {
                 if (r.serie.danados.isEmpty()) {
                     r.archivo = lista[i];
@@ -901,13 +936,8 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
                 }
                 r.serie.danados.append({lista[i], fallo, QByteArray()});
                 fallido = true;
-            } else if (!fallido) {
-                // Converted while the reader's words are still in the cache, and freed at once.
-                if (!conversion || formato != conversion->Formato())
-                    conversion = std::make_unique<ConversionBytes>(formato);
-                conversion->Convertir(reinterpret_cast<const uint16_t*>(muestras.get()), por_rodaja, bytes);
-                muestras.reset();
-                escritor.Entregar();
+            } else if (!fallido && !escritor.Entregar(std::move(muestras), formato)) {
+                break;
             }
             if (progreso.Cancelado()) {
                 r.cancelado = true;

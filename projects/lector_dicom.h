@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -69,6 +70,10 @@ public:
             muestras.reset();
         return muestras;
     }
+
+    // The files TomarPixeles will be asked for next, in this order: the reader may start work
+    // on them ahead. An empty list ends that.
+    virtual void Anticipar(const QStringList& rutas) { (void)rutas; }
 
     // Fills `geometria` with where the slice of `ruta` lies and its series. False when the
     // file's header cannot be read; `fallo` says why. This reader knows none: the series

@@ -5,8 +5,13 @@
 
 #include <cfloat>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "projects/tomografia.h"
 
@@ -230,14 +235,30 @@ void LeerCabeceraDICOM(const QString& ruta, tomografia* registro, int* error, Fa
 
 namespace {
 
+// The structural check of one file.
+struct Chequeo
+{
+    FalloDicom fallo = FalloDicom::Ninguno;
+    InfoDicom info;
+};
+
+Chequeo Chequear(const QString& ruta)
+{
+    Chequeo c;
+    c.fallo = VerificarArchivoDicom(ruta, &c.info);
+    return c;
+}
+
 // The stored words of one file: 16-bit ones in the library's own block, 8-bit ones widened
-// into a new one. Null with `*error` 1 when the file cannot be read.
+// into a new one. Null with `*error` 1 when the file cannot be read. `hecho`: the file's check,
+// when it was run just before; else it is run here.
 BloqueMuestras TomarMuestras(const QString& ruta, int filas, int columnas, int* error, FormatoMuestras* formato,
-                             FalloDicom* fallo)
+                             FalloDicom* fallo, const Chequeo* hecho = nullptr)
 {
     *error = 0;
-    InfoDicom info;
-    const FalloDicom chequeo = VerificarArchivoDicom(ruta, &info);
+    const Chequeo chequeado = hecho ? *hecho : Chequear(ruta);
+    const InfoDicom& info = chequeado.info;
+    const FalloDicom chequeo = chequeado.fallo;
     if (chequeo != FalloDicom::Ninguno) {
         *error = 1;
         if (fallo)
@@ -333,11 +354,92 @@ bool LectorPapyrus::LeerPixeles(const QString& ruta, int filas, int columnas, in
     return LeerMuestras(ruta, filas, columnas, muestras, &error, formato, fallo);
 }
 
+// Checks the files anticipated in order, at most kAdelanto ahead of the one taken, so that a
+// file is checked shortly before the library opens it.
+class LectorPapyrus::Chequeos
+{
+public:
+    explicit Chequeos(const QStringList& rutas)
+        : rutas_(rutas)
+        , hechos_(size_t(rutas.size()))
+    {
+        hilo_ = std::thread([this] { Trabajar(); });
+    }
+    ~Chequeos()
+    {
+        {
+            std::lock_guard<std::mutex> l(m_);
+            fin_ = true;
+            cambio_.notify_all();
+        }
+        hilo_.join();
+    }
+
+    // The check of `ruta` when it is the next file anticipated, once done; false otherwise.
+    bool Tomar(const QString& ruta, Chequeo* chequeo)
+    {
+        std::unique_lock<std::mutex> l(m_);
+        if (tomados_ >= rutas_.size() || rutas_[tomados_] != ruta)
+            return false;
+        cambio_.wait(l, [&] { return hechos_listos_ > tomados_; });
+        *chequeo = hechos_[size_t(tomados_)];
+        ++tomados_;
+        cambio_.notify_all();
+        return true;
+    }
+
+private:
+    static constexpr int kAdelanto = 3;
+
+    void Trabajar()
+    {
+        for (int i = 0; i < rutas_.size(); ++i) {
+            {
+                std::unique_lock<std::mutex> l(m_);
+                cambio_.wait(l, [&] { return fin_ || i - tomados_ < kAdelanto; });
+                if (fin_)
+                    return;
+            }
+            const Chequeo c = Chequear(rutas_[i]);
+            std::lock_guard<std::mutex> l(m_);
+            hechos_[size_t(i)] = c;
+            hechos_listos_ = i + 1;
+            cambio_.notify_all();
+        }
+    }
+
+    const QStringList rutas_;
+    std::vector<Chequeo> hechos_;
+    std::mutex m_;
+    std::condition_variable cambio_;
+    int hechos_listos_ = 0, tomados_ = 0;
+    bool fin_ = false;
+    std::thread hilo_;
+};
+
+LectorPapyrus::LectorPapyrus() = default;
+LectorPapyrus::~LectorPapyrus() = default;
+
+void LectorPapyrus::Anticipar(const QStringList& rutas)
+{
+    chequeos_.reset();
+    if (rutas.isEmpty())
+        return;
+    // Without a thread every file is checked when it is read.
+    try {
+        chequeos_ = std::make_unique<Chequeos>(rutas);
+    } catch (const std::system_error&) {
+        chequeos_.reset();
+    }
+}
+
 BloqueMuestras LectorPapyrus::TomarPixeles(const QString& ruta, int filas, int columnas, FormatoMuestras* formato,
                                            FalloDicom* fallo)
 {
     int error = 0;
-    return TomarMuestras(ruta, filas, columnas, &error, formato, fallo);
+    Chequeo hecho;
+    const bool anticipado = chequeos_ && chequeos_->Tomar(ruta, &hecho);
+    return TomarMuestras(ruta, filas, columnas, &error, formato, fallo, anticipado ? &hecho : nullptr);
 }
 
 bool LectorPapyrus::LeerGeometria(const QString& ruta, GeometriaDicom* geometria, FalloDicom* fallo)

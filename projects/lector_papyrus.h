@@ -27,10 +27,19 @@ bool DecodificarConLibreria(const QString& ruta);
 class LectorPapyrus : public LectorDicom
 {
 public:
+    LectorPapyrus();
+    ~LectorPapyrus() override;
     bool LeerCabecera(const QString& ruta, tomografia* registro, FalloDicom* fallo) override;
     bool LeerPixeles(const QString& ruta, int filas, int columnas, int16_t* muestras, FormatoMuestras* formato,
                      FalloDicom* fallo) override;
     BloqueMuestras TomarPixeles(const QString& ruta, int filas, int columnas, FormatoMuestras* formato,
                                 FalloDicom* fallo) override;
     bool LeerGeometria(const QString& ruta, GeometriaDicom* geometria, FalloDicom* fallo) override;
+    // The structural checks of the files anticipated run a few files ahead, in a thread of
+    // their own, while the library decodes.
+    void Anticipar(const QStringList& rutas) override;
+
+private:
+    class Chequeos;
+    std::unique_ptr<Chequeos> chequeos_;
 };

@@ -1,6 +1,7 @@
 // Benchmark: import of a generated 512 x 512 x 300 series beside the plain read of the same
 // files' bytes and beside the DICOM library's own open and decode of them alone. Each is
-// timed three times, the best kept; fails only when the import or the library fails.
+// timed twelve times in turn, the best kept, so that a busy moment of the machine weighs on
+// neither alone; fails only when the import or the library fails.
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -55,7 +56,7 @@ private slots:
         qint64 bytes = 0, ms_lectura = -1, ms_libreria = -1, ms_importacion = -1;
         const auto mejor = [](qint64& ms, qint64 medido) { ms = ms < 0 ? medido : qMin(ms, medido); };
         QElapsedTimer reloj;
-        for (int vez = 0; vez < 3; ++vez) {
+        for (int vez = 0; vez < 12; ++vez) {
             reloj.start();
             bytes = LeerCarpeta(carpeta);
             mejor(ms_lectura, reloj.elapsed());

@@ -1260,6 +1260,43 @@ private slots:
         QCOMPARE(fallo, FalloDicom::NoSeLee);
     }
 
+    // Checks run ahead for the files anticipated: each file read gets its own check, in or out
+    // of the order told, and a damaged one among them is refused for its own fault.
+    void lector_anticipado()
+    {
+        QTemporaryDir dir;
+        QStringList rutas;
+        for (int k = 0; k < 5; ++k) {
+            rutas << dir.path() + QStringLiteral("/IM%1").arg(k + 1);
+            QVERIFY(EscribirDicom(rutas.last(), Serie(8, 6), k, Rampa(8, 6, k).data()));
+        }
+        QVERIFY(Grabar(rutas[2], LeerTodo(rutas[2]).chopped(10)));
+        FalloDicom esperado = FalloDicom::Ninguno;
+        {
+            InfoDicom info;
+            esperado = VerificarArchivoDicom(rutas[2], &info);
+            QVERIFY(esperado != FalloDicom::Ninguno);
+        }
+        const auto leer = [&](LectorPapyrus& lector, int k) {
+            FormatoMuestras formato;
+            FalloDicom fallo = FalloDicom::Ninguno;
+            const BloqueMuestras m = lector.TomarPixeles(rutas[k], 8, 6, &formato, &fallo);
+            if (k == 2)
+                return !m && fallo == esperado;
+            const std::vector<int16_t> r = Rampa(8, 6, k);
+            return m && fallo == FalloDicom::Ninguno && std::equal(r.begin(), r.end(), m.get());
+        };
+        const QVector<QVector<int>> ordenes = {{0, 1, 2, 3, 4}, {4, 0, 1, 2, 3}, {0, 2, 1, 3}, {1}};
+        for (const QVector<int>& orden : ordenes) {
+            LectorPapyrus lector;
+            lector.Anticipar(rutas);
+            for (int k : orden)
+                QVERIFY2(leer(lector, k), qPrintable(rutas[k]));
+            lector.Anticipar(QStringList());
+            QVERIFY(leer(lector, 2) && leer(lector, 3));
+        }
+    }
+
     // Files refused before the library sees them: alone (result 1, nothing written) and as
     // the second slice of a good one (result 3): a header that cannot be read stops the
     // import before anything is written, damaged pixel data after the good slice (one slice
