@@ -15,12 +15,13 @@ namespace {
 constexpr int kLineasFicha = 25;
 constexpr float kVoxelPorDefecto = 0.25f;
 
-float TamanoVoxel(const QString& linea)
+// Sizes divide later computations: anything but a positive number takes the default.
+float TamanoVoxel(const QString& linea, bool* supuesto)
 {
     bool ok = false;
     const float v = linea.trimmed().toFloat(&ok);
-    // Sizes divide later computations: anything but a positive number takes the default.
-    return ok && std::isfinite(v) && v > 0.0f ? v : kVoxelPorDefecto;
+    *supuesto = !(ok && std::isfinite(v) && v > 0.0f);
+    return *supuesto ? kVoxelPorDefecto : v;
 }
 
 // Characters 7-10, 4-5 and 1-2 of a dd/MM/yyyy date: yyyyMMdd.
@@ -98,8 +99,15 @@ FichaLeida LeerFicha(const QByteArray& texto)
     f.hora = QTime::fromString(l[20], Qt::TextDate);
     if (!FechaConBarras(l[21]).isEmpty())
         f.fecha = l[21];
-    for (int i = 0; i < 3; ++i)
-        f.tamano_voxel[i] = TamanoVoxel(l[22 + i]);
+    bool supuesto = false;
+    for (int i = 0; i < 3; ++i) {
+        bool este = false;
+        f.tamano_voxel[i] = TamanoVoxel(l[22 + i], &este);
+        supuesto = supuesto || este;
+    }
+    if (supuesto)
+        for (int i = 0; i < 3; ++i)
+            f.voxel_supuesto << l[22 + i].trimmed();
     return f;
 }
 

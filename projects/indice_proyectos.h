@@ -20,6 +20,8 @@ struct FichaLeida {
     QTime hora;                // line 21, "HH:mm:ss"
     QString fecha;             // line 22 "dd.MM.yyyy" as saved; empty when not such a date
     float tamano_voxel[3] = {}; // lines 23 to 25; a line that is not a positive number gives 0.25
+    // Lines 23 to 25 as stored, trimmed, when one of them gave 0.25 that way; else empty.
+    QStringList voxel_supuesto;
 };
 // Lines beyond the end of the text read as empty; blanks around a line are kept.
 FichaLeida LeerFicha(const QByteArray& texto);

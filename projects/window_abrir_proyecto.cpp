@@ -39,6 +39,7 @@ void TomarFicha(Window* w, const FichaLeida& ficha)
     w->fecha_proyecto = ficha.fecha;
     for (int i = 0; i < 3; ++i)
         w->tamano_voxel[i] = ficha.tamano_voxel[i];
+    w->tamano_voxel_supuesto = ficha.voxel_supuesto;
 }
 
 QString RutaFicha(const Window* w)
@@ -90,9 +91,18 @@ void Window::AbrirProyectoElegido()
     // Every record read: whether the guide is current for this plan.
     VigenciaGuiaAlAbrir();
     AvisarArchivoDanado();
-    // A project made before volumes had cubic voxels opens as it always did, with a warning.
-    if (!VoxelesCubicos(tamano_voxel))
+    // A voxel size the record does not give is named, with the size taken in its place. A
+    // project made before volumes had cubic voxels opens as it always did, with a warning.
+    if (!tamano_voxel_supuesto.isEmpty()) {
+        QStringList guardados;
+        for (const QString& t : tamano_voxel_supuesto)
+            guardados << QLatin1Char('"') + t + QLatin1Char('"');
+        const QString lista = guardados.join(QStringLiteral(" / "));
+        EscribirLog(("Tamano de voxel ilegible en la ficha: " + lista.toUtf8()).constData());
+        MostrarMensaje(textos[637], textos[638].arg(lista));
+    } else if (!VoxelesCubicos(tamano_voxel)) {
         MostrarMensaje(textos[484], textos[485]);
+    }
 }
 
 bool Window::leer_Proyecto()

@@ -704,6 +704,7 @@ public:
     // Volume geometry and light of the open project.
     float tamano_voxel[3] = {1.0f, 1.0f, 1.0f};   // mm per voxel: rows, columns, slices
     float tamano_voxel_mm = 1.0f;                 // along the largest axis
+    QStringList tamano_voxel_supuesto;            // the record's sizes as stored, when one was no size
     float angulos_imagenes[3] = {};               // framing angles of the area-of-interest views
     float angulo_luz = 0.0f;                      // radians
     // --- registration: marking volumes and prosthesis crop (registration/window_volumenes.cpp) ---

@@ -158,6 +158,38 @@ private slots:
         QCOMPARE(LeerTodo(a.datos + QStringLiteral("/busproyectos.txt")), a.w->textos[117].toLocal8Bit() + '\n');
     }
 
+    // A voxel size the record does not give is named on opening with the size taken for it,
+    // in place of the warning of unequal sizes, even when the sizes taken are all equal.
+    void tamanoVoxelIlegible_data()
+    {
+        QTest::addColumn<QByteArray>("x");
+        QTest::addColumn<QByteArray>("y");
+        QTest::addColumn<QByteArray>("z");
+        QTest::addColumn<QString>("nombrados");
+        QTest::newRow("todos 0") << QByteArray("0") << QByteArray("0") << QByteArray("0") << R"("0" / "0" / "0")";
+        QTest::newRow("letras y vacio") << QByteArray("0.5") << QByteArray("x") << QByteArray("")
+                                        << R"("0.5" / "x" / "")";
+        QTest::newRow("negativo") << QByteArray("0.25") << QByteArray("0.25") << QByteArray("-0.25")
+                                  << R"("0.25" / "0.25" / "-0.25")";
+    }
+    void tamanoVoxelIlegible()
+    {
+        QFETCH(QByteArray, x);
+        QFETCH(QByteArray, y);
+        QFETCH(QByteArray, z);
+        QFETCH(QString, nombrados);
+        Apertura a;
+        a.Proyecto(proyecto_, QStringLiteral("17"), {{23, x}, {24, y}, {25, z}});
+        RespondedorMensajes mensajes;
+        mensajes.responder(1);
+        a.w->accion_abrir_proyecto->trigger();
+        QCOMPARE(a.w->estado_aplicacion, 1);
+        QCOMPARE(mensajes.mostrados, 1);
+        QCOMPARE(mensajes.titulos.value(0), a.w->textos[637].simplified());
+        QCOMPARE(mensajes.textos.value(0), a.w->textos[638].arg(nombrados).simplified());
+        QCOMPARE(a.w->tamano_voxel[2], z.toFloat() > 0.0f ? z.toFloat() : 0.25f);
+    }
+
     // The title shows the record's date as saved and its time with two-digit minutes.
     void tituloConFechaYHoraGuardadas()
     {
@@ -176,7 +208,7 @@ private slots:
     {
         Apertura a;
         a.Proyecto(proyecto_, QStringLiteral("17"),
-                   {{6, "DR PEREZ"}, {21, "09:10:05"}, {22, "05.03.2019"}, {23, "0.5"}, {24, "x"}, {25, ""}});
+                   {{6, "DR PEREZ"}, {21, "09:10:05"}, {22, "05.03.2019"}, {23, "0.5"}, {24, "0.25"}, {25, "0.25"}});
         Window* w = a.w;
         RespondedorMensajes mensajes;
         mensajes.responder(1);

@@ -92,15 +92,21 @@ private slots:
         QTest::addColumn<float>("x");
         QTest::addColumn<float>("y");
         QTest::addColumn<float>("z");
+        QTest::addColumn<QStringList>("supuesto"); // the lines as stored, when one gave 0.25
+        const QStringList ninguno;
 
-        QTest::newRow("25 lines") << Ficha({{23, "0.3"}, {24, "0.4"}, {25, "1.5"}}) << 0.3f << 0.4f << 1.5f;
-        QTest::newRow("22 lines") << Ficha({}, 22) << 0.25f << 0.25f << 0.25f;
-        QTest::newRow("empty record") << QByteArray() << 0.25f << 0.25f << 0.25f;
-        QTest::newRow("letters") << Ficha({{23, "abc"}, {24, "0.4"}, {25, "mm"}}) << 0.25f << 0.4f << 0.25f;
-        QTest::newRow("zero and negative") << Ficha({{23, "0"}, {24, "-0.3"}, {25, "0.000"}}) << 0.25f << 0.25f << 0.25f;
-        QTest::newRow("not finite") << Ficha({{23, "nan"}, {24, "inf"}, {25, "1e40"}}) << 0.25f << 0.25f << 0.25f;
+        QTest::newRow("25 lines") << Ficha({{23, "0.3"}, {24, "0.4"}, {25, "1.5"}}) << 0.3f << 0.4f << 1.5f << ninguno;
+        QTest::newRow("22 lines") << Ficha({}, 22) << 0.25f << 0.25f << 0.25f << QStringList{"", "", ""};
+        QTest::newRow("empty record") << QByteArray() << 0.25f << 0.25f << 0.25f << QStringList{"", "", ""};
+        QTest::newRow("letters") << Ficha({{23, "abc"}, {24, "0.4"}, {25, "mm"}}) << 0.25f << 0.4f << 0.25f
+                                 << QStringList{"abc", "0.4", "mm"};
+        QTest::newRow("zero and negative") << Ficha({{23, "0"}, {24, "-0.3"}, {25, "0.000"}}) << 0.25f << 0.25f
+                                           << 0.25f << QStringList{"0", "-0.3", "0.000"};
+        QTest::newRow("not finite") << Ficha({{23, "nan"}, {24, "inf"}, {25, "1e40"}}) << 0.25f << 0.25f << 0.25f
+                                    << QStringList{"nan", "inf", "1e40"};
         QTest::newRow("blanks, CR LF, decimal comma")
-            << QByteArray(Ficha({}, 22) + " 0.5 \r\n0,5\r\n0.2") << 0.5f << 0.25f << 0.2f;
+            << QByteArray(Ficha({}, 22) + " 0.5 \r\n0,5\r\n0.2") << 0.5f << 0.25f << 0.2f
+            << QStringList{"0.5", "0,5", "0.2"};
     }
     void voxel()
     {
@@ -108,10 +114,12 @@ private slots:
         QFETCH(float, x);
         QFETCH(float, y);
         QFETCH(float, z);
+        QFETCH(QStringList, supuesto);
         const FichaLeida f = LeerFicha(ficha);
         QCOMPARE(f.tamano_voxel[0], x);
         QCOMPARE(f.tamano_voxel[1], y);
         QCOMPARE(f.tamano_voxel[2], z);
+        QCOMPARE(f.voxel_supuesto, supuesto);
     }
 
     void fechaHora_data()

@@ -804,6 +804,7 @@ private slots:
             {"marcas de la guia sin grabar", 341, "{44}:\\nmarcas_gq.txt", 1},
             {"area grande en voxeles cubicos", 444, "{483}", 1},
             {"proyecto de voxeles no cubicos", 484, "{485}", 1},
+            {"tamano de voxel ilegible", 637, "{638}|\"0.5\" / \"x\" / \"\"", 1},
             {"marcas sin pareja", 227, "{489}{490}{225}{226}", 1},
             // Texts with arguments: "|" separates the text from its arguments, in order.
             {"proyecto danado", 45, "{501}|C:/Dentivox/base/datos/12345678/proyecto.dat", 1},
