@@ -34,17 +34,20 @@ int PartirTitulo(const QString& titulo, int largo_corte, QString* lineas)
 
 // Word wrap of the text into at most fifteen lines. A word wider than a line (a path, a long
 // file name, a UID) is broken across lines, after a separator where one falls in the line's
-// second half.
+// second half. Text past the last line is left out: `*cortado` says so.
 int PartirTexto(const QString& texto, float limite, const std::function<int(const QString&)>& ancho_texto,
-                QString* lineas, bool* sigue_palabra)
+                QString* lineas, bool* sigue_palabra, bool* cortado)
 {
     int k = 0;
     QString actual;
     bool sigue = false;  // the next line written goes on with a broken word
+    *cortado = false;
     auto escribir = [&](const QString& linea) {
         if (k < MAX_LINEAS_TEXTO) {
             sigue_palabra[k] = sigue;
             lineas[k++] = linea;
+        } else if (!linea.trimmed().isEmpty()) {
+            *cortado = true;
         }
         sigue = false;
     };
@@ -88,9 +91,28 @@ int PartirTexto(const QString& texto, float limite, const std::function<int(cons
                 ++i;  // the blank
         }
     }
-    if (k < MAX_LINEAS_TEXTO && !actual.isEmpty())
+    if (!actual.isEmpty())
         escribir(actual);
+    // Only blanks and line breaks may be left unread.
+    while (i < n && !*cortado) {
+        if (EsSaltoLiteral(texto, i))
+            i += 2;
+        else if (texto.at(i) == QLatin1Char(' '))
+            ++i;
+        else
+            *cortado = true;
+    }
     return k;
+}
+
+// Ends the last line with an ellipsis inside the limit, for text that goes on past it.
+void MarcarCorte(QString* linea, float limite, const std::function<int(const QString&)>& ancho_texto)
+{
+    const QString puntos = QStringLiteral("\u2026");
+    QString l = *linea;
+    while (!l.isEmpty() && ancho_texto(l + puntos) > limite)
+        l.chop(1);
+    *linea = l + puntos;
 }
 
 } // namespace
@@ -116,7 +138,9 @@ DisposicionMensaje CalcularDisposicionMensaje(const QString& titulo, const QStri
     d.n_t = PartirTitulo(titulo, largo_corte, d.titulo);
 
     d.limite = float(d.ancho) - 20.0f * sx - 1.0f;
-    d.n_x = PartirTexto(texto, d.limite, ancho_texto, d.texto, d.sigue_palabra);
+    d.n_x = PartirTexto(texto, d.limite, ancho_texto, d.texto, d.sigue_palabra, &d.cortado);
+    if (d.cortado)
+        MarcarCorte(&d.texto[d.n_x - 1], d.limite, ancho_texto);
 
     d.alto = int(2.0f * d.m + d.n_t * d.lh + 20.0f * sy + 18.0f * sy * (d.n_x + 1) + 70.0f * sy);
 

@@ -15,6 +15,7 @@ struct DisposicionMensaje
     int n_x = 0;             // text lines written (0..15)
     QString texto[15];
     bool sigue_palabra[15] = {};  // the line goes on with the word the line before broke
+    bool cortado = false;    // the text goes on past the last line, which ends in an ellipsis
     float limite = 0.0f;     // wrap limit L in pixels
     int ctd_botones = 0;
     int ancho_boton = 0, alto_boton = 0, y_botones = 0;

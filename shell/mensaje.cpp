@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "shell/disposicion_mensaje.h"
+#include "shell/log.h"
 #include "shell/teclas.h"
 #include "shell/window.h"
 
@@ -68,6 +69,9 @@ void Mensaje::Mostrar(QString titulo, QString texto, int tipo)
         titulo, texto, tipo, sx, sy, [&metricas](const QString& s) { return metricas.horizontalAdvance(s); });
     ancho = d.ancho;
     alto = d.alto;
+    // What the dialog has no room for is kept whole in the log.
+    if (d.cortado)
+        EscribirLog(("Mensaje cortado: " + titulo.toUtf8() + ": " + texto.toUtf8()).constData());
 
     for (int j = 0; j < 2; ++j) {
         lineas_titulo[j]->hide();

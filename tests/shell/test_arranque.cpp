@@ -229,6 +229,34 @@ private slots:
         QCOMPARE(muchas.alto, int(12 + 49 + 20 + 18 * 16 + 70));
     }
 
+    // Text past the fifteenth line is told by an ellipsis ending that line, inside the limit;
+    // fifteen lines and blanks or breaks after them are the whole text.
+    void texto_cortado_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("cortado");
+        QTest::addColumn<QString>("ultima");
+        const QString quince = QString("linea\\n").repeated(14) + "fin";
+        QTest::newRow("quince lineas") << quince << false << " fin";
+        QTest::newRow("quince y saltos") << quince + "\\n\\n  " << false << " fin";
+        QTest::newRow("una mas") << quince + "\\nsigue" << true << QString(" fin\u2026");
+        QTest::newRow("palabras despues") << quince + " " + QString("abcdefghi ").repeated(5) << true
+                                          << QString(" fin abcdefghi abcdefghi abcdefghi\u2026");
+        QTest::newRow("palabra larga") << QString("linea\\n").repeated(14) + QString("x").repeated(100) << true
+                                       << QString("x").repeated(40) + QString("\u2026");
+    }
+    void texto_cortado()
+    {
+        QFETCH(QString, texto);
+        QFETCH(bool, cortado);
+        QFETCH(QString, ultima);
+        const DisposicionMensaje d = CalcularDisposicionMensaje("T", texto, 1, 1.0f, 1.0f, AnchoFijo);
+        QCOMPARE(d.n_x, 15);
+        QCOMPARE(d.cortado, cortado);
+        QCOMPARE(d.texto[14], ultima);
+        QVERIFY(AnchoFijo(d.texto[14]) <= d.limite);
+    }
+
     // A word wider than a line is broken across lines, after a separator in the line's second
     // half when there is one; the lines keep every character, and none is wider than L.
     void palabraAncha_data()
