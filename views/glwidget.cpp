@@ -110,7 +110,6 @@ void GLWidget::initializeGL()
         w->textura_encuadre = nombres[2];
         w->estado_texturas = 1;
     }
-    tragar_siguiente_presion = false;
 }
 
 void GLWidget::resizeGL(int, int)

@@ -137,7 +137,6 @@ public:
     float rayo_cerca[3] = {}, rayo_lejos[3] = {};
     float pos_presion[2] = {};          // the last press in view units
     int limite_arrastrado = -1;
-    bool tragar_siguiente_presion = false;
     bool arrastrando = false;
     int estado_arrastre = 0;
     int estado_medicion = 0;
