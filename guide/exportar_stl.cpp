@@ -168,6 +168,35 @@ bool EscribirSTL(const EntradaSTL& e, SumideroBytes& sumidero, ProgresoGuia* pro
     return ok;
 }
 
+namespace {
+
+// Takes every byte into an array.
+class SumideroArreglo : public SumideroBytes
+{
+public:
+    explicit SumideroArreglo(QByteArray* bytes) : bytes_(bytes) {}
+    bool Escribir(const char* datos, std::size_t n) override
+    {
+        bytes_->append(datos, int(n));
+        return true;
+    }
+
+private:
+    QByteArray* bytes_;
+};
+
+} // namespace
+
+QByteArray BytesSTL(const EntradaSTL& e, ProgresoGuia* progreso)
+{
+    QByteArray bytes;
+    if (TriangulosSTL(e) == 0)
+        return bytes;
+    SumideroArreglo s(&bytes);
+    EscribirSTL(e, s, progreso);
+    return bytes;
+}
+
 bool GrabarArchivoSTL(const QByteArray& ruta, const EntradaSTL& e, ProgresoGuia* progreso, ResultadoSTL* resultado,
                       const FalloGrabacion* fallo)
 {

@@ -50,6 +50,10 @@ QByteArray CabeceraSTL(const QByteArray& entrada);
 bool EscribirSTL(const EntradaSTL& e, SumideroBytes& sumidero, ProgresoGuia* progreso = nullptr,
                  ResultadoSTL* resultado = nullptr);
 
+// The same bytes in memory, for a caller that needs them before the file is written (then with
+// GrabarArchivoCompleto). Empty when there is no triangle to read.
+QByteArray BytesSTL(const EntradaSTL& e, ProgresoGuia* progreso = nullptr);
+
 // "guia_quirurgica.stl" at `ruta`: with no triangle to read nothing is written and an existing
 // file stays untouched (true); otherwise the file is replaced through GrabarArchivoSeguro.
 // False on any failure, the old file as it was.

@@ -1,9 +1,8 @@
-// The guide's STL file on the main view: the writer (guide/exportar_stl.h) under the progress
-// dialog.
+// The guide's STL file on the main view: formatted by the writer (guide/exportar_stl.h) under
+// the progress dialog, then written.
 #include <QProgressDialog>
 
 #include "guide/exportar_stl.h"
-#include "guide/vigencia_guia.h"
 #include "projects/texto_formato.h"
 #include "shell/dialogo_progreso.h"
 #include "shell/log.h"
@@ -37,29 +36,29 @@ EntradaSTL EntradaGuia(const Window* w, const std::vector<std::array<float, 3>>&
 
 } // namespace
 
-IdentidadArchivo GLWidget::IdentidadSTL(const std::vector<std::array<float, 3>>& vertices_rotulo) const
-{
-    const EntradaSTL e = EntradaGuia(depende_de, vertices_rotulo);
-    if (TriangulosSTL(e) == 0)
-        return IdentidadArchivo();
-    SumideroIdentidad s;
-    EscribirSTL(e, s);
-    return s.Identidad();
-}
-
-bool GLWidget::GuardarSTL(const QByteArray& ruta, const std::vector<std::array<float, 3>>& vertices_rotulo)
+bool GLWidget::FormatearSTL(const std::vector<std::array<float, 3>>& vertices_rotulo, QByteArray* bytes)
 {
     Window* w = depende_de;
     const EntradaSTL e = EntradaGuia(w, vertices_rotulo);
     if (TriangulosSTL(e) == 0)
-        return true;
-
+        return false;
     std::unique_ptr<QProgressDialog> dialogo = CrearDialogoProgreso(w, this, w->textos[309], 10);
     ProgresoSTL progreso(dialogo.get());
-    ResultadoSTL r;
-    const bool ok = GrabarArchivoSTL(ruta, e, &progreso, &r, fallo_stl);
+    *bytes = BytesSTL(e, &progreso);
     CerrarDialogoProgreso(dialogo);
+    return true;
+}
+
+bool GLWidget::GrabarBytesSTL(const QByteArray& ruta, const QByteArray& bytes)
+{
+    const bool ok = GrabarArchivoCompleto(ruta, bytes, fallo_stl);
     if (!ok)
         EscribirLog(("No se pudo grabar " + ruta + "\n").constData());
     return ok;
+}
+
+bool GLWidget::GuardarSTL(const QByteArray& ruta, const std::vector<std::array<float, 3>>& vertices_rotulo)
+{
+    QByteArray bytes;
+    return !FormatearSTL(vertices_rotulo, &bytes) || GrabarBytesSTL(ruta, bytes);
 }

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "guide/archivo_superficie.h"
-#include "guide/vigencia_guia.h"
 #include "projects/texto_formato.h"
 #include "shell/log.h"
 #include "shell/window.h"
@@ -34,12 +33,9 @@ void Window::ColocarSuperficieGuia(SuperficieGuia s)
     malla_guia_armada = false;
 }
 
-namespace {
-
-// The bytes of the file for the workspace's guide; false when there is no guide or it cannot
-// be written in the format (with a log line).
-bool BytesSuperficie(const Window* w, QByteArray* bytes)
+bool GLWidget::FormatearSuavizado(QByteArray* bytes) const
 {
+    const Window* w = depende_de;
     if (!w->guia_creada || w->superficie_guia.Vacia())
         return false;
     QByteArray aviso;
@@ -50,15 +46,7 @@ bool BytesSuperficie(const Window* w, QByteArray* bytes)
     return true;
 }
 
-} // namespace
-
-IdentidadArchivo GLWidget::IdentidadSuavizado() const
-{
-    QByteArray bytes;
-    return BytesSuperficie(depende_de, &bytes) ? IdentidadDeBytes(bytes) : IdentidadArchivo();
-}
-
-bool GLWidget::GuardarSuavizado()
+bool GLWidget::GuardarSuavizado(const std::optional<QByteArray>& bytes)
 {
     Window* w = depende_de;
     const bool hay = w->guia_creada && !w->superficie_guia.Vacia();
@@ -70,10 +58,10 @@ bool GLWidget::GuardarSuavizado()
         const QString nombre = QFile::decodeName(ruta);
         return !QFile::exists(nombre) || QFile::remove(nombre);
     }
-    QByteArray bytes;
-    if (!BytesSuperficie(w, &bytes))
+    // A guide whose surface could not be formatted (logged then).
+    if (!bytes)
         return false;
-    if (!GrabarArchivoCompleto(ruta, bytes)) {
+    if (!GrabarArchivoCompleto(ruta, *bytes)) {
         EscribirLog(("No se pudo grabar " + ruta + "\n").constData());
         return false;
     }

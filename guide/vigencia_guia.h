@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 #include "projects/formatos_marcas.h"
 #include "projects/texto_formato.h"
@@ -84,9 +85,18 @@ private:
 };
 
 IdentidadArchivo IdentidadDeBytes(const QByteArray& bytes);
+
 // The file at `ruta`, read in pieces. False when it cannot be opened or read to its end (then
 // `id` says no file).
 bool IdentidadDeArchivo(const QByteArray& ruta, IdentidadArchivo* id);
+
+// The STL and surface files as a save formats them, once: the record takes their identity and
+// the files are written with these bytes after the archive. None: the save writes no such file.
+struct ArchivosGuia
+{
+    std::optional<QByteArray> stl;
+    std::optional<QByteArray> superficie;
+};
 
 struct RegistroVigenciaGuia
 {

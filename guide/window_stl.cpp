@@ -1,7 +1,6 @@
 // The guide's STL file, written by every project save: the label's glyphs in the guide's
-// frame (guide/rotulo_guia.h), then the main view's writer.
+// frame (guide/rotulo_guia.h), then the main view's formatter and writer.
 #include "guide/rotulo_guia.h"
-#include "guide/vigencia_guia.h"
 #include "projects/texto_formato.h"
 #include "shell/window.h"
 #include "views/glwidget.h"
@@ -35,21 +34,23 @@ std::vector<std::array<float, 3>> VerticesRotulo(Window* w)
 
 } // namespace
 
-bool Window::GrabarGuiaQuirurgica()
+std::optional<QByteArray> Window::FormatearGuiaQuirurgica()
+{
+    QByteArray bytes;
+    if (!glWidgetPrincipal || !guia_creada || superficie_guia.CtdTriangulos() == 0 ||
+        !glWidgetPrincipal->FormatearSTL(VerticesRotulo(this), &bytes))
+        return std::nullopt;
+    return bytes;
+}
+
+bool Window::GrabarGuiaQuirurgica(const std::optional<QByteArray>& stl)
 {
     GLWidget* p = glWidgetPrincipal;
     if (!p || carpeta_proyecto.isEmpty())
         return false;
     // A mesh left over from a guide that is gone, or that no longer matches the plan, is not
     // exported: the file already written stays as it is.
-    if (!GuiaVigente() || superficie_guia.CtdTriangulos() == 0)
+    if (!GuiaVigente() || !stl)
         return true;
-    return p->GuardarSTL(carpeta_proyecto + "guia_quirurgica.stl", VerticesRotulo(this));
-}
-
-IdentidadArchivo Window::IdentidadGuiaQuirurgica()
-{
-    if (!glWidgetPrincipal || !guia_creada || superficie_guia.CtdTriangulos() == 0)
-        return IdentidadArchivo();
-    return glWidgetPrincipal->IdentidadSTL(VerticesRotulo(this));
+    return p->GrabarBytesSTL(carpeta_proyecto + "guia_quirurgica.stl", *stl);
 }

@@ -136,14 +136,30 @@ void Window::VigenciaGuiaAlAbrir()
     ActualizarPasos(false);
 }
 
-bool Window::GrabarVigenciaGuia()
+ArchivosGuia Window::FormatearArchivosGuia()
+{
+    ArchivosGuia a;
+    if (!guia_creada || superficie_guia.Vacia() || !glWidgetPrincipal)
+        return a;
+    // An out-of-date guide's STL is not written, but its identity is recorded all the same.
+    a.stl = FormatearGuiaQuirurgica();
+    QByteArray superficie;
+    if (glWidgetPrincipal->FormatearSuavizado(&superficie))
+        a.superficie = std::move(superficie);
+    return a;
+}
+
+bool Window::GrabarVigenciaGuia(const ArchivosGuia& archivos)
 {
     if (!guia_creada || superficie_guia.Vacia())
         return EliminarDeProyecto(QString::fromLatin1(kRegistroVigenciaGuia));
     RegistroVigenciaGuia r;
     r.plan_conocido = !guia_base_perdida && huella_guia != 0;
     r.huella_plan = r.plan_conocido ? huella_guia : 0;
-    r.stl = IdentidadGuiaQuirurgica();
-    r.superficie = glWidgetPrincipal ? glWidgetPrincipal->IdentidadSuavizado() : IdentidadArchivo();
+    auto identidad = [](const std::optional<QByteArray>& bytes) {
+        return bytes ? IdentidadDeBytes(*bytes) : IdentidadArchivo();
+    };
+    r.stl = identidad(archivos.stl);
+    r.superficie = identidad(archivos.superficie);
     return GrabarTextoProyecto(kRegistroVigenciaGuia, EscribirVigenciaGuia(r));
 }

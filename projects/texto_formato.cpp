@@ -262,11 +262,12 @@ bool LeerArchivoCompleto(const QByteArray& ruta, QByteArray* contenido)
     return true;
 }
 
-bool GrabarArchivoCompleto(const QByteArray& ruta, const QByteArray& contenido)
+bool GrabarArchivoCompleto(const QByteArray& ruta, const QByteArray& contenido, const FalloGrabacion* fallo)
 {
-    return GrabarArchivoSeguro(ruta, [&](SumideroBytes& s) {
-        return s.Escribir(contenido.constData(), static_cast<std::size_t>(contenido.size()));
-    });
+    return GrabarArchivoSeguro(
+        ruta,
+        [&](SumideroBytes& s) { return s.Escribir(contenido.constData(), static_cast<std::size_t>(contenido.size())); },
+        fallo);
 }
 
 namespace {

@@ -86,7 +86,10 @@ bool LeerArchivoCompleto(const QByteArray& ruta, QByteArray* contenido);
 // and the temporary file is renamed over `ruta`, and its folder synced. On any failure before
 // the rename the old file stays as it was, the temporary file is removed and the result is
 // false; a folder that cannot be synced after it gives false with the new file in place.
-bool GrabarArchivoCompleto(const QByteArray& ruta, const QByteArray& contenido);
+// `fallo`: as in GrabarArchivoSeguro.
+struct FalloGrabacion;
+bool GrabarArchivoCompleto(const QByteArray& ruta, const QByteArray& contenido,
+                           const FalloGrabacion* fallo = nullptr);
 
 // Where a streamed file's bytes go; false when they could not be taken.
 class SumideroBytes

@@ -10,6 +10,7 @@
 #include <QTime>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "guide/reportes.h"
@@ -34,7 +35,7 @@ class Panel_der_ac;
 class Panel_Limites;
 class Dialogo;
 class GLWidget;
-struct IdentidadArchivo;
+struct ArchivosGuia;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -548,12 +549,14 @@ public:
     QString escala_rotulo_mostrada;              // the scale as the dialog opened with it
 
     // --- guide: STL export (guide/window_stl.cpp) ---
-    // Writes the surgical guide "guia_quirurgica.stl" with its label when placed: true when
-    // written or when there is no guide (the file is then left as it was); false, with a log
-    // line and the old file untouched, when it could not be written.
-    bool GrabarGuiaQuirurgica();
-    // Size and checksum of the STL the guide is exported as, label included (tamano -1: none).
-    IdentidadArchivo IdentidadGuiaQuirurgica();
+    // The STL the guide is exported as, label included, formatted under the progress dialog;
+    // none when there is no guide or no triangle.
+    std::optional<QByteArray> FormatearGuiaQuirurgica();
+    // Writes the surgical guide "guia_quirurgica.stl" with `stl`, from FormatearGuiaQuirurgica:
+    // true when written or when there is none, or the guide is out of date (the file is then
+    // left as it was); false, with a log line and the old file untouched, when it could not be
+    // written.
+    bool GrabarGuiaQuirurgica(const std::optional<QByteArray>& stl);
 
     // --- guide: limits mode and creation (guide/window_limites.cpp) ---
     // What limits mode changes of the display, taken each time it starts and put back when it
@@ -639,8 +642,12 @@ public:
     // Once a project's records are all read: whether its guide is current for the plan it
     // opens, from the guide's record, its inputs read whole and the STL and surface found.
     void VigenciaGuiaAlAbrir();
-    // The guide's record staged into the save (removed when there is no guide).
-    bool GrabarVigenciaGuia();
+    // The guide's STL and surface files of a save, each formatted once: the guide's record takes
+    // their identity and the files beside the archive are written with the same bytes.
+    ArchivosGuia FormatearArchivosGuia();
+    // The guide's record staged into the save with the identity of `archivos` (removed when
+    // there is no guide).
+    bool GrabarVigenciaGuia(const ArchivosGuia& archivos);
     // The reports are offered: the plan has its objects and a guide built is current.
     bool ReportesDisponibles() const;
     // The same before a report is printed: false, and the reason on the status line, when not.

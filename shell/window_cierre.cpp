@@ -82,6 +82,9 @@ bool Window::GrabarProyecto()
     // The STL's progress dialog lets events through: no user slot may start meanwhile.
     const QScopedValueRollback<bool> guardando(ocupado, true);
     ComprobarVigenciaGuia();
+    // The guide's files are formatted once: their record takes these bytes' identity, and the
+    // files are written with the same bytes after the archive.
+    const ArchivosGuia archivos_guia = FormatearArchivosGuia();
     GLWidget* principal = glWidgetPrincipal;
     struct Escritura {
         QString archivo;
@@ -112,7 +115,7 @@ bool Window::GrabarProyecto()
         {QStringLiteral("BH.txt"), [&] { return GrabarBH(); }},
         {QString::fromLatin1(kRegistroPerdidos), [&] { return GrabarRegistrosPerdidos(); }},
         // What the guide was built from and the files it is saved as, with the plan.
-        {QString::fromLatin1(kRegistroVigenciaGuia), [&] { return GrabarVigenciaGuia(); }},
+        {QString::fromLatin1(kRegistroVigenciaGuia), [&] { return GrabarVigenciaGuia(archivos_guia); }},
     };
     for (const Escritura& e : escrituras)
         if (!e.grabar())
@@ -128,9 +131,9 @@ bool Window::GrabarProyecto()
     if (!ConfirmarEnProyecto(&transaccion))
         return sin_grabar(textos[627].arg(QString::fromLocal8Bit(carpeta_proyecto) + QStringLiteral("proyecto.dat")));
     // The guide's files beside the archive, written once its records are.
-    if (!GrabarGuiaQuirurgica())
+    if (!GrabarGuiaQuirurgica(archivos_guia.stl))
         fuera_del_archivo << QStringLiteral("guia_quirurgica.stl");
-    if (!principal->GuardarSuavizado())
+    if (!principal->GuardarSuavizado(archivos_guia.superficie))
         fuera_del_archivo << QStringLiteral("sisodo.def");
     if (!fuera_del_archivo.isEmpty()) {
         MostrarMensaje(textos[149], TextoArchivosNoGrabados(textos[44], fuera_del_archivo));

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "guide/guia_protesis.h"
@@ -31,7 +32,6 @@ class QSlider;
 class miSlider;
 class miQLineEdit;
 struct DimensionesVolumen;
-struct IdentidadArchivo;
 struct PosicionRaton;
 struct Advertencia;
 struct FalloGrabacion;
@@ -479,11 +479,16 @@ public:
 
     // --- guide: STL export and label placement (guide/glwidget_stl.cpp) ---
     // Main view: writes the workspace's guide surface and the label vertices (guide voxel units)
-    // to `ruta` under the progress dialog (entry 309). No guide or no triangle: nothing written,
-    // true. False, with a log line naming the file and the old file untouched, on any failure.
+    // to `ruta`: formatted under the progress dialog (entry 309), then written. No guide or no
+    // triangle: nothing written, true. False, with a log line naming the file and the old file
+    // untouched, on any failure.
     bool GuardarSTL(const QByteArray& ruta, const std::vector<std::array<float, 3>>& vertices_rotulo);
-    // Size and checksum of the file GuardarSTL would write (tamano -1 when it would write none).
-    IdentidadArchivo IdentidadSTL(const std::vector<std::array<float, 3>>& vertices_rotulo) const;
+    // The bytes GuardarSTL writes, formatted in memory under the progress dialog; false, with
+    // `bytes` untouched, when there is no guide or no triangle.
+    bool FormatearSTL(const std::vector<std::array<float, 3>>& vertices_rotulo, QByteArray* bytes);
+    // Writes bytes from FormatearSTL to `ruta` through a temporary file; false, with a log line
+    // naming the file and the old file untouched, on any failure.
+    bool GrabarBytesSTL(const QByteArray& ruta, const QByteArray& bytes);
     // Failure injection of that write, for tests; null in the program.
     const FalloGrabacion* fallo_stl = nullptr;
 
@@ -498,11 +503,13 @@ public:
     // project through its smoothing table; a missing file changes nothing, a damaged one is
     // refused whole.
     void LeerSuavizado();
-    // Size and checksum of the "sisodo.def" GuardarSuavizado would write (tamano -1: none).
-    IdentidadArchivo IdentidadSuavizado() const;
-    // Writes the surface to "sisodo.def" (main view) in the surface format, a loose binary file
-    // of the project folder, through a temporary file; false when it could not be written.
-    bool GuardarSuavizado();
+    // The bytes of "sisodo.def" for the workspace's surface in the surface format; false when
+    // there is no guide or it cannot be written in the format (with a log line).
+    bool FormatearSuavizado(QByteArray* bytes) const;
+    // Writes "sisodo.def" (main view), a loose binary file of the project folder, through a
+    // temporary file, with `bytes` from FormatearSuavizado (none when it gave none); with no
+    // guide, removes an earlier file instead. False when it could not be written or removed.
+    bool GuardarSuavizado(const std::optional<QByteArray>& bytes);
 
     // --- guide: builders (guide/glwidget_canales.cpp, guide/glwidget_guia_protesis.cpp,
     //     guide/glwidget_guia_limites.cpp); main view ---

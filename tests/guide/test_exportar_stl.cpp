@@ -256,6 +256,12 @@ private slots:
         QCOMPARE(progreso.valores.back(), 100);
         QVERIFY(std::is_sorted(progreso.valores.begin(), progreso.valores.end()));
         QVERIFY(progreso.valores.end()[-2] < 100);
+        // The same bytes in memory, and the same progress; none without a triangle.
+        ProgresoGrabado en_memoria;
+        QCOMPARE(BytesSTL(Entrada(m, 0.5f), &en_memoria), b);
+        QVERIFY(en_memoria.valores == progreso.valores);
+        const SuperficieGuia ninguna;
+        QVERIFY(BytesSTL(Entrada(ninguna)).isEmpty());
     }
 
     // A vertex between voxels is written as it stands, times the voxel size, its three

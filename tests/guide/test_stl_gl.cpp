@@ -1,6 +1,7 @@
 // The guide's STL file through the real project save: no guide leaves the file alone, the
 // label goes on the guide's face whatever the scene centre, the wall list of another mesh is
-// never used, and a failed write keeps the old file and the project modified.
+// never used, and a failed write keeps the old file and the project modified, its guide out of
+// date for an opening.
 #include <QLabel>
 #include <QProgressDialog>
 #include <QTemporaryDir>
@@ -99,6 +100,9 @@ private slots:
             if (copia.open(QIODevice::WriteOnly))
                 copia.write(archivo);
         }
+        // The guide's record holds the files as written: an opening takes the guide as current.
+        w->VigenciaGuiaAlAbrir();
+        QVERIFY(w->GuiaVigente());
         const std::vector<std::array<float, 3>> v = Vertices(archivo);
         const int guia = w->superficie_guia.CtdTriangulos();
         QCOMPARE(int(v.size()), 3 * (guia + 592));
@@ -125,7 +129,8 @@ private slots:
     }
 
     // Any failure of the write: the old file byte for byte, no temporary file, a log line, the
-    // save's message naming the file and the project still modified.
+    // save's message naming the file and the project still modified. The guide's record names
+    // the STL the save meant to write: an opening finds another beside it, the guide out of date.
     void fallo_data()
     {
         QTest::addColumn<int>("punto");
@@ -169,6 +174,8 @@ private slots:
         QVERIFY(!QFile::exists(e.proyecto.carpeta + kSTL + QStringLiteral(".tmp")));
         QCOMPARE(w->findChildren<QProgressDialog*>().size(), dialogos);
         QVERIFY(e.entorno.leerArchivo(QStringLiteral("log_dentivox.txt")).contains(QStringLiteral("guia_quirurgica.stl")));
+        w->VigenciaGuiaAlAbrir();
+        QVERIFY(!w->GuiaVigente());
     }
 
     // The writer's progress dialog in both languages: its text fits; saved into the test's

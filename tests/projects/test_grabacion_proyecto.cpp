@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include "plan_prueba.h"
 #include "shell/mensaje.h"
 
@@ -16,6 +18,13 @@ namespace {
 QString Visto(QString texto)
 {
     return texto.replace(QStringLiteral("\\n"), QStringLiteral(" ")).simplified();
+}
+
+// The file's inode (0: none): a file replaced through a temporary file has another.
+ino_t Nodo(const QString& ruta)
+{
+    struct stat s;
+    return ::stat(QFile::encodeName(ruta).constData(), &s) == 0 ? s.st_ino : 0;
 }
 
 } // namespace
@@ -78,6 +87,12 @@ private slots:
                     f.abandonar = abandonar;
                     fallos << f;
                 }
+        // The guide's files beside the archive are written only once it is: a failed write of it
+        // leaves them as they were.
+        const QString stl = c.carpeta + QStringLiteral("/guia_quirurgica.stl");
+        const QString superficie = c.carpeta + QStringLiteral("/sisodo.def");
+        ino_t nodo_stl = Nodo(stl), nodo_superficie = Nodo(superficie);
+        QVERIFY(nodo_stl != 0 && nodo_superficie != 0);
         QByteArray nuevo;
         for (const Fallo& f : fallos) {
             const QString caso = QStringLiteral("point %1 after %2 bytes%3")
@@ -98,8 +113,11 @@ private slots:
                 nuevo = dat;
                 QVERIFY(Grabar(c.Archivo(), antes));
                 w->ProyectoModificado(true);
+                nodo_stl = Nodo(stl);
+                nodo_superficie = Nodo(superficie);
             } else {
                 QVERIFY2(dat == antes, qPrintable(caso));
+                QVERIFY2(Nodo(stl) == nodo_stl && Nodo(superficie) == nodo_superficie, qPrintable(caso));
             }
             QVERIFY2(grabado == sin_confirmar, qPrintable(caso));
             QVERIFY2(al_grabar.mostrados == 1, qPrintable(caso));
