@@ -10,11 +10,12 @@ bash "$raiz/scripts/paquetes.sh"
 build="${DV_BUILD_DIR:-$raiz/build-tests}"
 # Ninja for a new build folder (one made before keeps its generator). Debug information holds
 # the line tables only (-g1): the sanitizers' reports still name file and line, and the hundred
-# programs compile and link in far less time.
+# programs compile and link in far less time. -O1, as the sanitizers' own guide advises: the
+# guide's surface and the other header-template work run several times faster than at -O0.
 generador=()
 [ -f "$build/CMakeCache.txt" ] || generador=(-G Ninja)
 cmake -S "$raiz" -B "$build" "${generador[@]}" -DCMAKE_BUILD_TYPE=Debug -DDV_SANITIZE=ON \
-  -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+  "-DCMAKE_C_FLAGS_DEBUG=-g1 -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1"
 cmake --build "$build" -j"$(nproc)"
 export LIBGL_ALWAYS_SOFTWARE=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
