@@ -219,9 +219,11 @@ struct Chequeo
     QByteArray bytes;
 };
 
-Chequeo Chequear(const QString& ruta)
+// `bytes`: a buffer to read the file into, kept from an earlier file.
+Chequeo Chequear(const QString& ruta, QByteArray bytes = QByteArray())
 {
     Chequeo c;
+    c.bytes = std::move(bytes);
     c.fallo = VerificarArchivoDicom(ruta, &c.info, &c.bytes);
     return c;
 }
@@ -421,19 +423,33 @@ public:
         return true;
     }
 
+    // Gives back the buffer of a file taken, once the library is done with it, for a file
+    // ahead: a new buffer for every slice costs its pages again.
+    void Devolver(QByteArray bytes)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        if (libres_.size() < size_t(kAdelanto) + 1)
+            libres_.push_back(std::move(bytes));
+    }
+
 private:
     static constexpr int kAdelanto = 3;
 
     void Trabajar()
     {
         for (int i = 0; i < rutas_.size(); ++i) {
+            QByteArray bytes;
             {
                 std::unique_lock<std::mutex> l(m_);
                 cambio_.wait(l, [&] { return fin_ || i - tomados_ < kAdelanto; });
                 if (fin_)
                     return;
+                if (!libres_.empty()) {
+                    bytes = std::move(libres_.back());
+                    libres_.pop_back();
+                }
             }
-            Chequeo c = Chequear(rutas_[i]);
+            Chequeo c = Chequear(rutas_[i], std::move(bytes));
             std::lock_guard<std::mutex> l(m_);
             hechos_[size_t(i)] = std::move(c);
             hechos_listos_ = i + 1;
@@ -443,6 +459,7 @@ private:
 
     const QStringList rutas_;
     std::vector<Chequeo> hechos_;
+    std::vector<QByteArray> libres_;
     std::mutex m_;
     std::condition_variable cambio_;
     int hechos_listos_ = 0, tomados_ = 0;
@@ -474,7 +491,10 @@ BloqueMuestras LectorPapyrus::TomarPixeles(const QString& ruta, int filas, int c
         chequeado = Chequear(ruta);
     AntesDeDecodificar(ruta);
     int error = 0;
-    return TomarMuestras(ruta, chequeado, filas, columnas, &error, formato, fallo);
+    BloqueMuestras muestras = TomarMuestras(ruta, chequeado, filas, columnas, &error, formato, fallo);
+    if (chequeos_)
+        chequeos_->Devolver(std::move(chequeado.bytes));
+    return muestras;
 }
 
 bool LectorPapyrus::LeerGeometria(const QString& ruta, GeometriaDicom* geometria, FalloDicom* fallo)
