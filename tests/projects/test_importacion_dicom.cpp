@@ -9,11 +9,14 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <random>
+#include <thread>
 
 #include <linux/capability.h>
 #include <sys/resource.h>
@@ -1501,6 +1504,55 @@ private slots:
             QCOMPARE(i.r.archivo, Nombre(0));
             QCOMPARE(i.r.fallo, VerificarArchivoDicom(ruta, nullptr));
             QVERIFY(!i.hay_sf && !i.hay_dim);
+        }
+    }
+
+    // The same as a real race, bounded in count: a middle slice replaced on disk over and
+    // over, renamed over by a file the library does not survive or by its own bytes, or
+    // rewritten in place with them as a copy does, while the folder is imported 200 times.
+    // Each import ends in order: the volume voxel-exact, the slice left out of the series as
+    // listed, or the slice refused by name with nothing written.
+    void cambio_concurrente()
+    {
+        QTemporaryDir dir;
+        const QString carpeta = dir.path() + "/serie";
+        const QByteArray esperados = EscribirSerie(carpeta, Serie(64, 48), 3, Rampa);
+        QVERIFY(!esperados.isEmpty());
+        const QString ruta = carpeta + "/" + Nombre(1);
+        const QByteArray propios = LeerTodo(ruta);
+        const QByteArray roto = LeerTodo(QStringLiteral(DV_DATOS_DICOM "/frames_zero_double_close.dcm"));
+        QVERIFY(!roto.isEmpty());
+        const QByteArray nuevo = QFile::encodeName(dir.path() + "/nuevo"), destino = QFile::encodeName(ruta);
+        std::atomic<bool> fin{false};
+        std::thread cambios([&] {
+            for (unsigned k = 0; !fin; ++k) {
+                if (k % 8 == 7) {
+                    Grabar(ruta, propios);
+                } else if (Grabar(QFile::decodeName(nuevo), k % 2 == 0 ? roto : propios)) {
+                    std::rename(nuevo.constData(), destino.constData());
+                }
+            }
+        });
+        struct Parar
+        {
+            std::atomic<bool>& fin;
+            std::thread& hilo;
+            ~Parar()
+            {
+                fin = true;
+                hilo.join();
+            }
+        } parar{fin, cambios};
+
+        LectorPapyrus lector;
+        for (int vez = 0; vez < 200; ++vez) {
+            const Importacion i = Importar(carpeta, dir.path() + QStringLiteral("/t%1").arg(vez), lector);
+            if (i.r.resultado == 0 && i.t.ctd_rodajas == 3) {
+                QVERIFY(i.sf == esperados);
+            } else if (i.r.resultado != 0) {
+                QCOMPARE(i.r.archivo, Nombre(1));
+                QVERIFY(!i.hay_sf && !i.hay_dim);
+            }
         }
     }
 
