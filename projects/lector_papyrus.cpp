@@ -6,6 +6,7 @@
 #include <cfloat>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -140,28 +141,52 @@ const char* Texto(SElement* modulo, int indice)
     return v && cuantos > 0 ? v->a : nullptr;
 }
 
-PapyShort Abrir(const QString& ruta, FalloDicom* fallo)
+// A file the library reads from the bytes the check read and passed, through a read-only
+// stream on them: the library never opens the file on disk, which may have changed since.
+// Closed, stream and all, when it goes.
+class ArchivoLibreria
 {
-    Papy3Init();
-    QByteArray nombre = QFile::encodeName(ruta);
-    const PapyShort archivo = Papy3FileOpen(nombre.data(), PAPY_FILE(0), TRUE, nullptr);
-    if (archivo < 0) {
-        PAPY3PRINTERRMSG();
-        if (fallo)
+public:
+    ArchivoLibreria(const QString& ruta, const QByteArray& bytes, FalloDicom* fallo)
+    {
+        Papy3Init();
+        // "r": the stream never writes to the bytes.
+        flujo_ = fmemopen(const_cast<char*>(bytes.constData()), size_t(bytes.size()), "r");
+        if (flujo_) {
+            // The library looks at the name only to tell a media directory.
+            QByteArray nombre = QFile::encodeName(ruta);
+            numero_ = Papy3FileOpen(nombre.data(), flujo_, FALSE, nullptr);
+            if (numero_ < 0)
+                PAPY3PRINTERRMSG();
+        }
+        if (numero_ < 0 && fallo)
             *fallo = FalloDicom::LibreriaNoAbre;
     }
-    return archivo;
-}
+    ~ArchivoLibreria()
+    {
+        if (numero_ >= 0)
+            Papy3FileClose(numero_, FALSE);
+        // A read-only stream on memory: its close has nothing to report.
+        if (flujo_)
+            std::fclose(flujo_);
+    }
+    ArchivoLibreria(const ArchivoLibreria&) = delete;
+    ArchivoLibreria& operator=(const ArchivoLibreria&) = delete;
 
-// Opens `ruta` with the library, decodes the pixel data of its one frame and hands the
-// library's block to `usar` (null when it returns none), which may take it (leaving the
-// pointer null); else it is freed. False when the library cannot open the file.
+    bool Abierto() const { return numero_ >= 0; }
+    PapyShort Numero() const { return numero_; }
+
+private:
+    FILE* flujo_ = nullptr;
+    PapyShort numero_ = -1;
+};
+
+// Decodes the pixel data of the one frame of the file the library has open as `archivo` and
+// hands the library's block to `usar` (null when it returns none), which may take it (leaving
+// the pointer null); else it is freed.
 template <class Usar>
-bool ConLibreria(const QString& ruta, FalloDicom* fallo, Usar usar)
+void Decodificar(PapyShort archivo, Usar usar)
 {
-    const PapyShort archivo = Abrir(ruta, fallo);
-    if (archivo < 0)
-        return false;
     PapyUShort* datos = nullptr;
     SElement* grupo = nullptr;
     const bool con_grupo = Papy3GotoNumber(archivo, 1, DataSetID) == 0 && Papy3GotoGroupNb(archivo, 0x7FE0) == 0
@@ -173,8 +198,6 @@ bool ConLibreria(const QString& ruta, FalloDicom* fallo, Usar usar)
         efree3(reinterpret_cast<void**>(&datos));
     if (con_grupo)
         Papy3GroupFree(&grupo, TRUE);
-    Papy3FileClose(archivo, TRUE);
-    return true;
 }
 
 // A block of the library's, freed by its own routine.
@@ -186,77 +209,85 @@ void LiberarBloqueLibreria(int16_t* p)
 
 } // namespace
 
-void LeerCabeceraDICOM(const QString& ruta, tomografia* registro, int* error, FalloDicom* fallo)
-{
-    *error = 1;
-    InfoDicom info;
-    const FalloDicom chequeo = VerificarArchivoDicom(ruta, &info);
-    if (chequeo != FalloDicom::Ninguno) {
-        if (fallo)
-            *fallo = chequeo;
-        return;
-    }
-    const PapyShort archivo = Abrir(ruta, fallo);
-    if (archivo < 0)
-        return;
-
-    tomografia t;
-    if (SElement* m = Papy3GetModule(archivo, 1, Patient)) {
-        CopiarTexto(t.nombre_paciente, sizeof t.nombre_paciente, Texto(m, papPatientsNameP));
-        CopiarTexto(t.id_paciente, sizeof t.id_paciente, Texto(m, papPatientIDP));
-        CopiarTexto(t.fecha_nacimiento, sizeof t.fecha_nacimiento, Texto(m, papPatientsBirthDateP));
-        char sexo[2];
-        CopiarTexto(sexo, sizeof sexo, Texto(m, papPatientsSexP));
-        t.sexo = sexo[0];
-        Papy3ModuleFree(&m, Patient, TRUE);
-    }
-    if (SElement* m = Papy3GetModule(archivo, 1, GeneralStudy)) {
-        CopiarTexto(t.fecha_estudio, sizeof t.fecha_estudio, Texto(m, papStudyDateGS));
-        CopiarTexto(t.hora_estudio, sizeof t.hora_estudio, Texto(m, papStudyTimeGS));
-        CopiarTexto(t.medico_referente, sizeof t.medico_referente, Texto(m, papReferringPhysiciansNameGS));
-        Papy3ModuleFree(&m, GeneralStudy, TRUE);
-    }
-    if (SElement* m = Papy3GetModule(archivo, 1, ImagePlane)) {
-        const float pixel = NumeroDeTexto(Texto(m, papPixelSpacing));
-        t.tamano_pixel_x = pixel;
-        t.tamano_pixel_y = pixel;
-        t.espesor_corte = NumeroDeTexto(Texto(m, papSliceThickness));
-        Papy3ModuleFree(&m, ImagePlane, TRUE);
-    }
-    Papy3FileClose(archivo, TRUE);
-
-    // The dimensions the check read from the file itself, which the pixel reader compares.
-    t.filas = info.filas;
-    t.columnas = info.columnas;
-    t.ctd_rodajas = 0;
-    *registro = t;
-    *error = 0;
-}
-
 namespace {
 
-// The structural check of one file.
+// The structural check of one file, with the bytes it checked: the library decodes those.
 struct Chequeo
 {
     FalloDicom fallo = FalloDicom::Ninguno;
     InfoDicom info;
+    QByteArray bytes;
 };
 
-Chequeo Chequear(const QString& ruta)
+// `bytes`: a buffer to read the file into, kept from an earlier file.
+Chequeo Chequear(const QString& ruta, QByteArray bytes = QByteArray())
 {
     Chequeo c;
-    c.fallo = VerificarArchivoDicom(ruta, &c.info);
+    c.bytes = std::move(bytes);
+    c.fallo = VerificarArchivoDicom(ruta, &c.info, &c.bytes);
     return c;
 }
 
-// The stored words of one file: 16-bit ones in the library's own block, 8-bit ones widened
-// into a new one. Null with `*error` 1 when the file cannot be read. `hecho`: the file's check,
-// when it was run just before; else it is run here.
-BloqueMuestras TomarMuestras(const QString& ruta, int filas, int columnas, int* error, FormatoMuestras* formato,
-                             FalloDicom* fallo, const Chequeo* hecho = nullptr)
+// The header of a file from its checked bytes into `registro`; false when the check failed
+// or the library cannot open them (`registro` unchanged).
+bool CabeceraChequeada(const QString& ruta, const Chequeo& chequeado, tomografia* registro, FalloDicom* fallo)
+{
+    if (chequeado.fallo != FalloDicom::Ninguno) {
+        if (fallo)
+            *fallo = chequeado.fallo;
+        return false;
+    }
+    tomografia t;
+    {
+        const ArchivoLibreria archivo(ruta, chequeado.bytes, fallo);
+        if (!archivo.Abierto())
+            return false;
+        if (SElement* m = Papy3GetModule(archivo.Numero(), 1, Patient)) {
+            CopiarTexto(t.nombre_paciente, sizeof t.nombre_paciente, Texto(m, papPatientsNameP));
+            CopiarTexto(t.id_paciente, sizeof t.id_paciente, Texto(m, papPatientIDP));
+            CopiarTexto(t.fecha_nacimiento, sizeof t.fecha_nacimiento, Texto(m, papPatientsBirthDateP));
+            char sexo[2];
+            CopiarTexto(sexo, sizeof sexo, Texto(m, papPatientsSexP));
+            t.sexo = sexo[0];
+            Papy3ModuleFree(&m, Patient, TRUE);
+        }
+        if (SElement* m = Papy3GetModule(archivo.Numero(), 1, GeneralStudy)) {
+            CopiarTexto(t.fecha_estudio, sizeof t.fecha_estudio, Texto(m, papStudyDateGS));
+            CopiarTexto(t.hora_estudio, sizeof t.hora_estudio, Texto(m, papStudyTimeGS));
+            CopiarTexto(t.medico_referente, sizeof t.medico_referente, Texto(m, papReferringPhysiciansNameGS));
+            Papy3ModuleFree(&m, GeneralStudy, TRUE);
+        }
+        if (SElement* m = Papy3GetModule(archivo.Numero(), 1, ImagePlane)) {
+            const float pixel = NumeroDeTexto(Texto(m, papPixelSpacing));
+            t.tamano_pixel_x = pixel;
+            t.tamano_pixel_y = pixel;
+            t.espesor_corte = NumeroDeTexto(Texto(m, papSliceThickness));
+            Papy3ModuleFree(&m, ImagePlane, TRUE);
+        }
+    }
+    // The dimensions the check read from the file itself, which the pixel reader compares.
+    t.filas = chequeado.info.filas;
+    t.columnas = chequeado.info.columnas;
+    t.ctd_rodajas = 0;
+    *registro = t;
+    return true;
+}
+
+} // namespace
+
+void LeerCabeceraDICOM(const QString& ruta, tomografia* registro, int* error, FalloDicom* fallo)
+{
+    *error = CabeceraChequeada(ruta, Chequear(ruta), registro, fallo) ? 0 : 1;
+}
+
+namespace {
+
+// The stored words of one file from its checked bytes: 16-bit ones in the library's own
+// block, 8-bit ones widened into a new one. Null with `*error` 1 when the file cannot be read.
+BloqueMuestras TomarMuestras(const QString& ruta, const Chequeo& chequeado, int filas, int columnas, int* error,
+                             FormatoMuestras* formato, FalloDicom* fallo)
 {
     *error = 0;
-    const Chequeo chequeado = hecho ? *hecho : Chequear(ruta);
     const InfoDicom& info = chequeado.info;
     const FalloDicom chequeo = chequeado.fallo;
     if (chequeo != FalloDicom::Ninguno) {
@@ -275,7 +306,12 @@ BloqueMuestras TomarMuestras(const QString& ruta, int filas, int columnas, int* 
     // Allocated before the library opens the file: a failure throws with nothing open.
     BloqueMuestras anchas(info.bits_asignados == 8 ? new int16_t[n] : nullptr);
     BloqueMuestras muestras;
-    const bool abierto = ConLibreria(ruta, fallo, [&](PapyUShort*& datos) {
+    const ArchivoLibreria archivo(ruta, chequeado.bytes, fallo);
+    if (!archivo.Abierto()) {
+        *error = 1;
+        return nullptr;
+    }
+    Decodificar(archivo.Numero(), [&](PapyUShort*& datos) {
         if (!datos)
             return;
         uint8_t* bytes = reinterpret_cast<uint8_t*>(datos);
@@ -296,10 +332,6 @@ BloqueMuestras TomarMuestras(const QString& ruta, int filas, int columnas, int* 
             datos = nullptr;
         }
     });
-    if (!abierto) {
-        *error = 1;
-        return nullptr;
-    }
     if (!muestras) {
         if (fallo)
             *fallo = FalloDicom::SinDatosImagen;
@@ -316,11 +348,9 @@ BloqueMuestras TomarMuestras(const QString& ruta, int filas, int columnas, int* 
     return muestras;
 }
 
-// The same into the caller's buffer.
-bool LeerMuestras(const QString& ruta, int filas, int columnas, int16_t* muestras, int* error,
-                  FormatoMuestras* formato, FalloDicom* fallo)
+// A block of words into the caller's buffer; false when there is none.
+bool CopiarMuestras(const BloqueMuestras& bloque, int filas, int columnas, int16_t* muestras)
 {
-    const BloqueMuestras bloque = TomarMuestras(ruta, filas, columnas, error, formato, fallo);
     if (bloque)
         std::memcpy(muestras, bloque.get(), size_t(filas) * size_t(columnas) * sizeof(int16_t));
     return bloque != nullptr;
@@ -335,23 +365,28 @@ std::unique_ptr<int16_t[]> LeerPixelesDICOM(const QString& ruta, int filas, int 
     if (filas <= 0 || columnas <= 0)
         return nullptr;
     std::unique_ptr<int16_t[]> muestras(new (std::nothrow) int16_t[size_t(filas) * size_t(columnas)]);
-    if (!muestras || !LeerMuestras(ruta, filas, columnas, muestras.get(), error, formato, fallo))
+    if (!muestras
+        || !CopiarMuestras(TomarMuestras(ruta, Chequear(ruta), filas, columnas, error, formato, fallo), filas, columnas,
+                           muestras.get()))
         return nullptr;
     return muestras;
 }
 
 bool LectorPapyrus::LeerCabecera(const QString& ruta, tomografia* registro, FalloDicom* fallo)
 {
-    int error = 0;
-    LeerCabeceraDICOM(ruta, registro, &error, fallo);
-    return error == 0;
+    const Chequeo chequeado = Chequear(ruta);
+    AntesDeDecodificar(ruta);
+    return CabeceraChequeada(ruta, chequeado, registro, fallo);
 }
 
 bool LectorPapyrus::LeerPixeles(const QString& ruta, int filas, int columnas, int16_t* muestras,
                                 FormatoMuestras* formato, FalloDicom* fallo)
 {
+    const Chequeo chequeado = Chequear(ruta);
+    AntesDeDecodificar(ruta);
     int error = 0;
-    return LeerMuestras(ruta, filas, columnas, muestras, &error, formato, fallo);
+    return CopiarMuestras(TomarMuestras(ruta, chequeado, filas, columnas, &error, formato, fallo), filas, columnas,
+                          muestras);
 }
 
 // Checks the files anticipated in order, at most kAdelanto ahead of the one taken, so that a
@@ -382,10 +417,19 @@ public:
         if (tomados_ >= rutas_.size() || rutas_[tomados_] != ruta)
             return false;
         cambio_.wait(l, [&] { return hechos_listos_ > tomados_; });
-        *chequeo = hechos_[size_t(tomados_)];
+        *chequeo = std::move(hechos_[size_t(tomados_)]);
         ++tomados_;
         cambio_.notify_all();
         return true;
+    }
+
+    // Gives back the buffer of a file taken, once the library is done with it, for a file
+    // ahead: a new buffer for every slice costs its pages again.
+    void Devolver(QByteArray bytes)
+    {
+        std::lock_guard<std::mutex> l(m_);
+        if (libres_.size() < size_t(kAdelanto) + 1)
+            libres_.push_back(std::move(bytes));
     }
 
 private:
@@ -394,15 +438,20 @@ private:
     void Trabajar()
     {
         for (int i = 0; i < rutas_.size(); ++i) {
+            QByteArray bytes;
             {
                 std::unique_lock<std::mutex> l(m_);
                 cambio_.wait(l, [&] { return fin_ || i - tomados_ < kAdelanto; });
                 if (fin_)
                     return;
+                if (!libres_.empty()) {
+                    bytes = std::move(libres_.back());
+                    libres_.pop_back();
+                }
             }
-            const Chequeo c = Chequear(rutas_[i]);
+            Chequeo c = Chequear(rutas_[i], std::move(bytes));
             std::lock_guard<std::mutex> l(m_);
-            hechos_[size_t(i)] = c;
+            hechos_[size_t(i)] = std::move(c);
             hechos_listos_ = i + 1;
             cambio_.notify_all();
         }
@@ -410,6 +459,7 @@ private:
 
     const QStringList rutas_;
     std::vector<Chequeo> hechos_;
+    std::vector<QByteArray> libres_;
     std::mutex m_;
     std::condition_variable cambio_;
     int hechos_listos_ = 0, tomados_ = 0;
@@ -436,10 +486,15 @@ void LectorPapyrus::Anticipar(const QStringList& rutas)
 BloqueMuestras LectorPapyrus::TomarPixeles(const QString& ruta, int filas, int columnas, FormatoMuestras* formato,
                                            FalloDicom* fallo)
 {
+    Chequeo chequeado;
+    if (!chequeos_ || !chequeos_->Tomar(ruta, &chequeado))
+        chequeado = Chequear(ruta);
+    AntesDeDecodificar(ruta);
     int error = 0;
-    Chequeo hecho;
-    const bool anticipado = chequeos_ && chequeos_->Tomar(ruta, &hecho);
-    return TomarMuestras(ruta, filas, columnas, &error, formato, fallo, anticipado ? &hecho : nullptr);
+    BloqueMuestras muestras = TomarMuestras(ruta, chequeado, filas, columnas, &error, formato, fallo);
+    if (chequeos_)
+        chequeos_->Devolver(std::move(chequeado.bytes));
+    return muestras;
 }
 
 bool LectorPapyrus::LeerGeometria(const QString& ruta, GeometriaDicom* geometria, FalloDicom* fallo)
@@ -452,6 +507,13 @@ bool LectorPapyrus::LeerGeometria(const QString& ruta, GeometriaDicom* geometria
 
 bool DecodificarConLibreria(const QString& ruta)
 {
+    Papy3Init();
+    QByteArray nombre = QFile::encodeName(ruta);
+    const PapyShort archivo = Papy3FileOpen(nombre.data(), PAPY_FILE(0), TRUE, nullptr);
+    if (archivo < 0)
+        return false;
     bool decodificado = false;
-    return ConLibreria(ruta, nullptr, [&](PapyUShort*& datos) { decodificado = datos != nullptr; }) && decodificado;
+    Decodificar(archivo, [&](PapyUShort*& datos) { decodificado = datos != nullptr; });
+    Papy3FileClose(archivo, TRUE);
+    return decodificado;
 }

@@ -4,9 +4,10 @@
 
 #include "projects/lector_dicom.h"
 
-// The two readers on the Papyrus 3 library, the only code that calls it. Every file passes
-// the structural check (verificar_dicom.h) before the library opens it, because the library
-// does not survive damaged input.
+// The two readers on the Papyrus 3 library, the only code that calls it. Every file is read
+// once, whole, and passes the structural check (verificar_dicom.h), because the library does
+// not survive damaged input; the library then reads those same bytes from memory, never the
+// file, which may have changed on disk since.
 
 // Reads the header of one file into `registro`. `*error` is 1 when the file cannot be read
 // (`registro` unchanged), else 0. `fallo`, when given, receives the reason.
@@ -19,9 +20,9 @@ void LeerCabeceraDICOM(const QString& ruta, tomografia* registro, int* error, Fa
 std::unique_ptr<int16_t[]> LeerPixelesDICOM(const QString& ruta, int filas, int columnas, int* error,
                                             FormatoMuestras* formato = nullptr, FalloDicom* fallo = nullptr);
 
-// The library alone on a file that passed the structural check: opens it and decodes its
-// pixel data, which is dropped. False when the library fails. The reference of the import
-// benchmark.
+// The library alone on a file that passed the structural check: opens it by its name and
+// decodes its pixel data, which is dropped. False when the library fails. The reference of
+// the import benchmark.
 bool DecodificarConLibreria(const QString& ruta);
 
 class LectorPapyrus : public LectorDicom
@@ -38,6 +39,12 @@ public:
     // The structural checks of the files anticipated run a few files ahead, in a thread of
     // their own, while the library decodes.
     void Anticipar(const QStringList& rutas) override;
+
+protected:
+    // Called with each file whose bytes were just checked, before the library reads them;
+    // whatever happens to the file on disk now, the library reads the bytes checked. The tests
+    // change the file here.
+    virtual void AntesDeDecodificar(const QString& ruta) { (void)ruta; }
 
 private:
     class Chequeos;

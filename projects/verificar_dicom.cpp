@@ -1079,7 +1079,7 @@ private:
 
 } // namespace
 
-FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info)
+FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info, QByteArray* bytes)
 {
     Lectura archivo(ruta);
     if (!archivo.Abierta())
@@ -1094,22 +1094,30 @@ FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info)
     thread_local std::vector<uint8_t> todo;
     if (n > qint64(std::numeric_limits<int32_t>::max()))
         return FalloDicom::NoSeLee;
-    todo.resize(size_t(n));
-    char* datos = reinterpret_cast<char*>(todo.data());
+    char* datos = nullptr;
+    if (bytes) {
+        bytes->resize(int(n));
+        datos = bytes->data();
+    } else {
+        todo.resize(size_t(n));
+        datos = reinterpret_cast<char*>(todo.data());
+    }
+    const uint8_t* leidos = reinterpret_cast<const uint8_t*>(datos);
     // The check never looks into native pixel data, only at its length: when the header shows
-    // where it ends, the bytes after it are read and the image itself is not copied.
-    const qint64 cabeza = std::min(n, kCabeceraTipica);
+    // where it ends, the bytes after it are read and the image itself is not copied, unless
+    // the caller keeps the bytes.
+    const qint64 cabeza = bytes ? n : std::min(n, kCabeceraTipica);
     bool leido = archivo.Leer(0, datos, cabeza) == cabeza;
     if (leido && cabeza < n) {
         InfoDicom i;
         GeometriaDicom g;
-        Recorrido r(todo.data(), cabeza, &i, &g);
+        Recorrido r(leidos, cabeza, &i, &g);
         qint64 desde = cabeza;
         if (r.Verificar() == FalloDicom::Ninguno && r.FinPixelesNativos() > cabeza && r.FinPixelesNativos() <= n)
             desde = r.FinPixelesNativos();
         leido = archivo.Leer(desde, datos + desde, n - desde) == n - desde;
     }
-    const FalloDicom fallo = leido ? VerificarDicom(todo.data(), n, info) : FalloDicom::NoSeLee;
+    const FalloDicom fallo = leido ? VerificarDicom(leidos, n, info) : FalloDicom::NoSeLee;
     // A slice is well under this; a larger file's buffer is not kept.
     if (todo.capacity() > size_t(16) * 1024 * 1024)
         std::vector<uint8_t>().swap(todo);

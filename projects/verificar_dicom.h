@@ -63,8 +63,10 @@ struct InfoDicom
 // layout, the RLE segments and the JPEG markers up to the end of image.
 FalloDicom VerificarDicom(const uint8_t* datos, int64_t n, InfoDicom* info);
 
-// The same check on a file on disk.
-FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info);
+// The same check on a file on disk. When `bytes` is given the file is read whole, pixel data
+// and all, and `bytes` receives the bytes checked: the caller hands those, never the file
+// again, to the library.
+FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info, QByteArray* bytes = nullptr);
 
 // Language-table entry of a short description of the failure: ENTRADA_FALLO_DICOM for
 // NoSeLee, one more for each later failure, up to SinDatosImagen;

@@ -9,11 +9,14 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
+#include <cstdio>
 #include <random>
+#include <thread>
 
 #include <linux/capability.h>
 #include <sys/resource.h>
@@ -152,6 +155,25 @@ private:
     rlimit antes_{};
     bool activo_ = false;
     void (*senal_)(int) = SIG_ERR;
+};
+
+// The real reader, which changes one file on disk right after its bytes are checked, once:
+// writes `nuevos` over it, or removes it when `nuevos` is null.
+class LectorCambiante : public LectorPapyrus
+{
+public:
+    QString nombre;
+    QByteArray nuevos;
+    bool cambiado = false;
+
+protected:
+    void AntesDeDecodificar(const QString& ruta) override
+    {
+        if (cambiado || QFileInfo(ruta).fileName() != nombre)
+            return;
+        cambiado = true;
+        QVERIFY(nuevos.isNull() ? QFile::remove(ruta) : Grabar(ruta, nuevos));
+    }
 };
 
 struct Importacion
@@ -1430,6 +1452,107 @@ private slots:
             QCOMPARE(i.r.archivo, QStringLiteral("IM2"));
         } else {
             QVERIFY(!g.uid_serie.isEmpty() || !g.con_posicion);
+        }
+    }
+
+    // A slice changed on disk between its check and its decode (a folder copied over while it
+    // is imported): by a file the library does not survive, cut as a copy leaves it part-way,
+    // emptied, removed, or by another valid slice. The library decodes the bytes checked, so
+    // a middle slice comes in as it was checked, voxel-exact; the first slice, whose header
+    // is read before its pixels are checked again, is refused for what it has become. Never a
+    // crash (the suite runs under AddressSanitizer).
+    void cambio_en_disco_data()
+    {
+        QTest::addColumn<QString>("cambio");  // a file of DV_DATOS_DICOM, or how the slice changes
+        QTest::addColumn<int>("corte");
+        const QStringList cambios{"frames_zero_double_close.dcm", "rgb_without_samples_double_close.dcm",
+                                  "meta_uid_non_ascii_abort.dcm", "meta_uid_non_ascii_abort_min.dcm",
+                                  "ct_number_of_frames_zero.dcm", "mitad", "vacio", "borrado", "otro corte"};
+        for (int corte : {1, 0})
+            for (const QString& c : cambios)
+                if (corte == 1 || c != "otro corte")
+                    QTest::addRow("%s, corte %d", qPrintable(c), corte + 1) << c << corte;
+    }
+    void cambio_en_disco()
+    {
+        QFETCH(QString, cambio);
+        QFETCH(int, corte);
+        QTemporaryDir dir;
+        const QString carpeta = dir.path() + "/serie";
+        const QByteArray esperados = EscribirSerie(carpeta, Serie(64, 48), 3, Rampa);
+        QVERIFY(!esperados.isEmpty());
+        const QString ruta = carpeta + "/" + Nombre(corte);
+        LectorCambiante lector;
+        lector.nombre = Nombre(corte);
+        if (cambio == "mitad")
+            lector.nuevos = LeerTodo(ruta).left(LeerTodo(ruta).size() / 2);
+        else if (cambio == "vacio")
+            lector.nuevos = QByteArray("");
+        else if (cambio == "otro corte")
+            lector.nuevos = LeerTodo(carpeta + "/" + Nombre(2));
+        else if (cambio != "borrado")
+            lector.nuevos = LeerTodo(QStringLiteral(DV_DATOS_DICOM "/") + cambio);
+        QVERIFY(cambio == "borrado" || !lector.nuevos.isNull());
+
+        const Importacion i = Importar(carpeta, dir.path() + "/t", lector);
+        QVERIFY(lector.cambiado);
+        if (corte == 1) {
+            QCOMPARE(i.r.resultado, 0);
+            QVERIFY(i.sf == esperados);
+        } else {
+            QCOMPARE(i.r.resultado, 6);
+            QCOMPARE(i.r.archivo, Nombre(0));
+            QCOMPARE(i.r.fallo, VerificarArchivoDicom(ruta, nullptr));
+            QVERIFY(!i.hay_sf && !i.hay_dim);
+        }
+    }
+
+    // The same as a real race, bounded in count: a middle slice replaced on disk over and
+    // over, renamed over by a file the library does not survive or by its own bytes, or
+    // rewritten in place with them as a copy does, while the folder is imported 200 times.
+    // Each import ends in order: the volume voxel-exact, the slice left out of the series as
+    // listed, or the slice refused by name with nothing written.
+    void cambio_concurrente()
+    {
+        QTemporaryDir dir;
+        const QString carpeta = dir.path() + "/serie";
+        const QByteArray esperados = EscribirSerie(carpeta, Serie(64, 48), 3, Rampa);
+        QVERIFY(!esperados.isEmpty());
+        const QString ruta = carpeta + "/" + Nombre(1);
+        const QByteArray propios = LeerTodo(ruta);
+        const QByteArray roto = LeerTodo(QStringLiteral(DV_DATOS_DICOM "/frames_zero_double_close.dcm"));
+        QVERIFY(!roto.isEmpty());
+        const QByteArray nuevo = QFile::encodeName(dir.path() + "/nuevo"), destino = QFile::encodeName(ruta);
+        std::atomic<bool> fin{false};
+        std::thread cambios([&] {
+            for (unsigned k = 0; !fin; ++k) {
+                if (k % 8 == 7) {
+                    Grabar(ruta, propios);
+                } else if (Grabar(QFile::decodeName(nuevo), k % 2 == 0 ? roto : propios)) {
+                    std::rename(nuevo.constData(), destino.constData());
+                }
+            }
+        });
+        struct Parar
+        {
+            std::atomic<bool>& fin;
+            std::thread& hilo;
+            ~Parar()
+            {
+                fin = true;
+                hilo.join();
+            }
+        } parar{fin, cambios};
+
+        LectorPapyrus lector;
+        for (int vez = 0; vez < 200; ++vez) {
+            const Importacion i = Importar(carpeta, dir.path() + QStringLiteral("/t%1").arg(vez), lector);
+            if (i.r.resultado == 0 && i.t.ctd_rodajas == 3) {
+                QVERIFY(i.sf == esperados);
+            } else if (i.r.resultado != 0) {
+                QCOMPARE(i.r.archivo, Nombre(1));
+                QVERIFY(!i.hay_sf && !i.hay_dim);
+            }
         }
     }
 
