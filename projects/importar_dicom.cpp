@@ -265,7 +265,7 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
         // An image without its pixel data, or a data set that ends before its series, is cut.
         const GeometriaDicom& g = leidos.first().geometria;
         s.archivo = leidos.first().nombre;
-        s.fallo = FalloSinCorte(leidos.first(), g.uid_serie.isEmpty() || g.filas > 0);
+        s.fallo = FalloSinCorte(leidos.first(), g.clase_sop != kClaseDirectorio && (g.uid_serie.isEmpty() || g.filas > 0));
         s.sintaxis = leidos.first().geometria.sintaxis;
         s.subcarpeta = SubcarpetaConImagenes(carpeta);
         return 1;

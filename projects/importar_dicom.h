@@ -182,7 +182,8 @@ struct ResultadoImportacion
     // the user (`cancelado`), or the volume pair could not be written (`archivo_no_grabado`);
     // 4 more than kMaxArchivosDicom DICOM files; 5 the slices do not make one volume (a gap,
     // a double, a single slice, a size or spacing unknown...); 6 files that may be slices of
-    // the series cannot be read (serie.danados).
+    // the series cannot be read (serie.danados: those whose header cannot be read and those
+    // whose pixel data cannot, found together, in name order; `archivo` the first).
     int resultado = 0;
     SerieListada serie;
     int ctd_archivos = 0;            // DICOM files listed
@@ -206,5 +207,7 @@ int EntradaFalloImportacion(const ResultadoImportacion& r);
 // whole: a failure or a cancel removes them and leaves the pair there as it was. Each slice
 // is converted from the reader's own block as soon as it is read, and written in a thread of
 // its own while the next ones are decoded; at most a few slices are held in memory at a time.
+// Where headers cannot be read (result 6 of PrepararSerieDicom) the slices are still read,
+// nothing written, so that every file that cannot be read is named at once.
 ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray& destino, LectorDicom& lector,
                                         ProgresoImportacion& progreso, tomografia* cabecera);

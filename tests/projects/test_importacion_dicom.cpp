@@ -182,9 +182,9 @@ SerieDicom Serie(int filas, int columnas)
     return s;
 }
 
-// The sample value of a stored word, read bit by bit: the stored bits ending at the high bit,
-// the top one weighing minus its value when signed, then the rescale.
-double ValorReferencia(const FormatoMuestras& f, uint16_t palabra)
+// The stored value of a word, read bit by bit: the stored bits ending at the high bit, the top
+// one weighing minus its value when signed.
+long long AlmacenadoReferencia(const FormatoMuestras& f, uint16_t palabra)
 {
     long long v = 0;
     const int bajo = f.bit_alto + 1 - f.bits_almacenados;
@@ -194,7 +194,16 @@ double ValorReferencia(const FormatoMuestras& f, uint16_t palabra)
         const long long peso = 1LL << b;
         v += f.con_signo && b == f.bits_almacenados - 1 ? -peso : peso;
     }
-    return f.con_reescala ? double(v) * f.pendiente + f.interseccion : double(v);
+    return v;
+}
+
+// The byte of a stored word: padding the lowest, else its value rescaled and mapped.
+uint8_t ByteReferencia(const FormatoMuestras& f, uint16_t palabra)
+{
+    const long long v = AlmacenadoReferencia(f, palabra);
+    if (f.con_relleno && v >= f.relleno_bajo && v <= f.relleno_alto)
+        return 0;
+    return ByteDeMuestra(f.con_reescala ? double(v) * f.pendiente + f.interseccion : double(v));
 }
 
 constexpr char kUidPrueba[] = "1.2.826.0.1.3680043.10.1078.611";
@@ -246,10 +255,12 @@ private slots:
         QTest::addColumn<int>("bit_alto");
         QTest::addColumn<int>("palabra");
         QTest::addColumn<int>("byte");
+        QTest::addColumn<QPoint>("relleno");   // padding from x to y; none when x > y
         const double sin = qQNaN();
         const auto fila = [](const char* nombre, bool con_signo, double pendiente, double interseccion, int palabra,
-                             int byte, int bits = 16, int alto = 15) {
-            QTest::newRow(nombre) << con_signo << pendiente << interseccion << bits << alto << palabra << byte;
+                             int byte, int bits = 16, int alto = 15, QPoint relleno = QPoint(1, 0)) {
+            QTest::newRow(nombre) << con_signo << pendiente << interseccion << bits << alto << palabra << byte
+                                  << relleno;
         };
         for (int v : {-2000, -1000, 0, 999, 1000, 5000, 7000}) {
             const int b = v <= -1000 ? 0 : v >= 5000 ? 255 : v == 0 ? 42 : v == 999 ? 84 : 85;
@@ -292,6 +303,15 @@ private slots:
         fila("8 bits con signo, 7 almacenados, negativo", true, 20.0, 0.0, 0x007F, 41, 7, 6);
         fila("8 bits con signo, 7 almacenados, byte negativo", true, 20.0, 0.0, 0xFFBF, 96, 7, 6);
         fila("8 bits con signo, 8 almacenados", true, 20.0, 0.0, 0xFFBF, 0, 8, 7);
+        // Padding is the lowest byte, whatever its value would give; compared as stored.
+        fila("relleno 3000..3100 con signo", true, sin, 0.0, 3050, 0, 16, 15, QPoint(3000, 3100));
+        fila("relleno 65535 sin signo -1024", false, 1.0, -1024.0, 65535, 0, 16, 15, QPoint(65535, 65535));
+        fila("relleno 2000..2047 en 12 bits con signo, superposicion", true, sin, 0.0, 0xF7D0, 0, 12, 11,
+             QPoint(2000, 2047));
+        fila("relleno -2048..-2000 en 12 bits con signo", true, 2.0, 3000.0, 0x0830, 0, 12, 11, QPoint(-2048, -2000));
+        fila("relleno 100..4000, pendiente 2", false, 2.0, -1000.0, 2000, 0, 16, 15, QPoint(100, 4000));
+        fila("relleno 10..20, pendiente 0.5", false, 0.5, 0.0, 15, 0, 16, 15, QPoint(10, 20));
+        fila("relleno 10..20, fuera", false, 0.5, 0.0, 21, 42, 16, 15, QPoint(10, 20));
     }
     void mapeo()
     {
@@ -302,8 +322,12 @@ private slots:
         QFETCH(int, bit_alto);
         QFETCH(int, palabra);
         QFETCH(int, byte);
+        QFETCH(QPoint, relleno);
         FormatoMuestras f;
         f.con_signo = con_signo;
+        f.con_relleno = relleno.x() <= relleno.y();
+        f.relleno_bajo = relleno.x();
+        f.relleno_alto = relleno.y();
         f.con_reescala = !qIsNaN(pendiente);
         f.pendiente = f.con_reescala ? pendiente : 1.0;
         f.interseccion = interseccion;
@@ -318,7 +342,7 @@ private slots:
             palabras[w] = uint16_t(w);
         std::vector<uint8_t> esperados(65536);
         for (size_t w = 0; w < esperados.size(); ++w) {
-            esperados[w] = ByteDeMuestra(ValorReferencia(f, uint16_t(w)));
+            esperados[w] = ByteReferencia(f, uint16_t(w));
             if (tabla[w] != esperados[w])
                 QFAIL(qPrintable(QStringLiteral("word %1: table %2, expected %3").arg(w).arg(tabla[w]).arg(esperados[w])));
         }
@@ -601,6 +625,40 @@ private slots:
         }
         QTest::newRow("espaciado -0.5 y 0") << negativo << a123 << ins << 0.0 << no << QString() << false;
     }
+    // Two slices at one place: the step the series is told to take is that of its distinct
+    // places, not one the double shortens; files all at one place have no step.
+    void paso_de_doble_data()
+    {
+        QTest::addColumn<QVector<double>>("zs");
+        QTest::addColumn<QString>("entre");
+        QTest::addColumn<double>("paso");
+        QVector<double> veinte;
+        for (int k = 0; k < 20; ++k)
+            veinte << -0.5 * k;
+        veinte.insert(8, -3.5);
+        QTest::newRow("veinte a 0.5 mm, uno dos veces") << veinte << "A8 A9" << 0.5;
+        QTest::newRow("cuatro a 0.5 mm") << QVector<double>{0, -0.5, -0.5, -1} << "A2 A3" << 0.5;
+        QTest::newRow("tres archivos iguales") << QVector<double>{-7, -7, -7} << "A1 A2" << 0.0;
+    }
+    void paso_de_doble()
+    {
+        QFETCH(QVector<double>, zs);
+        QFETCH(QString, entre);
+        QFETCH(double, paso);
+        QVector<CorteSerie> cortes;
+        for (double z : zs) {
+            CorteSerie c;
+            c.nombre = QStringLiteral("A%1").arg(cortes.size() + 1);
+            c.geometria.con_posicion = true;
+            c.geometria.posicion[2] = z;
+            cortes << c;
+        }
+        const OrdenSerie o = OrdenarCortes(cortes);
+        QCOMPARE(int(o.fallo), int(FalloOrden::Doble));
+        QCOMPARE(o.antes + QLatin1Char(' ') + o.despues, entre);
+        QVERIFY2(std::fabs(o.paso_mediano - paso) < 1e-9, qPrintable(QString::number(o.paso_mediano, 'f', 6)));
+    }
+
     void orden_cortes()
     {
         QFETCH(QVector<CorteSerie>, cortes);
@@ -744,6 +802,8 @@ private slots:
         QTest::newRow("sexto sin digito") << "ultima" << 0 << 6 << QStringList();
         QTest::newRow("nombres, falta IM10") << "falta IM10" << 5 << 0 << QStringList{"IM9", "IM11"};
         QTest::newRow("dos pixeles danados") << "dos danados" << 6 << 0 << QStringList{"IM4", "IM17"};
+        QTest::newRow("una cabecera cortada, otros pixeles cortados") << "dos etapas" << 6 << 0
+                                                                      << QStringList{"IM4", "IM17"};
         QTest::newRow("posicion NaN") << "posicion NaN" << 5 << 0 << QStringList{"IM7"};
         QTest::newRow("posicion vacia") << "posicion vacia" << 5 << 0 << QStringList{"IM7"};
         QTest::newRow("posicion de dos valores") << "posicion 2" << 5 << 0 << QStringList{"IM7"};
@@ -834,6 +894,10 @@ private slots:
         else if (caso == "dos danados")
             for (int k : {3, 16})
                 QVERIFY(Grabar(ruta(k), LeerTodo(ruta(k)).chopped(40)));
+        else if (caso == "dos etapas") {
+            QVERIFY(Grabar(ruta(3), LeerTodo(ruta(3)).left(400)));
+            QVERIFY(Grabar(ruta(16), LeerTodo(ruta(16)).chopped(40)));
+        }
         else if (caso == "posicion abc") {
             QByteArray b = LeerTodo(ruta(6));
             const int i = b.indexOf("-7.0000");
@@ -864,6 +928,18 @@ private slots:
             for (const ArchivoPasado& p : s.danados)
                 danados << p.nombre;
             QCOMPARE(danados, nombrados);
+            QCOMPARE(i.r.archivo, nombrados.first());
+            // A header cut short is told as cut, an empty file as empty, cut pixel data as incomplete.
+            for (const ArchivoPasado& p : s.danados) {
+                QVERIFY(p.fallo != FalloDicom::SinPixeles);
+                if (caso.endsWith("primero"))
+                    QCOMPARE(p.fallo, FalloDicom::Vacio);
+                if (caso == "hex cortado ultimo" || (caso == "dos etapas" && p.nombre == "IM4"))
+                    QVERIFY2(p.fallo == FalloDicom::CabeceraCortada || p.fallo == FalloDicom::ElementoFueraDeArchivo,
+                             qPrintable(QString::number(int(p.fallo))));
+                if (caso == "dos etapas" && p.nombre == "IM17")
+                    QCOMPARE(p.fallo, FalloDicom::PixelesIncompletos);
+            }
         }
         if (caso.startsWith("posicion"))
             QCOMPARE(s.orden.antes, nombrados.first());
@@ -1356,7 +1432,7 @@ private slots:
                 if (i % 4 == k % 4)
                     w |= palabra & ~campo;
                 palabras.append(int(w));
-                esperados.append(char(ByteDeMuestra(ValorReferencia(f, uint16_t(w)))));
+                esperados.append(char(ByteReferencia(f, uint16_t(w))));
             }
             QJsonObject a = archivos[k].toObject();
             a["palabras"] = palabras;
