@@ -895,7 +895,11 @@ private slots:
             for (int k : {3, 16})
                 QVERIFY(Grabar(ruta(k), LeerTodo(ruta(k)).chopped(40)));
         else if (caso == "dos etapas") {
-            QVERIFY(Grabar(ruta(3), LeerTodo(ruta(3)).left(400)));
+            // Cut where an element starts, before the Series Instance UID (at Patient's Name).
+            const QByteArray b = LeerTodo(ruta(3));
+            const int nombre = b.indexOf(QByteArray("\x10\x00\x10\x00PN", 6), 132);
+            QVERIFY(nombre > 132);
+            QVERIFY(Grabar(ruta(3), b.left(nombre)));
             QVERIFY(Grabar(ruta(16), LeerTodo(ruta(16)).chopped(40)));
         }
         else if (caso == "posicion abc") {
@@ -934,7 +938,9 @@ private slots:
                 QVERIFY(p.fallo != FalloDicom::SinPixeles);
                 if (caso.endsWith("primero"))
                     QCOMPARE(p.fallo, FalloDicom::Vacio);
-                if (caso == "hex cortado ultimo" || (caso == "dos etapas" && p.nombre == "IM4"))
+                if (caso == "dos etapas" && p.nombre == "IM4")
+                    QCOMPARE(p.fallo, FalloDicom::CabeceraCortada);
+                if (caso == "hex cortado ultimo")
                     QVERIFY2(p.fallo == FalloDicom::CabeceraCortada || p.fallo == FalloDicom::ElementoFueraDeArchivo,
                              qPrintable(QString::number(int(p.fallo))));
                 if (caso == "dos etapas" && p.nombre == "IM17")
