@@ -288,7 +288,7 @@ private slots:
         QTest::newRow("primer archivo ilegible") << "cortado" << 2 << QList<int>{103, 99}
                                                  << QStringLiteral("IM0001: datos de imagen incompletos");
         QTest::newRow("ultimo corte vacio") << "vacio" << 7 << QList<int>{583, 584}
-                                            << QStringLiteral("IM0003 (no es un archivo DICOM (sin \"DICM\" en el byte 128))");
+                                            << QStringLiteral("IM0003 (archivo vacío (0 bytes))");
         QTest::newRow("raiz de un CD") << "cd" << 2 << QList<int>{103, 99} << QString();
         // The volume cannot be written: one message of its own, naming the file and the reason.
         QTest::newRow("tomografia.sf no se crea") << "sin_base" << 4 << QList<int>{103, 622} << QString();
