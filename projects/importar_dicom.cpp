@@ -211,7 +211,10 @@ FalloDicom FalloSinCorte(const Leido& l, bool posible_corte)
     return posible_corte ? FalloDicom::CabeceraCortada : FalloDicom::SinPixeles;
 }
 
-bool MismoValor(double a, double b) { return std::fabs(a - b) <= kToleranciaTamano * std::max(std::fabs(a), std::fabs(b)); }
+bool MismoValor(double a, double b)
+{
+    return std::fabs(a - b) <= kToleranciaTamano * std::max(std::fabs(a), std::fabs(b));
+}
 
 bool TamanoPixelConocido(const GeometriaDicom& g)
 {
@@ -265,7 +268,8 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
         // An image without its pixel data, or a data set that ends before its series, is cut.
         const GeometriaDicom& g = leidos.first().geometria;
         s.archivo = leidos.first().nombre;
-        s.fallo = FalloSinCorte(leidos.first(), g.clase_sop != kClaseDirectorio && (g.uid_serie.isEmpty() || g.filas > 0));
+        const bool posible_corte = g.clase_sop != kClaseDirectorio && (g.uid_serie.isEmpty() || g.filas > 0);
+        s.fallo = FalloSinCorte(leidos.first(), posible_corte);
         s.sintaxis = leidos.first().geometria.sintaxis;
         s.subcarpeta = SubcarpetaConImagenes(carpeta);
         return 1;

@@ -168,7 +168,8 @@ QString TextoValorDistinto(const SerieListada& s, const QString* textos)
     const GeometriaDicom& p = s.primera;
     if (s.falta == FaltaGeometria::TamanoPixelDistinto) {
         auto tamano = [](const GeometriaDicom& x) {
-            return Milimetros(x.tamano_pixel[0]) + QStringLiteral(" / ") + Milimetros(x.tamano_pixel[1]) + QStringLiteral(" mm");
+            return Milimetros(x.tamano_pixel[0]) + QStringLiteral(" / ") + Milimetros(x.tamano_pixel[1])
+                 + QStringLiteral(" mm");
         };
         return textos[648].arg(s.corte_falta, tamano(g), QStringLiteral("Pixel Spacing (0028,0030)"),
                                s.orden.archivos.first(), tamano(p));
