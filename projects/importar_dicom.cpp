@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <cerrno>
@@ -119,9 +120,11 @@ QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<A
         const QByteArray inicio = abierto ? archivo.read(132) : QByteArray();
         const bool dicm = TieneMarcaDicm(reinterpret_cast<const uint8_t*>(inicio.constData()), inicio.size());
         if (!dicm) {
+            const FalloDicom fallo = !abierto ? FalloDicom::NoSeLee
+                                   : inicio.isEmpty() && archivo.size() == 0 ? FalloDicom::Vacio
+                                                                             : FalloDicom::NoEsParte10;
             if (pasados)
-                pasados->append({nombre, abierto ? FalloDicom::NoEsParte10 : FalloDicom::NoSeLee, QByteArray(),
-                                 !OtroTipoDeArchivo(nombre, inicio), false});
+                pasados->append({nombre, fallo, QByteArray(), !OtroTipoDeArchivo(nombre, inicio), false});
             continue;
         }
         lista << nombre;
@@ -199,6 +202,25 @@ QVector<int> Pila(const QVector<Leido>& leidos, const QVector<int>& cortes)
     return grupos.isEmpty() ? QVector<int>() : grupos[mayor];
 }
 
+// Why a DICOM file that holds no slice cannot be one: a file that may be a slice and ends
+// before any pixel data is cut.
+FalloDicom FalloSinCorte(const Leido& l, bool posible_corte)
+{
+    if (l.fallo != FalloDicom::Ninguno)
+        return l.fallo;
+    return posible_corte ? FalloDicom::CabeceraCortada : FalloDicom::SinPixeles;
+}
+
+bool MismoValor(double a, double b)
+{
+    return std::fabs(a - b) <= kToleranciaTamano * std::max(std::fabs(a), std::fabs(b));
+}
+
+bool TamanoPixelConocido(const GeometriaDicom& g)
+{
+    return g.con_tamano_pixel && EspaciadoEnRango(g.tamano_pixel[0]) && EspaciadoEnRango(g.tamano_pixel[1]);
+}
+
 bool MismaPosicion(const GeometriaDicom& a, const GeometriaDicom& b)
 {
     return a.con_posicion && b.con_posicion && a.posicion[0] == b.posicion[0] && a.posicion[1] == b.posicion[1]
@@ -243,8 +265,11 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
         }
     }
     if (uids.isEmpty()) {
+        // An image without its pixel data, or a data set that ends before its series, is cut.
+        const GeometriaDicom& g = leidos.first().geometria;
         s.archivo = leidos.first().nombre;
-        s.fallo = leidos.first().fallo != FalloDicom::Ninguno ? leidos.first().fallo : FalloDicom::SinPixeles;
+        const bool posible_corte = g.clase_sop != kClaseDirectorio && (g.uid_serie.isEmpty() || g.filas > 0);
+        s.fallo = FalloSinCorte(leidos.first(), posible_corte);
         s.sintaxis = leidos.first().geometria.sintaxis;
         s.subcarpeta = SubcarpetaConImagenes(carpeta);
         return 1;
@@ -291,10 +316,9 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
                                                   : MotivoApartado::OtroTamano});
             continue;
         }
-        const FalloDicom fallo = l.fallo != FalloDicom::Ninguno ? l.fallo : FalloDicom::SinPixeles;
         // A media directory is an index of images, never one.
         if (l.geometria.clase_sop == kClaseDirectorio) {
-            s.objetos.append({l.nombre, fallo, l.geometria.sintaxis, false, true});
+            s.objetos.append({l.nombre, FalloSinCorte(l, false), l.geometria.sintaxis, false, true});
             continue;
         }
         // A file of the series, or of no series read, whose header cannot be read may be one of
@@ -311,10 +335,10 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
             if (copia)
                 s.apartados.append({l.nombre, MotivoApartado::CopiaDanada});
             else
-                s.danados.append({l.nombre, fallo, l.geometria.sintaxis});
+                s.danados.append({l.nombre, FalloSinCorte(l, true), l.geometria.sintaxis});
             continue;
         }
-        s.objetos.append({l.nombre, fallo, l.geometria.sintaxis, false, false});
+        s.objetos.append({l.nombre, FalloSinCorte(l, false), l.geometria.sintaxis, false, false});
     }
     std::sort(s.danados.begin(), s.danados.end(), [](const ArchivoPasado& a, const ArchivoPasado& b) {
         return CompararNombresDicom(a.nombre, b.nombre) < 0;
@@ -346,17 +370,37 @@ int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada
         if (s.pasado_en_hueco)
             return 5;
     }
-    // No volume of invented millimetres: the pixel size and the slice spacing must be known.
+    // No volume of invented millimetres: every slice's pixel size, and the spacing where no
+    // place gives it, must be known and be the first slice's.
+    QHash<QString, const GeometriaDicom*> geometrias;
+    for (const CorteSerie& c : cortes)
+        geometrias.insert(c.nombre, &c.geometria);
     const GeometriaDicom& p = s.primera;
-    if (!p.con_tamano_pixel || !EspaciadoEnRango(p.tamano_pixel[0]) || !EspaciadoEnRango(p.tamano_pixel[1])) {
-        s.falta = FaltaGeometria::TamanoPixel;
+    const bool por_lugares = s.orden.criterio == CriterioOrden::Posicion || s.orden.por_ubicacion;
+    const double espaciado = EspaciadoDeCorte(p);
+    auto faltar = [&](FaltaGeometria f, const QString& nombre, const GeometriaDicom& g) {
+        s.falta = f;
+        s.corte_falta = nombre;
+        s.geometria_falta = g;
         return 5;
+    };
+    for (const QString& nombre : s.orden.archivos) {
+        const GeometriaDicom& g = *geometrias.value(nombre);
+        if (!TamanoPixelConocido(g))
+            return faltar(FaltaGeometria::TamanoPixel, nombre, g);
+        if (!MismoValor(g.tamano_pixel[0], p.tamano_pixel[0]) || !MismoValor(g.tamano_pixel[1], p.tamano_pixel[1]))
+            return faltar(FaltaGeometria::TamanoPixelDistinto, nombre, g);
+        if (por_lugares)
+            continue;
+        const double e = EspaciadoDeCorte(g);
+        if (e == 0.0)
+            return faltar(FaltaGeometria::Espaciado, nombre, g);
+        if (!MismoValor(e, espaciado))
+            return faltar(FaltaGeometria::EspaciadoDistinto, nombre, g);
     }
     s.espaciado = EspaciadoSerie(s);
-    if (s.espaciado == 0.0) {
-        s.falta = FaltaGeometria::Espaciado;
-        return 5;
-    }
+    if (s.espaciado == 0.0)
+        return faltar(FaltaGeometria::Espaciado, s.orden.archivos.first(), p);
     return 0;
 }
 
@@ -369,9 +413,14 @@ void TamanosDeSerie(const SerieListada& serie, tomografia* cabecera)
 
 double EspaciadoSerie(const SerieListada& serie)
 {
-    if (serie.orden.criterio == CriterioOrden::Posicion && serie.orden.archivos.size() > 1)
-        return EspaciadoEnRango(serie.orden.espaciado) ? serie.orden.espaciado : 0.0;
-    const GeometriaDicom& p = serie.primera;
+    const OrdenSerie& o = serie.orden;
+    if ((o.criterio == CriterioOrden::Posicion || o.por_ubicacion) && o.archivos.size() > 1)
+        return EspaciadoEnRango(o.espaciado) ? o.espaciado : 0.0;
+    return EspaciadoDeCorte(serie.primera);
+}
+
+double EspaciadoDeCorte(const GeometriaDicom& p)
+{
     // A Spacing Between Slices of 0 counts as absent; one that cannot be read is no spacing.
     if (p.espaciado_ilegible)
         return 0.0;
@@ -411,8 +460,14 @@ void TablaDeBytes(const FormatoMuestras& formato, uint8_t* tabla)
 {
     const int izquierda = Izquierda(formato), derecha = Derecha(formato);
     for (int w = 0; w < 65536; ++w) {
-        double p = formato.con_signo ? ValorDePalabra<int32_t>(uint16_t(w), izquierda, derecha)
-                                     : ValorDePalabra<uint32_t>(uint16_t(w), izquierda, derecha);
+        const int32_t v = formato.con_signo ? ValorDePalabra<int32_t>(uint16_t(w), izquierda, derecha)
+                                            : ValorDePalabra<uint32_t>(uint16_t(w), izquierda, derecha);
+        // Padding lies outside the image: the lowest byte, whatever the rescale makes of it.
+        if (formato.con_relleno && v >= formato.relleno_bajo && v <= formato.relleno_alto) {
+            tabla[w] = 0;
+            continue;
+        }
+        double p = v;
         if (formato.con_reescala)
             p = p * formato.pendiente + formato.interseccion;
         tabla[w] = ByteDeMuestra(p);
@@ -455,16 +510,31 @@ struct ConversionBytes::Vectorial
     // All 16 bits stored, a slope of 1 and x(a)..x(b) inside 0..6000: x is u - a + x(a) with
     // no shift, multiply or second clamp, and a signed word is clamped as it is.
     bool directa = false;
+    // Padding: the stored bits (as a signed word when signed) from relleno_bajo to
+    // relleno_alto give byte 0.
+    bool con_relleno = false;
+    uint16_t relleno_bajo = 0, relleno_alto = 0;
 
-    uint16_t U(uint16_t palabra) const
+    // The stored bits at the bottom of the word, their sign extended when signed.
+    uint16_t Bits(uint16_t palabra) const
     {
         const uint16_t arriba = uint16_t(palabra << izquierda);
-        const uint16_t bits = con_signo ? uint16_t(int16_t(arriba) >> derecha) : uint16_t(arriba >> derecha);
-        return uint16_t(bits ^ mascara);
+        return con_signo ? uint16_t(int16_t(arriba) >> derecha) : uint16_t(arriba >> derecha);
+    }
+    bool Relleno(uint16_t bits) const
+    {
+        if (!con_relleno)
+            return false;
+        if (con_signo)
+            return int16_t(bits) >= int16_t(relleno_bajo) && int16_t(bits) <= int16_t(relleno_alto);
+        return bits >= relleno_bajo && bits <= relleno_alto;
     }
     uint8_t Byte(uint16_t palabra) const
     {
-        const uint16_t u = std::min(std::max(U(palabra), a), b);
+        const uint16_t bits = Bits(palabra);
+        if (Relleno(bits))
+            return 0;
+        const uint16_t u = std::min(std::max(uint16_t(bits ^ mascara), a), b);
         const int x = int16_t(uint16_t(uint16_t(u - a) * pendiente + uint16_t(x_a)));
         return ByteDeEscalon(uint16_t(std::min(std::max(x, 0), kUhMaximo - kUhMinimo)));
     }
@@ -479,6 +549,7 @@ struct ConstantesVector
     __m128i izquierda, derecha;
     __m256i mascara, a, b, pendiente, x_a, techo, multiplicador;
     __m256i a_palabra, b_palabra, desde_palabra; // the direct path: a and b as words, x - word
+    __m256i relleno_bajo, relleno_alto;
 };
 
 template <bool ConSigno>
@@ -492,18 +563,32 @@ __attribute__((target("avx2"))) inline __m256i BytesDirectos(const ConstantesVec
 }
 
 template <bool ConSigno>
-__attribute__((target("avx2"))) inline __m256i BytesDe16(const ConstantesVector& c, __m256i w)
+__attribute__((target("avx2"))) inline __m256i BitsDe16(const ConstantesVector& c, __m256i w)
 {
     const __m256i arriba = _mm256_sll_epi16(w, c.izquierda);
-    __m256i u = ConSigno ? _mm256_sra_epi16(arriba, c.derecha) : _mm256_srl_epi16(arriba, c.derecha);
-    u = _mm256_min_epu16(_mm256_max_epu16(_mm256_xor_si256(u, c.mascara), c.a), c.b);
+    return ConSigno ? _mm256_sra_epi16(arriba, c.derecha) : _mm256_srl_epi16(arriba, c.derecha);
+}
+
+// All ones in the lanes whose stored bits are padding.
+template <bool ConSigno>
+__attribute__((target("avx2"))) inline __m256i Relleno(const ConstantesVector& c, __m256i bits)
+{
+    const __m256i dentro = ConSigno
+        ? _mm256_min_epi16(_mm256_max_epi16(bits, c.relleno_bajo), c.relleno_alto)
+        : _mm256_min_epu16(_mm256_max_epu16(bits, c.relleno_bajo), c.relleno_alto);
+    return _mm256_cmpeq_epi16(dentro, bits);
+}
+
+__attribute__((target("avx2"))) inline __m256i BytesDe16(const ConstantesVector& c, __m256i bits)
+{
+    const __m256i u = _mm256_min_epu16(_mm256_max_epu16(_mm256_xor_si256(bits, c.mascara), c.a), c.b);
     __m256i x = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_sub_epi16(u, c.a), c.pendiente), c.x_a);
     x = _mm256_min_epi16(_mm256_max_epi16(x, _mm256_setzero_si256()), c.techo);
     const __m256i y = _mm256_add_epi16(x, _mm256_srli_epi16(x, 4));
     return _mm256_srli_epi16(_mm256_mulhi_epu16(y, c.multiplicador), 1);
 }
 
-template <bool ConSigno, bool Directa>
+template <bool ConSigno, bool Directa, bool ConRelleno>
 __attribute__((target("avx2"))) void ConvertirVectores(const ConversionBytes::Vectorial& v, const uint16_t* palabras,
                                                        size_t n, uint8_t* bytes)
 {
@@ -519,9 +604,14 @@ __attribute__((target("avx2"))) void ConvertirVectores(const ConversionBytes::Ve
                              _mm256_set1_epi16(kMultiplicador25),
                              _mm256_set1_epi16(int16_t(a_palabra)),
                              _mm256_set1_epi16(int16_t(b_palabra)),
-                             _mm256_set1_epi16(int16_t(uint16_t(uint16_t(v.x_a) - a_palabra)))};
+                             _mm256_set1_epi16(int16_t(uint16_t(uint16_t(v.x_a) - a_palabra))),
+                             _mm256_set1_epi16(int16_t(v.relleno_bajo)),
+                             _mm256_set1_epi16(int16_t(v.relleno_alto))};
     const auto bytes16 = [&c](__m256i w) __attribute__((target("avx2"))) {
-        return Directa ? BytesDirectos<ConSigno>(c, w) : BytesDe16<ConSigno>(c, w);
+        // The direct path stores all 16 bits: the word is its stored bits.
+        const __m256i bits = Directa ? w : BitsDe16<ConSigno>(c, w);
+        const __m256i b = Directa ? BytesDirectos<ConSigno>(c, w) : BytesDe16(c, bits);
+        return ConRelleno ? _mm256_andnot_si256(Relleno<ConSigno>(c, bits), b) : b;
     };
     size_t k = 0;
     for (; k + 32 <= n; k += 32) {
@@ -583,17 +673,24 @@ ConversionBytes::ConversionBytes(const FormatoMuestras& formato, ViaConversion v
     v.b = uint16_t(b);
     v.x_a = int16_t(std::min<int64_t>(std::max<int64_t>(x(a), INT16_MIN), INT16_MAX));
     v.directa = v.izquierda == 0 && v.derecha == 0 && p == 1 && x(a) >= 0 && x(b) <= techo;
+    v.con_relleno = formato.con_relleno;
+    v.relleno_bajo = uint16_t(formato.relleno_bajo);
+    v.relleno_alto = uint16_t(formato.relleno_alto);
     vectorial_ = vectorial;
 }
 
 void ConversionBytes::Convertir(const uint16_t* palabras, size_t n, uint8_t* bytes) const
 {
     if (via_ == ViaConversion::Vectores) {
+        using Funcion = void (*)(const Vectorial&, const uint16_t*, size_t, uint8_t*);
+        // By sign, direct path and padding.
+        static const Funcion funciones[2][2][2] = {
+            {{ConvertirVectores<false, false, false>, ConvertirVectores<false, false, true>},
+             {ConvertirVectores<false, true, false>, ConvertirVectores<false, true, true>}},
+            {{ConvertirVectores<true, false, false>, ConvertirVectores<true, false, true>},
+             {ConvertirVectores<true, true, false>, ConvertirVectores<true, true, true>}}};
         const Vectorial& v = *vectorial_;
-        if (v.directa)
-            (v.con_signo ? ConvertirVectores<true, true> : ConvertirVectores<false, true>)(v, palabras, n, bytes);
-        else
-            (v.con_signo ? ConvertirVectores<true, false> : ConvertirVectores<false, false>)(v, palabras, n, bytes);
+        funciones[v.con_signo][v.directa][v.con_relleno](v, palabras, n, bytes);
         return;
     }
     const uint8_t* t = tabla_.data();
@@ -891,29 +988,35 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
             r.serie.fallo = fallo;
         }
     }
-    if (r.resultado != 0) {
+    // Files whose headers cannot be read: the slices are still read, nothing written, so that
+    // those whose pixel data cannot be read are named with them.
+    const bool solo_leer = r.resultado == 6 && !r.serie.orden.archivos.isEmpty();
+    if (r.resultado != 0 && !solo_leer) {
         r.archivo = r.serie.archivo;
         r.fallo = r.serie.fallo;
         r.sintaxis = r.serie.sintaxis;
         return r;
     }
     const QStringList& lista = r.serie.orden.archivos;
-    if (!lector.LeerCabecera(dir.filePath(lista.first()), cabecera, &r.fallo)) {
+    if (!solo_leer && !lector.LeerCabecera(dir.filePath(lista.first()), cabecera, &r.fallo)) {
         r.resultado = 1;
         r.archivo = lista.first();
         return r;
     }
     // The sizes the check read and verified, in place of the library's first number.
-    cabecera->ctd_rodajas = lista.size();
-    TamanosDeSerie(r.serie, cabecera);
-    const int filas = cabecera->filas, columnas = cabecera->columnas;
+    if (!solo_leer) {
+        cabecera->ctd_rodajas = lista.size();
+        TamanosDeSerie(r.serie, cabecera);
+    }
+    const int filas = solo_leer ? r.serie.primera.filas : cabecera->filas;
+    const int columnas = solo_leer ? r.serie.primera.columnas : cabecera->columnas;
 
     progreso.Iniciar(2 * lista.size());
     progreso.Avanzar(0);
 
     ParVolumen par(destino);
-    bool fallido = !par.Crear();
-    if (!fallido) {
+    bool fallido = solo_leer || !par.Crear();
+    if (solo_leer || !fallido) {
         QStringList rutas;
         rutas.reserve(lista.size());
         for (const QString& nombre : lista)
@@ -930,10 +1033,6 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
             FalloDicom fallo = FalloDicom::Ninguno;
             BloqueMuestras muestras = lector.TomarPixeles(rutas[i], filas, columnas, &formato, &fallo);
             if (!muestras) {
-                if (r.serie.danados.isEmpty()) {
-                    r.archivo = lista[i];
-                    r.fallo = fallo;
-                }
                 r.serie.danados.append({lista[i], fallo, QByteArray()});
                 fallido = true;
             } else if (!fallido && !escritor.Entregar(std::move(muestras), formato)) {
@@ -959,5 +1058,15 @@ ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray
     r.archivo_no_grabado = par.archivo;
     r.error_grabacion = par.error;
     r.resultado = !r.serie.danados.isEmpty() ? 6 : fallido ? 3 : 0;
+    if (r.resultado == 6) {
+        // Every file that cannot be read, whichever stage found it, in name order; the first.
+        std::stable_sort(r.serie.danados.begin(), r.serie.danados.end(),
+                         [](const ArchivoPasado& a, const ArchivoPasado& b) {
+                             return CompararNombresDicom(a.nombre, b.nombre) < 0;
+                         });
+        r.archivo = r.serie.danados.first().nombre;
+        r.fallo = r.serie.danados.first().fallo;
+        r.sintaxis = r.serie.danados.first().sintaxis;
+    }
     return r;
 }

@@ -58,12 +58,18 @@ QStringList ListarArchivosDicom(const QString& carpeta, bool chequear, QVector<A
 // its DICOMDIR. Empty when there is none.
 QString SubcarpetaConImagenes(const QString& carpeta);
 
-// What of the first slice's geometry cannot be known, so that no volume can be made.
+// What of a slice's geometry cannot be known or differs from the series', so that no volume
+// can be made.
 enum class FaltaGeometria {
     Ninguna,
     TamanoPixel,   // Pixel Spacing absent, unreadable, zero or out of range
     Espaciado,     // no positions to fit, and neither Spacing Between Slices nor Slice Thickness
+    TamanoPixelDistinto, // Pixel Spacing other than the first slice's
+    EspaciadoDistinto,   // no positions: a spacing other than the first slice's
 };
+
+// Most two slices' Pixel Spacing, or spacing between slices, may differ, as a fraction.
+constexpr double kToleranciaTamano = 1e-4;
 
 // The series of a folder, ready to import: its files in slice order and what was left out.
 struct SerieListada
@@ -87,7 +93,9 @@ struct SerieListada
     bool un_corte = false;            // the largest stack is a single slice: no volume
     QVector<ArchivoPasado> danados;   // files that may be slices of the series and cannot be read
     QVector<ArchivoApartado> apartados; // slices of the series left out of the stack imported
-    FaltaGeometria falta = FaltaGeometria::Ninguna; // the first slice's size or spacing unknown
+    FaltaGeometria falta = FaltaGeometria::Ninguna; // a slice's size or spacing unknown or other
+    QString corte_falta;              // that slice, the first in slice order
+    GeometriaDicom geometria_falta;   // its geometry
     double espaciado = 0.0;           // the z voxel size of a ready series (EspaciadoSerie)
     QString subcarpeta;               // no slice here: the subfolder that holds images, if any
 };
@@ -105,14 +113,20 @@ struct SerieListada
 // the first DICOM file by name and why; `subcarpeta` where images lie below); 2 no DICOM file;
 // 4 more than kMaxArchivosDicom DICOM files; 5 the slices do not make a volume (out of range,
 // orientations, a place that cannot be read, gap, double, off the spacing), a file passed over
-// lies inside the series, the largest stack is a single slice (`un_corte`), or the pixel size
-// or slice spacing cannot be known (`falta`); 6 `danados` is not empty.
+// lies inside the series, the largest stack is a single slice (`un_corte`), or a slice's pixel
+// size or spacing cannot be known or is not the first slice's (`falta`); 6 `danados` is not
+// empty. Every slice's Pixel Spacing is checked, and where no position gives the spacing,
+// every slice's Spacing Between Slices or Slice Thickness as the first slice's is taken.
 int PrepararSerieDicom(const QString& carpeta, LectorDicom& lector, SerieListada* serie);
 
-// The z voxel size of a listed series: the fitted step of its positions, else the Spacing
-// Between Slices of its first slice, else its Slice Thickness; 0 when none of them is in range
-// (EspaciadoEnRango) or a Spacing Between Slices present cannot be read.
+// The z voxel size of a listed series: the fitted step of its positions or Slice Locations,
+// else EspaciadoDeCorte of its first slice.
 double EspaciadoSerie(const SerieListada& serie);
+
+// The spacing a slice gives without places: its Spacing Between Slices, else its Slice
+// Thickness; 0 when none of them is in range (EspaciadoEnRango) or a Spacing Between Slices
+// present cannot be read.
+double EspaciadoDeCorte(const GeometriaDicom& g);
 
 // Puts the voxel sizes of a ready series into `cabecera`: the spacing between slices, and Pixel
 // Spacing's column spacing as x and row spacing as y.
@@ -168,7 +182,8 @@ struct ResultadoImportacion
     // the user (`cancelado`), or the volume pair could not be written (`archivo_no_grabado`);
     // 4 more than kMaxArchivosDicom DICOM files; 5 the slices do not make one volume (a gap,
     // a double, a single slice, a size or spacing unknown...); 6 files that may be slices of
-    // the series cannot be read (serie.danados).
+    // the series cannot be read (serie.danados: those whose header cannot be read and those
+    // whose pixel data cannot, found together, in name order; `archivo` the first).
     int resultado = 0;
     SerieListada serie;
     int ctd_archivos = 0;            // DICOM files listed
@@ -192,5 +207,7 @@ int EntradaFalloImportacion(const ResultadoImportacion& r);
 // whole: a failure or a cancel removes them and leaves the pair there as it was. Each slice
 // is converted from the reader's own block as soon as it is read, and written in a thread of
 // its own while the next ones are decoded; at most a few slices are held in memory at a time.
+// Where headers cannot be read (result 6 of PrepararSerieDicom) the slices are still read,
+// nothing written, so that every file that cannot be read is named at once.
 ResultadoImportacion ImportarSerieDicom(const QString& carpeta, const QByteArray& destino, LectorDicom& lector,
                                         ProgresoImportacion& progreso, tomografia* cabecera);

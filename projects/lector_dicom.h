@@ -13,7 +13,8 @@ struct tomografia;
 // How the stored 16-bit words of a slice become sample values: the bits_almacenados bits
 // that end at bit_alto, two's complement or unsigned, then Rescale Slope and Intercept when
 // the file has them. The bits are counted in the word as the reader gives it (an 8-bit
-// sample in its low byte).
+// sample in its low byte). A word whose stored value lies from relleno_bajo to relleno_alto
+// is padding (Pixel Padding Value and Range Limit): outside the image, the lowest sample.
 struct FormatoMuestras
 {
     bool con_signo = true;
@@ -22,14 +23,33 @@ struct FormatoMuestras
     double interseccion = 0.0;
     int bits_almacenados = 16;  // 1..16
     int bit_alto = 15;          // bits_almacenados - 1..15
+    bool con_relleno = false;
+    int relleno_bajo = 0, relleno_alto = 0;  // stored values, relleno_bajo <= relleno_alto
 
     bool operator==(const FormatoMuestras& o) const
     {
         return con_signo == o.con_signo && con_reescala == o.con_reescala && pendiente == o.pendiente
-            && interseccion == o.interseccion && bits_almacenados == o.bits_almacenados && bit_alto == o.bit_alto;
+            && interseccion == o.interseccion && bits_almacenados == o.bits_almacenados && bit_alto == o.bit_alto
+            && con_relleno == o.con_relleno && relleno_bajo == o.relleno_bajo && relleno_alto == o.relleno_alto;
     }
     bool operator!=(const FormatoMuestras& o) const { return !(*this == o); }
 };
+
+// The format of a slice's words as its check read it.
+inline FormatoMuestras FormatoDeInfo(const InfoDicom& info)
+{
+    FormatoMuestras f;
+    f.con_signo = info.con_signo;
+    f.con_reescala = info.con_reescala;
+    f.pendiente = info.pendiente;
+    f.interseccion = info.interseccion;
+    f.bits_almacenados = info.bits_almacenados;
+    f.bit_alto = info.bit_alto;
+    f.con_relleno = info.con_relleno;
+    f.relleno_bajo = info.relleno_bajo;
+    f.relleno_alto = info.relleno_alto;
+    return f;
+}
 
 // Frees a block of stored words with the routine of whoever allocated it (new[] unless told).
 struct LiberarMuestras

@@ -337,14 +337,8 @@ BloqueMuestras TomarMuestras(const QString& ruta, const Chequeo& chequeado, int 
             *fallo = FalloDicom::SinDatosImagen;
         return nullptr;
     }
-    if (formato) {
-        formato->con_signo = info.con_signo;
-        formato->con_reescala = info.con_reescala;
-        formato->pendiente = info.pendiente;
-        formato->interseccion = info.interseccion;
-        formato->bits_almacenados = info.bits_almacenados;
-        formato->bit_alto = info.bit_alto;
-    }
+    if (formato)
+        *formato = FormatoDeInfo(info);
     return muestras;
 }
 

@@ -110,6 +110,184 @@ std::vector<double> NumerosDeSerie(const QStringList& nombres)
     return resultado;
 }
 
+
+// The least-squares step of `lugares` over their ranks, centred on both means.
+double Rejilla(const std::vector<double>& lugares)
+{
+    const int n = int(lugares.size());
+    const double rango_medio = double(n - 1) / 2.0;
+    const double medio = std::accumulate(lugares.begin(), lugares.end(), 0.0) / n;
+    double sxy = 0.0, sxx = 0.0;
+    for (int k = 0; k < n; ++k) {
+        sxy += (k - rango_medio) * (lugares[size_t(k)] - medio);
+        sxx += (k - rango_medio) * (k - rango_medio);
+    }
+    return sxy / sxx;
+}
+
+// The step of a series where two slices share a place: the step of its distinct places, as
+// if each place held one slice; 0 when there is a single place.
+double PasoSinDobles(std::vector<double> lugares)
+{
+    std::sort(lugares.begin(), lugares.end());
+    std::vector<double> distintos;
+    for (double l : lugares)
+        if (distintos.empty() || l - distintos.back() >= kMismaPosicion)
+            distintos.push_back(l);
+    return distintos.size() < 2 ? 0.0 : Rejilla(distintos);
+}
+
+// The steps of Instance Numbers, or of the numbers of the names, in slice order: none twice and
+// none far from the median step. False with the fault in `o`, its numbers in `paso` and
+// `paso_mediano`.
+bool NumerosSeguidos(const std::vector<double>& clave, const std::vector<int>& orden, OrdenSerie* o)
+{
+    const int n = int(orden.size());
+    auto numero = [&](int k) { return clave[size_t(orden[size_t(k)])]; };
+    auto fallar = [&](FalloOrden f, int k) {
+        o->fallo = f;
+        o->antes = o->archivos[k];
+        o->despues = o->archivos[k + 1];
+        o->paso = numero(k);
+        o->paso_mediano = numero(k + 1);
+        return false;
+    };
+    std::vector<double> pasos(size_t(n - 1));
+    for (int k = 0; k + 1 < n; ++k) {
+        pasos[size_t(k)] = numero(k + 1) - numero(k);
+        if (pasos[size_t(k)] < 0.5)
+            return fallar(FalloOrden::Doble, k);
+    }
+    // The step furthest from the median names the gap.
+    const double mediana = Mediana(pasos);
+    int peor = -1;
+    double desvio_peor = kToleranciaPaso * mediana;
+    for (int k = 0; k + 1 < n; ++k) {
+        const double d = std::fabs(pasos[size_t(k)] - mediana);
+        if (d > desvio_peor) {
+            desvio_peor = d;
+            peor = k;
+        }
+    }
+    return peor < 0 || fallar(FalloOrden::Hueco, peor);
+}
+
+// Checks places along the normal in slice order (`lugares`, growing), each written within
+// `precision`: no two in one place, a spacing in range, every slice on it. The fault goes in
+// `o`, named by its files in order and with steps in mm; returns the fitted spacing.
+double ComprobarLugares(const std::vector<double>& lugares, const std::vector<double>& precision, OrdenSerie* o)
+{
+    const int n = int(lugares.size());
+    auto lugar = [&](int k) { return lugares[size_t(k)]; };
+    std::vector<double> pasos(size_t(n - 1));
+    for (int k = 0; k + 1 < n; ++k)
+        pasos[size_t(k)] = lugar(k + 1) - lugar(k);
+    const double* minimo = &*std::min_element(pasos.begin(), pasos.end());
+    const double* maximo = &*std::max_element(pasos.begin(), pasos.end());
+    const double rejilla = Rejilla(lugares);
+    const double rango_medio = double(n - 1) / 2.0;
+    const double lugar_medio = std::accumulate(lugares.begin(), lugares.end(), 0.0) / n;
+    auto desvio = [&](int k) { return lugar(k) - (lugar_medio + (k - rango_medio) * rejilla); };
+
+    auto fallar = [&](FalloOrden f, int k) {
+        o->fallo = f;
+        o->antes = o->archivos[k];
+        o->despues = o->archivos[k + 1];
+        o->paso = pasos[size_t(k)];
+        o->paso_mediano = f == FalloOrden::Hueco ? *minimo : rejilla;
+    };
+    for (int k = 0; k + 1 < n; ++k)
+        if (std::fabs(pasos[size_t(k)]) < kMismaPosicion) {
+            // The series' step is that of its other places, not one the double shortens.
+            fallar(FalloOrden::Doble, k);
+            o->paso_mediano = PasoSinDobles(lugares);
+            return rejilla;
+        }
+
+    // Steps never below kMismaPosicion fit a spacing no smaller; places in range may still
+    // lie too far apart.
+    if (!EspaciadoEnRango(rejilla)) {
+        fallar(FalloOrden::FueraDeRango, int(maximo - pasos.data()));
+        o->antes = o->despues;
+        o->despues.clear();
+        return rejilla;
+    }
+
+    // Every slice on the fitted spacing, and every step as long as it, within a fraction of a
+    // step or, where the places are written coarsely, within their rounding: a slice's own
+    // and the fit's (as much again as the coarsest), a step's two ends. The steps show a slice
+    // missing among a few, which the fit takes up. A step back (places given in an order of
+    // their own) is off the spacing by far more than any of that.
+    const double gruesa = *std::max_element(precision.begin(), precision.end());
+    auto tolerancia = [&](double redondeo) {
+        return std::min(kToleranciaRejillaMaxima * rejilla, std::max(kToleranciaRejilla * rejilla, redondeo));
+    };
+    bool paso_fuera = false;
+    for (int k = 0; k + 1 < n; ++k)
+        paso_fuera = paso_fuera
+                  || std::fabs(pasos[size_t(k)] - rejilla) > tolerancia(precision[size_t(k)] + precision[size_t(k + 1)]);
+    // The slice furthest off the fit names the fault.
+    int fuera = -1;
+    double desvio_fuera = 0.0;
+    for (int k = 0; k < n; ++k) {
+        const double d = desvio(k);
+        const bool fuera_de_lugar = paso_fuera || std::fabs(d) > tolerancia(precision[size_t(k)] + gruesa);
+        if (fuera_de_lugar && (fuera < 0 || std::fabs(d) > std::fabs(desvio_fuera))) {
+            desvio_fuera = d;
+            fuera = k;
+        }
+    }
+    if (fuera >= 0) {
+        // A slice missing shows as a step half again the smallest one (beyond what the
+        // rounding of both accounts for) or half again the fitted spacing: the widest names it.
+        const double holgura = 2.0 * gruesa;
+        const bool atras = *minimo < 0.0;
+        if (!atras && (*maximo - holgura >= 1.5 * (*minimo + holgura) || *maximo >= 1.5 * rejilla)) {
+            fallar(FalloOrden::Hueco, int(maximo - pasos.data()));
+        } else {
+            // The slice off its place and the neighbour before it (after it, for the first).
+            fallar(FalloOrden::FueraDeRejilla, fuera > 0 ? fuera - 1 : 0);
+            if (fuera == 0)
+                std::swap(o->antes, o->despues);
+            o->paso = std::fabs(desvio_fuera);
+        }
+    }
+    return rejilla;
+}
+
+// Without positions, the Slice Locations of the slices in their order, where any slice has
+// one: each slice has one that reads, and they step evenly as positions do. Their step is
+// then the series' spacing.
+OrdenSerie Ubicaciones(const QVector<CorteSerie>& cortes, const std::vector<int>& orden, OrdenSerie* o)
+{
+    const int n = int(orden.size());
+    if (!std::any_of(cortes.begin(), cortes.end(), [](const CorteSerie& c) {
+            return c.geometria.con_ubicacion || c.geometria.ubicacion_ilegible;
+        }))
+        return *o;
+    o->por_ubicacion = true;
+    std::vector<double> lugares(static_cast<size_t>(n)), precision(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k) {
+        const GeometriaDicom& g = cortes[orden[size_t(k)]].geometria;
+        const bool ilegible = g.ubicacion_ilegible || (g.con_ubicacion && !(std::fabs(g.ubicacion) <= kPosicionMaxima));
+        if (ilegible || !g.con_ubicacion) {
+            o->fallo = g.ubicacion_ilegible ? FalloOrden::PosicionIlegible
+                     : g.con_ubicacion    ? FalloOrden::FueraDeRango
+                                          : FalloOrden::SinPosicion;
+            o->antes = o->archivos[k];
+            return *o;
+        }
+        lugares[size_t(k)] = g.ubicacion;
+        precision[size_t(k)] = g.precision_ubicacion;
+    }
+    // Increasing or decreasing: the places are taken in the direction they go.
+    if (lugares.back() < lugares.front())
+        for (double& l : lugares)
+            l = -l;
+    o->espaciado = ComprobarLugares(lugares, precision, o);
+    return *o;
+}
+
 } // namespace
 
 QString PatronNombre(const QString& nombre)
@@ -214,131 +392,36 @@ OrdenSerie OrdenarCortes(const QVector<CorteSerie>& cortes)
     std::stable_sort(orden.begin(), orden.end(), [&](int a, int b) { return clave[size_t(a)] < clave[size_t(b)]; });
     for (int i : orden)
         o.archivos << cortes[i].nombre;
+    bool numerados = o.criterio == CriterioOrden::Instancia;
     if (o.criterio == CriterioOrden::Nombre) {
         // Numbered names show a name missing as Instance Numbers do.
         const std::vector<double> numeros = NumerosDeSerie(o.archivos);
         for (size_t k = 0; k < numeros.size(); ++k)
             clave[k] = numeros[k];
         // The slices came in name order, which the stable sort of equal keys kept.
-        if (numeros.empty())
-            return o;
+        numerados = !numeros.empty();
     }
     if (n < 2)
         return o;
 
-    // The place of slice k in order.
-    auto lugar = [&](int k) { return clave[size_t(orden[size_t(k)])]; };
-    std::vector<double> pasos(size_t(n - 1));
-    for (int k = 0; k + 1 < n; ++k)
-        pasos[size_t(k)] = lugar(k + 1) - lugar(k);
-    const double mediana = Mediana(pasos);
-    const double* minimo = &*std::min_element(pasos.begin(), pasos.end());
-    const double* maximo = &*std::max_element(pasos.begin(), pasos.end());
-
-    // The spacing: the least-squares line of the places over the ranks, centred on both means.
-    const double rango_medio = double(n - 1) / 2.0;
-    double lugar_medio = 0.0;
-    for (int k = 0; k < n; ++k)
-        lugar_medio += lugar(k);
-    lugar_medio /= n;
-    double sxy = 0.0, sxx = 0.0;
-    for (int k = 0; k < n; ++k) {
-        sxy += (k - rango_medio) * (lugar(k) - lugar_medio);
-        sxx += (k - rango_medio) * (k - rango_medio);
-    }
-    const double rejilla = sxy / sxx;
-    auto desvio = [&](int k) { return lugar(k) - (lugar_medio + (k - rango_medio) * rejilla); };
-    if (o.criterio == CriterioOrden::Posicion)
-        o.espaciado = rejilla;
-
-    auto fallar = [&](FalloOrden f, int k) {
-        o.fallo = f;
-        o.antes = o.archivos[k];
-        o.despues = o.archivos[k + 1];
-        if (o.criterio == CriterioOrden::Posicion) {
-            o.paso = pasos[size_t(k)];
-            o.paso_mediano = f == FalloOrden::Hueco ? *minimo : rejilla;
-        } else {
-            o.paso = lugar(k);
-            o.paso_mediano = lugar(k + 1);
-        }
-    };
-    const double mismo = o.criterio == CriterioOrden::Posicion ? kMismaPosicion : 0.5;
-    for (int k = 0; k + 1 < n; ++k)
-        if (pasos[size_t(k)] < mismo) {
-            fallar(FalloOrden::Doble, k);
-            return o;
-        }
-
     if (o.criterio != CriterioOrden::Posicion) {
-        // The step furthest from the median names the gap.
-        int peor = -1;
-        double desvio_peor = kToleranciaPaso * mediana;
-        for (int k = 0; k + 1 < n; ++k) {
-            const double d = std::fabs(pasos[size_t(k)] - mediana);
-            if (d > desvio_peor) {
-                desvio_peor = d;
-                peor = k;
-            }
-        }
-        if (peor >= 0)
-            fallar(FalloOrden::Hueco, peor);
-        return o;
+        if (numerados && !NumerosSeguidos(clave, orden, &o))
+            return o;
+        return Ubicaciones(cortes, orden, &o);
     }
 
-    // Steps never below kMismaPosicion fit a spacing no smaller; positions in range may still
-    // lie too far apart.
-    if (!EspaciadoEnRango(rejilla)) {
-        fallar(FalloOrden::FueraDeRango, int(maximo - pasos.data()));
-        o.antes = o.despues;
-        o.despues.clear();
-        return o;
-    }
-
-    // Every slice on the fitted spacing, and every step as long as it, within a fraction of a
-    // step or, where the positions are written coarsely, within their rounding: a slice's own
-    // and the fit's (as much again as the coarsest), a step's two ends. The steps show a slice
-    // missing among a few, which the fit takes up.
-    std::vector<double> precision(static_cast<size_t>(n));
+    // The places along the normal in order and, from the decimals each position is written
+    // with, how coarsely.
+    std::vector<double> lugares(static_cast<size_t>(n)), precision(static_cast<size_t>(n));
     for (int k = 0; k < n; ++k) {
+        lugares[size_t(k)] = clave[size_t(orden[size_t(k)])];
         const double* m = cortes[orden[size_t(k)]].geometria.precision_posicion;
         precision[size_t(k)] =
             std::fabs(normal[0]) * m[0] + std::fabs(normal[1]) * m[1] + std::fabs(normal[2]) * m[2];
     }
-    const double gruesa = *std::max_element(precision.begin(), precision.end());
-    auto tolerancia = [&](double redondeo) {
-        return std::min(kToleranciaRejillaMaxima * rejilla, std::max(kToleranciaRejilla * rejilla, redondeo));
-    };
-    bool paso_fuera = false;
-    for (int k = 0; k + 1 < n; ++k)
-        paso_fuera = paso_fuera
-                  || std::fabs(pasos[size_t(k)] - rejilla) > tolerancia(precision[size_t(k)] + precision[size_t(k + 1)]);
-    // The slice furthest off the fit names the fault.
-    int fuera = -1;
-    double desvio_fuera = 0.0;
-    for (int k = 0; k < n; ++k) {
-        const double d = desvio(k);
-        const bool fuera_de_lugar = paso_fuera || std::fabs(d) > tolerancia(precision[size_t(k)] + gruesa);
-        if (fuera_de_lugar && (fuera < 0 || std::fabs(d) > std::fabs(desvio_fuera))) {
-            desvio_fuera = d;
-            fuera = k;
-        }
-    }
-    if (fuera >= 0) {
-        // A slice missing shows as a step half again the smallest one (beyond what the
-        // rounding of both accounts for) or half again the fitted spacing: the widest names it.
-        const double holgura = 2.0 * gruesa;
-        if (*maximo - holgura >= 1.5 * (*minimo + holgura) || *maximo >= 1.5 * rejilla) {
-            fallar(FalloOrden::Hueco, int(maximo - pasos.data()));
-        } else {
-            // The slice off its place and the neighbour before it (after it, for the first).
-            fallar(FalloOrden::FueraDeRejilla, fuera > 0 ? fuera - 1 : 0);
-            if (fuera == 0)
-                std::swap(o.antes, o.despues);
-            o.paso = std::fabs(desvio_fuera);
-        }
+    o.espaciado = ComprobarLugares(lugares, precision, &o);
+    if (o.fallo != FalloOrden::Ninguno)
         return o;
-    }
 
     for (int k = 0; k + 1 < n && !o.inclinada; ++k) {
         const double* a = cortes[orden[size_t(k)]].geometria.posicion;

@@ -17,6 +17,9 @@
 // fraction of a step or the precision its position is written with. Instance Numbers are
 // checked step by step against their median step; in name order, the numbers of names that
 // differ in one run of digits are checked as Instance Numbers are (a name missing is a gap).
+// Without positions, the Slice Locations, where any slice has one, must be on every slice,
+// read, and step evenly in that order as positions do: their fitted step is the spacing.
+// Where two slices share a place, the series' step told is that of its distinct places.
 
 enum class CriterioOrden { Posicion, Instancia, Nombre };
 
@@ -43,12 +46,15 @@ struct OrdenSerie
 {
     CriterioOrden criterio = CriterioOrden::Nombre;
     QStringList archivos;       // the slice order
-    double espaciado = 0.0;     // least-squares step of the positions along the normal, mm; 0 without
+    double espaciado = 0.0;     // least-squares step of the positions along the normal (or of the
+                                // Slice Locations), mm; 0 without
+    bool por_ubicacion = false; // no positions: the places checked are the Slice Locations (a
+                                // fault then names Slice Location, with steps in mm)
     bool inclinada = false;     // positions drift across the slice plane too (gantry tilt)
     FalloOrden fallo = FalloOrden::Ninguno;
     // Where the fault lies: the files on either side and, in mm along the normal, the step
     // between them and the series' step (a gap: the smallest step; a double: the fitted
-    // spacing). Off the fitted spacing: `despues` is off its place by `paso`, `antes` is its
+    // spacing of the distinct places, 0 when all share one). Off the fitted spacing: `despues` is off its place by `paso`, `antes` is its
     // neighbour and `paso_mediano` the fitted spacing. Orientations: `antes` and `despues`
     // differ; damaged orientation, out of range, unreadable or missing position: `antes`. For
     // Instance Numbers and numbered names, the two numbers in `paso` and `paso_mediano`.

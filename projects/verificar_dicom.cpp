@@ -576,6 +576,9 @@ private:
 
             if (c.Etiqueta() == 0x7FE00010u) {
                 if (geometria_) {
+                    // The values of an image read here are the values its pixels are read with.
+                    if (FalloImagen() == FalloDicom::Ninguno && !ComprobarValores())
+                        return false;
                     pixeles_vistos_ = true;
                     valor_pixeles_ = c.valor;
                     largo_pixeles_ = c.largo;
@@ -658,6 +661,15 @@ private:
             g.con_orientacion = LeerDecimales(v, c.largo, g.orientacion, 6);
             g.orientacion_ilegible = !g.con_orientacion;
             break;
+        case 0x00201041u: {
+            g.con_ubicacion = LeerDecimal(v, c.largo, &g.ubicacion);
+            g.ubicacion_ilegible = !g.con_ubicacion && !Vacio(v, c.largo);
+            double media[3] = {0, 0, 0};
+            if (g.con_ubicacion)
+                MediaUnidadEscrita(v, c.largo, media);
+            g.precision_ubicacion = media[0];
+            break;
+        }
         default:
             break;
         }
@@ -698,19 +710,24 @@ private:
             return entero16(&bits_almacenados_);
         case 0x0102:
             return entero16(&bit_alto_);
-        case 0x0103: {
-            int r = 0;
-            if (!entero16(&r))
+        case 0x0103:
+            if (!entero16(&representacion_))
                 return false;
-            info_->con_signo = r != 0;
+            info_->con_signo = representacion_ != 0;
             return true;
-        }
+        case 0x0120:
+        case 0x0121:
+            // One stored value, US or SS as Pixel Representation says: its 16 bits are kept.
+            if (c.largo != 2)
+                return Fallar(FalloDicom::RellenoInvalido);
+            (c.elemento == 0x0120 ? relleno_valor_ : relleno_limite_) = L16(v);
+            return true;
         case 0x1052:
         case 0x1053:
             // An empty value counts as absent.
             if (c.largo == 0)
                 return true;
-            info_->con_reescala = true;
+            (c.elemento == 0x1052 ? con_interseccion_ : con_pendiente_) = true;
             if (!LeerDecimal(v, c.largo, c.elemento == 0x1052 ? &info_->interseccion : &info_->pendiente))
                 return Fallar(FalloDicom::ReescalaInvalida);
             return true;
@@ -722,25 +739,66 @@ private:
     // One frame of one monochrome sample per pixel, as the library reads it safely: it frees
     // its file twice on a Number of Frames of 0 or a colour image without Samples per Pixel,
     // and leaks on other colour models.
-    bool ComprobarImagen()
+    FalloDicom FalloImagen() const
     {
         if (cuadros_ > 1)
-            return Fallar(FalloDicom::MultiCuadro);
+            return FalloDicom::MultiCuadro;
         if (info_->filas <= 0 || info_->columnas <= 0 || muestras_por_pixel_ != 1 || cuadros_ != 1 || !monocromo_
             || (info_->bits_asignados != 8 && info_->bits_asignados != 16))
-            return Fallar(FalloDicom::ImagenNoSoportada);
+            return FalloDicom::ImagenNoSoportada;
         if (info_->sintaxis == SintaxisDicom::JpegConPerdida && info_->bits_asignados != 8)
-            return Fallar(FalloDicom::JpegNoOchoBits);
+            return FalloDicom::JpegNoOchoBits;
+        return FalloDicom::Ninguno;
+    }
+    bool ComprobarImagen()
+    {
+        const FalloDicom f = FalloImagen();
+        return f == FalloDicom::Ninguno || Fallar(f);
+    }
+
+    // The values that say what a stored word means, each as this image gives it: Bits Stored,
+    // High Bit and Pixel Representation are required of every image and have no default; a
+    // rescale is whole (slope and intercept) and its slope is not 0; Pixel Padding Value, and
+    // Pixel Padding Range Limit only with it, are values the stored bits can hold.
+    bool ComprobarValores()
+    {
+        if (bits_almacenados_ < 0)
+            return Fallar(FalloDicom::SinBitsAlmacenados);
+        if (bit_alto_ < 0)
+            return Fallar(FalloDicom::SinBitAlto);
+        if (representacion_ < 0)
+            return Fallar(FalloDicom::SinRepresentacion);
+        if (con_pendiente_ != con_interseccion_)
+            return Fallar(FalloDicom::ReescalaIncompleta);
+        if (con_pendiente_ && info_->pendiente == 0.0)
+            return Fallar(FalloDicom::PendienteNula);
+        info_->con_reescala = con_pendiente_;
+        if (relleno_limite_ >= 0 && relleno_valor_ < 0)
+            return Fallar(FalloDicom::RellenoInvalido);
+        const int bits = bits_almacenados_;
+        // Bits Stored out of range is refused as such where the pixel data is checked.
+        if (relleno_valor_ < 0 || bits < 1 || bits > 16)
+            return true;
+        const bool signo = info_->con_signo;
+        const auto valor = [signo](int palabra) { return signo ? int(int16_t(uint16_t(palabra))) : palabra; };
+        const int minimo = signo ? -(1 << (bits - 1)) : 0;
+        const int maximo = signo ? (1 << (bits - 1)) - 1 : (1 << bits) - 1;
+        const int a = valor(relleno_valor_), b = relleno_limite_ >= 0 ? valor(relleno_limite_) : a;
+        if (a < minimo || a > maximo || b < minimo || b > maximo)
+            return Fallar(FalloDicom::RellenoInvalido);
+        info_->con_relleno = true;
+        info_->relleno_bajo = std::min(a, b);
+        info_->relleno_alto = std::max(a, b);
         return true;
     }
 
-    // Bits Stored and High Bit inside the bits allocated; without them every bit allocated is
-    // stored. A JPEG decoder gives its samples in the low bits: their High Bit is the top one.
+    // Bits Stored and High Bit inside the bits allocated. A JPEG decoder gives its samples in
+    // the low bits: their High Bit is the top one.
     bool ComprobarBits()
     {
         const int asignados = info_->bits_asignados;
-        const int almacenados = bits_almacenados_ >= 0 ? bits_almacenados_ : asignados;
-        const int alto = bit_alto_ >= 0 ? bit_alto_ : almacenados - 1;
+        const int almacenados = bits_almacenados_;
+        const int alto = bit_alto_;
         if (almacenados < 1 || almacenados > asignados || alto < almacenados - 1 || alto >= asignados)
             return Fallar(FalloDicom::ImagenNoSoportada);
         const bool jpeg =
@@ -757,7 +815,7 @@ private:
     bool Pixeles(const Cabecera& c, int64_t* p)
     {
         pixeles_vistos_ = true;
-        if (!ComprobarImagen() || !ComprobarBits())
+        if (!ComprobarImagen() || !ComprobarValores() || !ComprobarBits())
             return false;
         if (!encapsulado_) {
             if (c.largo == kLargoIndefinido || (explicito_ && !EsVr(c.vr, "OB") && !EsVr(c.vr, "OW")))
@@ -1010,8 +1068,12 @@ private:
     int muestras_por_pixel_ = 0;  // 0 while absent
     long cuadros_ = 1;            // Number of Frames, 1 while absent
     bool monocromo_ = false;      // Photometric Interpretation MONOCHROME1 or MONOCHROME2
-    int bits_almacenados_ = -1;   // Bits Stored and High Bit as read; -1 while absent
-    int bit_alto_ = -1;
+    int bits_almacenados_ = -1;   // Bits Stored, High Bit and Pixel Representation as read; -1
+    int bit_alto_ = -1;           // while absent
+    int representacion_ = -1;
+    bool con_pendiente_ = false, con_interseccion_ = false;
+    int relleno_valor_ = -1;      // Pixel Padding Value and Range Limit, 16 bits; -1 while absent
+    int relleno_limite_ = -1;
 };
 
 } // namespace
@@ -1087,6 +1149,8 @@ FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info, QByteArra
     const qint64 n = archivo.Tamano();
     if (n < 0)
         return FalloDicom::NoSeLee;
+    if (n == 0)
+        return FalloDicom::Vacio;
     if (n < 132)
         return FalloDicom::NoEsParte10;
     // Read whole into a buffer kept for the next file of the series: mapping and unmapping
@@ -1163,6 +1227,8 @@ FalloDicom LeerGeometriaArchivoDicom(const QString& ruta, GeometriaDicom* geomet
     const qint64 total = archivo.Tamano();
     if (total < 0)
         return FalloDicom::NoSeLee;
+    if (total == 0)
+        return FalloDicom::Vacio;
     if (total < 132)
         return FalloDicom::NoEsParte10;
     if (total > qint64(std::numeric_limits<int32_t>::max()))
@@ -1190,6 +1256,8 @@ int EntradaFalloDicom(FalloDicom fallo)
         return ENTRADA_CODIFICACION_NO_SOPORTADA;
     if (fallo == FalloDicom::MultiCuadro)
         return ENTRADA_MULTICUADRO;
+    if (int(fallo) >= int(FalloDicom::Vacio) && int(fallo) <= int(FalloDicom::RellenoInvalido))
+        return ENTRADA_VACIO + int(fallo) - int(FalloDicom::Vacio);
     const int i = int(fallo);
     if (i <= int(FalloDicom::Ninguno) || i > int(FalloDicom::SinDatosImagen))
         return -1;

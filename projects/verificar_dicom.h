@@ -4,8 +4,8 @@
 #include <QString>
 #include <cstdint>
 
-// Why a file cannot be imported. The structural check gives the first ones; the readers add
-// the last four.
+// Why a file cannot be imported. The structural check gives most; the readers add
+// LibreriaNoAbre, SinDatosImagen and DimensionesDistintas, the import CabeceraCortada.
 enum class FalloDicom : int {
     Ninguno = 0,
     NoSeLee,                // the file cannot be opened or read
@@ -27,6 +27,15 @@ enum class FalloDicom : int {
                              // representation, a sequence of unknown VR in implicit VR, a data
                              // set in implicit VR under an explicit transfer syntax
     MultiCuadro,            // a multi-frame image (Number of Frames above 1): enhanced or legacy
+    Vacio,                  // an empty file (0 bytes)
+    CabeceraCortada,        // a file that may be a slice ends before any pixel data: its header is cut
+    SinBitsAlmacenados,     // Bits Stored absent (required of every image; no default)
+    SinBitAlto,             // High Bit absent (required of every image; no default)
+    SinRepresentacion,      // Pixel Representation absent (required of every image; no default)
+    ReescalaIncompleta,     // one of Rescale Slope and Rescale Intercept without the other
+    PendienteNula,          // Rescale Slope 0: every voxel one value
+    RellenoInvalido,        // Pixel Padding Value or Range Limit not one stored value, or the
+                            // limit without the value
 };
 
 enum class SintaxisDicom : int {
@@ -44,13 +53,16 @@ struct InfoDicom
     int filas = 0;
     int columnas = 0;
     int bits_asignados = 0;     // 8 or 16
-    int bits_almacenados = 0;   // Bits Stored, 1..bits_asignados; all of them when absent
-    int bit_alto = 0;           // High Bit, bits_almacenados - 1..bits_asignados - 1; the top
-                                // of the stored bits when absent
-    bool con_signo = true;      // Pixel Representation 1, or absent
-    bool con_reescala = false;  // Rescale Slope or Intercept present
+    int bits_almacenados = 0;   // Bits Stored, 1..bits_asignados
+    int bit_alto = 0;           // High Bit, bits_almacenados - 1..bits_asignados - 1
+    bool con_signo = true;      // Pixel Representation 1
+    bool con_reescala = false;  // Rescale Slope and Intercept present (the slope never 0)
     double pendiente = 1.0;
     double interseccion = 0.0;
+    // Pixel Padding Value, with Pixel Padding Range Limit when present: the stored values
+    // from `relleno_bajo` to `relleno_alto` (inclusive) are padding, outside the image.
+    bool con_relleno = false;
+    int relleno_bajo = 0, relleno_alto = 0;
     // RLE: per segment (most significant byte first), the last byte of the segment when it
     // ends in a one-byte literal run, which the DICOM library does not decode; else -1.
     int rle_ultimo_literal[2] = {-1, -1};
@@ -59,8 +71,10 @@ struct InfoDicom
 // Walks the Part 10 structure of `datos` (a whole file) and decides whether the DICOM library
 // may be given the file: the meta group (every value as its VR requires) and its transfer
 // syntax, every element and item inside the file, the image attributes (one frame of one
-// monochrome sample), complete pixel data and, for compressed pixel data, the fragment
-// layout, the RLE segments and the JPEG markers up to the end of image.
+// monochrome sample; Bits Stored, High Bit and Pixel Representation present, a whole rescale
+// with a slope other than 0, padding the stored bits can hold), complete pixel data and, for
+// compressed pixel data, the fragment layout, the RLE segments and the JPEG markers up to the
+// end of image.
 FalloDicom VerificarDicom(const uint8_t* datos, int64_t n, InfoDicom* info);
 
 // The same check on a file on disk. When `bytes` is given the file is read whole, pixel data
@@ -71,10 +85,12 @@ FalloDicom VerificarArchivoDicom(const QString& ruta, InfoDicom* info, QByteArra
 // Language-table entry of a short description of the failure: ENTRADA_FALLO_DICOM for
 // NoSeLee, one more for each later failure, up to SinDatosImagen;
 // ENTRADA_CODIFICACION_NO_SOPORTADA for CodificacionNoSoportada; ENTRADA_MULTICUADRO for
-// MultiCuadro; -1 for none or an unknown value.
+// MultiCuadro; ENTRADA_VACIO for Vacio, one more for each later failure; -1 for none or an
+// unknown value.
 constexpr int ENTRADA_FALLO_DICOM = 527;
 constexpr int ENTRADA_CODIFICACION_NO_SOPORTADA = 600;
 constexpr int ENTRADA_MULTICUADRO = 621;
+constexpr int ENTRADA_VACIO = 640;
 int EntradaFalloDicom(FalloDicom fallo);
 
 // True when the failure says the file is valid but encoded in a way not decoded here (its
@@ -101,15 +117,20 @@ struct GeometriaDicom
     double espaciado = 0.0;
     bool con_espesor = false;        // Slice Thickness, mm
     double espesor = 0.0;
+    bool con_ubicacion = false;      // Slice Location, mm
+    double ubicacion = 0.0;
+    double precision_ubicacion = 0.0; // half a unit of its last decimal written, mm
     bool con_tamano_pixel = false;   // Pixel Spacing, mm: between rows, between columns
     double tamano_pixel[2] = {0, 0};
     // Present but unreadable (not a number, too few values, empty where a value is required):
-    // Image Position, Image Orientation, Spacing Between Slices, Slice Thickness, Pixel Spacing.
+    // Image Position, Image Orientation, Spacing Between Slices, Slice Thickness, Pixel Spacing,
+    // Slice Location.
     bool posicion_ilegible = false;
     bool orientacion_ilegible = false;
     bool espaciado_ilegible = false;
     bool espesor_ilegible = false;
     bool tamano_pixel_ilegible = false;
+    bool ubicacion_ilegible = false;
     QByteArray uid_serie;            // Series Instance UID, without padding
     bool con_numero_serie = false;   // Series Number
     long numero_serie = 0;

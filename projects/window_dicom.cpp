@@ -140,18 +140,44 @@ QString EtiquetaSerie(const SerieListada& s, const QString* textos)
     return s.primero;
 }
 
-// Which attribute leaves the first slice's pixel size or spacing unknown, and how.
+// The attribute that gives a slice's spacing without places: Spacing Between Slices where it
+// is present and not 0 (or cannot be read), else Slice Thickness.
+bool PorEspaciadoEntreCortes(const GeometriaDicom& g)
+{
+    return g.espaciado_ilegible || (g.con_espaciado && g.espaciado != 0.0);
+}
+
+// Which attribute leaves a slice's pixel size or spacing unknown, and how.
 QString AtributoQueFalta(const SerieListada& s, const QString* textos)
 {
-    const GeometriaDicom& p = s.primera;
+    const GeometriaDicom& p = s.geometria_falta;
     auto atributo = [&](const char* nombre, bool ilegible, bool presente) {
         return QLatin1String(nombre) + QStringLiteral(": ") + textos[ilegible ? 617 : presente ? 618 : 616];
     };
     if (s.falta == FaltaGeometria::TamanoPixel)
         return atributo("Pixel Spacing (0028,0030)", p.tamano_pixel_ilegible, p.con_tamano_pixel);
-    if (p.espaciado_ilegible || (p.con_espaciado && p.espaciado != 0.0))
+    if (PorEspaciadoEntreCortes(p))
         return atributo("Spacing Between Slices (0018,0088)", p.espaciado_ilegible, p.con_espaciado);
     return atributo("Slice Thickness (0018,0050)", p.espesor_ilegible, p.con_espesor);
+}
+
+// A slice whose pixel size or spacing is not the first slice's: entry 648 with both values.
+QString TextoValorDistinto(const SerieListada& s, const QString* textos)
+{
+    const GeometriaDicom& g = s.geometria_falta;
+    const GeometriaDicom& p = s.primera;
+    if (s.falta == FaltaGeometria::TamanoPixelDistinto) {
+        auto tamano = [](const GeometriaDicom& x) {
+            return Milimetros(x.tamano_pixel[0]) + QStringLiteral(" / ") + Milimetros(x.tamano_pixel[1])
+                 + QStringLiteral(" mm");
+        };
+        return textos[648].arg(s.corte_falta, tamano(g), QStringLiteral("Pixel Spacing (0028,0030)"),
+                               s.orden.archivos.first(), tamano(p));
+    }
+    const QString atributo = PorEspaciadoEntreCortes(g) ? QStringLiteral("Spacing Between Slices (0018,0088)")
+                                                        : QStringLiteral("Slice Thickness (0018,0050)");
+    return textos[648].arg(s.corte_falta, Milimetros(EspaciadoDeCorte(g)) + QStringLiteral(" mm"), atributo,
+                           s.orden.archivos.first(), Milimetros(EspaciadoDeCorte(p)) + QStringLiteral(" mm"));
 }
 
 // Why a series cannot be imported as it stands (result 5).
@@ -159,15 +185,20 @@ QString TextoSerieIncompleta(const SerieListada& s, const QString* textos)
 {
     const OrdenSerie& o = s.orden;
     QString texto;
-    if (s.falta != FaltaGeometria::Ninguna) {
-        texto = textos[s.falta == FaltaGeometria::TamanoPixel ? 604 : 605].arg(o.archivos.first(),
+    // Places in mm: positions, or Slice Locations.
+    const bool en_mm = o.criterio == CriterioOrden::Posicion || o.por_ubicacion;
+    if (s.falta == FaltaGeometria::TamanoPixelDistinto || s.falta == FaltaGeometria::EspaciadoDistinto) {
+        texto = TextoValorDistinto(s, textos);
+    } else if (s.falta != FaltaGeometria::Ninguna) {
+        texto = textos[s.falta == FaltaGeometria::TamanoPixel ? 604 : 605].arg(s.corte_falta,
                                                                                 AtributoQueFalta(s, textos));
     } else if (o.fallo == FalloOrden::PosicionIlegible)
-        texto = textos[606].arg(o.antes, QStringLiteral("Image Position (Patient) (0020,0032)"));
+        texto = textos[606].arg(o.antes, o.por_ubicacion ? QStringLiteral("Slice Location (0020,1041)")
+                                                         : QStringLiteral("Image Position (Patient) (0020,0032)"));
     else if (o.fallo == FalloOrden::OrientacionIlegible)
         texto = textos[606].arg(o.antes, QStringLiteral("Image Orientation (Patient) (0020,0037)"));
     else if (o.fallo == FalloOrden::SinPosicion)
-        texto = textos[607].arg(o.antes);
+        texto = o.por_ubicacion ? textos[650].arg(o.antes) : textos[607].arg(o.antes);
     else if (s.un_corte) {
         texto = textos[601].arg(o.archivos.isEmpty() ? s.primero : o.archivos.first());
         if (!s.apartados.isEmpty())
@@ -180,12 +211,14 @@ QString TextoSerieIncompleta(const SerieListada& s, const QString* textos)
         texto = textos[620].arg(o.antes);
     else if (o.fallo == FalloOrden::Orientaciones)
         texto = textos[591].arg(o.antes, o.despues);
-    else if (o.criterio != CriterioOrden::Posicion && o.fallo == FalloOrden::Doble)
+    else if (!en_mm && o.fallo == FalloOrden::Doble)
         texto = textos[609].arg(o.antes, o.despues).arg(qint64(o.paso));
-    else if (o.criterio == CriterioOrden::Instancia)
+    else if (!en_mm && o.criterio == CriterioOrden::Instancia)
         texto = textos[546].arg(o.antes, o.despues).arg(qint64(o.paso)).arg(qint64(o.paso_mediano));
-    else if (o.criterio == CriterioOrden::Nombre)
+    else if (!en_mm)
         texto = textos[608].arg(o.antes, o.despues);
+    else if (o.fallo == FalloOrden::Doble && o.paso_mediano == 0.0)
+        texto = textos[649].arg(o.antes, o.despues);
     else if (o.fallo == FalloOrden::Doble)
         texto = textos[545].arg(o.antes, o.despues, Milimetros(o.paso_mediano));
     else if (o.fallo == FalloOrden::FueraDeRejilla)

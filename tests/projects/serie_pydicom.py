@@ -11,9 +11,11 @@ The description: {"carpeta": folder, "filas": n, "columnas": n, "espesor": "1.0"
 (optional, this file's own; written with a position, or alone when given), "instancia": n
 (optional), "numero": Series Number (optional), "descripcion": Series Description (optional),
 "preambulo": byte (optional), "palabras": stored words written in place of "valor", repeated over
-the image (optional)}], "bits_asignados": 16 or 8 (optional, 16), "bits_almacenados": n (optional,
-Bits Allocated), "bit_alto": n (optional, Bits Stored - 1), "signo": Pixel Representation
-(optional, 1), "reescala": [slope, intercept] (optional)}.
+the image (optional), "ubicacion": Slice Location (optional), "espesor", "signo", "reescala",
+"relleno": this file's own (optional)}], "bits_asignados": 16 or 8 (optional, 16),
+"bits_almacenados": n (optional, Bits Allocated), "bit_alto": n (optional, Bits Stored - 1),
+"signo": Pixel Representation (optional, 1; null: none), "reescala": [slope, intercept] (optional;
+texts written as given), "relleno": Pixel Padding Value, or [value, Range Limit] (optional)}.
 """
 import json
 import struct
@@ -48,8 +50,9 @@ def escribir(d, a, k):
     ds.ReferringPhysicianName = "OTRO^MEDICO"
     ds.StudyInstanceUID = "1.2.826.0.1.3680043.10.1078.78"
     ds.SeriesInstanceUID = a["serie"]
-    if d.get("espesor") is not None:
-        ds.SliceThickness = d["espesor"]
+    espesor = a.get("espesor", d.get("espesor"))
+    if espesor is not None:
+        ds.SliceThickness = espesor
     if "espaciado" in d:
         ds.SpacingBetweenSlices = d["espaciado"]
     if "instancia" in a:
@@ -60,6 +63,8 @@ def escribir(d, a, k):
         ds.SeriesDescription = a["descripcion"]
     if "posicion" in a:
         ds.ImagePositionPatient = a["posicion"]
+    if "ubicacion" in a:
+        ds.SliceLocation = a["ubicacion"]
     if "posicion" in a or "orientacion" in a:
         ds.ImageOrientationPatient = a.get("orientacion", d.get("orientacion", [1, 0, 0, 0, 1, 0]))
     pixel = a.get("pixel", d.get("pixel", [0.4, 0.4]))
@@ -73,10 +78,20 @@ def escribir(d, a, k):
     ds.BitsAllocated = asignados
     ds.BitsStored = d.get("bits_almacenados", asignados)
     ds.HighBit = d.get("bit_alto", ds.BitsStored - 1)
-    ds.PixelRepresentation = d.get("signo", 1)
-    if "reescala" in d:
-        ds.RescaleSlope = d["reescala"][0]
-        ds.RescaleIntercept = d["reescala"][1]
+    signo = a.get("signo", d.get("signo", 1))
+    if signo is not None:
+        ds.PixelRepresentation = signo
+    reescala = a.get("reescala", d.get("reescala"))
+    if reescala is not None:
+        ds.RescaleSlope = reescala[0]
+        ds.RescaleIntercept = reescala[1]
+    relleno = a.get("relleno", d.get("relleno"))
+    if relleno is not None:
+        valor, limite = relleno if isinstance(relleno, list) else (relleno, None)
+        vr = "SS" if signo else "US"
+        ds.add_new(0x00280120, vr, valor)
+        if limite is not None:
+            ds.add_new(0x00280121, vr, limite)
     n = d["filas"] * d["columnas"]
     if "palabras" in a:
         palabras = [a["palabras"][i % len(a["palabras"])] for i in range(n)]

@@ -204,9 +204,9 @@ SerieDicom Serie(int filas, int columnas)
     return s;
 }
 
-// The sample value of a stored word, read bit by bit: the stored bits ending at the high bit,
-// the top one weighing minus its value when signed, then the rescale.
-double ValorReferencia(const FormatoMuestras& f, uint16_t palabra)
+// The stored value of a word, read bit by bit: the stored bits ending at the high bit, the top
+// one weighing minus its value when signed.
+long long AlmacenadoReferencia(const FormatoMuestras& f, uint16_t palabra)
 {
     long long v = 0;
     const int bajo = f.bit_alto + 1 - f.bits_almacenados;
@@ -216,7 +216,16 @@ double ValorReferencia(const FormatoMuestras& f, uint16_t palabra)
         const long long peso = 1LL << b;
         v += f.con_signo && b == f.bits_almacenados - 1 ? -peso : peso;
     }
-    return f.con_reescala ? double(v) * f.pendiente + f.interseccion : double(v);
+    return v;
+}
+
+// The byte of a stored word: padding the lowest, else its value rescaled and mapped.
+uint8_t ByteReferencia(const FormatoMuestras& f, uint16_t palabra)
+{
+    const long long v = AlmacenadoReferencia(f, palabra);
+    if (f.con_relleno && v >= f.relleno_bajo && v <= f.relleno_alto)
+        return 0;
+    return ByteDeMuestra(f.con_reescala ? double(v) * f.pendiente + f.interseccion : double(v));
 }
 
 constexpr char kUidPrueba[] = "1.2.826.0.1.3680043.10.1078.611";
@@ -268,10 +277,12 @@ private slots:
         QTest::addColumn<int>("bit_alto");
         QTest::addColumn<int>("palabra");
         QTest::addColumn<int>("byte");
+        QTest::addColumn<QPoint>("relleno");   // padding from x to y; none when x > y
         const double sin = qQNaN();
         const auto fila = [](const char* nombre, bool con_signo, double pendiente, double interseccion, int palabra,
-                             int byte, int bits = 16, int alto = 15) {
-            QTest::newRow(nombre) << con_signo << pendiente << interseccion << bits << alto << palabra << byte;
+                             int byte, int bits = 16, int alto = 15, QPoint relleno = QPoint(1, 0)) {
+            QTest::newRow(nombre) << con_signo << pendiente << interseccion << bits << alto << palabra << byte
+                                  << relleno;
         };
         for (int v : {-2000, -1000, 0, 999, 1000, 5000, 7000}) {
             const int b = v <= -1000 ? 0 : v >= 5000 ? 255 : v == 0 ? 42 : v == 999 ? 84 : 85;
@@ -314,6 +325,15 @@ private slots:
         fila("8 bits con signo, 7 almacenados, negativo", true, 20.0, 0.0, 0x007F, 41, 7, 6);
         fila("8 bits con signo, 7 almacenados, byte negativo", true, 20.0, 0.0, 0xFFBF, 96, 7, 6);
         fila("8 bits con signo, 8 almacenados", true, 20.0, 0.0, 0xFFBF, 0, 8, 7);
+        // Padding is the lowest byte, whatever its value would give; compared as stored.
+        fila("relleno 3000..3100 con signo", true, sin, 0.0, 3050, 0, 16, 15, QPoint(3000, 3100));
+        fila("relleno 65535 sin signo -1024", false, 1.0, -1024.0, 65535, 0, 16, 15, QPoint(65535, 65535));
+        fila("relleno 2000..2047 en 12 bits con signo, superposicion", true, sin, 0.0, 0xF7D0, 0, 12, 11,
+             QPoint(2000, 2047));
+        fila("relleno -2048..-2000 en 12 bits con signo", true, 2.0, 3000.0, 0x0830, 0, 12, 11, QPoint(-2048, -2000));
+        fila("relleno 100..4000, pendiente 2", false, 2.0, -1000.0, 2000, 0, 16, 15, QPoint(100, 4000));
+        fila("relleno 10..20, pendiente 0.5", false, 0.5, 0.0, 15, 0, 16, 15, QPoint(10, 20));
+        fila("relleno 10..20, fuera", false, 0.5, 0.0, 21, 42, 16, 15, QPoint(10, 20));
     }
     void mapeo()
     {
@@ -324,8 +344,12 @@ private slots:
         QFETCH(int, bit_alto);
         QFETCH(int, palabra);
         QFETCH(int, byte);
+        QFETCH(QPoint, relleno);
         FormatoMuestras f;
         f.con_signo = con_signo;
+        f.con_relleno = relleno.x() <= relleno.y();
+        f.relleno_bajo = relleno.x();
+        f.relleno_alto = relleno.y();
         f.con_reescala = !qIsNaN(pendiente);
         f.pendiente = f.con_reescala ? pendiente : 1.0;
         f.interseccion = interseccion;
@@ -340,7 +364,7 @@ private slots:
             palabras[w] = uint16_t(w);
         std::vector<uint8_t> esperados(65536);
         for (size_t w = 0; w < esperados.size(); ++w) {
-            esperados[w] = ByteDeMuestra(ValorReferencia(f, uint16_t(w)));
+            esperados[w] = ByteReferencia(f, uint16_t(w));
             if (tabla[w] != esperados[w])
                 QFAIL(qPrintable(QStringLiteral("word %1: table %2, expected %3").arg(w).arg(tabla[w]).arg(esperados[w])));
         }
@@ -419,9 +443,11 @@ private slots:
         QVector<ArchivoPasado> pasados;
         QCOMPARE(ListarArchivosDicom(c, false, &pasados), (QStringList{"IM1", "IM3", "IM4", largo, "sin_digitos"}));
         QStringList nombres;
+        // An empty file is told as empty.
         for (const ArchivoPasado& p : pasados) {
             nombres << p.nombre;
-            QCOMPARE(p.fallo, FalloDicom::NoEsParte10);
+            QCOMPARE(p.fallo, p.nombre.contains("IM8") || p.nombre.endsWith("vacio") ? FalloDicom::Vacio
+                                                                                       : FalloDicom::NoEsParte10);
         }
         QCOMPARE(nombres, (QStringList{"IM6", "IM7", "IM8", "sin_digitos_vacio"}));
         QCOMPARE(ListarArchivosDicom(c, true), QStringList{"IM1"});
@@ -621,6 +647,40 @@ private slots:
         }
         QTest::newRow("espaciado -0.5 y 0") << negativo << a123 << ins << 0.0 << no << QString() << false;
     }
+    // Two slices at one place: the step the series is told to take is that of its distinct
+    // places, not one the double shortens; files all at one place have no step.
+    void paso_de_doble_data()
+    {
+        QTest::addColumn<QVector<double>>("zs");
+        QTest::addColumn<QString>("entre");
+        QTest::addColumn<double>("paso");
+        QVector<double> veinte;
+        for (int k = 0; k < 20; ++k)
+            veinte << -0.5 * k;
+        veinte.insert(8, -3.5);
+        QTest::newRow("veinte a 0.5 mm, uno dos veces") << veinte << "A8 A9" << 0.5;
+        QTest::newRow("cuatro a 0.5 mm") << QVector<double>{0, -0.5, -0.5, -1} << "A2 A3" << 0.5;
+        QTest::newRow("tres archivos iguales") << QVector<double>{-7, -7, -7} << "A1 A2" << 0.0;
+    }
+    void paso_de_doble()
+    {
+        QFETCH(QVector<double>, zs);
+        QFETCH(QString, entre);
+        QFETCH(double, paso);
+        QVector<CorteSerie> cortes;
+        for (double z : zs) {
+            CorteSerie c;
+            c.nombre = QStringLiteral("A%1").arg(cortes.size() + 1);
+            c.geometria.con_posicion = true;
+            c.geometria.posicion[2] = z;
+            cortes << c;
+        }
+        const OrdenSerie o = OrdenarCortes(cortes);
+        QCOMPARE(int(o.fallo), int(FalloOrden::Doble));
+        QCOMPARE(o.antes + QLatin1Char(' ') + o.despues, entre);
+        QVERIFY2(std::fabs(o.paso_mediano - paso) < 1e-9, qPrintable(QString::number(o.paso_mediano, 'f', 6)));
+    }
+
     void orden_cortes()
     {
         QFETCH(QVector<CorteSerie>, cortes);
@@ -764,6 +824,8 @@ private slots:
         QTest::newRow("sexto sin digito") << "ultima" << 0 << 6 << QStringList();
         QTest::newRow("nombres, falta IM10") << "falta IM10" << 5 << 0 << QStringList{"IM9", "IM11"};
         QTest::newRow("dos pixeles danados") << "dos danados" << 6 << 0 << QStringList{"IM4", "IM17"};
+        QTest::newRow("una cabecera cortada, otros pixeles cortados") << "dos etapas" << 6 << 0
+                                                                      << QStringList{"IM4", "IM17"};
         QTest::newRow("posicion NaN") << "posicion NaN" << 5 << 0 << QStringList{"IM7"};
         QTest::newRow("posicion vacia") << "posicion vacia" << 5 << 0 << QStringList{"IM7"};
         QTest::newRow("posicion de dos valores") << "posicion 2" << 5 << 0 << QStringList{"IM7"};
@@ -854,6 +916,14 @@ private slots:
         else if (caso == "dos danados")
             for (int k : {3, 16})
                 QVERIFY(Grabar(ruta(k), LeerTodo(ruta(k)).chopped(40)));
+        else if (caso == "dos etapas") {
+            // Cut where an element starts, before the Series Instance UID (at Patient's Name).
+            const QByteArray b = LeerTodo(ruta(3));
+            const int nombre = b.indexOf(QByteArray("\x10\x00\x10\x00PN", 6), 132);
+            QVERIFY(nombre > 132);
+            QVERIFY(Grabar(ruta(3), b.left(nombre)));
+            QVERIFY(Grabar(ruta(16), LeerTodo(ruta(16)).chopped(40)));
+        }
         else if (caso == "posicion abc") {
             QByteArray b = LeerTodo(ruta(6));
             const int i = b.indexOf("-7.0000");
@@ -884,6 +954,20 @@ private slots:
             for (const ArchivoPasado& p : s.danados)
                 danados << p.nombre;
             QCOMPARE(danados, nombrados);
+            QCOMPARE(i.r.archivo, nombrados.first());
+            // A header cut short is told as cut, an empty file as empty, cut pixel data as incomplete.
+            for (const ArchivoPasado& p : s.danados) {
+                QVERIFY(p.fallo != FalloDicom::SinPixeles);
+                if (caso.endsWith("primero"))
+                    QCOMPARE(p.fallo, FalloDicom::Vacio);
+                if (caso == "dos etapas" && p.nombre == "IM4")
+                    QCOMPARE(p.fallo, FalloDicom::CabeceraCortada);
+                if (caso == "hex cortado ultimo")
+                    QVERIFY2(p.fallo == FalloDicom::CabeceraCortada || p.fallo == FalloDicom::ElementoFueraDeArchivo,
+                             qPrintable(QString::number(int(p.fallo))));
+                if (caso == "dos etapas" && p.nombre == "IM17")
+                    QCOMPARE(p.fallo, FalloDicom::PixelesIncompletos);
+            }
         }
         if (caso.startsWith("posicion"))
             QCOMPARE(s.orden.antes, nombrados.first());
@@ -907,6 +991,201 @@ private slots:
             QCOMPARE(s.pasados.size(), 2);
     }
 
+    // Every value that changes what a voxel means or where it lies, as each slice of a series
+    // written by pydicom gives it: the series is imported voxel for voxel with its true
+    // spacing, or refused naming the slice and the value (a pixel size, a place or a spacing
+    // that differs or cannot be known; Pixel Representation absent; a slope of 0; padding).
+    void valores_por_corte_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<int>("resultado");
+        QTest::addColumn<QString>("nombrado");   // the slice named, when refused
+        QTest::addColumn<int>("fallo");          // FalloDicom of that slice, or -1
+        QTest::addColumn<int>("falta");          // FaltaGeometria, or -1
+        QTest::addColumn<int>("orden");          // FalloOrden, or -1
+        QTest::addColumn<double>("espaciado");   // the spacing imported
+        const int no = -1;
+        const int distinto = int(FaltaGeometria::TamanoPixelDistinto), tamano = int(FaltaGeometria::TamanoPixel);
+        QTest::newRow("referencia") << "referencia" << 0 << QString() << no << no << no << 1.0;
+        QTest::newRow("Pixel Spacing 0.5 en diez cortes, 0.4 en diez") << "pixel 0.5 0.4" << 5 << "IM11" << no
+                                                                      << distinto << no << 0.0;
+        for (const char* v : {"NaN", "0", "ausente", "letras"})
+            QTest::newRow(qPrintable(QStringLiteral("Pixel Spacing %1 en un corte").arg(v)))
+                << QStringLiteral("pixel %1").arg(v) << 5 << "IM7" << no << tamano << no << 0.0;
+        QTest::newRow("sin signo, 32768 + UH, interseccion -32768") << "sin signo" << 0 << QString() << no << no
+                                                                    << no << 1.0;
+        QTest::newRow("sin Pixel Representation") << "sin representacion" << 1 << "IM1"
+                                                  << int(FalloDicom::SinRepresentacion) << no << no << 0.0;
+        QTest::newRow("sin Pixel Representation en un corte") << "sin representacion en uno" << 6 << "IM7"
+                                                              << int(FalloDicom::SinRepresentacion) << no << no << 0.0;
+        QTest::newRow("reescala de cada corte") << "reescala por corte" << 0 << QString() << no << no << no << 1.0;
+        QTest::newRow("Rescale Slope 0 en un corte") << "pendiente 0" << 6 << "IM7" << int(FalloDicom::PendienteNula)
+                                                    << no << no << 0.0;
+        QTest::newRow("Rescale Slope NaN en un corte") << "pendiente NaN" << 6 << "IM7"
+                                                      << int(FalloDicom::ReescalaInvalida) << no << no << 0.0;
+        QTest::newRow("relleno 65535 sin signo") << "relleno 65535" << 0 << QString() << no << no << no << 1.0;
+        QTest::newRow("relleno de 4000 a 4095 sin signo") << "relleno rango" << 0 << QString() << no << no << no << 1.0;
+        QTest::newRow("relleno con signo de 3000 a 3100, solo en un corte")
+            << "relleno en uno" << 0 << QString() << no << no << no << 1.0;
+        QTest::newRow("relleno 65535 en 12 bits, en un corte") << "relleno fuera" << 6 << "IM7"
+                                                               << int(FalloDicom::RellenoInvalido) << no << no << 0.0;
+        QTest::newRow("sin posiciones: Slice Location cada 0.5, espesor 1.0") << "ubicacion" << 0 << QString() << no
+                                                                             << no << no << 0.5;
+        QTest::newRow("sin posiciones: un corte sin Slice Location") << "ubicacion ausente" << 5 << "IM7" << no << no
+                                                                    << int(FalloOrden::SinPosicion) << 0.0;
+        QTest::newRow("sin posiciones: Slice Location NaN en un corte")
+            << "ubicacion NaN" << 5 << "IM7" << no << no << int(FalloOrden::PosicionIlegible) << 0.0;
+        QTest::newRow("sin posiciones: Slice Location con hueco") << "ubicacion hueco" << 5 << "IM10" << no << no
+                                                                 << int(FalloOrden::Hueco) << 0.0;
+        QTest::newRow("sin posiciones ni Slice Location: espesor 2.0 en un corte")
+            << "espesor en uno" << 5 << "IM7" << no << int(FaltaGeometria::EspaciadoDistinto) << no << 0.0;
+    }
+    void valores_por_corte()
+    {
+        QFETCH(QString, caso);
+        QFETCH(int, resultado);
+        QFETCH(QString, nombrado);
+        QFETCH(int, fallo);
+        QFETCH(int, falta);
+        QFETCH(int, orden);
+        QFETCH(double, espaciado);
+        QTemporaryDir dir;
+        const QString c = dir.path() + "/serie";
+        constexpr int kCortes = 20;
+        QJsonObject d = SeriePydicom(c, kCortes);
+        QJsonArray archivos = d["archivos"].toArray();
+        // How each slice's words are read, for the reference below.
+        struct Formato
+        {
+            bool con_signo = true;
+            long long pendiente = 1, interseccion = 0;
+            int relleno_bajo = 1, relleno_alto = 0;  // none
+        };
+        std::vector<Formato> formatos(kCortes);
+        std::vector<QJsonArray> palabras(kCortes);
+        const bool sin_signo = caso.startsWith("sin signo") || caso.startsWith("sin representacion")
+                            || caso.startsWith("relleno 65535") || caso == "relleno rango" || caso == "relleno fuera";
+        if (sin_signo) {
+            d["signo"] = caso == "sin representacion" ? QJsonValue(QJsonValue::Null) : QJsonValue(0);
+            const long long interseccion = caso.startsWith("sin") ? -32768 : -1024;
+            d["reescala"] = QJsonArray{1, interseccion};
+            for (Formato& f : formatos)
+                f = Formato{false, 1, interseccion};
+        }
+        if (caso == "relleno fuera")
+            d["bits_almacenados"] = 12;
+        for (int k = 0; k < kCortes; ++k) {
+            QJsonObject a = archivos[k].toObject();
+            // Sixteen samples from -2000 to 6000 UH, another set in each slice.
+            QJsonArray w;
+            for (int j = 0; j < 16; ++j) {
+                const int uh = int((k * 37 + j * 523) % 8000) - 2000;
+                const int valor = sin_signo ? uh - int(formatos[k].interseccion) : uh;
+                w.append(caso == "relleno fuera" ? (valor & 0xFFF) : (valor & 0xFFFF));
+            }
+            if (caso == "relleno 65535") {
+                d["relleno"] = 65535;
+                w[3] = 65535;
+                w[9] = 65535;
+                formatos[k].relleno_bajo = formatos[k].relleno_alto = 65535;
+            } else if (caso == "relleno rango") {
+                d["relleno"] = QJsonArray{4000, 4095};
+                w[2] = 4000, w[5] = 4095, w[7] = 4050;
+                formatos[k].relleno_bajo = 4000, formatos[k].relleno_alto = 4095;
+            } else if (caso == "relleno en uno" && k == 6) {
+                a["relleno"] = QJsonArray{3000, 3100};
+                w[1] = 3050;
+                formatos[k].relleno_bajo = 3000, formatos[k].relleno_alto = 3100;
+            } else if (caso == "reescala por corte") {
+                a["reescala"] = QJsonArray{1 + k % 3, -1000 * (k % 2)};
+                formatos[k].pendiente = 1 + k % 3;
+                formatos[k].interseccion = -1000 * (k % 2);
+            }
+            a["palabras"] = w;
+            palabras[size_t(k)] = w;
+            if (caso == "pixel 0.5 0.4")
+                a["pixel"] = k < 10 ? QJsonArray{0.5, 0.5} : QJsonArray{0.4, 0.4};
+            if (caso.startsWith("ubicacion") || caso == "espesor en uno") {
+                a.remove("posicion");
+                if (caso != "espesor en uno")
+                    a["ubicacion"] = 0.5 * (kCortes - k) - (caso == "ubicacion hueco" && k >= 10 ? 0.5 : 0.0);
+            }
+            if (k == 6) {
+                if (caso == "pixel NaN")
+                    a["pixel"] = QJsonArray{"NaN", "NaN"};
+                else if (caso == "pixel 0")
+                    a["pixel"] = QJsonArray{0, 0};
+                else if (caso == "pixel ausente")
+                    a["pixel"] = QJsonValue(QJsonValue::Null);
+                else if (caso == "pixel letras")
+                    a["pixel"] = QJsonArray{"0.4000", "0.4000"};
+                else if (caso == "sin representacion en uno")
+                    a["signo"] = QJsonValue(QJsonValue::Null);
+                else if (caso == "pendiente 0")
+                    a["reescala"] = QJsonArray{"0", "-1024"};
+                else if (caso == "pendiente NaN")
+                    a["reescala"] = QJsonArray{"NaN", "-1024"};
+                else if (caso == "relleno fuera")
+                    a["relleno"] = 65535;
+                else if (caso == "ubicacion ausente")
+                    a.remove("ubicacion");
+                else if (caso == "ubicacion NaN")
+                    a["ubicacion"] = "NaN";
+                else if (caso == "espesor en uno")
+                    a["espesor"] = "2.0";
+            }
+            archivos[k] = a;
+        }
+        d["archivos"] = archivos;
+        QVERIFY(EscribirSeriePydicom(d, dir.path()));
+        if (caso == "pixel letras") {
+            QByteArray b = LeerTodo(c + "/IM7");
+            const int i = b.indexOf("0.4000\\0.4000");
+            QVERIFY(i > 0);
+            QVERIFY(Grabar(c + "/IM7", b.replace(i, 6, "0.4abc")));
+        }
+
+        LectorPapyrus lector;
+        const Importacion i = Importar(c, dir.path() + "/t", lector);
+        QCOMPARE(i.r.resultado, resultado);
+        const SerieListada& s = i.r.serie;
+        if (resultado != 0) {
+            QVERIFY(!i.hay_sf && !i.hay_dim);
+            if (fallo >= 0) {
+                QCOMPARE(i.r.archivo, nombrado);
+                QCOMPARE(int(i.r.fallo), fallo);
+            }
+            if (resultado == 6)
+                QCOMPARE(s.danados.size(), 1);
+            if (falta >= 0) {
+                QCOMPARE(int(s.falta), falta);
+                QCOMPARE(s.corte_falta, nombrado);
+            }
+            if (orden >= 0) {
+                QCOMPARE(int(s.orden.fallo), orden);
+                QCOMPARE(s.orden.antes, nombrado);
+                QVERIFY(s.orden.por_ubicacion);
+            }
+            return;
+        }
+        // Voxel for voxel against a reading of each slice's words written here: the value of
+        // the word (signed or not), padding the lowest byte, then the rescale and the mapping.
+        QByteArray esperados;
+        for (int k = 0; k < kCortes; ++k) {
+            const Formato& f = formatos[size_t(k)];
+            for (int p = 0; p < 64; ++p) {
+                const int w = palabras[size_t(k)][p % 16].toInt();
+                const long long v = f.con_signo ? (long long)int16_t(uint16_t(w)) : (long long)uint16_t(w);
+                esperados += v >= f.relleno_bajo && v <= f.relleno_alto ? char(0) : char(Byte(v * f.pendiente + f.interseccion));
+            }
+        }
+        QCOMPARE(s.orden.archivos.first(), QStringLiteral("IM1"));
+        QCOMPARE(i.sf.size(), esperados.size());
+        QVERIFY(i.sf == esperados);
+        QCOMPARE(double(i.t.espesor_corte), espaciado);
+        QCOMPARE(double(i.t.tamano_pixel_x), double(0.4f));
+    }
+
     // A real scanner's five CT slices, renamed and edited by dcmtk as exports and tools leave
     // them: imported as read, or refused naming the file and why.
     void carpeta_real_data()
@@ -922,8 +1201,10 @@ private slots:
         QTest::newRow("posicion -7.0abc") << "posicion abc" << 5 << int(FalloOrden::PosicionIlegible) << sin << 2;
         QTest::newRow("posicion borrada") << "posicion borrada" << 5 << int(FalloOrden::SinPosicion) << sin << 2;
         QTest::newRow("sin posiciones, espesor 2.5") << "sin posiciones" << 0 << ninguno << sin << -1;
-        QTest::newRow("sin posiciones ni espesor") << "sin espesor" << 5 << ninguno << int(FaltaGeometria::Espaciado)
-                                                   << -1;
+        // The Slice Locations the scanner wrote step 2.5 mm by Instance Number.
+        QTest::newRow("sin posiciones ni espesor: Slice Location") << "sin espesor" << 0 << ninguno << sin << -1;
+        QTest::newRow("sin posiciones, espesor ni Slice Location") << "sin ubicacion" << 5 << ninguno
+                                                                   << int(FaltaGeometria::Espaciado) << -1;
         QTest::newRow("Pixel Spacing 0\\0") << "pixel 0" << 5 << ninguno << int(FaltaGeometria::TamanoPixel) << -1;
     }
     void carpeta_real()
@@ -958,10 +1239,12 @@ private slots:
             modificar(2, {"-m", "(0020,0032)=-72.2\\-7.0abc\\3.76"});
         else if (caso == "posicion borrada")
             modificar(2, {"-e", "(0020,0032)"});
-        else if (caso == "sin posiciones" || caso == "sin espesor")
+        else if (caso == "sin posiciones" || caso == "sin espesor" || caso == "sin ubicacion")
             for (int k = 0; k < 5; ++k)
-                modificar(k, caso == "sin espesor" ? QStringList{"-e", "(0020,0032)", "-e", "(0018,0050)"}
-                                                   : QStringList{"-e", "(0020,0032)"});
+                modificar(k, caso == "sin ubicacion" ? QStringList{"-e", "(0020,0032)", "-e", "(0018,0050)", "-e",
+                                                                   "(0020,1041)"}
+                             : caso == "sin espesor" ? QStringList{"-e", "(0020,0032)", "-e", "(0018,0050)"}
+                                                     : QStringList{"-e", "(0020,0032)"});
         else if (caso == "pixel 0")
             modificar(0, {"-m", "(0028,0030)=0\\0"});
         if (QTest::currentTestFailed())
@@ -1177,7 +1460,7 @@ private slots:
                 if (i % 4 == k % 4)
                     w |= palabra & ~campo;
                 palabras.append(int(w));
-                esperados.append(char(ByteDeMuestra(ValorReferencia(f, uint16_t(w)))));
+                esperados.append(char(ByteReferencia(f, uint16_t(w))));
             }
             QJsonObject a = archivos[k].toObject();
             a["palabras"] = palabras;
@@ -1655,7 +1938,7 @@ private slots:
         QTest::addColumn<int>("donde");      // 0 first, 1 middle, 2 last in slice order
         QTest::addColumn<FalloDicom>("fallo"); // Ninguno: any reason
         const QList<QPair<QString, FalloDicom>> danos{
-            {"cortado a 400 bytes", FalloDicom::Ninguno},  {"vacio", FalloDicom::NoEsParte10},
+            {"cortado a 400 bytes", FalloDicom::Ninguno},  {"vacio", FalloDicom::Vacio},
             {"no DICOM", FalloDicom::NoEsParte10},         {"big endian", FalloDicom::SintaxisNoSoportada},
             {"deflated", FalloDicom::SintaxisNoSoportada}, {"largo enorme en 0008", FalloDicom::Ninguno}};
         for (const char* origen : {"pydicom", "dcmtk", "escaner"})

@@ -288,7 +288,7 @@ private slots:
         QTest::newRow("primer archivo ilegible") << "cortado" << 2 << QList<int>{103, 99}
                                                  << QStringLiteral("IM0001: datos de imagen incompletos");
         QTest::newRow("ultimo corte vacio") << "vacio" << 7 << QList<int>{583, 584}
-                                            << QStringLiteral("IM0003 (no es un archivo DICOM (sin \"DICM\" en el byte 128))");
+                                            << QStringLiteral("IM0003 (archivo vacío (0 bytes))");
         QTest::newRow("raiz de un CD") << "cd" << 2 << QList<int>{103, 99} << QString();
         // The volume cannot be written: one message of its own, naming the file and the reason.
         QTest::newRow("tomografia.sf no se crea") << "sin_base" << 4 << QList<int>{103, 622} << QString();
@@ -577,7 +577,10 @@ private slots:
                                           << QStringList{"IM6 (", "JPEG-LS Lossless, 1.2.840.10008.1.2.4.80)"};
         QTest::newRow("archivo ausente en medio") << "ausente" << 6 << 0 << 0.0 << 544
                                                   << QStringList{"IM5", "IM7", "1.000", "0.500"};
-        QTest::newRow("dos archivos en un lugar") << "doble" << 6 << 0 << 0.0 << 545 << QStringList{"IM6", "IM7"};
+        // The step told is the series' own, not one the double shortens; three copies have none.
+        QTest::newRow("dos archivos en un lugar") << "doble" << 6 << 0 << 0.0 << 545
+                                                  << QStringList{"IM6", "IM7", "0.500 mm"};
+        QTest::newRow("tres archivos iguales") << "iguales" << 6 << 0 << 0.0 << 649 << QStringList{"IM1", "IM2."};
         QTest::newRow("instancia ausente, sin posiciones") << "instancia_ausente" << 6 << 0 << 0.0 << 546
                                                            << QStringList{"IM5", "IM7", "5", "7"};
         QTest::newRow("instancia repetida, sin posiciones") << "instancia_doble" << 6 << 0 << 0.0 << 609
@@ -649,6 +652,10 @@ private slots:
                 archivos << a;
             } else if (caso == "doble")
                 archivos << archivo(nombre(i), i, -0.5 * (i <= 5 ? i : i - 1));
+            else if (caso == "iguales") {
+                if (i < 3)
+                    archivos << archivo(nombre(i), 0, -7.0);
+            }
             else if (caso != "ausente" || i != 5)
                 archivos << archivo(nombre(i), i, -0.5 * i);
         }

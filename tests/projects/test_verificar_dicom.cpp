@@ -62,6 +62,13 @@ int Buscar(const QByteArray& b, uint16_t g, uint16_t e) { return b.indexOf(L16(g
 
 QByteArray Insertar(QByteArray b, int en, const QByteArray& que) { return b.insert(en, que); }
 
+// Removes an element with a short value of an explicit VR file.
+QByteArray QuitarElemento(QByteArray b, uint16_t g, uint16_t e)
+{
+    const int i = Buscar(b, g, e);
+    return b.remove(i, 8 + int(uint8_t(b[i + 6])) + (int(uint8_t(b[i + 7])) << 8));
+}
+
 // Removes a US element of an explicit VR file.
 QByteArray QuitarUS(QByteArray b, uint16_t g, uint16_t e) { return b.remove(Buscar(b, g, e), 10); }
 
@@ -295,10 +302,56 @@ private slots:
         const QByteArray doce = CambiarUS(bueno, 0x0028, 0x0101, 12);
         QTest::newRow("bit alto 16") << CambiarUS(doce, 0x0028, 0x0102, 16) << F::ImagenNoSoportada;
         QTest::newRow("bit alto 15 de 12 almacenados") << doce << F::Ninguno;
+        // Bits Stored, High Bit and Pixel Representation are required of an image, with no
+        // default: each absent is named.
         QTest::newRow("sin bit alto, 17 almacenados")
-            << QuitarUS(CambiarUS(bueno, 0x0028, 0x0101, 17), 0x0028, 0x0102) << F::ImagenNoSoportada;
+            << QuitarUS(CambiarUS(bueno, 0x0028, 0x0101, 17), 0x0028, 0x0102) << F::SinBitAlto;
         QTest::newRow("sin bits almacenados, bit alto 11")
-            << QuitarUS(CambiarUS(bueno, 0x0028, 0x0102, 11), 0x0028, 0x0101) << F::ImagenNoSoportada;
+            << QuitarUS(CambiarUS(bueno, 0x0028, 0x0102, 11), 0x0028, 0x0101) << F::SinBitsAlmacenados;
+        QTest::newRow("sin bits almacenados ni bit alto")
+            << QuitarUS(QuitarUS(bueno, 0x0028, 0x0102), 0x0028, 0x0101) << F::SinBitsAlmacenados;
+        QTest::newRow("12 bits sin bit alto") << QuitarUS(CambiarUS(bueno, 0x0028, 0x0101, 12), 0x0028, 0x0102)
+                                              << F::SinBitAlto;
+        QTest::newRow("8 bits RLE sin bits almacenados ni bit alto")
+            << QuitarUS(QuitarUS(Encapsulado(kRle, {FragmentoRle(1)}, 8), 0x0028, 0x0102), 0x0028, 0x0101)
+            << F::SinBitsAlmacenados;
+        QTest::newRow("sin representacion") << QuitarUS(bueno, 0x0028, 0x0103) << F::SinRepresentacion;
+        // A rescale is whole and its slope is not 0.
+        SerieDicom reescalada = Pequena();
+        reescalada.con_reescala = true;
+        reescalada.interseccion = "-1024";
+        const QByteArray con_reescala = Valido(reescalada);
+        QTest::newRow("reescala entera") << con_reescala << F::Ninguno;
+        reescalada.pendiente = "0";
+        QTest::newRow("pendiente 0") << Valido(reescalada) << F::PendienteNula;
+        reescalada.pendiente = "0.000e5";
+        QTest::newRow("pendiente 0.000e5") << Valido(reescalada) << F::PendienteNula;
+        reescalada.pendiente = "NaN";
+        QTest::newRow("pendiente NaN") << Valido(reescalada) << F::ReescalaInvalida;
+        QTest::newRow("interseccion sin pendiente") << QuitarElemento(con_reescala, 0x0028, 0x1053)
+                                                    << F::ReescalaIncompleta;
+        QTest::newRow("pendiente sin interseccion") << QuitarElemento(con_reescala, 0x0028, 0x1052)
+                                                    << F::ReescalaIncompleta;
+        // Padding: one stored value, or a range with its limit, that the stored bits can hold.
+        const int tras_representacion = Buscar(bueno, 0x0028, 0x0103) + 10;
+        auto relleno = [&](const QByteArray& b, int valor, int limite = -1, const char* vr = "US") {
+            QByteArray r = Insertar(b, tras_representacion,
+                                    valor >= 0 ? Elemento(0x0028, 0x0120, vr, L16(valor)) : QByteArray());
+            if (limite >= 0)
+                r = Insertar(r, tras_representacion + (valor >= 0 ? 10 : 0), Elemento(0x0028, 0x0121, vr, L16(limite)));
+            return r;
+        };
+        QTest::newRow("relleno -2000") << relleno(bueno, 0xF830, -1, "SS") << F::Ninguno;
+        QTest::newRow("relleno -2000 hasta -1001") << relleno(bueno, 0xF830, 0xFC17, "SS") << F::Ninguno;
+        QTest::newRow("limite de relleno sin valor") << relleno(bueno, -1, 0xFC17, "SS") << F::RellenoInvalido;
+        QTest::newRow("relleno de 4 bytes")
+            << Insertar(bueno, tras_representacion, Elemento(0x0028, 0x0120, "UL", L32(5))) << F::RellenoInvalido;
+        QTest::newRow("relleno 65535 en 16 bits sin signo")
+            << relleno(CambiarUS(bueno, 0x0028, 0x0103, 0), 0xFFFF) << F::Ninguno;
+        QTest::newRow("relleno 4096 en 12 bits sin signo")
+            << relleno(CambiarUS(doce, 0x0028, 0x0103, 0), 4096) << F::RellenoInvalido;
+        QTest::newRow("relleno -2049 en 12 bits con signo")
+            << relleno(doce, 0xF7FF, -1, "SS") << F::RellenoInvalido;
         QTest::newRow("3 muestras por pixel") << CambiarUS(bueno, 0x0028, 0x0002, 3) << F::ImagenNoSoportada;
         // One frame of one monochrome sample: the library frees its file twice on 0 frames and
         // on colour without Samples per Pixel, and leaks on other colour models.
@@ -487,7 +540,7 @@ private slots:
         QCOMPARE(info.interseccion, i);
     }
 
-    // The stored bits the check reports: as written, or every bit allocated when absent.
+    // The stored bits the check reports, as written.
     void bits_almacenados_data()
     {
         QTest::addColumn<QByteArray>("archivo");
@@ -498,12 +551,7 @@ private slots:
         QTest::newRow("16 bits") << bueno << 16 << 15;
         QTest::newRow("12 bits hasta el bit 13")
             << CambiarUS(CambiarUS(bueno, 0x0028, 0x0101, 12), 0x0028, 0x0102, 13) << 12 << 13;
-        QTest::newRow("sin bits almacenados ni bit alto")
-            << QuitarUS(QuitarUS(bueno, 0x0028, 0x0102), 0x0028, 0x0101) << 16 << 15;
-        QTest::newRow("12 bits sin bit alto") << QuitarUS(CambiarUS(bueno, 0x0028, 0x0101, 12), 0x0028, 0x0102) << 12
-                                              << 11;
-        QTest::newRow("8 bits sin bits almacenados ni bit alto")
-            << QuitarUS(QuitarUS(ocho, 0x0028, 0x0102), 0x0028, 0x0101) << 8 << 7;
+        QTest::newRow("8 bits") << ocho << 8 << 7;
         QTest::newRow("7 de 8 bits") << CambiarUS(CambiarUS(ocho, 0x0028, 0x0101, 7), 0x0028, 0x0102, 6) << 7 << 6;
     }
     void bits_almacenados()
