@@ -163,62 +163,28 @@ bool RefinarMarcas(unsigned char* volumen, int filas, int columnas, int rodajas,
                     }
                 }
         }
-        // The bead's slope: the voxels reached from the core going down, each below the one it is
-        // reached from and above the background. A slice thicker than the voxel spreads the slope
-        // over several voxels along its axis; all of them count, or the centre moves with where
-        // the slices fall. Each weighs its grey (no more than the top's) above the grey where the
-        // fall stops going on outwards from the core's centre (the background, or the level of a
-        // structure the bead touches): such a structure adds nothing, and its voxels are left.
+        // The ring of voxels touching the core, which the bead fills in part: each weighs its
+        // grey (no more than the top's) above what lies next out from the core's centre (no less
+        // than the background), so that a brighter structure the bead touches, as bright one
+        // voxel further out, adds nothing.
         const double centro[3] = {suma[0] / peso, suma[1] / peso, suma[2] / peso};
-        auto base_afuera = [&](const int q[3], int v) {
-            const double r[3] = {q[0] - centro[0], q[1] - centro[1], q[2] - centro[2]};
-            const double largo = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
-            int actual = v;
-            int previo[3] = {q[0], q[1], q[2]};
-            for (int paso = 1; largo > 0.0 && paso <= 2 * RADIO_REFINAMIENTO && actual > fondo; ++paso) {
-                int afuera[3];
-                for (int e = 0; e < 3; ++e)
-                    afuera[e] = int(std::lround(q[e] + paso * r[e] / largo));
-                if (afuera[0] == previo[0] && afuera[1] == previo[1] && afuera[2] == previo[2])
-                    continue;
-                std::copy(afuera, afuera + 3, previo);
-                const int siguiente = dentro(afuera) ? byte(afuera[0], afuera[1], afuera[2]) : fondo;
-                if (siguiente >= actual)
-                    break;
-                actual = siguiente;
-            }
-            return std::max(fondo, actual);
-        };
-        // Weighed against the volume as it stands, then set to 0 together.
-        const int lado = 2 * RADIO_REFINAMIENTO + 1;
-        std::vector<char> visto(std::size_t(lado) * lado * lado, 0);
-        auto marca = [&](const int q[3]) -> char& {
-            return visto[(std::size_t(q[2] - lo[2]) * lado + std::size_t(q[1] - lo[1])) * lado + std::size_t(q[0] - lo[0])];
-        };
-        std::vector<std::array<int, 4>> ladera;   // voxel and its grey
-        for (const std::array<int, 3>& p : nucleo) {
-            ladera.push_back({p[0], p[1], p[2], pico});
-            marca(p.data()) = 1;
-        }
-        for (std::size_t i = 0; i < ladera.size(); ++i) {
-            const std::array<int, 4> p = ladera[i];
+        for (const std::array<int, 3>& p : nucleo)
             for (int d = 0; d < 27; ++d) {
                 const int q[3] = {p[0] + d % 3 - 1, p[1] + d / 3 % 3 - 1, p[2] + d / 9 - 1};
-                if (!dentro(q) || marca(q))
+                if (!dentro(q) || byte(q[0], q[1], q[2]) == 0)
                     continue;
-                const int v = byte(q[0], q[1], q[2]);
-                if (v <= fondo || v >= p[3])
-                    continue;
-                const int base = base_afuera(q, std::min(v, pico));
-                if (std::min(v, pico) <= base)
-                    continue;
-                marca(q) = 1;
-                sumar(q, std::min(v, pico) - base);
-                ladera.push_back({q[0], q[1], q[2], v});
+                const double r[3] = {q[0] - centro[0], q[1] - centro[1], q[2] - centro[2]};
+                const double largo = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+                int afuera[3];
+                for (int e = 0; e < 3; ++e)
+                    afuera[e] = q[e] + (largo > 0.0 ? int(std::lround(r[e] / largo)) : 0);
+                const int v = std::min(int(byte(q[0], q[1], q[2])), pico);
+                const int siguiente = dentro(afuera) ? byte(afuera[0], afuera[1], afuera[2]) : fondo;
+                const int base = std::max(fondo, std::min(v, siguiente));
+                if (v > base)
+                    sumar(q, v - base);
+                byte(q[0], q[1], q[2]) = 0;
             }
-        }
-        for (std::size_t i = nucleo.size(); i < ladera.size(); ++i)
-            byte(ladera[i][0], ladera[i][1], ladera[i][2]) = 0;
         // The top is taken with its full weight, so peso > 0.
         for (int e = 0; e < 3; ++e)
             salida[k][e] = suma[e] / peso;

@@ -32,14 +32,11 @@ constexpr int ALCANCE_REFINAMIENTO = 4;
 // (below) reaches the cube's faces (a tooth or bone, no bead) from the brightest voxel within
 // ALCANCE_REFINAMIENTO of the mark (the first met in slice, row, column order) in the same way,
 // if the core of that top does not; the core is the voxels within
-// the tolerance of the top, 6-connected to it, each weighing its grey minus f; the slope, the
-// voxels reached from the core through 26-neighbours each darker than the one it is reached from
-// and brighter than f, are those the bead fills in part (over several voxels along the slice
-// axis when slices are thicker than the voxel): each weighs its grey (at most the top's) minus
-// the grey where the fall stops going on outwards from the core's centre (one voxel step at a
-// time, until a voxel no darker than the last, the cube's edge counting as f; at least f), so
-// that a structure touching the bead adds nothing; a voxel of no weight is not part of the
-// slope. Core and slope are set to 0, so that no voxel counts for two marks. A top not more than the tolerance above f (no bead) leaves the
+// the tolerance of the top, 6-connected to it, each weighing its grey minus f; the ring, the
+// voxels touching the core, are those the bead fills in part: each weighs its grey (at most the
+// top's) minus the grey of the voxel next out from the core's centre (within f and its own), so
+// that a brighter structure touching the bead adds nothing. Core and ring are set to 0, so that
+// no voxel counts for two marks. A top not more than the tolerance above f (no bead) leaves the
 // mark where it is, nothing set to 0.
 // False, with nothing written to `volumen` or `salida`, when a count is below 1, `ctd` is
 // outside 0..6, or a mark lies outside the volume.

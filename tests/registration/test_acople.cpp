@@ -9,9 +9,7 @@
 
 #include "acople_literal.h"
 #include "projects/formatos_marcas.h"
-#include "projects/remuestreo.h"
 #include "registration/acople.h"
-#include "views/volumen_textura.h"
 
 Q_DECLARE_METATYPE(std::vector<int>)
 Q_DECLARE_METATYPE(std::vector<double>)
@@ -72,8 +70,6 @@ private slots:
     void refinamiento_data();
     void refinamiento();
     void refinamientoDesdeElDiente();
-    void refinamientoCortesGruesos_data();
-    void refinamientoCortesGruesos();
     void refinamientoFueraNoTocaNada_data();
     void refinamientoFueraNoTocaNada();
     void emparejamiento_data();
@@ -155,9 +151,10 @@ void TestAcople::refinamiento()
             QVERIFY2(std::fabs(salida[k][e] - esperado[3 * k + e]) <= 0.03,
                      qPrintable(QStringLiteral("mark %1 axis %2: %3").arg(k).arg(e).arg(salida[k][e])));
     if (caso == 1) {
-        // The bead is consumed, the background around it is not.
+        // The bead and the ring around it are consumed, the background beyond is not.
         QCOMPARE(int(v.At(11, 6, 4)), 0);
-        QCOMPARE(int(v.At(13, 6, 4)), 50);
+        QCOMPARE(int(v.At(13, 6, 4)), 0);
+        QCOMPARE(int(v.At(14, 6, 4)), 50);
     }
     if (caso == 3)
         QCOMPARE(int(v.At(23, 13, 10)), 200);
@@ -177,93 +174,6 @@ void TestAcople::refinamientoDesdeElDiente()
     const double d = std::sqrt(std::pow(salida[0][0] - kBolita[0], 2) + std::pow(salida[0][1] - kBolita[1], 2) +
                                std::pow(salida[0][2] - kBolita[2], 2));
     QVERIFY2(d <= 0.15, qPrintable(QString::number(d)));
-}
-
-// A bead of radius 1 mm scanned in slices thicker than the voxel, resampled onto 0.3 mm cubic
-// voxels as a project is: each series voxel (0.3 x 0.3 mm, as thick as the slice spacing)
-// holds 50 plus 150 times the part of it the bead fills; the centre lies at the given offsets
-// (mm) from a series voxel's centre. The refined centre, back in mm, lies on the bead's.
-void TestAcople::refinamientoCortesGruesos_data()
-{
-    QTest::addColumn<double>("espaciado");
-    QTest::addColumn<std::vector<double>>("desvio");
-    const double espaciados[] = {0.3, 0.5, 0.6, 1.0};
-    const std::vector<double> desvios[] = {{0, 0, 0}, {0.1, 0.05, 0.15}, {0.05, 0.12, 0.25}, {0.14, 0.0, 0.4}};
-    for (double d : espaciados)
-        for (const std::vector<double>& o : desvios)
-            if (o[2] < d)
-                QTest::newRow(qPrintable(QStringLiteral("%1 mm, %2 %3 %4").arg(d).arg(o[0]).arg(o[1]).arg(o[2])))
-                    << d << o;
-}
-
-void TestAcople::refinamientoCortesGruesos()
-{
-    QFETCH(double, espaciado);
-    QFETCH(std::vector<double>, desvio);
-    const double pixel = 0.3, radio = 1.0;
-    const int R = 24, N = 24, S = int(std::ceil(7.2 / espaciado));
-    const double centro[3] = {12 * pixel + desvio[0], 11 * pixel + desvio[1], (S / 2) * espaciado + desvio[2]};
-    std::vector<uint8_t> serie(std::size_t(R) * N * S);
-    const int m = 8;   // sub-samples per series voxel and axis
-    for (int s = 0; s < S; ++s)
-        for (int r = 0; r < R; ++r)
-            for (int c = 0; c < N; ++c) {
-                int dentro = 0;
-                for (int k = 0; k < m * m * m; ++k) {
-                    const double d[3] = {(c - 0.5 + (k % m + 0.5) / m) * pixel - centro[0],
-                                         (r - 0.5 + (k / m % m + 0.5) / m) * pixel - centro[1],
-                                         (s - 0.5 + (k / (m * m) + 0.5) / m) * espaciado - centro[2]};
-                    dentro += d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= radio * radio;
-                }
-                serie[(std::size_t(s) * R + r) * N + c] = uint8_t(std::lround(50 + 150.0 * dentro / (m * m * m)));
-            }
-    const float tam[3] = {float(pixel), float(pixel), float(espaciado)};
-    float caja[6], escala = 0, voxel = 0;
-    CajaVolumen(R, N, S, tam, false, caja, &escala, &voxel);
-    ArchivoLimites marco;
-    const float limites[6] = {caja[3], caja[0], caja[4], caja[1], caja[5], caja[2]};
-    std::copy(limites, limites + 6, marco.recorte);
-    std::copy(limites, limites + 6, marco.caja);
-    VolumenRemuestreado v;
-    QCOMPARE(RemuestrearVolumen(serie.data(), serie.size(), R, N, S, marco, caja, tam, &v), ResultadoRemuestreo::ok);
-    QCOMPARE(v.tamano_mm, float(pixel));
-    // Project voxel (i, j, k) is series column x0 + i, row y0 + j, file slice z1 - k·pz.
-    const double pz = double(tam[0]) / double(tam[2]);
-    const int marcas[1][3] = {{int(std::lround(centro[0] / pixel)) - v.x0, int(std::lround(centro[1] / pixel)) - v.y0,
-                               int(std::lround((v.z1 - centro[2] / espaciado) / pz))}};
-    double salida[1][3] = {};
-    // The reference: the grey-weighted centroid of every voxel above the background.
-    double suma[3] = {0, 0, 0}, peso = 0;
-    for (int k = 0; k < v.nz; ++k)
-        for (int j = 0; j < v.ny; ++j)
-            for (int i = 0; i < v.nx; ++i) {
-                const double g = v.voxeles[(std::size_t(k) * v.ny + j) * v.nx + i] - 50.0;
-                if (g > 0) {
-                    suma[0] += g * i;
-                    suma[1] += g * j;
-                    suma[2] += g * k;
-                    peso += g;
-                }
-            }
-    QVERIFY(RefinarMarcas(v.voxeles.data(), v.ny, v.nx, v.nz, marcas, 1, salida));
-    auto mm = [&](const double p[3], double out[3]) {
-        out[0] = (v.x0 + p[0]) * pixel;
-        out[1] = (v.y0 + p[1]) * pixel;
-        out[2] = (v.z1 - p[2] * pz) * espaciado;
-    };
-    const double centroide[3] = {suma[0] / peso, suma[1] / peso, suma[2] / peso};
-    double hallado[3], referencia[3];
-    mm(salida[0], hallado);
-    mm(centroide, referencia);
-    // Slices the voxel divides into whole steps keep the bead's centre of grey; others (and a
-    // bead two slices tall) move it a little, the same for the reference.
-    const double cota = std::fabs(std::remainder(espaciado, pixel)) < 1e-6 && espaciado < 0.9 ? 0.005 : 0.025;
-    for (int e = 0; e < 3; ++e) {
-        QVERIFY2(std::fabs(hallado[e] - referencia[e]) <= 0.001,
-                 qPrintable(QStringLiteral("axis %1: %2 mm from the centroid").arg(e).arg(hallado[e] - referencia[e], 0, 'f', 4)));
-        QVERIFY2(std::fabs(hallado[e] - centro[e]) <= cota,
-                 qPrintable(QStringLiteral("axis %1: %2 mm off").arg(e).arg(hallado[e] - centro[e], 0, 'f', 4)));
-    }
 }
 
 void TestAcople::refinamientoFueraNoTocaNada_data()
