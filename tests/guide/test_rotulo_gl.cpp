@@ -17,6 +17,7 @@
 #include "escena_vistas.h"
 #include "esperas_prueba.h"
 #include "guia_prueba.h"
+#include "views/conversiones_vista.h"
 #include "views/glwidget.h"
 
 namespace {
@@ -243,13 +244,20 @@ private slots:
             QCOMPARE(w->etiqueta_estado->text(), w->textos[644]);
         }
         const QPoint c = caja.center().toPoint();
+        // The cursor snaps to a surface vertex within RADIO_VERTICE_CURSOR voxels of the voxel
+        // under the press: the point lies that far from the press at most, in pixels.
+        const int a[3] = {16, 16, 12}, b[3] = {17, 16, 12};
+        float wa[3], wb[3];
+        VoxelAMundo(v->MarcoMundo(), a, w->ctd_columnas_p, w->ctd_filas_p, w->ctd_rodajas_p, wa);
+        VoxelAMundo(v->MarcoMundo(), b, w->ctd_columnas_p, w->ctd_filas_p, w->ctd_rodajas_p, wb);
+        const double cerca = (RADIO_VERTICE_CURSOR + 2.0) * 1.8 * QLineF(EnVista(v, wa), EnVista(v, wb)).length() + 2.0;
         const QPoint dentro[] = {c, c + QPoint(int(caja.width() / 5), 0), c + QPoint(0, int(caja.height() / 5))};
         for (int k = 0; k < 3; ++k) {
             QTest::mouseClick(v, Qt::LeftButton, Qt::ShiftModifier, dentro[k]);
             QCOMPARE(w->estado_rotulo, k + 1);
             QVERIFY(w->etiqueta_estado->isHidden());
             const QPointF en_vista = EnVista(v, w->plano_rotulo[k]);
-            QVERIFY2(QLineF(en_vista, dentro[k]).length() < 6.0,
+            QVERIFY2(QLineF(en_vista, dentro[k]).length() < cerca,
                      qPrintable(QStringLiteral("point %1 at %2, %3 for a press at %4, %5")
                                     .arg(k).arg(en_vista.x()).arg(en_vista.y()).arg(dentro[k].x()).arg(dentro[k].y())));
         }
