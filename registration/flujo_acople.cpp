@@ -49,11 +49,11 @@ int TextoControlMarcas(ControlMarcas c)
 {
     switch (c) {
     case ControlMarcas::DistintaCantidad:
-        return 641;
+        return 652;
     case ControlMarcas::MenosDeTres:
-        return 642;
+        return 653;
     case ControlMarcas::MasDeSeis:
-        return 643;
+        return 654;
     case ControlMarcas::Aceptadas:
         break;
     }

@@ -26,7 +26,7 @@ int UmbralMarcadoElemento(int modo, int umbral_marcas, int umbral_principal);
 enum class ControlMarcas { Aceptadas, DistintaCantidad, MenosDeTres, MasDeSeis };
 ControlMarcas ControlarCantidadMarcas(int np, int ne);
 // Language-table entries of a refused count's title and text (-1 for accepted counts).
-constexpr int kTituloAcoplamiento = 640;
+constexpr int kTituloAcoplamiento = 651;
 int TextoControlMarcas(ControlMarcas c);
 
 // Step flags: a mode chosen clears 5..12 and sets 5; marks accepted clear 6..12 and set 6; a

@@ -103,7 +103,7 @@ bool PresionRotulo(GLWidget* v, const PosicionRaton& pos, bool izquierdo, bool d
     if (!izquierdo || !w->colocando_rotulo)
         return false;
     v->BuscarCursorRotulo(pos.X, pos.Y);
-    TomaDePunto(w, w->cursor_en_superficie, 644);
+    TomaDePunto(w, w->cursor_en_superficie, 655);
     if (!w->cursor_en_superficie)
         return true;
     const int k = w->estado_rotulo;
@@ -373,7 +373,7 @@ void GLWidget::mousePressEvent(QMouseEvent* e)
         // that Shift was held.
         BuscarCursorGuia(pos.X, pos.Y);
         if (izquierdo)
-            TomaDePunto(w, w->cursor_guia.encontrado, 645);
+            TomaDePunto(w, w->cursor_guia.encontrado, 656);
         DialogosGuiaVista dialogos(this);
         bool arrastrar = false;
         EditarMarcasGuia(MarcasGuiaVentana(), w->cursor_guia, izquierdo, derecho, medio, dialogos, &arrastrar);

@@ -241,7 +241,7 @@ private slots:
             QCOMPARE(w->estado_rotulo, 0);
             QVERIFY(w->colocando_rotulo);
             QVERIFY(w->etiqueta_estado->isVisible());
-            QCOMPARE(w->etiqueta_estado->text(), w->textos[644]);
+            QCOMPARE(w->etiqueta_estado->text(), w->textos[655]);
         }
         const QPoint c = caja.center().toPoint();
         // The cursor snaps to a surface vertex within RADIO_VERTICE_CURSOR voxels of the voxel
