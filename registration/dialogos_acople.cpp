@@ -147,7 +147,7 @@ void Panel_izq_ac::Panel_izq_ac_Aceptar()
     const ControlMarcas control =
         ControlarCantidadMarcas(w->marcas_paciente.ctd_marcas, w->marcas_elemento.ctd_marcas);
     if (control != ControlMarcas::Aceptadas) {
-        w->MostrarMensaje(QString::fromUtf8(kTituloAcoplamiento), QString::fromUtf8(TextoControlMarcas(control)));
+        w->MostrarMensaje(w->textos[kTituloAcoplamiento], w->textos[TextoControlMarcas(control)]);
         return;
     }
     w->MostrarVistasAcople(false);

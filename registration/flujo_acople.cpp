@@ -34,8 +34,6 @@ int UmbralMarcadoElemento(int modo, int umbral_marcas, int umbral_principal)
     return modo == 1 ? umbral_marcas : umbral_principal;
 }
 
-const char* const kTituloAcoplamiento = "Acoplamiento entre tomografía del paciente y el elemento.";
-
 ControlMarcas ControlarCantidadMarcas(int np, int ne)
 {
     if (np != ne)
@@ -47,19 +45,19 @@ ControlMarcas ControlarCantidadMarcas(int np, int ne)
     return ControlMarcas::Aceptadas;
 }
 
-const char* TextoControlMarcas(ControlMarcas c)
+int TextoControlMarcas(ControlMarcas c)
 {
     switch (c) {
     case ControlMarcas::DistintaCantidad:
-        return "Debe señalar igual cantidad de marcas en la tomografía del paciente y de la prótesis.";
+        return 652;
     case ControlMarcas::MenosDeTres:
-        return "Debe señalar, al menos, 3 marcas en la tomografía del paciente.";
+        return 653;
     case ControlMarcas::MasDeSeis:
-        return "Debe señalar, a lo sumo, 6 marcas en la tomografía del paciente.";
+        return 654;
     case ControlMarcas::Aceptadas:
         break;
     }
-    return "";
+    return -1;
 }
 
 namespace {

@@ -25,9 +25,9 @@ int UmbralMarcadoElemento(int modo, int umbral_marcas, int umbral_principal);
 // The marks accept's check of the patient (np) and complement (ne) counts, in this order.
 enum class ControlMarcas { Aceptadas, DistintaCantidad, MenosDeTres, MasDeSeis };
 ControlMarcas ControlarCantidadMarcas(int np, int ne);
-// Title and text of a refused count. These texts are Spanish in both languages (UTF-8).
-extern const char* const kTituloAcoplamiento;
-const char* TextoControlMarcas(ControlMarcas c);
+// Language-table entries of a refused count's title and text (-1 for accepted counts).
+constexpr int kTituloAcoplamiento = 651;
+int TextoControlMarcas(ControlMarcas c);
 
 // Step flags: a mode chosen clears 5..12 and sets 5; marks accepted clear 6..12 and set 6; a
 // computed coupling sets 7, and 8 when an implant or pin is placed, and 9 as well in mode 1.

@@ -2,6 +2,7 @@
 // view kind and the workspace's modes to the picking and editing logic of tools/seleccion.h,
 // and repaint. A double click is the second press of two quick clicks: where it means nothing
 // of its own it is handled as a press.
+#include <QLabel>
 #include <QMouseEvent>
 #include <QSlider>
 
@@ -72,8 +73,19 @@ void PresionMarcasAcople(GLWidget* v, bool izquierdo, bool derecho)
     v->update();
 }
 
-// The guide label in the main view; true when it took the press.
-bool PresionRotulo(GLWidget* v, bool izquierdo, bool derecho)
+// Refusal and acceptance of a point-taking click, told on the status line: a refused click
+// shows `texto`; a taken one clears the status line only when it still shows that refusal.
+void TomaDePunto(Window* w, bool tomado, int texto)
+{
+    if (!tomado)
+        w->MostrarEstado(w->textos[texto]);
+    else if (w->etiqueta_estado && w->etiqueta_estado->text() == w->textos[texto])
+        w->MostrarEstado(QString());
+}
+
+// The guide label in the main view; true when it took the press. A point is the guide surface
+// under the press itself; a press off the guide takes none and says so.
+bool PresionRotulo(GLWidget* v, const PosicionRaton& pos, bool izquierdo, bool derecho)
 {
     Window* w = v->depende_de;
     if (v->centrado_en_implante != 0.0f || !v->shift_presionado || !w->GuiaVigente() || !w->ver_guia)
@@ -90,6 +102,10 @@ bool PresionRotulo(GLWidget* v, bool izquierdo, bool derecho)
     }
     if (!izquierdo || !w->colocando_rotulo)
         return false;
+    v->BuscarCursorRotulo(pos.X, pos.Y);
+    TomaDePunto(w, w->cursor_en_superficie, 655);
+    if (!w->cursor_en_superficie)
+        return true;
     const int k = w->estado_rotulo;
     if (k >= 0 && k < 3) {
         std::copy(w->cursor_3d.posicion, w->cursor_3d.posicion + 3, w->plano_rotulo[k]);
@@ -356,6 +372,8 @@ void GLWidget::mousePressEvent(QMouseEvent* e)
         // press may come with no move before it, or after moves made before the view knew
         // that Shift was held.
         BuscarCursorGuia(pos.X, pos.Y);
+        if (izquierdo)
+            TomaDePunto(w, w->cursor_guia.encontrado, 656);
         DialogosGuiaVista dialogos(this);
         bool arrastrar = false;
         EditarMarcasGuia(MarcasGuiaVentana(), w->cursor_guia, izquierdo, derecho, medio, dialogos, &arrastrar);
@@ -378,7 +396,7 @@ void GLWidget::mousePressEvent(QMouseEvent* e)
         if ((t == VISTA_AXIAL || t == VISTA_TANGENCIAL || t == VISTA_SECCION) && estado_medicion > 0 &&
             PresionMedicion(pos.x, pos.y, izquierdo, derecho))
             return;
-        if (t == VISTA_PRINCIPAL && PresionRotulo(this, izquierdo, derecho))
+        if (t == VISTA_PRINCIPAL && PresionRotulo(this, pos, izquierdo, derecho))
             return;
         if (t == VISTA_PRINCIPAL || t == VISTA_ACOPLE_PACIENTE || t == VISTA_ACOPLE_ELEMENTO) {
             if (!w->modo_agregar_implante && !w->modo_agregar_clip && centrado_en_implante == 0.0f)

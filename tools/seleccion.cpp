@@ -879,25 +879,57 @@ CandidatoVoxel BuscarCandidatoGuia(const RayoPicking& rayo, const VolumenBusqued
                                    int umbral)
 {
     CandidatoVoxel c;
-    const ConversorMundoVoxel conversor(marco, 1, 1, 1);   // the turns composed once per search
-    // A sample in the complement's box: its box point, voxel and grey when bright.
-    auto brillante = [&](float t, float q[3], int voxel[3], int* gris) {
-        float p[3], u[3];
-        PuntoRayo(rayo, t, p);
-        conversor.MundoACaja(p, q);
-        NormalizarEnCaja(marco.caja_volumen, q, u);
-        return VoxelNormalizado(u, v, voxel, gris) && *gris >= umbral;
-    };
+    if (!v.voxeles || v.columnas < 1 || v.filas < 1 || v.rodajas < 1)
+        return c;
+    // The ray in the complement's box, where it is a straight line too (the coupling is rigid).
+    const ConversorMundoVoxel conversor(marco, 1, 1, 1);
+    float a[3], b[3];
+    conversor.MundoACaja(rayo.cerca, a);
+    conversor.MundoACaja(rayo.lejos, b);
+    // Only the part of the ray inside the box is walked, in steps of at most a quarter voxel
+    // along every axis: no voxel the ray crosses is stepped over, whatever the zoom.
+    const float* caja = marco.caja_volumen;
+    const int n[3] = {v.columnas, v.filas, v.rodajas};
+    double desde = 0.0, hasta = 1.0, paso = 1.0;
+    for (int e = 0; e < 3; ++e) {
+        const double d = double(b[e]) - a[e], lo = caja[e], hi = caja[e + 3];
+        if (!(hi > lo))
+            return c;
+        if (std::fabs(d) < 1e-12) {
+            if (a[e] < lo || a[e] > hi)
+                return c;
+            continue;
+        }
+        double ta = (lo - a[e]) / d, tb = (hi - a[e]) / d;
+        if (ta > tb)
+            std::swap(ta, tb);
+        desde = std::max(desde, ta);
+        hasta = std::min(hasta, tb);
+        paso = std::min(paso, 0.25 * (hi - lo) / n[e] / std::fabs(d));
+    }
+    if (!(desde <= hasta))
+        return c;
     float q[3];
     int voxel[3], gris = 0;
-    for (int k = 0; k <= 100; ++k) {
-        if (!brillante(0.01f * float(k), q, voxel, &gris))
+    auto brillante = [&](double t) {
+        float u[3];
+        for (int e = 0; e < 3; ++e)
+            q[e] = float(a[e] + t * (double(b[e]) - a[e]));
+        NormalizarEnCaja(caja, q, u);
+        return VoxelNormalizado(u, v, voxel, &gris) && gris >= umbral;
+    };
+    const long pasos = long(std::ceil((hasta - desde) / paso));
+    for (long k = 0; k <= pasos; ++k) {
+        const double t = std::min(hasta, desde + double(k) * paso);
+        if (!brillante(t))
             continue;
-        const float desde = 0.01f * float(k - 1);
-        for (int f = 0; f <= 100; ++f) {
-            if (brillante(desde + 0.0001f * float(f), q, voxel, &gris))
-                break;
+        // The surface between the last dark step and this one, to a 1/4096 of a step.
+        double oscuro = std::max(desde, t - paso), claro = t;
+        for (int i = 0; k > 0 && i < 12; ++i) {
+            const double medio = 0.5 * (oscuro + claro);
+            (brillante(medio) ? claro : oscuro) = medio;
         }
+        brillante(claro);
         c.encontrado = true;
         std::copy(q, q + 3, c.posicion);
         std::copy(voxel, voxel + 3, c.voxel);

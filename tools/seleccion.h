@@ -304,8 +304,10 @@ CandidatoVoxel BuscarCandidatoPaciente(const RayoPicking& rayo, const VolumenBus
 // come; a ray whose picture is black falls back to the first voxel at or above `umbral`.
 CandidatoVoxel BuscarCandidatoElemento(const RayoPicking& rayo, const VolumenBusqueda& v, const float caja[6],
                                        const float centro_protesis[3], int umbral, const float (*curva)[4] = nullptr);
-// Boundary-mark candidate: each sample taken into the complement's box (MundoACaja), steps of
-// 0.01 and, from one step before the first bright voxel, of 0.0001; position the box point.
+// Boundary-mark candidate: the first voxel at or above `umbral` along the ray taken into the
+// complement's box (MundoACaja), walked over the part inside the box in steps of at most a
+// quarter voxel on every axis, the surface then found between the last two steps to 1/4096 of
+// a step; position the box point.
 CandidatoVoxel BuscarCandidatoGuia(const RayoPicking& rayo, const VolumenBusqueda& v, const MarcoVoxelMundo& marco,
                                    int umbral);
 // Label cursor: samples of 0.001 taken into the box, the first voxel of a columnas x filas x

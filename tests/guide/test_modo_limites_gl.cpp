@@ -3,6 +3,7 @@
 // the panel's geometry and pictures.
 #include <QAction>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QtTest>
 
 #include "modo_limites_prueba.h"
@@ -22,10 +23,26 @@ private slots:
     void inicioRechazado_data();
     void inicioRechazado();
     void umbralDelModelo();
+    void modeloFino();
     void marcasSinGrabar();
     void pasosModo2_data();
     void pasosModo2();
 };
+
+namespace {
+
+// The scene's element loaded in mode 2 with its threshold as a project opens with it (its own
+// grey levels, nothing saved): at or below the acrylic's grey 48.
+void ElementoCalibrado(EscenaVistas& e)
+{
+    QVERIFY(e.cargado);
+    QVERIFY(e.CargarElementoModo2(true));
+    GLWidget* principal = e.w->glWidgetPrincipal;
+    principal->CalibrarComplemento();
+    QVERIFY2(principal->umbral > 0 && principal->umbral <= 48, qPrintable(QString::number(principal->umbral)));
+}
+
+} // namespace
 
 void TestLimitesGL::geometriaPanel_data()
 {
@@ -195,13 +212,11 @@ void TestLimitesGL::umbralDelModelo()
                 }
     };
     EscenaVistas e(v);
-    QVERIFY(e.cargado);
+    ElementoCalibrado(e);
+    if (QTest::currentTestFailed())
+        return;
     Window* w = e.w;
     GLWidget* principal = w->glWidgetPrincipal;
-    QVERIFY(e.CargarElementoModo2(true));
-    // The complement's threshold as a project opens with it: its own grey levels, nothing saved.
-    principal->CalibrarComplemento();
-    QVERIFY2(principal->umbral > 0 && principal->umbral <= 48, qPrintable(QString::number(principal->umbral)));
     QVERIFY(e.Mostrar());
     w->boton_limites_guia->click();
     QVERIFY(w->modo_limites);
@@ -256,6 +271,83 @@ void TestLimitesGL::umbralDelModelo()
     QCOMPARE(c.gris, 48);
     QTest::mouseClick(principal, Qt::LeftButton, Qt::ShiftModifier, centro + QPoint(20, 0));
     QCOMPARE(w->ctd_marcas_guia, 2);
+    QTest::keyRelease(principal, Qt::Key_Shift);
+}
+
+void TestLimitesGL::modeloFino()
+{
+    // A model one voxel thick (a plate of slice 12, grey 48, in air), zoomed out: with Shift held, every
+    // place of the plate under the pointer gives the cursor there, and a click there adds a mark;
+    // a click beside the plate adds none and says so.
+    VolumenPrueba v;
+    v.generador = [&v](uint8_t* voxeles) {
+        for (int y = 4; y < 28; ++y)
+            for (int x = 4; x < 36; ++x)
+                voxeles[(std::size_t(12) * v.filas + y) * v.columnas + x] = 48;
+    };
+    EscenaVistas e(v);
+    ElementoCalibrado(e);
+    if (QTest::currentTestFailed())
+        return;
+    Window* w = e.w;
+    GLWidget* principal = w->glWidgetPrincipal;
+    QVERIFY(CargarIngles(w));
+    QVERIFY(e.Mostrar());
+    w->boton_limites_guia->click();
+    QVERIFY(w->modo_limites);
+    QCOMPARE(w->ctd_marcas_guia, 0);
+    // Zoomed out: the ray is long against the plate's thickness.
+    principal->escala = 40;
+    principal->repaint();
+    const MarcoVoxelMundo marco = principal->MarcoMundo();
+    auto en_vista = [&](int x, int y) {
+        const int voxel[3] = {x, y, 12};
+        float mundo[3];
+        VoxelAMundo(marco, voxel, v.columnas, v.filas, v.rodajas, mundo);
+        const QVector3D d = (principal->matriz_aspecto * principal->matriz).map(QVector3D(mundo[0], mundo[1], mundo[2]));
+        return QPoint(qRound((d.x() + 1.0) / 2.0 * principal->width()), qRound((1.0 - d.y()) / 2.0 * principal->height()));
+    };
+    auto mover = [&](QPoint p) {
+        QMouseEvent m(QEvent::MouseMove, p, Qt::NoButton, Qt::NoButton, Qt::ShiftModifier);
+        QCoreApplication::sendEvent(principal, &m);
+        return w->cursor_guia;
+    };
+    QTest::keyPress(principal, Qt::Key_Shift);
+    QStringList fallos;
+    for (int y = 6; y < 27; y += 2)
+        for (int x = 6; x < 35; x += 2) {
+            const CandidatoVoxel c = mover(en_vista(x, y));
+            if (!c.encontrado || c.voxel[2] != 12 || std::abs(c.voxel[0] - x) > 1 || std::abs(c.voxel[1] - y) > 1)
+                fallos << QStringLiteral("%1, %2").arg(x).arg(y);
+        }
+    QVERIFY2(fallos.isEmpty(), qPrintable(QStringLiteral("no cursor over voxels ") + fallos.join(QStringLiteral("; "))));
+    // Presses with no move before them, far enough apart to be new marks.
+    const int clics[3][2] = {{7, 7}, {33, 9}, {20, 25}};
+    for (int k = 0; k < 3; ++k) {
+        QTest::mouseClick(principal, Qt::LeftButton, Qt::ShiftModifier, en_vista(clics[k][0], clics[k][1]));
+        QCOMPARE(w->ctd_marcas_guia, k + 1);
+        QCOMPARE(w->voxeles_marcas_guia[k][2], 12);
+    }
+    QVERIFY(w->etiqueta_estado->isHidden());
+    // A corner of the view clear of the plate's picture.
+    QRect placa;
+    for (const QPoint& p : {en_vista(4, 4), en_vista(35, 4), en_vista(4, 27), en_vista(35, 27)})
+        placa |= QRect(p, QSize(1, 1));
+    const QRect vista = principal->rect().adjusted(5, 5, -5, -5);
+    QPoint fuera;
+    for (const QPoint& p : {vista.topLeft(), vista.topRight(), vista.bottomLeft(), vista.bottomRight()})
+        if (!placa.adjusted(-10, -10, 10, 10).contains(p))
+            fuera = p;
+    QVERIFY(!fuera.isNull());
+    QTest::mouseClick(principal, Qt::LeftButton, Qt::ShiftModifier, fuera);
+    QCOMPARE(w->ctd_marcas_guia, 3);
+    QVERIFY(w->etiqueta_estado->isVisible());
+    QCOMPARE(w->etiqueta_estado->text(), QStringLiteral("No mark added: the click is not on the model."));
+    GuardarCaptura(w->barra_menu->grab().toImage(), QStringLiteral("limites_clic_fuera_I"));
+    // The next mark taken clears the word.
+    QTest::mouseClick(principal, Qt::LeftButton, Qt::ShiftModifier, en_vista(20, 15));
+    QCOMPARE(w->ctd_marcas_guia, 4);
+    QVERIFY(w->etiqueta_estado->isHidden());
     QTest::keyRelease(principal, Qt::Key_Shift);
 }
 

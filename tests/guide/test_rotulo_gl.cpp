@@ -5,6 +5,7 @@
 // implant end point read through the sleeve slots of the model table.
 #include <QApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -15,6 +16,8 @@
 
 #include "escena_vistas.h"
 #include "esperas_prueba.h"
+#include "guia_prueba.h"
+#include "views/conversiones_vista.h"
 #include "views/glwidget.h"
 
 namespace {
@@ -41,6 +44,13 @@ void Escribir(QLineEdit* campo, const QString& texto)
 void BorrarDiferidos()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Where a world point falls in view `v`, in the widget's pixels.
+QPointF EnVista(GLWidget* v, const float mundo[3])
+{
+    const QVector3D d = (v->matriz_aspecto * v->matriz).map(QVector3D(mundo[0], mundo[1], mundo[2]));
+    return {(d.x() + 1.0) / 2.0 * v->width(), (1.0 - d.y()) / 2.0 * v->height()};
 }
 
 } // namespace
@@ -195,6 +205,66 @@ private slots:
         QCOMPARE(menus.mostrados, 1);
         QVERIFY(w->dialogo_rotulo && w->dialogo_rotulo->isVisible());
         QCOMPARE(Dialogos(w).size(), 1);
+    }
+
+    // The label's three points with Shift held, each pressed with no move before it: a press
+    // off the guide takes no point and says so on the status line; a press on it takes the
+    // guide's surface under the press.
+    void puntos_sobre_la_guia()
+    {
+        GLWidget* v = w->glWidgetPrincipal;
+        ColocarCubo(w);
+        w->ver_guia = true;
+        QVERIFY(w->GuiaVigente());
+        v->update();
+        QTRY_VERIFY(v->matriz != QMatrix4x4());
+        // Where the guide's surface falls in the view.
+        QRectF caja;
+        for (const auto& p : w->superficie_guia.vertices) {
+            float mundo[3];
+            PuntoSuperficieAMundo(v->MarcoMundo(), p.data(), w->ctd_columnas_p, w->ctd_filas_p, w->ctd_rodajas_p, mundo);
+            caja |= QRectF(EnVista(v, mundo), QSizeF(1, 1));
+        }
+        QVERIFY(caja.width() > 30 && caja.height() > 30 && QRectF(v->rect()).contains(caja));
+        v->shift_presionado = true;
+        {
+            RespondedorMenus menus;
+            menus.responder(2);
+            QTest::mouseClick(v, Qt::RightButton, Qt::ShiftModifier, caja.center().toPoint());
+            QCOMPARE(menus.mostrados, 1);
+        }
+        QVERIFY(w->colocando_rotulo);
+        v->shift_presionado = true;
+        const QPoint fuera[] = {QPoint(3, 3), QPoint(v->width() - 4, v->height() - 4)};
+        for (const QPoint& p : fuera) {
+            QTest::mouseClick(v, Qt::LeftButton, Qt::ShiftModifier, p);
+            QCOMPARE(w->estado_rotulo, 0);
+            QVERIFY(w->colocando_rotulo);
+            QVERIFY(w->etiqueta_estado->isVisible());
+            QCOMPARE(w->etiqueta_estado->text(), w->textos[655]);
+        }
+        const QPoint c = caja.center().toPoint();
+        // The cursor snaps to a surface vertex within RADIO_VERTICE_CURSOR voxels of the voxel
+        // under the press: the point lies that far from the press at most, in pixels.
+        const int a[3] = {16, 16, 12}, b[3] = {17, 16, 12};
+        float wa[3], wb[3];
+        VoxelAMundo(v->MarcoMundo(), a, w->ctd_columnas_p, w->ctd_filas_p, w->ctd_rodajas_p, wa);
+        VoxelAMundo(v->MarcoMundo(), b, w->ctd_columnas_p, w->ctd_filas_p, w->ctd_rodajas_p, wb);
+        const double cerca = (RADIO_VERTICE_CURSOR + 2.0) * 1.8 * QLineF(EnVista(v, wa), EnVista(v, wb)).length() + 2.0;
+        const QPoint dentro[] = {c, c + QPoint(int(caja.width() / 5), 0), c + QPoint(0, int(caja.height() / 5))};
+        for (int k = 0; k < 3; ++k) {
+            QTest::mouseClick(v, Qt::LeftButton, Qt::ShiftModifier, dentro[k]);
+            QCOMPARE(w->estado_rotulo, k + 1);
+            QVERIFY(w->etiqueta_estado->isHidden());
+            const QPointF en_vista = EnVista(v, w->plano_rotulo[k]);
+            QVERIFY2(QLineF(en_vista, dentro[k]).length() < cerca,
+                     qPrintable(QStringLiteral("point %1 at %2, %3 for a press at %4, %5")
+                                    .arg(k).arg(en_vista.x()).arg(en_vista.y()).arg(dentro[k].x()).arg(dentro[k].y())));
+        }
+        QVERIFY(!w->colocando_rotulo);
+        v->shift_presionado = false;
+        w->guia_creada = false;
+        w->superficie_guia = SuperficieGuia();
     }
 
     // Escape closes the dialog and stores nothing.

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "dialogos_acople_prueba.h"
+#include "shell/idioma.h"
 
 class TestDialogosAcople : public QObject
 {
@@ -16,23 +17,41 @@ private slots:
     {
         QTest::addColumn<int>("np");
         QTest::addColumn<int>("ne");
+        QTest::addColumn<bool>("ingles");
+        QTest::addColumn<QString>("titulo");
         QTest::addColumn<QString>("texto");
-        const QString distinta = QStringLiteral(
-            "Debe señalar igual cantidad de marcas en la tomografía del paciente y de la prótesis.");
-        QTest::newRow("3 contra 4") << 3 << 4 << distinta;
-        QTest::newRow("2 y 2") << 2 << 2 << QStringLiteral("Debe señalar, al menos, 3 marcas en la tomografía del paciente.");
-        QTest::newRow("7 y 7") << 7 << 7 << QStringLiteral("Debe señalar, a lo sumo, 6 marcas en la tomografía del paciente.");
-        QTest::newRow("3 y 3") << 3 << 3 << QString();
-        QTest::newRow("6 y 6") << 6 << 6 << QString();
+        const QString titulo = QStringLiteral("Acoplamiento entre tomografía del paciente y el elemento.");
+        const QString title = QStringLiteral("Alignment of the patient's CT scan and the complement.");
+        QTest::newRow("3 contra 4") << 3 << 4 << false << titulo
+                                    << QStringLiteral("Debe señalar igual cantidad de marcas en la tomografía del "
+                                                      "paciente y de la prótesis.");
+        QTest::newRow("2 y 2") << 2 << 2 << false << titulo
+                               << QStringLiteral("Debe señalar, al menos, 3 marcas en la tomografía del paciente.");
+        QTest::newRow("7 y 7") << 7 << 7 << false << titulo
+                               << QStringLiteral("Debe señalar, a lo sumo, 6 marcas en la tomografía del paciente.");
+        QTest::newRow("3 against 4") << 3 << 4 << true << title
+                                     << QStringLiteral("You must mark the same number of markers in the patient's CT "
+                                                       "scan and in the prosthesis scan.");
+        QTest::newRow("none") << 0 << 0 << true << title
+                              << QStringLiteral("You must mark at least 3 markers in the patient's CT scan.");
+        QTest::newRow("7 and 7") << 7 << 7 << true << title
+                                 << QStringLiteral("You must mark at most 6 markers in the patient's CT scan.");
+        QTest::newRow("3 y 3") << 3 << 3 << false << QString() << QString();
+        QTest::newRow("6 y 6") << 6 << 6 << false << QString() << QString();
     }
     void aceptar_marcas()
     {
         QFETCH(int, np);
         QFETCH(int, ne);
+        QFETCH(bool, ingles);
+        QFETCH(QString, titulo);
         QFETCH(QString, texto);
         Escena e;
         QVERIFY(e.cargado && e.mostrado);
         Window* w = e.w;
+        if (ingles)
+            QCOMPARE(CargarTablaIdioma(QStringLiteral(":/recursos/idiomas/english.txt"), w->textos, CTD_TEXTOS),
+                     CTD_TEXTOS);
         // No picture is looked at: the views' drawing is held (the registration's own steps
         // still draw).
         w->glWidgetPrincipal->dibujo_habilitado = false;
@@ -48,8 +67,7 @@ private slots:
         QTest::mouseClick(w->panel_izq_ac->boton_aceptar, Qt::LeftButton);
         if (!valida) {
             QCOMPARE(mensajes.mostrados, 1);
-            QCOMPARE(mensajes.titulos.value(0),
-                     QStringLiteral("Acoplamiento entre tomografía del paciente y el elemento."));
+            QCOMPARE(mensajes.titulos.value(0), titulo);
             QCOMPARE(mensajes.textos.value(0), texto);
             QVERIFY(Marcando(w));
             QVERIFY(!w->pasos[6]);

@@ -76,7 +76,7 @@ private slots:
         QFETCH(int, control);
         const ControlMarcas c = ControlarCantidadMarcas(np, ne);
         QCOMPARE(int(c), control);
-        QCOMPARE(QByteArray(TextoControlMarcas(c)).isEmpty(), c == ControlMarcas::Aceptadas);
+        QCOMPARE(TextoControlMarcas(c) < 0, c == ControlMarcas::Aceptadas);
     }
 
     void pasos_data()

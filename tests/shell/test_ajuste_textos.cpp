@@ -600,18 +600,24 @@ private slots:
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
         GuardarCaptura(ventana.grab().toImage(), QStringLiteral("ventana_proyecto_%1").arg(idioma));
 
-        // The status line after a save: whole, at the bar's right end, clear of the menu titles.
-        w->MostrarEstado(w->textos[551]);
-        QCoreApplication::processEvents();
-        QLabel* estado = w->etiqueta_estado;
-        fallos = TextosQueNoCaben(&ventana);
-        if (!estado->isVisible() || estado->width() < estado->sizeHint().width()
-            || estado->geometry().right() != w->barra_menu->width() - 1)
-            fallos << QStringLiteral("status line at %1, %2 x %3").arg(estado->x()).arg(estado->width()).arg(estado->height());
-        for (QAction* a : w->barra_menu->actions())
-            if (w->barra_menu->actionGeometry(a).right() >= estado->x())
-                fallos << QStringLiteral("menu title \"%1\" reaches the status line").arg(a->text());
-        GuardarCaptura(w->barra_menu->grab().toImage(), QStringLiteral("barra_menu_grabado_%1").arg(idioma));
+        // The status line after a save and after a click off the guide or the model: whole, at
+        // the bar's right end, clear of the menu titles.
+        fallos.clear();
+        for (int texto : {551, 655, 656}) {
+            w->MostrarEstado(w->textos[texto]);
+            QCoreApplication::processEvents();
+            QLabel* estado = w->etiqueta_estado;
+            fallos << TextosQueNoCaben(&ventana);
+            if (!estado->isVisible() || estado->width() < estado->sizeHint().width()
+                || estado->geometry().right() != w->barra_menu->width() - 1)
+                fallos << QStringLiteral("status line %1 at %2, %3 x %4").arg(texto).arg(estado->x()).arg(estado->width()).arg(estado->height());
+            for (QAction* a : w->barra_menu->actions())
+                if (w->barra_menu->actionGeometry(a).right() >= estado->x())
+                    fallos << QStringLiteral("menu title \"%1\" reaches the status line").arg(a->text());
+            GuardarCaptura(w->barra_menu->grab().toImage(),
+                           texto == 551 ? QStringLiteral("barra_menu_grabado_%1").arg(idioma)
+                                        : QStringLiteral("barra_menu_%1_%2").arg(texto).arg(idioma));
+        }
         w->MostrarEstado(QString());
         QVERIFY2(fallos.isEmpty(), qPrintable(fallos.join(QLatin1Char('\n'))));
     }
@@ -808,6 +814,9 @@ private slots:
             {"mensaje cortado", 149, "{44}:\\n%1|IM1\\nIM2\\nIM3\\nIM4\\nIM5\\nIM6\\nIM7\\nIM8\\nIM9\\nIM10\\nIM11\\nIM12"
                                      "\\nIM13\\nIM14\\nIM15\\nIM16\\nIM17", 1},
             {"marcas sin pareja", 227, "{489}{490}{225}{226}", 1},
+            {"marcas de acople en distinta cantidad", 651, "{652}", 1},
+            {"menos de tres marcas de acople", 651, "{653}", 1},
+            {"mas de seis marcas de acople", 651, "{654}", 1},
             // Texts with arguments: "|" separates the text from its arguments, in order.
             {"proyecto danado", 45, "{501}|C:/Dentivox/base/datos/12345678/proyecto.dat", 1},
             {"dim sin cantidades", 60, "{502}|sisodo.dim", 1},
@@ -954,7 +963,7 @@ private slots:
                 GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_area_cubica_%1").arg(idioma));
             if (titulo == 227)
                 GuardarCaptura(m->grab().toImage(), QStringLiteral("mensaje_pareja_%1").arg(idioma));
-            if (texto.contains(QLatin1Char('|')))
+            if (texto.contains(QLatin1Char('|')) || titulo == 651)
                 GuardarCaptura(m->grab().toImage(),
                                QStringLiteral("mensaje_%1").arg(QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_'))));
         });

@@ -11,7 +11,7 @@ namespace {
 
 const char* const kCastellano = ":/recursos/idiomas/castellano.txt";
 const char* const kEnglish = ":/recursos/idiomas/english.txt";
-const int kCapacidad = 651;
+const int kCapacidad = 657;
 
 QString U(const char* texto) { return QString::fromUtf8(texto); }
 
@@ -110,6 +110,11 @@ private slots:
         QTest::newRow("587 one patient mark") << 587
             << U("Se encontró %d marca original y %d en el complemento.\\n")
             << U("%d original marker was found and %d in the complement\\n");
+        QTest::newRow("651 marks accept title") << 651
+            << U("Acoplamiento entre tomografía del paciente y el elemento.")
+            << U("Alignment of the patient's CT scan and the complement.");
+        QTest::newRow("653 too few marks") << 653 << U("Debe señalar, al menos, 3 marcas en la tomografía del paciente.")
+                                           << U("You must mark at least 3 markers in the patient's CT scan.");
     }
 
     void entradas()

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "escena_vistas.h"
+#include "guia_prueba.h"
 #include "shell/pitido.h"
 #include "tools/coordenadas_raton.h"
 #include "views/glwidget.h"
@@ -530,20 +531,22 @@ private slots:
             QCOMPARE(w->ctd_clips, 1);
         } else if (modo == "colocar rotulo") {
             GLWidget* v = e.principal;
-            w->guia_creada = true;
+            ColocarCubo(w);
             w->ver_guia = true;
+            v->repaint();
+            const QPoint centro = CajaSuperficieEnVista(w, v, v->size()).center();
             QTest::keyPress(v, Qt::Key_Shift);
             {
                 RespondedorMenus menus;
                 menus.responder(2);
-                QTest::mouseClick(v, Qt::RightButton, Qt::ShiftModifier, QPoint(40, 40));
+                QTest::mouseClick(v, Qt::RightButton, Qt::ShiftModifier, centro);
                 QCOMPARE(menus.mostrados, 1);
             }
             QVERIFY(w->colocando_rotulo);
-            // The menu let Shift go; the user holds it again for the three points.
+            // The menu let Shift go; the user holds it again for the three points, on the guide.
             QTest::keyPress(v, Qt::Key_Shift);
             for (int k = 0; k < 3; ++k)
-                QTest::mouseClick(v, Qt::LeftButton, Qt::ShiftModifier, QPoint(40 + 10 * k, 40));
+                QTest::mouseClick(v, Qt::LeftButton, Qt::ShiftModifier, centro + QPoint(4 * k, 0));
             QCOMPARE(w->estado_rotulo, 3);
             QTest::keyRelease(v, Qt::Key_Shift);
         } else {

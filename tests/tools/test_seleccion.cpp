@@ -900,6 +900,53 @@ private slots:
         QVERIFY(!BuscarCandidatoGuia(lado, vol.B(), marco, 128).encontrado);
     }
 
+    // A plate one voxel thick across the box, seen at any zoom and from above or aslant: every
+    // ray through it finds it, whatever the ray's length in voxels.
+    void busquedaGuiaCapaFina_data()
+    {
+        QTest::addColumn<int>("escala");
+        QTest::addColumn<QVector3D>("giros");
+        for (int escala : {40, 120, 400})
+            for (const QVector3D& g : {QVector3D(-24.0f, 0.0f, 17.0f), QVector3D(10.0f, 25.0f, -30.0f)})
+                QTest::newRow(qPrintable(QStringLiteral("zoom %1, %2 %3 %4").arg(escala).arg(g.x()).arg(g.y()).arg(g.z())))
+                    << escala << g;
+    }
+    void busquedaGuiaCapaFina()
+    {
+        QFETCH(int, escala);
+        QFETCH(QVector3D, giros);
+        std::vector<unsigned char> placa(32 * 32 * 32, 0);
+        for (int y = 4; y < 28; ++y)
+            for (int x = 4; x < 28; ++x)
+                placa[size_t(x + 32 * (y + 32 * 16))] = 200;
+        const VolumenBusqueda vol{placa.data(), 32, 32, 32};
+        MarcoVoxelMundo marco;
+        std::copy(kCaja, kCaja + 6, marco.caja_volumen);
+        const float sin_pan[2] = {0.0f, 0.0f};
+        const float g[3] = {giros.x(), giros.y(), giros.z()};
+        const Matrices3D m = MatricesVista3D(4, sin_pan, g, escala);
+        const QMatrix4x4 matriz = m.proyeccion * m.modelo;
+        int rayos = 0;
+        for (int j = 5; j <= 26; j += 3)
+            for (int i = 5; i <= 26; i += 3) {
+                const int voxel[3] = {i, j, 16};
+                float w[3];
+                VoxelAMundo(marco, voxel, 32, 32, 32, w);
+                const QVector3D ndc = matriz.map(QVector3D(w[0], w[1], w[2]));
+                RayoPicking r;
+                QVERIFY(CalcularRayo(matriz, ndc.x(), ndc.y(), &r));
+                const CandidatoVoxel c = BuscarCandidatoGuia(r, vol, marco, 128);
+                QVERIFY2(c.encontrado, qPrintable(QStringLiteral("voxel %1, %2").arg(i).arg(j)));
+                QCOMPARE(c.voxel[2], 16);
+                QCOMPARE(c.gris, 200);
+                float mundo[3];
+                CajaAMundo(marco, c.posicion, mundo);
+                QVERIFY(DistanciaARayo(r, QVector3D(mundo[0], mundo[1], mundo[2])) < 1e-3f);
+                ++rayos;
+            }
+        QCOMPARE(rayos, 64);
+    }
+
     // The label cursor snaps only to surface vertices; without a vertex table never.
     void cursorSuperficie()
     {
