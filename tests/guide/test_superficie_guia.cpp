@@ -219,6 +219,51 @@ private slots:
         QVERIFY(r.log.contains(QByteArray::number(dentro) + " vertices dentro de los canales"));
     }
 
+    // A bore's ends: a lip left at its mouth stands into it and is told with the rest, to the
+    // end of the bore; a bore that ends in the material has its floor there, which is not told.
+    void bocaDelCanal_data()
+    {
+        QTest::addColumn<bool>("labio");   // a lip 1.5 voxels into the bore at its mouth; else a floor
+        QTest::newRow("lip at the bore's mouth") << true;
+        QTest::newRow("floor of a blind bore") << false;
+    }
+    void bocaDelCanal()
+    {
+        QFETCH(bool, labio);
+        const float R = 4.0f;
+        Volumen vol(24, 32, 32);
+        // A slab over slices 6..17, the bore along the slices.
+        vol.Llenar([&](float k, float j, float i) {
+            const float d = std::sqrt((j - 15.3f) * (j - 15.3f) + (i - 16.1f) * (i - 16.1f));
+            const bool losa = k >= 6 && k < 18 && j >= 3 && j < 29 && i >= 3 && i < 29;
+            return losa && (d > R - 0.5f || (labio ? k < 7 && d > R - 2.0f : k < 10));
+        });
+        // From the slab's face, or from the floor, out past the slab's top.
+        const float desde = labio ? 5.5f : 9.5f;
+        const CanalGuia canal{{desde, 15.3f, 16.1f}, {22.0f, 15.3f, 16.1f}, R};
+        const ResultadoSuperficieGuia r = Construir(vol, {canal});
+        QVERIFY2(r.chequeo.Valida(), r.chequeo.Texto().c_str());
+        // Measured apart on the mesh: beside the axis, from the bore's end (past the floor's
+        // voxel: the floor itself stands across the bore) to its other end.
+        int dentro = 0, junto_al_extremo = 0;
+        double peor = 0;
+        for (const auto& p : r.malla.vertices) {
+            const double d = std::hypot(p[0] - 16.1, p[1] - 15.3);
+            if (p[2] < desde + (labio ? 0 : 1) || p[2] > 22 || !(d < R - 0.01))
+                continue;
+            ++dentro;
+            junto_al_extremo += p[2] < desde + 1;
+            peor = std::max(peor, R - d);
+        }
+        if (labio) {
+            QVERIFY2(junto_al_extremo > 0, qPrintable(QString::number(junto_al_extremo)));
+            QVERIFY2(peor > 1.0, qPrintable(QString::number(peor)));
+        }
+        QCOMPARE(int(r.canal_hondos.size()), dentro);
+        const float mas = r.canal_hondos.empty() ? 0.0f : *std::max_element(r.canal_hondos.begin(), r.canal_hondos.end());
+        QVERIFY2(std::fabs(mas - peor) < 1e-3, qPrintable(QStringLiteral("%1 against %2").arg(mas).arg(peor)));
+    }
+
     // Thin bars and plates keep the volume of their voxels: meshing chamfers every edge and
     // smoothing rounds them further, so a bar two voxels across lost half of it.
     void delgadas_data()
