@@ -63,7 +63,8 @@ struct ChoqueCanales
 };
 
 // Guide material left on a drill's axis past the inner end of its hole (a blind channel): the
-// run of material on the axis that starts at the hole's end, in mm.
+// run of material on the axis that starts within a voxel of the hole's end (the axis followed
+// 20 mm on), in mm.
 struct CanalCiego
 {
     bool pin = false;
