@@ -171,7 +171,7 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
         }
         if (!choques.empty())
             return terminar_sin_guia(w->textos[233],
-                                     TextoChoquesCanales(w->textos[640], choques, w->textos[200], w->textos[201]));
+                                     TextoChoquesCanales(w->textos[657], choques, w->textos[200], w->textos[201]));
         if (!asientos_fallidos.empty())
             return terminar_sin_guia(w->textos[233], TextoAsientosFallidos(asientos_fallidos, w->textos[200],
                                                                            w->textos[201], w->textos[598],
@@ -225,7 +225,7 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
         w->MostrarMensaje(w->textos[219], w->textos[597].arg(dentro).arg(hondo, 0, 'f', 2));
     }
     if (!voxeles_borde.ciegos.empty())
-        w->MostrarMensaje(w->textos[219], TextoCanalesCiegos(w->textos[641], voxeles_borde.ciegos, w->textos[200],
+        w->MostrarMensaje(w->textos[219], TextoCanalesCiegos(w->textos[658], voxeles_borde.ciegos, w->textos[200],
                                                              w->textos[201]));
     w->ocupado = false;
 }

@@ -123,7 +123,7 @@ void GLWidget::CrearGuiaDesdeProtesis()
         RegistrarAviso(LineaAsientosSueltos(voxeles_borde));
         // Holes that cut into each other: no guide.
         if (!voxeles_borde.choques.empty()) {
-            Avisar(w, w->textos[233], TextoChoquesCanales(w->textos[640], voxeles_borde.choques, w->textos[200],
+            Avisar(w, w->textos[233], TextoChoquesCanales(w->textos[657], voxeles_borde.choques, w->textos[200],
                                                           w->textos[201]));
             return 0;
         }
@@ -203,7 +203,7 @@ int GLWidget::ConstruirMallaGuia()
         Avisar(w, w->textos[219], w->textos[597].arg(dentro).arg(hondo, 0, 'f', 2));
     }
     if (!voxeles_borde.ciegos.empty())
-        Avisar(w, w->textos[219], TextoCanalesCiegos(w->textos[641], voxeles_borde.ciegos, w->textos[200],
+        Avisar(w, w->textos[219], TextoCanalesCiegos(w->textos[658], voxeles_borde.ciegos, w->textos[200],
                                                      w->textos[201]));
     return 1;
 }

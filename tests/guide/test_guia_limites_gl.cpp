@@ -352,7 +352,7 @@ private slots:
                                                           << QStringList{"<implante 1>"};
         // A second implant 3.66 mm beside the first: their 6.14 mm sleeves' holes cut 2.48 mm
         // into each other.
-        QTest::newRow("two sleeves' holes cut into each other") << int(AGUJEROS_CRUZADOS) << 233 << 640
+        QTest::newRow("two sleeves' holes cut into each other") << int(AGUJEROS_CRUZADOS) << 233 << 657
                                                                 << QStringList{"<cruce>"};
     }
     void fallos()

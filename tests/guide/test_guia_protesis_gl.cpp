@@ -292,7 +292,7 @@ void TestGuiaProtesisGL::fallos_data()
     // A second implant 3.66 mm beside the first: their 6.14 mm sleeves' holes cut 2.48 mm into
     // each other.
     QTest::newRow("two sleeves' holes cut into each other")
-        << int(AGUJEROS_CRUZADOS) << 233 << 640 << QString() << QStringList{"<cruce>"};
+        << int(AGUJEROS_CRUZADOS) << 233 << 657 << QString() << QStringList{"<cruce>"};
 }
 
 void TestGuiaProtesisGL::fallos()
