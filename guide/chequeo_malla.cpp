@@ -358,8 +358,23 @@ ChequeoMalla ChequearMalla(const SuperficieGuia& s, const ReferenciaChequeo& ref
         volumen[std::size_t(Buscar(padre, t[0]))] += v;
         r.volumen += v;
     }
+    std::vector<double> suma(nv * 3, 0.0);
+    std::vector<int32_t> cuenta(nv, 0);
     for (std::size_t v = 0; v < nv; ++v)
-        if (usado[v] && Buscar(padre, int(v)) == int(v))
+        if (usado[v]) {
+            const std::size_t raiz = std::size_t(Buscar(padre, int(v)));
+            for (std::size_t e = 0; e < 3; ++e)
+                suma[raiz * 3 + e] += s.vertices[v][e];
+            ++cuenta[raiz];
+        }
+    for (std::size_t v = 0; v < nv; ++v)
+        if (usado[v] && Buscar(padre, int(v)) == int(v)) {
             (volumen[v] > 0 ? r.cascaras_fuera : r.cascaras_dentro) += 1;
+            CascaraMalla c;
+            c.volumen = volumen[v];
+            for (std::size_t e = 0; e < 3; ++e)
+                c.centro[e] = float(suma[v * 3 + e] / cuenta[v]);
+            r.cascaras.push_back(c);
+        }
     return r;
 }

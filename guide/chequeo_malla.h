@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <QString>
 
@@ -22,6 +23,13 @@
 // lattice have them (the benchmarks' reference surface).
 using PuntoRed = std::array<int16_t, 3>;
 using TrianguloRed = std::array<PuntoRed, 3>;
+
+// A shell of an indexed surface (triangles joined through shared vertices): its signed volume
+// (positive wound outward, negative facing a cavity) and its centre, the mean of its vertices.
+struct CascaraMalla {
+    double volumen = 0;
+    std::array<float, 3> centro{};
+};
 
 struct ChequeoMalla {
     int triangulos = 0;
@@ -44,6 +52,7 @@ struct ChequeoMalla {
     int cavidades = -1;              // expected inward shells, -1 unknown
     double volumen_voxeles = -1;     // the material's voxel volume, -1 unknown
     double tolerancia_volumen = 0.2; // allowed relative difference from it
+    std::vector<CascaraMalla> cascaras;   // every shell
 
     bool Cerrada() const
     {

@@ -128,6 +128,7 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
     bool trt_ilegible = false;
     bool canales_sin_memoria = false;
     std::vector<AsientoFallido> asientos_fallidos;
+    std::vector<ChoqueCanales> choques;
     en.perforar = [&](uint8_t* volumen, int rodajas, int filas, int columnas, uint8_t material,
                       std::vector<CanalGuia>* canales) {
         QByteArray texto, aviso;
@@ -145,7 +146,10 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
             return false;
         }
         RegistrarAviso(LineaAsientosSueltos(voxeles_borde));
-        // A sleeve or pin with no seat: no guide.
+        // Holes that cut into each other, or a sleeve or pin with no seat: no guide.
+        choques = voxeles_borde.choques;
+        if (!choques.empty())
+            return false;
         asientos_fallidos = voxeles_borde.asientos_fallidos;
         if (!asientos_fallidos.empty())
             return false;
@@ -165,6 +169,9 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
             EscribirLog("Guia: sin memoria para tallar los canales");
             return terminar(219, 215);
         }
+        if (!choques.empty())
+            return terminar_sin_guia(w->textos[233],
+                                     TextoChoquesCanales(w->textos[657], choques, w->textos[200], w->textos[201]));
         if (!asientos_fallidos.empty())
             return terminar_sin_guia(w->textos[233], TextoAsientosFallidos(asientos_fallidos, w->textos[200],
                                                                            w->textos[201], w->textos[598],
@@ -204,14 +211,12 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
     if (!r.chequeo.Valida())
         w->MostrarMensaje(w->textos[219], TextoAvisoMallaAbierta(w->idioma, r.chequeo));
     const std::vector<CanalGuia>& canales = voxeles_borde.canales;
-    if (r.piezas > 1)
-        w->MostrarMensaje(w->textos[219], TextoRegionesGuia(w->textos[543], r.voxeles_piezas, r.centros_piezas, true,
-                                                            canales, w->textos[200], w->textos[201],
-                                                            w->tamano_voxel_mm));
-    if (!r.voxeles_cavidades.empty())
-        w->MostrarMensaje(w->textos[219], TextoRegionesGuia(w->textos[636], r.voxeles_cavidades, r.centros_cavidades,
-                                                            false, canales, w->textos[200], w->textos[201],
-                                                            w->tamano_voxel_mm));
+    if (r.chequeo.cascaras_fuera > 1)
+        w->MostrarMensaje(w->textos[219], TextoRegionesGuia(w->textos[543], r.chequeo.cascaras, true, canales,
+                                                            w->textos[200], w->textos[201], w->tamano_voxel_mm));
+    if (r.chequeo.cascaras_dentro > 0)
+        w->MostrarMensaje(w->textos[219], TextoRegionesGuia(w->textos[636], r.chequeo.cascaras, false, canales,
+                                                            w->textos[200], w->textos[201], w->tamano_voxel_mm));
     int dentro = 0;
     double hondo = 0;
     QByteArray linea;
@@ -219,5 +224,8 @@ void GLWidget::GenerarVolumenGuiaQuirurgica()
         EscribirLog(linea.constData());
         w->MostrarMensaje(w->textos[219], w->textos[597].arg(dentro).arg(hondo, 0, 'f', 2));
     }
+    if (!voxeles_borde.ciegos.empty())
+        w->MostrarMensaje(w->textos[219], TextoCanalesCiegos(w->textos[658], voxeles_borde.ciegos, w->textos[200],
+                                                             w->textos[201]));
     w->ocupado = false;
 }

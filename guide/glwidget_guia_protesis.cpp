@@ -121,6 +121,12 @@ void GLWidget::CrearGuiaDesdeProtesis()
             return 0;
         }
         RegistrarAviso(LineaAsientosSueltos(voxeles_borde));
+        // Holes that cut into each other: no guide.
+        if (!voxeles_borde.choques.empty()) {
+            Avisar(w, w->textos[233], TextoChoquesCanales(w->textos[657], voxeles_borde.choques, w->textos[200],
+                                                          w->textos[201]));
+            return 0;
+        }
         // A sleeve or pin with no seat: no guide. This mode has no boundary to draw: its advice is
         // its own.
         if (!voxeles_borde.asientos_fallidos.empty()) {
@@ -183,12 +189,12 @@ int GLWidget::ConstruirMallaGuia()
     if (!malla.chequeo.Valida())
         Avisar(w, w->textos[219], TextoAvisoMallaAbierta(w->idioma, malla.chequeo));
     const std::vector<CanalGuia>& canales = voxeles_borde.canales;
-    if (malla.piezas > 1)
-        Avisar(w, w->textos[219], TextoRegionesGuia(w->textos[543], malla.voxeles_piezas, malla.centros_piezas, true,
-                                                    canales, w->textos[200], w->textos[201], w->tamano_voxel_mm));
-    if (!malla.voxeles_cavidades.empty())
-        Avisar(w, w->textos[219], TextoRegionesGuia(w->textos[636], malla.voxeles_cavidades, malla.centros_cavidades,
-                                                    false, canales, w->textos[200], w->textos[201], w->tamano_voxel_mm));
+    if (malla.chequeo.cascaras_fuera > 1)
+        Avisar(w, w->textos[219], TextoRegionesGuia(w->textos[543], malla.chequeo.cascaras, true, canales,
+                                                    w->textos[200], w->textos[201], w->tamano_voxel_mm));
+    if (malla.chequeo.cascaras_dentro > 0)
+        Avisar(w, w->textos[219], TextoRegionesGuia(w->textos[636], malla.chequeo.cascaras, false, canales,
+                                                    w->textos[200], w->textos[201], w->tamano_voxel_mm));
     int dentro = 0;
     double hondo = 0;
     QByteArray linea;
@@ -196,5 +202,8 @@ int GLWidget::ConstruirMallaGuia()
         EscribirLog(linea.constData());
         Avisar(w, w->textos[219], w->textos[597].arg(dentro).arg(hondo, 0, 'f', 2));
     }
+    if (!voxeles_borde.ciegos.empty())
+        Avisar(w, w->textos[219], TextoCanalesCiegos(w->textos[658], voxeles_borde.ciegos, w->textos[200],
+                                                     w->textos[201]));
     return 1;
 }

@@ -303,10 +303,6 @@ bool GenerarGuiaDesdeLimites(const EntradaGuiaLimites& en, ResultadoGuiaLimites&
     r.superficie = std::move(rs.malla);
     r.chequeo = rs.chequeo;
     r.piezas = rs.piezas;
-    r.voxeles_piezas = rs.voxeles_piezas;
-    r.centros_piezas = rs.centros_piezas;
-    r.voxeles_cavidades = rs.voxeles_cavidades;
-    r.centros_cavidades = rs.centros_cavidades;
     r.canal_hondos = rs.canal_hondos;
     r.guia_creada = true;
     if (progreso) {

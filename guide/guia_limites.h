@@ -84,10 +84,6 @@ struct ResultadoGuiaLimites {
     SuperficieGuia superficie;
     ChequeoMalla chequeo;           // the strict check of the surface
     int piezas = 0;                 // pieces of the guide kept
-    std::vector<long long> voxeles_piezas;   // their voxels
-    std::vector<std::array<float, 3>> centros_piezas;   // their centres (x column, y row, z slice)
-    std::vector<long long> voxeles_cavidades;   // the material's closed cavities: their voxels
-    std::vector<std::array<float, 3>> centros_cavidades;   // and their centres
     float caja_guia[6] = {};
     FalloGuia fallo = FalloGuia::Ninguno;
     int triangulos_sin_cabida = 0;  // Capacidad: the surface's triangles

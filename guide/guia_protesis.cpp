@@ -180,6 +180,92 @@ double VoxelesPorUnidad(const MarcoVoxelMundo& marco, int columnas, int filas, i
     return ancho > 0.0 ? n[e] / ancho : 0.0;
 }
 
+// The holes along each axis, in mm from the implant's centre (towards its head) or the pin's
+// position: the carving empties them, the plan's check reads their sleeve's part.
+constexpr double AGUJERO_IMPLANTE_DESDE_MM = 1.0;   // past the head: + the implant's half length
+constexpr double AGUJERO_IMPLANTE_HASTA_MM = 10.0;
+constexpr double AGUJERO_PIN_DESDE_MM = -6.5;
+constexpr double AGUJERO_PIN_HASTA_MM = 10.0;
+constexpr double DIAMETRO_AGUJERO_PIN_MM = 3.6;
+// How far past a hole's inner end its drill axis is followed.
+constexpr double ALCANCE_CANAL_CIEGO_MM = 20.0;
+
+double RadioAgujeroImplante(const RegistroImplante& imp, const MarcoCanales& m)
+{
+    return (DiametroBuje(imp.buje) + m.holgura_implante_mm) / 2.0;
+}
+
+double RadioAgujeroPin(const MarcoCanales& m)
+{
+    return (m.holgura_clip_mm + DIAMETRO_AGUJERO_PIN_MM) / 2.0;
+}
+
+// Material (h or more) met on the axis from `desde` towards `hacia` (voxel units), in voxels:
+// the run that starts within a voxel of `desde`, 0 when none; the walk reads the nearest voxel
+// every quarter voxel.
+double MaterialEnEje(const VolumenGuia& v, int h, const float desde[3], const float hacia[3])
+{
+    double dir[3], largo = 0;
+    for (int e = 0; e < 3; ++e) {
+        dir[e] = double(hacia[e]) - desde[e];
+        largo += dir[e] * dir[e];
+    }
+    largo = std::sqrt(largo);
+    if (!(largo > 0))
+        return 0;
+    constexpr double paso = 0.25;
+    double material = 0;
+    for (double t = paso; t <= largo; t += paso) {
+        double Q[3];
+        for (int e = 0; e < 3; ++e)
+            Q[e] = desde[e] + dir[e] / largo * t + 0.5;
+        const int x = ValorEn(v, Q);
+        if (x >= h)
+            material += paso;
+        else if (material > 0 || t >= 1.0)
+            break;
+    }
+    return material;
+}
+
+// Shortest distance between the segments pq and rs.
+double DistanciaSegmentos(const double p[3], const double q[3], const double r[3], const double s[3])
+{
+    double d1[3], d2[3], w[3];
+    for (int e = 0; e < 3; ++e) {
+        d1[e] = q[e] - p[e];
+        d2[e] = s[e] - r[e];
+        w[e] = p[e] - r[e];
+    }
+    auto punto = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    const double a = punto(d1, d1), b = punto(d1, d2), c = punto(d2, d2), d = punto(d1, w), f = punto(d2, w);
+    double sc = 0, tc = 0;
+    if (a <= 1e-12 && c <= 1e-12) {
+        sc = tc = 0;
+    } else if (a <= 1e-12) {
+        tc = std::clamp(f / c, 0.0, 1.0);
+    } else if (c <= 1e-12) {
+        sc = std::clamp(-d / a, 0.0, 1.0);
+    } else {
+        const double den = a * c - b * b;
+        sc = den > 1e-12 * a * c ? std::clamp((b * f - c * d) / den, 0.0, 1.0) : 0.0;
+        tc = (b * sc + f) / c;
+        if (tc < 0) {
+            tc = 0;
+            sc = std::clamp(-d / a, 0.0, 1.0);
+        } else if (tc > 1) {
+            tc = 1;
+            sc = std::clamp((b - d) / a, 0.0, 1.0);
+        }
+    }
+    double d2m = 0;
+    for (int e = 0; e < 3; ++e) {
+        const double x = w[e] + sc * d1[e] - tc * d2[e];
+        d2m += x * x;
+    }
+    return std::sqrt(d2m);
+}
+
 // A seat as the check reads it: the cylinder from A to B (voxel units), its outside and its
 // hole's radius; a sleeve's seat is entered from its B end.
 struct Asiento
@@ -316,6 +402,8 @@ void ListaBordesCanal::Vaciar()
     puntos.clear();
     canales.clear();
     asientos_fallidos.clear();
+    choques.clear();
+    ciegos.clear();
     voxeles_sueltos = 0;
     indice_.clear();
 }
@@ -506,6 +594,14 @@ bool Perforar(const VolumenGuia& v, int h, const MarcoCanales& m, ListaBordesCan
         }
     };
     std::vector<Asiento> asientos;
+    // Each hole's inner end and the far end of its drill's axis past it.
+    struct Fondo
+    {
+        bool pin;
+        int indice;
+        std::array<float, 3> desde, hacia;
+    };
+    std::vector<Fondo> fondos;
     for (int i = 0; i < m.ctd_implantes; ++i) {
         const RegistroImplante& imp = m.implantes[i];
         const double s = imp.maxilar == 'S' ? -1.0 : 1.0;
@@ -539,11 +635,13 @@ bool Perforar(const VolumenGuia& v, int h, const MarcoCanales& m, ListaBordesCan
     for (int i = 0; i < m.ctd_implantes; ++i) {
         const RegistroImplante& imp = m.implantes[i];
         const double s = imp.maxilar == 'S' ? -1.0 : 1.0;
-        const float r2 = radio((DiametroBuje(imp.buje) + m.holgura_implante_mm) / 2.0);
-        float A[3], B[3];
-        a_lo_largo(imp.posicion, imp.eje, s * 1.0, A);
-        a_lo_largo(imp.posicion, imp.eje, s * (imp.longitud / 2.0 + 10.0), B);
+        const float r2 = radio(RadioAgujeroImplante(imp, m));
+        float A[3], B[3], fondo[3];
+        a_lo_largo(imp.posicion, imp.eje, s * AGUJERO_IMPLANTE_DESDE_MM, A);
+        a_lo_largo(imp.posicion, imp.eje, s * (imp.longitud / 2.0 + AGUJERO_IMPLANTE_HASTA_MM), B);
         vaciar(A, B, r2, false, i);
+        a_lo_largo(imp.posicion, imp.eje, s * (AGUJERO_IMPLANTE_DESDE_MM - ALCANCE_CANAL_CIEGO_MM), fondo);
+        fondos.push_back({false, i, {A[0], A[1], A[2]}, {fondo[0], fondo[1], fondo[2]}});
     }
     for (int i = 0; i < m.ctd_clips; ++i) {
         const RegistroClip& clip = m.clips[i];
@@ -555,13 +653,16 @@ bool Perforar(const VolumenGuia& v, int h, const MarcoCanales& m, ListaBordesCan
         std::copy(A, A + 3, asiento.A);
         std::copy(B, B + 3, asiento.B);
         asiento.radio = radio(2.98);
-        asiento.radio_agujero = radio((m.holgura_clip_mm + 3.6) / 2.0);
+        asiento.radio_agujero = radio(RadioAgujeroPin(m));
         asiento.pin = true;
         asiento.indice = i;
         asientos.push_back(asiento);
-        a_lo_largo(clip.posicion, clip.eje, -6.5, A);
-        a_lo_largo(clip.posicion, clip.eje, 10.0, B);
+        a_lo_largo(clip.posicion, clip.eje, AGUJERO_PIN_DESDE_MM, A);
+        a_lo_largo(clip.posicion, clip.eje, AGUJERO_PIN_HASTA_MM, B);
         vaciar(A, B, asiento.radio_agujero, true, i);
+        float fondo[3];
+        a_lo_largo(clip.posicion, clip.eje, AGUJERO_PIN_DESDE_MM - ALCANCE_CANAL_CIEGO_MM, fondo);
+        fondos.push_back({true, i, {A[0], A[1], A[2]}, {fondo[0], fondo[1], fondo[2]}});
     }
     if (!asientos.empty()) {
         lista.voxeles_sueltos = QuitarAsientosSueltos(v, AcotarUmbralGuia(h));
@@ -576,10 +677,56 @@ bool Perforar(const VolumenGuia& v, int h, const MarcoCanales& m, ListaBordesCan
                           fallo))
             lista.asientos_fallidos.push_back(fallo);
     }
+    for (const Fondo& f : fondos) {
+        const double mm_material = MaterialEnEje(v, AcotarUmbralGuia(h), f.desde.data(), f.hacia.data()) / voxeles_mm;
+        if (mm_material >= CANAL_CIEGO_MINIMO_MM)
+            lista.ciegos.push_back({f.pin, f.indice, float(mm_material)});
+    }
+    lista.choques = ChoquesCanales(m);
     return true;
 }
 
 } // namespace
+
+std::vector<ChoqueCanales> ChoquesCanales(const MarcoCanales& m)
+{
+    std::vector<ChoqueCanales> choques;
+    const double mm = m.escala_mm;
+    if (!(mm > 0) || !std::isfinite(mm) || (m.ctd_implantes > 0 && !m.implantes) || (m.ctd_clips > 0 && !m.clips))
+        return choques;
+    struct Agujero
+    {
+        bool pin;
+        int indice;
+        double a[3], b[3], radio;   // world units, radius in mm
+    };
+    std::vector<Agujero> agujeros;
+    auto agregar = [&](bool pin, int i, const float pos[3], const float eje[3], double desde, double hasta, double r) {
+        Agujero g{pin, i, {}, {}, r};
+        for (int e = 0; e < 3; ++e) {
+            g.a[e] = pos[e] + eje[e] * desde * mm;
+            g.b[e] = pos[e] + eje[e] * hasta * mm;
+        }
+        agujeros.push_back(g);
+    };
+    for (int i = 0; i < m.ctd_implantes; ++i) {
+        const RegistroImplante& imp = m.implantes[i];
+        const double s = imp.maxilar == 'S' ? -1.0 : 1.0;
+        agregar(false, i, imp.posicion, imp.eje, s * imp.longitud / 2.0,
+                s * (imp.longitud / 2.0 + AGUJERO_IMPLANTE_HASTA_MM), RadioAgujeroImplante(imp, m));
+    }
+    for (int i = 0; i < m.ctd_clips; ++i)
+        agregar(true, i, m.clips[i].posicion, m.clips[i].eje, AGUJERO_PIN_DESDE_MM, AGUJERO_PIN_HASTA_MM,
+                RadioAgujeroPin(m));
+    for (std::size_t i = 0; i < agujeros.size(); ++i)
+        for (std::size_t j = i + 1; j < agujeros.size(); ++j) {
+            const Agujero &x = agujeros[i], &y = agujeros[j];
+            const double corte = x.radio + y.radio - DistanciaSegmentos(x.a, x.b, y.a, y.b) / mm;
+            if (corte > 0 && std::isfinite(corte))
+                choques.push_back({x.pin, x.indice, y.pin, y.indice, float(corte)});
+        }
+    return choques;
+}
 
 bool PerforarCanalesImplantes(const VolumenGuia& v, int h, const MarcoCanales& m, ListaBordesCanal& lista)
 {
@@ -646,10 +793,6 @@ ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int f
     malla.superficie = std::move(r.malla);
     malla.chequeo = r.chequeo;
     malla.piezas = r.piezas;
-    malla.voxeles_piezas = r.voxeles_piezas;
-    malla.centros_piezas = r.centros_piezas;
-    malla.voxeles_cavidades = r.voxeles_cavidades;
-    malla.centros_cavidades = r.centros_cavidades;
     malla.canal_hondos = r.canal_hondos;
     if (progreso)
         progreso->Valor(100);
@@ -735,21 +878,22 @@ QString NombreCanal(const CanalGuia& canal, const QString& implante, const QStri
     return canal.indice < 0 ? QString() : NombreElemento(canal.pin, canal.indice, implante, pin);
 }
 
-QString TextoRegionesGuia(const QString& plantilla, const std::vector<long long>& voxeles,
-                          const std::vector<std::array<float, 3>>& centros, bool piezas,
+QString TextoRegionesGuia(const QString& plantilla, const std::vector<CascaraMalla>& cascaras, bool piezas,
                           const std::vector<CanalGuia>& canales, const QString& implante, const QString& pin,
                           float tamano_voxel_mm)
 {
-    std::vector<size_t> orden(voxeles.size());
-    for (size_t i = 0; i < orden.size(); ++i)
-        orden[i] = i;
-    std::stable_sort(orden.begin(), orden.end(), [&](size_t a, size_t b) { return voxeles[a] > voxeles[b]; });
+    std::vector<const CascaraMalla*> orden;
+    for (const CascaraMalla& c : cascaras)
+        if (piezas ? c.volumen > 0 : c.volumen < 0)
+            orden.push_back(&c);
+    std::stable_sort(orden.begin(), orden.end(),
+                     [](const CascaraMalla* a, const CascaraMalla* b) { return std::fabs(a->volumen) > std::fabs(b->volumen); });
     const double voxel = double(tamano_voxel_mm) * tamano_voxel_mm * tamano_voxel_mm;
     QStringList lista;
     for (size_t k = 0; k < orden.size() && k < size_t(MAX_REGIONES_TEXTO); ++k) {
-        const size_t i = orden[k];
-        QString region = Inseparable(QString::number(double(voxeles[i]) * voxel, 'f', 1) + QStringLiteral(" mm³"));
-        const int canal = (piezas && k == 0) || i >= centros.size() ? -1 : CanalMasCercano(canales, centros[i]);
+        const CascaraMalla& c = *orden[k];
+        QString region = Inseparable(QString::number(std::fabs(c.volumen) * voxel, 'f', 1) + QStringLiteral(" mm³"));
+        const int canal = piezas && k == 0 ? -1 : CanalMasCercano(canales, c.centro);
         const QString nombre = canal < 0 ? QString() : NombreCanal(canales[size_t(canal)], implante, pin);
         if (!nombre.isEmpty())
             region += QStringLiteral(" (") + Inseparable(nombre) + QLatin1Char(')');
@@ -759,6 +903,27 @@ QString TextoRegionesGuia(const QString& plantilla, const std::vector<long long>
     if (orden.size() > size_t(MAX_REGIONES_TEXTO))
         texto += QStringLiteral(" (+%1)").arg(orden.size() - size_t(MAX_REGIONES_TEXTO));
     return plantilla.arg(orden.size()).arg(texto);
+}
+
+QString TextoChoquesCanales(const QString& plantilla, const std::vector<ChoqueCanales>& choques,
+                            const QString& implante, const QString& pin)
+{
+    QStringList pares;
+    for (const ChoqueCanales& c : choques)
+        pares << Inseparable(NombreElemento(c.pin_a, c.indice_a, implante, pin) + QStringLiteral(" / ") +
+                             NombreElemento(c.pin_b, c.indice_b, implante, pin) + QStringLiteral(" (") +
+                             QString::number(double(c.mm), 'f', 2) + QStringLiteral(" mm)"));
+    return plantilla.arg(pares.join(QStringLiteral(", ")));
+}
+
+QString TextoCanalesCiegos(const QString& plantilla, const std::vector<CanalCiego>& ciegos, const QString& implante,
+                           const QString& pin)
+{
+    QStringList lista;
+    for (const CanalCiego& c : ciegos)
+        lista << Inseparable(NombreElemento(c.pin, c.indice, implante, pin) + QStringLiteral(" (") +
+                             QString::number(double(c.mm), 'f', 2) + QStringLiteral(" mm)"));
+    return plantilla.arg(lista.join(QStringLiteral(", ")));
 }
 
 QString TextoAsientosFallidos(const std::vector<AsientoFallido>& fallidos, const QString& implante,

@@ -48,6 +48,32 @@ struct AsientoFallido
     float pared_mm = 0;        // the whole wall found, in mm
 };
 
+// Two holes of the plan that cut into each other: a sleeve's hole (the sleeve's diameter and the
+// implant clearance, from the implant's head to 10 mm past it) or a pin's hole (3.6 mm and the
+// pin clearance, from 6.5 mm below the pin's position to 10 mm above it), each a cylinder about
+// its axis; `mm` is how far they cut into each other: the sum of their radii less the shortest
+// distance between their axes, in mm.
+struct ChoqueCanales
+{
+    bool pin_a = false;
+    int indice_a = 0;
+    bool pin_b = false;
+    int indice_b = 0;
+    float mm = 0;
+};
+
+// Guide material left on a drill's axis past the inner end of its hole (a blind channel): the
+// run of material on the axis that starts within a voxel of the hole's end (the axis followed
+// 20 mm on), in mm.
+struct CanalCiego
+{
+    bool pin = false;
+    int indice = 0;
+    float mm = 0;
+};
+// A run shorter than this is the carving's rounding at the hole's end.
+constexpr double CANAL_CIEGO_MINIMO_MM = 0.5;
+
 // The voxels of the channel walls, each with an exact point on its cylinder wall in voxel
 // units (slice, row, column); at most CTD_MAX_VOXELES_BORDE, a voxel listed once.
 struct ListaBordesCanal
@@ -58,6 +84,10 @@ struct ListaBordesCanal
     std::vector<CanalGuia> canales;
     // The seats that could not be made, in carving order (implants, then pins).
     std::vector<AsientoFallido> asientos_fallidos;
+    // The holes that cut into each other, implants before pins, each pair once.
+    std::vector<ChoqueCanales> choques;
+    // The holes whose drill meets guide material past their inner end, in carving order.
+    std::vector<CanalCiego> ciegos;
     // Seat voxels not joined to the guide's material, which the carving did not keep.
     long long voxeles_sueltos = 0;
     // The carving found no room for its work: the volume is left part carved.
@@ -120,10 +150,16 @@ void LlenarCilindroConectado(const VolumenGuia& v, const float A[3], const float
 void LlenarCilindroFueraElemento(const VolumenGuia& v, const float A[3], const float B[3], float rv,
                                  int h, const unsigned char* elemento, int umbral);
 
+// The holes of the plan's implants and pins that cut into each other (ChoqueCanales), from the
+// plan alone: positions and axes in world units, escala_mm world units per mm.
+std::vector<ChoqueCanales> ChoquesCanales(const MarcoCanales& marco);
+
 // Carves the seats, spaces and holes of every implant, then every pin, into `v` with the
 // material value h, and rebuilds `lista`; each channel names its implant or pin. Seat material
 // (h + 1) that is not joined through faces to other material is not kept (counted in
-// voxeles_sueltos); every seat that is not made as above is listed in asientos_fallidos. False,
+// voxeles_sueltos); every seat that is not made as above is listed in asientos_fallidos, the
+// holes that cut into each other in choques, and the holes whose drill axis meets material (h or
+// more) from their inner end onwards for CANAL_CIEGO_MINIMO_MM or more in ciegos. False,
 // with nothing touched, for a missing volume, counts below 1, bad implant or pin lists, or mode 2
 // with channels but without the element; false with lista.sin_memoria set when a buffer of the
 // work (reservar_volumen_guia, guide/guia_limites.h, or any other) could not be had.
@@ -150,10 +186,6 @@ struct MallaGuia
     SuperficieGuia superficie;
     ChequeoMalla chequeo;           // the strict check of the surface
     int piezas = 0;                 // pieces of the guide kept
-    std::vector<long long> voxeles_piezas;   // their voxels
-    std::vector<std::array<float, 3>> centros_piezas;   // their centres (x column, y row, z slice)
-    std::vector<long long> voxeles_cavidades;   // the material's closed cavities: their voxels
-    std::vector<std::array<float, 3>> centros_cavidades;   // and their centres
     int triangulos_sin_cabida = 0;  // Capacidad: the surface's triangles
     std::vector<float> canal_hondos; // every vertex inside a channel: how deep, in voxels
     QByteArray aviso;               // lines for the log
@@ -177,16 +209,27 @@ ResultadoMallaGuia ConstruirMallaGuia(const uint8_t* volumen, int rodajas, int f
 // The implant or pin a channel was carved for, as "<implante>1" or "<pin>2"; empty for none.
 QString NombreCanal(const CanalGuia& canal, const QString& implante, const QString& pin);
 
-// Regions of the guide's material (its pieces, its closed cavities) told to the user: `plantilla`
-// with %1 their count and %2 the list, largest first, of each one's volume in mm³ (voxel counts
-// times the voxel's volume) and, but for the largest piece, the implant or pin whose channel runs
-// nearest to its centre: "52304.4 mm³, 2.2 mm³ (<implante>2)", a volume and a name each kept on
-// one line. At most MAX_REGIONES_TEXTO are listed, then "(+n)".
+// Regions of the guide's surface told to the user, as the STL holds them: its pieces (`piezas`:
+// the shells of positive volume) or its closed cavities (the shells of negative volume).
+// `plantilla` with %1 their count and %2 the list, largest first, of each one's volume in mm³
+// (the shell's signed volume, in voxel units, times the voxel's volume) and, but for the largest
+// piece, the implant or pin whose channel runs nearest to its centre: "52304.4 mm³, 2.2 mm³
+// (<implante>2)", a volume and a name each kept on one line. At most MAX_REGIONES_TEXTO are
+// listed, then "(+n)".
 constexpr int MAX_REGIONES_TEXTO = 6;
-QString TextoRegionesGuia(const QString& plantilla, const std::vector<long long>& voxeles,
-                          const std::vector<std::array<float, 3>>& centros, bool piezas,
+QString TextoRegionesGuia(const QString& plantilla, const std::vector<CascaraMalla>& cascaras, bool piezas,
                           const std::vector<CanalGuia>& canales, const QString& implante, const QString& pin,
                           float tamano_voxel_mm);
+
+// The refusal of holes that cut into each other: `plantilla` with %1 the pairs, "<implante>2 /
+// <implante>3 (2.48 mm)", each pair kept on one line.
+QString TextoChoquesCanales(const QString& plantilla, const std::vector<ChoqueCanales>& choques,
+                            const QString& implante, const QString& pin);
+
+// The warning of blind channels: `plantilla` with %1 the holes and their material, "<pin>1
+// (3.00 mm)", each kept on one line.
+QString TextoCanalesCiegos(const QString& plantilla, const std::vector<CanalCiego>& ciegos, const QString& implante,
+                           const QString& pin);
 
 // The message of seats that could not be made: `dentro_modelo` and `fuera_guia` (each with %1
 // the channels' names, "<implante>1, <pin>2") for the seats of each reason, one paragraph each,

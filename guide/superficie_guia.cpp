@@ -1029,12 +1029,39 @@ Despliegue DesplegarPliegues(SuperficieGuia& s, const std::vector<int32_t>& inic
     return r;
 }
 
-// Every vertex inside a channel: its foot a voxel or more within the channel's ends, its
-// distance from the axis more than 0.01 voxel short of the radius; its depth (the most over the
-// channels) goes into `hondos`. Returns the channel of the deepest, -1 when there is none.
-int VerticesDentroDeCanales(const SuperficieGuia& s, const std::vector<CanalGuia>& canales, std::vector<float>& hondos)
+// Every vertex inside a channel: its foot within the channel's ends and its distance from the
+// axis more than 0.01 voxel short of the radius; its depth (the most over the channels) goes
+// into `hondos`. Within a voxel of an end, a vertex counts only where that end opens: the voxel
+// a voxel past the end, at the vertex's place across the axis, is air of the mask `m` and inside
+// no other channel (an end against material is the channel's floor or a sleeve's shoulder, a
+// wider channel's end over a narrower one is that one's). Returns the channel of the deepest, -1
+// when there is none.
+int VerticesDentroDeCanales(const SuperficieGuia& s, const std::vector<CanalGuia>& canales,
+                            const std::vector<uint8_t>& m, int S, int F, int C, std::vector<float>& hondos)
 {
     hondos.clear();
+    std::vector<double> largos(canales.size());
+    for (std::size_t k = 0; k < canales.size(); ++k) {
+        const CanalGuia& canal = canales[k];
+        largos[k] = std::sqrt(double(canal.b[0] - canal.a[0]) * (canal.b[0] - canal.a[0]) +
+                              double(canal.b[1] - canal.a[1]) * (canal.b[1] - canal.a[1]) +
+                              double(canal.b[2] - canal.a[2]) * (canal.b[2] - canal.a[2]));
+    }
+    // Inside a channel other than `fuera_de`, off its ends (x column, y row, z slice).
+    auto dentro_de_otro = [&](const Vec& q, std::size_t fuera_de) {
+        for (std::size_t j = 0; j < canales.size(); ++j) {
+            double t, radial[3], d;
+            if (j != fuera_de && RadialCanal(canales[j], q, t, radial, d) && t >= 0 && t <= 1 && d < canales[j].radio)
+                return true;
+        }
+        return false;
+    };
+    auto aire = [&](const Vec& q) {
+        const long i = std::lround(q[0]), j = std::lround(q[1]), k = std::lround(q[2]);
+        if (i < 0 || j < 0 || k < 0 || i >= C || j >= F || k >= S)
+            return true;
+        return m[(std::size_t(k) * std::size_t(F) + std::size_t(j)) * std::size_t(C) + std::size_t(i)] == 0;
+    };
     int peor_canal = -1;
     float peor = 0;
     for (const Vec& p : s.vertices) {
@@ -1045,12 +1072,19 @@ int VerticesDentroDeCanales(const SuperficieGuia& s, const std::vector<CanalGuia
             double t, radial[3], d;
             if (!RadialCanal(canal, p, t, radial, d))
                 continue;
-            const double L = std::sqrt(double(canal.b[0] - canal.a[0]) * (canal.b[0] - canal.a[0]) +
-                                       double(canal.b[1] - canal.a[1]) * (canal.b[1] - canal.a[1]) +
-                                       double(canal.b[2] - canal.a[2]) * (canal.b[2] - canal.a[2]));
+            const double L = largos[k];
             const double h = canal.radio - d;
-            if (t * L < 1 || (1 - t) * L < 1 || !(h > 0.01) || float(h) <= hondo)
+            if (t < 0 || t > 1 || !(h > 0.01) || float(h) <= hondo)
                 continue;
+            if (t * L < 1 || (1 - t) * L < 1) {
+                // A voxel past the nearer end, along the axis (x column, y row, z slice).
+                const double hasta = t * L < 1 ? -(t * L + 1) : (1 - t) * L + 1;
+                const double eje[3] = {(canal.b[2] - canal.a[2]) / L, (canal.b[1] - canal.a[1]) / L,
+                                       (canal.b[0] - canal.a[0]) / L};
+                const Vec q = {float(p[0] + eje[0] * hasta), float(p[1] + eje[1] * hasta), float(p[2] + eje[2] * hasta)};
+                if (!aire(q) || dentro_de_otro(q, k))
+                    continue;
+            }
             hondo = float(h);
             canal_hondo = int(k);
         }
@@ -1223,7 +1257,7 @@ FalloSuperficieGuia ConstruirSuperficieGuia(const EntradaSuperficieGuia& e, Resu
             r.log += "Guia: " + QByteArray::number(r.canal_incompletos) +
                      " vertices de los canales quedan antes de su cilindro (hasta " +
                      QByteArray::number(double(r.canal_faltante), 'f', 2) + " voxeles)\n";
-        r.canal_mas_hondo = VerticesDentroDeCanales(r.malla, e.canales, r.canal_hondos);
+        r.canal_mas_hondo = VerticesDentroDeCanales(r.malla, e.canales, m, S, F, C, r.canal_hondos);
         if (!r.canal_hondos.empty())
             r.log += "Guia: " + QByteArray::number(qulonglong(r.canal_hondos.size())) +
                      " vertices dentro de los canales (hasta " +

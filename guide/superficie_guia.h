@@ -22,8 +22,10 @@
 //      voxels from it, whose normal faces the axis (cosine over 0.7) goes onto the cylinder of
 //      radius R;
 //   7. the strict check (ChequearMalla in guide/chequeo_malla.h);
-//   8. every vertex inside a drill channel, however deep: its foot a voxel or more within the
-//      channel's ends and its distance from the axis more than 0.01 voxel short of the radius.
+//   8. every vertex inside a drill channel, however deep: its foot within the channel's ends
+//      and its distance from the axis more than 0.01 voxel short of the radius; within a voxel
+//      of an end, only where that end opens onto air that is no other channel's (the rim of a
+//      bore's mouth, not its floor or a sleeve's shoulder).
 // After steps 5 and 6, an edge whose faces fold onto each other (a one-voxel spike or slot the
 // smoothing left) has the corners of its triangles moved to their neighbours' mean, or failing
 // that is turned to join the triangles' other corners.

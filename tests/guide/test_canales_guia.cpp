@@ -367,6 +367,28 @@ QStringList Fallidos(const ListaBordesCanal& lista)
     return n;
 }
 
+// The plan's faults the carving finds besides the seats, as lines: holes that cut into each
+// other, material past a hole's end.
+QByteArray OtrosFallos(const ListaBordesCanal& lista)
+{
+    QByteArray n;
+    for (const ChoqueCanales& c : lista.choques)
+        n += QStringLiteral("holes of %1 %2 and %3 %4 cut %5 mm into each other\n")
+                 .arg(c.pin_a ? "pin" : "implant")
+                 .arg(c.indice_a + 1)
+                 .arg(c.pin_b ? "pin" : "implant")
+                 .arg(c.indice_b + 1)
+                 .arg(double(c.mm), 0, 'f', 2)
+                 .toUtf8();
+    for (const CanalCiego& c : lista.ciegos)
+        n += QStringLiteral("%1 %2: %3 mm of material past its hole\n")
+                 .arg(c.pin ? "pin" : "implant")
+                 .arg(c.indice + 1)
+                 .arg(double(c.mm), 0, 'f', 2)
+                 .toUtf8();
+    return n;
+}
+
 // Builds the guide in either mode and writes it as the program does; the STL read back. When
 // a seat cannot be made there is no guide, as in the program: `fallidos` says which, `stl` is
 // empty.
@@ -396,7 +418,7 @@ bool GuiaDemo(bool limites, PlanDemo& plan, SuperficieGuia& stl, ChequeoMalla& c
             return false;
         malla = std::move(m.superficie);
         chequeo = m.chequeo;
-        log = m.aviso;
+        log = m.aviso + OtrosFallos(lista);
     } else {
         // The element: a block over slices 0..24 (a tall one up to 6 below the top), rows 10..53,
         // columns 24..200, under a shell 4 voxels thick inside a boundary drawn around it at slice 20.
@@ -438,7 +460,7 @@ bool GuiaDemo(bool limites, PlanDemo& plan, SuperficieGuia& stl, ChequeoMalla& c
             return !fallidos.isEmpty() && r.fallo == FalloGuia::Canales;
         malla = std::move(r.superficie);
         chequeo = r.chequeo;
-        log = r.log;
+        log = r.log + OtrosFallos(lista);
     }
     return STLEscritoYLeido(malla, DEMO_VOXEL_MM, &stl);
 }
@@ -549,6 +571,8 @@ private slots:
                   pliegues = pliegues_prueba::Pliegues(stl.vertices, stl.triangulos);
         qInfo("%d triangles; %d crossing pairs, %d folds; log:\n%s", stl.CtdTriangulos(), cruces, pliegues,
               log.constData());
+        // The demo's holes stand clear of each other and open past their ends.
+        QVERIFY(!log.contains("into each other") && !log.contains("past its hole"));
         bool bien = true;
         for (const Taladro& t : plan.taladros) {
             const bool como_pedido = TaladroComoPedido(stl, t);

@@ -164,6 +164,37 @@ private slots:
                 QVERIFY2(texto.contains(e), qPrintable(texto + QStringLiteral(" lacks ") + e));
         }
     }
+
+    // The indexed surface's shells: each one's signed volume and centre, an outward piece and a
+    // cavity (wound inward) apart.
+    void cascaras()
+    {
+        SuperficieGuia s;
+        for (int pieza = 0; pieza < 2; ++pieza) {
+            const int32_t base = int32_t(s.vertices.size());
+            const float x0 = pieza ? 10.0f : 0.0f;
+            s.vertices.push_back({x0, 0, 0});
+            s.vertices.push_back({x0 + 2, 0, 0});
+            s.vertices.push_back({x0, 2, 0});
+            s.vertices.push_back({x0, 0, 2});
+            // o, x, y, z of Tetraedro(), its faces; the second wound the other way.
+            const std::array<std::array<int32_t, 3>, 4> caras = {{{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}}};
+            for (const auto& c : caras)
+                s.triangulos.push_back(pieza ? std::array<int32_t, 3>{base + c[0], base + c[2], base + c[1]}
+                                             : std::array<int32_t, 3>{base + c[0], base + c[1], base + c[2]});
+        }
+        const ChequeoMalla m = ChequearMalla(s);
+        QCOMPARE(m.cascaras_fuera, 1);
+        QCOMPARE(m.cascaras_dentro, 1);
+        QCOMPARE(int(m.cascaras.size()), 2);
+        for (const CascaraMalla& c : m.cascaras) {
+            const bool fuera = c.volumen > 0;
+            QVERIFY(std::fabs(std::fabs(c.volumen) - 8.0 / 6.0) < 1e-9);
+            QCOMPARE(c.centro[0], fuera ? 0.5f : 10.5f);
+            QCOMPARE(c.centro[1], 0.5f);
+            QCOMPARE(c.centro[2], 0.5f);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestChequeoMalla)

@@ -14,6 +14,7 @@
 #include "entorno_prueba.h"
 #include "guia_prueba.h"
 #include "guide/guia_limites.h"
+#include "medidas_stl_prueba.h"
 #include "projects/formatos_marcas.h"
 #include "projects/formatos_planificacion.h"
 #include "proyecto_vistas.h"
@@ -195,7 +196,7 @@ public slots:
 bool (*const reservar_original)(std::vector<uint8_t>&, std::size_t) = reservar_volumen_guia;
 
 enum Caso {
-    ABIERTO, SIN_DIM, DIM_TEXTO, LADO_EXCESIVO, SF_CORTO, SIN_REGION, TRT_ILEGIBLE, SIN_MEMORIA, ASIENTO_EN_ELEMENTO,
+    ABIERTO, SIN_DIM, DIM_TEXTO, LADO_EXCESIVO, SF_CORTO, SIN_REGION, TRT_ILEGIBLE, SIN_MEMORIA, ASIENTO_EN_ELEMENTO, AGUJEROS_CRUZADOS,
     CANALES_SIN_MEMORIA
 };
 
@@ -349,6 +350,10 @@ private slots:
         QTest::newRow("no room for the channels' carving") << int(CANALES_SIN_MEMORIA) << 219 << 215 << no;
         QTest::newRow("a sleeve seat inside the element") << int(ASIENTO_EN_ELEMENTO) << 233 << 598
                                                           << QStringList{"<implante 1>"};
+        // A second implant 3.66 mm beside the first: their 6.14 mm sleeves' holes cut 2.48 mm
+        // into each other.
+        QTest::newRow("two sleeves' holes cut into each other") << int(AGUJEROS_CRUZADOS) << 233 << 657
+                                                                << QStringList{"<cruce>"};
     }
     void fallos()
     {
@@ -382,6 +387,11 @@ private slots:
             break;
         // The head 6 slices deeper: the seat ends inside the bar.
         case ASIENTO_EN_ELEMENTO: w->implantes[0].posicion[2] -= 6.0f / 23.0f * 0.6f; break;
+        case AGUJEROS_CRUZADOS:
+            w->implantes[1] = w->implantes[0];
+            w->implantes[1].posicion[0] += 3.66f * w->escala_mm;
+            w->ctd_implantes = 2;
+            break;
         }
         if (QTest::currentTestFailed())
             return;
@@ -399,7 +409,9 @@ private slots:
         for (const QString& a : argumentos)
             esperado = esperado.arg(a == QLatin1String("<voxeles>")      ? voxeles
                                     : a == QLatin1String("<implante 1>") ? w->textos[200] + QLatin1Char('1')
-                                                                         : a);
+                                    : a == QLatin1String("<cruce>")
+                                        ? w->textos[200] + "1 / " + w->textos[200] + "2 (2.48 mm)"
+                                        : a);
         if (texto >= 0)
             QCOMPARE(mensajes.textos.value(0), esperado.replace("\\n", " ").simplified());
         else
@@ -436,8 +448,12 @@ private slots:
         for (std::size_t i = 0; i < std::size_t(S) * F * C; ++i)
             lado[i % C >= C / 2] += w->Ig[i] >= MATERIAL_GUIA;
         QVERIFY(lado[0] > 100 && lado[1] > 100);
-        const QString mayor = QString::number(double(std::max(lado[0], lado[1])), 'f', 1),
-                      menor = QString::number(double(std::min(lado[0], lado[1])), 'f', 1);
+        // Told as the STL holds them: each shell's volume, measured apart on the file read back.
+        SuperficieGuia stl;
+        QVERIFY(STLEscritoYLeido(w->superficie_guia, w->tamano_voxel_mm, &stl));
+        const std::vector<double> volumenes = VolumenesPiezas(stl);
+        QCOMPARE(int(volumenes.size()), 2);
+        const QString mayor = QString::number(volumenes[0], 'f', 1), menor = QString::number(volumenes[1], 'f', 1);
         QCOMPARE(mensajes.mostrados, 1);
         QCOMPARE(mensajes.textos.value(0), w->textos[543]
                                                .arg(2)

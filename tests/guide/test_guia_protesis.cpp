@@ -12,6 +12,7 @@
 #include "guide/chequeo_malla.h"
 #include "guide/guia_limites.h"
 #include "guide/guia_protesis.h"
+#include "medidas_stl_prueba.h"
 #include "mundo_voxel_prueba.h"
 #include "shell/disposicion_mensaje.h"
 #include "shell/idioma.h"
@@ -136,6 +137,10 @@ private slots:
     void regionesGuia_data();
     void regionesGuia();
     void regionesEnLaMalla();
+    void choquesCanales_data();
+    void choquesCanales();
+    void canalCiego_data();
+    void canalCiego();
     void sinMemoria();
     void cargaProtesis_data();
     void cargaProtesis();
@@ -757,15 +762,16 @@ void TestGuiaProtesis::regionesGuia()
     if (con_canales)
         canales = {{{10, 20, 10}, {30, 20, 10}, 4, false, 0}, {{2, 20, 10}, {12, 20, 10}, 3, false, 0},
                    {{10, 20, 40}, {30, 20, 40}, 4, false, 1}, {{50, 20, 0}, {50, 20, 30}, 2, true, 0}};
-    // Centres in (column, row, slice): a large piece around implant 1, a small one inside
-    // implant 2's room, a smaller one by the pin; more small ones by implant 1.
-    std::vector<long long> voxeles = {64, 100000, 17};
-    std::vector<std::array<float, 3>> centros = {{41, 21, 25}, {12, 20, 15}, {20, 21, 52}};
-    for (int i = 3; i < regiones; ++i) {
-        voxeles.push_back(7);
-        centros.push_back({9, 19, 4});
-    }
-    QCOMPARE(TextoRegionesGuia(QStringLiteral("%1|%2"), voxeles, centros, piezas, canales, QStringLiteral("I"),
+    // Shells with centres in (column, row, slice): a large one around implant 1, a small one
+    // inside implant 2's room, a smaller one by the pin; more small ones by implant 1. Those
+    // asked for are of their sign (outward pieces, inward cavities); a shell of the other sign
+    // is among them and never listed.
+    const double signo = piezas ? 1.0 : -1.0;
+    std::vector<CascaraMalla> cascaras = {{signo * 64, {41, 21, 25}}, {-signo * 900000, {12, 20, 15}},
+                                          {signo * 100000, {12, 20, 15}}, {signo * 17, {20, 21, 52}}};
+    for (int i = 3; i < regiones; ++i)
+        cascaras.push_back({signo * 7, {9, 19, 4}});
+    QCOMPARE(TextoRegionesGuia(QStringLiteral("%1|%2"), cascaras, piezas, canales, QStringLiteral("I"),
                                QStringLiteral("P"), 0.5f),
              esperado.replace(QLatin1Char('_'), QChar(QChar::Nbsp)));
 }
@@ -805,33 +811,182 @@ void TestGuiaProtesis::regionesEnLaMalla()
     MallaGuia malla;
     QCOMPARE(ConstruirMallaGuia(cubo.datos.data(), 40, 40, 40, 120, lista.canales, malla), ResultadoMallaGuia::Construida);
     QCOMPARE(malla.piezas, 2);
+    QCOMPARE(malla.chequeo.cascaras_fuera, 2);
+    QCOMPARE(malla.chequeo.cascaras_dentro, 1);
+    // The volumes told are those of the shells the STL holds (0.4 mm voxels), measured apart on
+    // the file read back: the loose cube's 27 voxels are not its printed volume.
+    const float voxel_mm = 0.4f;
+    SuperficieGuia stl;
+    QVERIFY(STLEscritoYLeido(malla.superficie, voxel_mm, &stl));
+    const std::vector<double> volumenes = VolumenesPiezas(stl);
+    QCOMPARE(int(volumenes.size()), 3);
     const QString nbsp(QChar(QChar::Nbsp));
-    const QString piezas = TextoRegionesGuia(QStringLiteral("%1|%2"), malla.voxeles_piezas, malla.centros_piezas, true,
-                                             lista.canales, QStringLiteral("I"), QStringLiteral("P"), 1.0f);
-    QVERIFY2(piezas.startsWith(QStringLiteral("2|")) && piezas.endsWith(", 27.0" + nbsp + "mm³ (I2)"), qPrintable(piezas));
-    QCOMPARE(TextoRegionesGuia(QStringLiteral("%1|%2"), malla.voxeles_cavidades, malla.centros_cavidades, false,
-                               lista.canales, QStringLiteral("I"), QStringLiteral("P"), 1.0f),
-             "1|27.0" + nbsp + "mm³ (I1)");
+    const QString suelta = QString::number(volumenes[1], 'f', 1);
+    QVERIFY2(suelta != QString::number(27 * 0.064, 'f', 1), qPrintable(suelta));
+    const QString piezas = TextoRegionesGuia(QStringLiteral("%1|%2"), malla.chequeo.cascaras, true, lista.canales,
+                                             QStringLiteral("I"), QStringLiteral("P"), voxel_mm);
+    QVERIFY2(piezas.startsWith(QStringLiteral("2|") + QString::number(volumenes[0], 'f', 1) + nbsp) &&
+                 piezas.endsWith(", " + suelta + nbsp + "mm³ (I2)"),
+             qPrintable(piezas + " against " + suelta));
+    QCOMPARE(TextoRegionesGuia(QStringLiteral("%1|%2"), malla.chequeo.cascaras, false, lista.canales,
+                               QStringLiteral("I"), QStringLiteral("P"), voxel_mm),
+             "1|" + QString::number(-volumenes[2], 'f', 1) + nbsp + "mm³ (I1)");
+}
+
+// Holes of the plan that cut into each other, from the plan alone (world units of a millimetre):
+// the pair and how far, a sleeve's hole from the implant's head to 10 mm past it, a pin's from
+// 6.5 mm below it to 10 mm above.
+void TestGuiaProtesis::choquesCanales_data()
+{
+    QTest::addColumn<int>("caso");
+    QTest::addColumn<QString>("esperado");   // TextoChoquesCanales("%1"), '_' for the unbreakable blank
+    QTest::newRow("6.14 mm sleeves 3.66 mm apart") << 0 << "I1_/_I2_(2.48_mm)";
+    QTest::newRow("sleeves 6.2 mm apart") << 1 << "";
+    QTest::newRow("clearance widens the holes") << 2 << "I1_/_I2_(0.28_mm)";
+    QTest::newRow("side by side but one 30 mm higher") << 3 << "";
+    QTest::newRow("a pin's hole 1.94 mm from a sleeve's axis") << 4 << "I1_/_P1_(2.93_mm)";
+    QTest::newRow("upper jaw: sleeves above the heads, crossing") << 5 << "I1_/_I2_(6.14_mm)";
+    QTest::newRow("three implants, two pairs") << 6 << "I1_/_I2_(2.48_mm), I2_/_I3_(2.48_mm)";
+}
+
+void TestGuiaProtesis::choquesCanales()
+{
+    QFETCH(int, caso);
+    QFETCH(QString, esperado);
+    RegistroImplante imp[3] = {ImplanteVertical('I'), ImplanteVertical('I'), ImplanteVertical('I')};
+    RegistroClip clip;
+    MarcoCanales m = MarcoCubo(imp, 2);
+    m.escala_mm = 1.0f;
+    switch (caso) {
+    case 0: imp[1].posicion[0] = 3.66f; break;
+    case 1: imp[1].posicion[0] = 6.2f; break;
+    case 2:
+        // Each hole 0.14 mm wider across.
+        imp[1].posicion[0] = 6.0f;
+        m.holgura_implante_mm = 0.14f;
+        break;
+    case 3:
+        imp[1].posicion[0] = 3.66f;
+        imp[1].posicion[2] = 30.0f;
+        break;
+    case 4:
+        // The pin stands over the sleeve, its hole along the sleeve's whole stretch.
+        clip.posicion[0] = 1.94f;
+        clip.posicion[2] = 8.0f;
+        clip.eje[2] = 1.0f;
+        m.ctd_implantes = 1;
+        m.clips = &clip;
+        m.ctd_clips = 1;
+        break;
+    case 5:
+        // Upper jaw: the heads 20 mm apart, the axes leaning into each other: the sleeves run
+        // downwards past the heads and cross there.
+        for (int i = 0; i < 2; ++i) {
+            imp[i].maxilar = 'S';
+            imp[i].posicion[0] = i ? 10.0f : -10.0f;
+            imp[i].eje[0] = i ? 0.8f : -0.8f;
+            imp[i].eje[2] = 0.6f;
+        }
+        break;
+    case 6:
+        imp[1].posicion[0] = 3.66f;
+        imp[2].posicion[0] = 7.32f;
+        m.ctd_implantes = 3;
+        break;
+    }
+    const std::vector<ChoqueCanales> choques = ChoquesCanales(m);
+    QCOMPARE(TextoChoquesCanales(QStringLiteral("%1"), choques, QStringLiteral("I"), QStringLiteral("P")),
+             esperado.replace(QLatin1Char('_'), QChar(QChar::Nbsp)));
+    // The carving reports the same pairs.
+    Cubo cubo(40, 150);
+    ListaBordesCanal lista;
+    m.escala_mm = (2.0f / 39.0f) / 0.3f;
+    for (RegistroImplante& i : imp)
+        for (float& x : i.posicion)
+            x *= m.escala_mm;
+    for (float& x : clip.posicion)
+        x *= m.escala_mm;
+    QVERIFY(PerforarCanalesImplantes(cubo.Vol(), 150, m, lista));
+    QCOMPARE(int(lista.choques.size()), int(choques.size()));
+}
+
+// Guide material on a drill's axis past its hole's inner end (0.3 mm voxels, the implant's hole
+// ends 1 mm past its centre at slice 22.8, its drill runs on down the slices): told with the
+// length of material met on the axis from the hole's end.
+void TestGuiaProtesis::canalCiego_data()
+{
+    QTest::addColumn<int>("desde");     // the material's first slice (a pin's: past slice 19)
+    QTest::addColumn<bool>("pin");      // a pin's hole instead, its end at slice 19.5
+    QTest::addColumn<double>("mm");     // told, 0 for none
+    QTest::newRow("material ends at the hole's end") << 23 << false << 0.0;
+    QTest::newRow("a voxel's rounding past the end") << 22 << false << 0.0;
+    QTest::newRow("2 mm of material past the hole") << 17 << false << 1.8;
+    QTest::newRow("material down to the volume's face") << 0 << false << 6.85;
+    QTest::newRow("pin: material ends at its hole's end") << 0 << true << 0.0;
+    QTest::newRow("pin: 1 mm of material past its hole") << -3 << true << 1.2;
+}
+
+void TestGuiaProtesis::canalCiego()
+{
+    QFETCH(int, desde);
+    QFETCH(bool, pin);
+    QFETCH(double, mm);
+    Cubo cubo(40, 0);
+    RegistroImplante imp = ImplanteVertical('I');
+    RegistroClip clip;
+    MarcoCanales m = MarcoCubo(&imp, 1);
+    if (pin) {
+        // The pin along +slice, 6.5 mm over the centre: its hole's end at slice 19.5.
+        clip.eje[2] = 1.0f;
+        clip.posicion[2] = 6.5f * m.escala_mm;
+        m.ctd_implantes = 0;
+        m.clips = &clip;
+        m.ctd_clips = 1;
+        desde += 19;
+    }
+    for (int s = std::max(desde, 0); s < 40; ++s)
+        for (int f = 0; f < 40; ++f)
+            for (int c = 0; c < 40; ++c)
+                cubo.At(s, f, c) = 150;
+    ListaBordesCanal lista;
+    QVERIFY(PerforarCanalesImplantes(cubo.Vol(), 150, m, lista));
+    if (mm == 0) {
+        QVERIFY2(lista.ciegos.empty(), qPrintable(QString::number(lista.ciegos.empty() ? 0.0 : lista.ciegos[0].mm)));
+        return;
+    }
+    QCOMPARE(int(lista.ciegos.size()), 1);
+    QCOMPARE(lista.ciegos[0].pin, pin);
+    QCOMPARE(lista.ciegos[0].indice, 0);
+    QVERIFY2(std::fabs(lista.ciegos[0].mm - mm) <= 0.2, qPrintable(QString::number(lista.ciegos[0].mm)));
+    const QString texto = TextoCanalesCiegos(QStringLiteral("%1"), lista.ciegos, QStringLiteral("I"), QStringLiteral("P"));
+    QCOMPARE(texto, QString((pin ? QStringLiteral("P1") : QStringLiteral("I1")) + QStringLiteral(" (") +
+                            QString::number(double(lista.ciegos[0].mm), 'f', 2) + QStringLiteral(" mm)"))
+                        .replace(QLatin1Char(' '), QChar(QChar::Nbsp)));
 }
 
 // No room for the carving's work: false, with the lack of memory told apart; the carving works
-// again once there is room.
+// again once there is room. The seat walk finds no room either way: its marks are refused, or
+// its work throws std::bad_alloc (the throwing allocation stands in for the walk's own list).
 void TestGuiaProtesis::sinMemoria()
 {
     const auto reservar = reservar_volumen_guia;
     const RegistroImplante imp = ImplanteVertical('I');
-    for (bool protesis : {false, true}) {
-        Cubo cubo(40, 150);
-        ListaBordesCanal lista;
-        reservar_volumen_guia = [](std::vector<uint8_t>&, std::size_t) { return false; };
-        const bool hecho = protesis ? CrearVolumenGuiaProtesis(cubo.Vol(), 150, MarcoCubo(&imp, 1), lista)
-                                    : PerforarCanalesImplantes(cubo.Vol(), 150, MarcoCubo(&imp, 1), lista);
-        reservar_volumen_guia = reservar;
-        QVERIFY(!hecho);
-        QVERIFY(lista.sin_memoria);
-        QVERIFY(PerforarCanalesImplantes(cubo.Vol(), 150, MarcoCubo(&imp, 1), lista));
-        QVERIFY(!lista.sin_memoria);
-    }
+    for (bool lanza : {false, true})
+        for (bool protesis : {false, true}) {
+            Cubo cubo(40, 150);
+            ListaBordesCanal lista;
+            if (lanza)
+                reservar_volumen_guia = [](std::vector<uint8_t>&, std::size_t) -> bool { throw std::bad_alloc(); };
+            else
+                reservar_volumen_guia = [](std::vector<uint8_t>&, std::size_t) { return false; };
+            const bool hecho = protesis ? CrearVolumenGuiaProtesis(cubo.Vol(), 150, MarcoCubo(&imp, 1), lista)
+                                        : PerforarCanalesImplantes(cubo.Vol(), 150, MarcoCubo(&imp, 1), lista);
+            reservar_volumen_guia = reservar;
+            QVERIFY(!hecho);
+            QVERIFY(lista.sin_memoria);
+            QVERIFY(PerforarCanalesImplantes(cubo.Vol(), 150, MarcoCubo(&imp, 1), lista));
+            QVERIFY(!lista.sin_memoria);
+        }
     // Refused arguments are not a lack of memory.
     Cubo cubo(40, 150);
     ListaBordesCanal lista;

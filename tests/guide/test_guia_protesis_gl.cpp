@@ -155,7 +155,8 @@ bool (*const reservar_original)(std::vector<uint8_t>&, std::size_t) = reservar_v
 int reservas = 0;   // the run's allocations so far
 
 enum Caso {
-    NO_MOSTRADA, SIN_DIM, DIM_MALO, SIN_SF, SF_CORTO, TRT_ILEGIBLE, BAJO_UMBRAL, PIN_FUERA, CANALES_SIN_MEMORIA
+    NO_MOSTRADA, SIN_DIM, DIM_MALO, SIN_SF, SF_CORTO, TRT_ILEGIBLE, BAJO_UMBRAL, PIN_FUERA, CANALES_SIN_MEMORIA,
+    RECORRIDO_SIN_MEMORIA, AGUJEROS_CRUZADOS
 };
 
 } // namespace
@@ -286,6 +287,12 @@ void TestGuiaProtesisGL::fallos_data()
     QTest::newRow("a pin's seat off the prosthesis") << int(PIN_FUERA) << 233 << 635 << QString()
                                                      << QStringList{"<pin 1>"};
     QTest::newRow("no room for the channels' carving") << int(CANALES_SIN_MEMORIA) << 233 << 215 << QString() << no;
+    // The seat walk's work throws for lack of memory: the same message, not a refused planning.
+    QTest::newRow("the seat walk runs out of memory") << int(RECORRIDO_SIN_MEMORIA) << 233 << 215 << QString() << no;
+    // A second implant 3.66 mm beside the first: their 6.14 mm sleeves' holes cut 2.48 mm into
+    // each other.
+    QTest::newRow("two sleeves' holes cut into each other")
+        << int(AGUJEROS_CRUZADOS) << 233 << 657 << QString() << QStringList{"<cruce>"};
 }
 
 void TestGuiaProtesisGL::fallos()
@@ -318,12 +325,21 @@ void TestGuiaProtesisGL::fallos()
         break;
     }
     case TRT_ILEGIBLE: e.Escribir(QStringLiteral("trt.txt"), "0.1 0.2 x\n"); break;
+    case AGUJEROS_CRUZADOS: {
+        // The world is 2 / 39 units a voxel, 0.3 mm voxels: 3.66 mm along the columns.
+        w->implantes[1] = w->implantes[0];
+        w->implantes[1].posicion[0] += 3.66f * w->escala_mm;
+        w->ctd_implantes = 2;
+        break;
+    }
     default: break;
     }
     SimularGuiaPrevia(w);
 
     if (caso == CANALES_SIN_MEMORIA)
         reservar_volumen_guia = [](std::vector<uint8_t>&, std::size_t) { return false; };
+    if (caso == RECORRIDO_SIN_MEMORIA)
+        reservar_volumen_guia = [](std::vector<uint8_t>&, std::size_t) -> bool { throw std::bad_alloc(); };
     RespondedorMensajes mensajes;
     mensajes.responder(1);
     principal->CrearGuiaDesdeProtesis();
@@ -332,7 +348,11 @@ void TestGuiaProtesisGL::fallos()
     QCOMPARE(mensajes.titulos.value(0), w->textos[titulo]);
     QString esperado = texto >= 0 ? w->textos[texto] : QString();
     for (const QString& a : argumentos)
-        esperado = esperado.arg(a == QLatin1String("<pin 1>") ? w->textos[201] + QLatin1Char('1') : a);
+        esperado = esperado.arg(a == QLatin1String("<pin 1>") ? w->textos[201] + QLatin1Char('1')
+                                : a == QLatin1String("<cruce>")
+                                    ? QString(w->textos[200] + "1 / " + w->textos[200] + "2 (2.48 mm)")
+                                          .replace(QLatin1Char(' '), QChar(QChar::Nbsp))
+                                    : a);
     // The dialog's lines, as shown, joined.
     if (esperado.contains(QStringLiteral("\\n")))
         esperado = esperado.replace(QStringLiteral("\\n"), QStringLiteral(" ")).simplified();
@@ -340,7 +360,7 @@ void TestGuiaProtesisGL::fallos()
         QCOMPARE(mensajes.textos.value(0), esperado);
     else
         QVERIFY2(mensajes.textos.value(0).endsWith(QLatin1Char(' ') + archivo), qPrintable(mensajes.textos.value(0)));
-    if (caso == CANALES_SIN_MEMORIA)
+    if (caso == CANALES_SIN_MEMORIA || caso == RECORRIDO_SIN_MEMORIA)
         QVERIFY(e.entorno.leerArchivo(QStringLiteral("log_dentivox.txt")).contains(QStringLiteral("sin memoria para tallar los canales")));
 
     VerificarLibre(w);

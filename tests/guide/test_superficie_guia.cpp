@@ -12,6 +12,9 @@
 
 namespace {
 
+// What stands into the bore of canalInvadido.
+enum BocaCanal { ALETA, LABIO, FONDO };
+
 struct Volumen
 {
     int S = 0, F = 0, C = 0;
@@ -179,40 +182,59 @@ private slots:
         QCOMPARE(r.canal_mas_hondo, -1);
     }
 
-    // A fin of material standing into a channel, however deep, is told: every vertex inside the
-    // bore (a voxel or more from its ends), with its depth, as measured here on the mesh.
+    // Material standing into a channel, however deep, is told: every vertex inside the bore,
+    // with its depth, as measured here on the mesh, out to the bore's ends where they open (a lip
+    // left at its mouth); a bore that ends in the material has its floor there, not told.
     void canalInvadido_data()
     {
-        QTest::addColumn<float>("hondo");   // of the fin's voxels into the bore
-        QTest::newRow("fin 1.5 voxels in") << 1.5f;
-        QTest::newRow("fin 3 voxels in, near the axis") << 3.0f;
+        QTest::addColumn<int>("caso");
+        QTest::addColumn<float>("hondo");   // of the fin's or the lip's voxels into the bore
+        QTest::newRow("fin 1.5 voxels in") << int(ALETA) << 1.5f;
+        QTest::newRow("fin 3 voxels in, near the axis") << int(ALETA) << 3.0f;
+        QTest::newRow("lip 1.5 voxels in at the bore's mouth") << int(LABIO) << 1.5f;
+        QTest::newRow("floor of a blind bore") << int(FONDO) << 0.0f;
     }
     void canalInvadido()
     {
+        QFETCH(int, caso);
         QFETCH(float, hondo);
         const float R = 4.0f;
         Volumen vol(24, 32, 32);
+        // A slab over slices 6..17, the bore along the slices.
         vol.Llenar([&](float k, float j, float i) {
             const float d = std::sqrt((j - 15.3f) * (j - 15.3f) + (i - 16.1f) * (i - 16.1f));
-            const bool aleta = k >= 9 && k < 15 && std::fabs(j - 15.3f) <= 1.0f && i >= 16.1f + R - hondo;
-            return k >= 6 && k < 18 && j >= 3 && j < 29 && i >= 3 && i < 29 && (d > R - 0.5f || aleta);
+            const bool losa = k >= 6 && k < 18 && j >= 3 && j < 29 && i >= 3 && i < 29;
+            const bool aleta = caso == ALETA && k >= 9 && k < 15 && std::fabs(j - 15.3f) <= 1.0f && i >= 16.1f + R - hondo;
+            const bool labio = caso == LABIO && k < 7 && d > R - 0.5f - hondo;
+            return losa && (d > R - 0.5f || aleta || labio || (caso == FONDO && k < 10));
         });
-        // A second channel beside the slab, which nothing enters.
-        CanalGuia canal{{2.0f, 15.3f, 16.1f}, {22.0f, 15.3f, 16.1f}, R};
+        // The bore from past the slab's face (from the floor) out past its top; a second channel
+        // beside the slab, which nothing enters.
+        const float desde = caso == LABIO ? 5.5f : caso == FONDO ? 9.5f : 2.0f;
+        CanalGuia canal{{desde, 15.3f, 16.1f}, {22.0f, 15.3f, 16.1f}, R};
         CanalGuia lejos{{2.0f, 15.3f, 40.0f}, {22.0f, 15.3f, 40.0f}, R};
         const ResultadoSuperficieGuia r = Construir(vol, {lejos, canal});
         QVERIFY2(r.chequeo.Valida(), r.chequeo.Texto().c_str());
-        int dentro = 0;
+        // Beside the axis, from the bore's end (past the floor's voxel: the floor stands across
+        // the bore) to its other end.
+        int dentro = 0, junto_al_extremo = 0;
         double peor = 0;
         for (const auto& p : r.malla.vertices) {
             const double d = std::hypot(p[0] - 16.1, p[1] - 15.3);
-            if (p[2] >= 3 && p[2] <= 21 && d < R - 0.01) {
-                ++dentro;
-                peor = std::max(peor, R - d);
-            }
+            if (p[2] < desde + (caso == FONDO ? 1 : 0) || p[2] > 22 || !(d < R - 0.01))
+                continue;
+            ++dentro;
+            junto_al_extremo += p[2] < desde + 1;
+            peor = std::max(peor, R - d);
+        }
+        QCOMPARE(int(r.canal_hondos.size()), dentro);
+        if (caso == FONDO) {
+            QCOMPARE(r.canal_mas_hondo, -1);
+            return;
         }
         QVERIFY2(peor > hondo - 1.0, qPrintable(QString::number(peor)));
-        QCOMPARE(int(r.canal_hondos.size()), dentro);
+        if (caso == LABIO)
+            QVERIFY2(junto_al_extremo > 0, qPrintable(QString::number(junto_al_extremo)));
         const float mas = *std::max_element(r.canal_hondos.begin(), r.canal_hondos.end());
         QVERIFY2(std::fabs(mas - peor) < 1e-3, qPrintable(QStringLiteral("%1 against %2").arg(mas).arg(peor)));
         QCOMPARE(r.canal_mas_hondo, 1);

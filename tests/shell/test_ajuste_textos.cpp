@@ -840,6 +840,10 @@ private slots:
             {"asiento fuera del complemento", 233, "{635}|{201}1", 1},
             {"asientos por los dos motivos", 233, "{598}\\n\\n{599}|{200}1, {200}2, {200}3, {201}1", 1},
             {"asientos por los dos motivos sobre el complemento", 233, "{598}\\n\\n{635}|{200}1, {200}2, {200}3, {201}1", 1},
+            {"agujeros que se cortan", 233,
+             "{657}|{200}1\xc2\xa0/\xc2\xa0{200}2\xc2\xa0(2.48\xc2\xa0mm), {200}2\xc2\xa0/\xc2\xa0{200}3\xc2\xa0(2.48\xc2\xa0mm), "
+             "{200}12\xc2\xa0/\xc2\xa0{201}10\xc2\xa0(2.93\xc2\xa0mm)", 1},
+            {"canales ciegos", 219, "{658}|{200}1\xc2\xa0(3.10\xc2\xa0mm), {200}12\xc2\xa0(1.25\xc2\xa0mm), {201}10\xc2\xa0(4.95\xc2\xa0mm)", 1},
             {"serie con hueco", 103,
              "{544} \\n{547}|1.2.840.113619.2.55.3.2831164355.120.dcm|1.2.840.113619.2.55.3.2831164355.122.dcm|1.000|0.500",
              1},
