@@ -1,8 +1,9 @@
 // The coupling marks on a loaded loose project: the counts, a marking cancel that restores marks
-// and transforms, and the marks files.
+// and transforms, and the marks files; in a packed project, the transforms kept as one write.
 #include <QtTest>
 
 #include "dialogos_acople_prueba.h"
+#include "projects/archivo_proyecto.h"
 
 class TestDialogosAcople : public QObject
 {
@@ -98,6 +99,78 @@ private slots:
         QCOMPARE(w->usos_It, 0);
         QCOMPARE(w->usos_Im, 0);
         QVERIFY(!w->It && !w->Im);
+    }
+
+    // Marking keeps the coupling's two transforms in a packed project's archive as one write:
+    // failed (EIO, the rename) or killed before the rename the archive keeps the
+    // pair it had, byte for byte, and a Cancel reads that pair back whole; once renamed it holds
+    // the new pair, both.
+    void marcarGuardaAcopleUnaEscritura_data()
+    {
+        QTest::addColumn<int>("punto");
+        QTest::addColumn<bool>("abandonar");
+        QTest::addColumn<bool>("nuevo");
+        using F = ArchivoProyecto::FalloSimulado;
+        QTest::newRow("written") << int(F::NINGUNO) << false << true;
+        QTest::newRow("write fails (EIO)") << int(F::ESCRITURA) << false << false;
+        QTest::newRow("rename fails") << int(F::RENOMBRE) << false << false;
+        QTest::newRow("killed before the rename") << int(F::SINCRONIZADO) << true << false;
+        QTest::newRow("killed after the rename") << int(F::SINCRONIZADO_CARPETA) << true << true;
+    }
+    void marcarGuardaAcopleUnaEscritura()
+    {
+        QFETCH(int, punto);
+        QFETCH(bool, abandonar);
+        QFETCH(bool, nuevo);
+        Escena e;
+        QVERIFY(e.cargado && e.mostrado);
+        Window* w = e.w;
+        GLWidget* principal = w->glWidgetPrincipal;
+        w->proyecto_empaquetado = true;
+        ElegirModo(w, 1);
+        QVERIFY(Marcando(w));
+        Panel_izq_ac* p = w->panel_izq_ac;
+        QTest::mouseClick(p->boton_cancelar, Qt::LeftButton);
+        QVERIFY(VistasNormalesVisibles(w));
+        // The pair in the archive, and another in the views.
+        const TransformacionAcople t = Transformacion(0.5f), t1 = Transformacion(3.0f);
+        QVERIFY(w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(t, w->rotacion_volumen)));
+        QVERIFY(w->GrabarTextoProyecto("trt_1.txt", EscribirTransformacion(t1, w->rotacion_volumen)));
+        const QByteArray antes = e.Leer(QStringLiteral("proyecto.dat"));
+        const TransformacionAcople n = Transformacion(1.5f), n1 = Transformacion(4.0f);
+        principal->transformacion_acople = n;
+        principal->transformacion_acople_1 = n1;
+
+        ArchivoProyecto::FalloSimulado f;
+        f.punto = ArchivoProyecto::FalloSimulado::Punto(punto);
+        f.abandonar = abandonar;
+        f.tras_bytes = antes.size() / 2;
+        w->fallo_archivo_proyecto = &f;
+        QTest::mouseClick(w->boton_paso3_2, Qt::LeftButton);
+        w->fallo_archivo_proyecto = nullptr;
+        QVERIFY(Marcando(w));
+
+        const QByteArray dat = e.Leer(QStringLiteral("proyecto.dat"));
+        QCOMPARE(ArchivoProyecto::Revisar(dat).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
+        auto registro = [&](const char* nombre) {
+            QByteArray texto;
+            bool hallado = false;
+            return ArchivoProyecto::Leer(w->carpeta_proyecto, QString::fromLatin1(nombre), &texto, &hallado) && hallado
+                       ? texto
+                       : QByteArray("(none)");
+        };
+        if (nuevo) {
+            QCOMPARE(registro("trt.txt"), EscribirTransformacion(n, w->rotacion_volumen));
+            QCOMPARE(registro("trt_1.txt"), EscribirTransformacion(n1, w->rotacion_volumen));
+        } else {
+            QCOMPARE(dat, antes);
+        }
+        if (abandonar)
+            return; // the process is gone: only the disk counts
+        QTest::mouseClick(p->boton_cancelar, Qt::LeftButton);
+        QVERIFY(VistasNormalesVisibles(w));
+        QVERIFY(Iguales(principal->transformacion_acople, nuevo ? n : t));
+        QVERIFY(Iguales(principal->transformacion_acople_1, nuevo ? n1 : t1));
     }
 
     // The marks files as written by leaving a marking, byte for byte, in each mode's pair; and
