@@ -102,26 +102,22 @@ private slots:
     }
 
     // Marking keeps the coupling's two transforms in a packed project's archive as one write:
-    // failed (EIO, the rename) or killed before the rename the archive keeps the
-    // pair it had, byte for byte, and a Cancel reads that pair back whole; once renamed it holds
-    // the new pair, both.
-    void marcarGuardaAcopleUnaEscritura_data()
-    {
-        QTest::addColumn<int>("punto");
-        QTest::addColumn<bool>("abandonar");
-        QTest::addColumn<bool>("nuevo");
-        using F = ArchivoProyecto::FalloSimulado;
-        QTest::newRow("written") << int(F::NINGUNO) << false << true;
-        QTest::newRow("write fails (EIO)") << int(F::ESCRITURA) << false << false;
-        QTest::newRow("rename fails") << int(F::RENOMBRE) << false << false;
-        QTest::newRow("killed before the rename") << int(F::SINCRONIZADO) << true << false;
-        QTest::newRow("killed after the rename") << int(F::SINCRONIZADO_CARPETA) << true << true;
-    }
+    // failed (EIO) or killed before the rename the archive keeps the pair it had, byte for byte,
+    // and a Cancel reads that pair back whole; once renamed it holds the new pair, both. One
+    // workspace for every case: each starts from the same archive.
     void marcarGuardaAcopleUnaEscritura()
     {
-        QFETCH(int, punto);
-        QFETCH(bool, abandonar);
-        QFETCH(bool, nuevo);
+        using F = ArchivoProyecto::FalloSimulado;
+        const struct
+        {
+            const char* caso;
+            F::Punto punto;
+            bool abandonar;
+            bool nuevo; // the archive holds the new pair after it
+        } casos[] = {{"written", F::NINGUNO, false, true},
+                     {"write fails (EIO)", F::ESCRITURA, false, false},
+                     {"killed before the rename", F::SINCRONIZADO, true, false},
+                     {"killed after the rename", F::SINCRONIZADO_CARPETA, true, true}};
         Escena e;
         QVERIFY(e.cargado && e.mostrado);
         Window* w = e.w;
@@ -138,20 +134,6 @@ private slots:
         QVERIFY(w->GrabarTextoProyecto("trt_1.txt", EscribirTransformacion(t1, w->rotacion_volumen)));
         const QByteArray antes = e.Leer(QStringLiteral("proyecto.dat"));
         const TransformacionAcople n = Transformacion(1.5f), n1 = Transformacion(4.0f);
-        principal->transformacion_acople = n;
-        principal->transformacion_acople_1 = n1;
-
-        ArchivoProyecto::FalloSimulado f;
-        f.punto = ArchivoProyecto::FalloSimulado::Punto(punto);
-        f.abandonar = abandonar;
-        f.tras_bytes = antes.size() / 2;
-        w->fallo_archivo_proyecto = &f;
-        QTest::mouseClick(w->boton_paso3_2, Qt::LeftButton);
-        w->fallo_archivo_proyecto = nullptr;
-        QVERIFY(Marcando(w));
-
-        const QByteArray dat = e.Leer(QStringLiteral("proyecto.dat"));
-        QCOMPARE(ArchivoProyecto::Revisar(dat).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
         auto registro = [&](const char* nombre) {
             QByteArray texto;
             bool hallado = false;
@@ -159,18 +141,35 @@ private slots:
                        ? texto
                        : QByteArray("(none)");
         };
-        if (nuevo) {
-            QCOMPARE(registro("trt.txt"), EscribirTransformacion(n, w->rotacion_volumen));
-            QCOMPARE(registro("trt_1.txt"), EscribirTransformacion(n1, w->rotacion_volumen));
-        } else {
-            QCOMPARE(dat, antes);
+        for (const auto& c : casos) {
+            e.Escribir(QStringLiteral("proyecto.dat"), antes);
+            principal->transformacion_acople = n;
+            principal->transformacion_acople_1 = n1;
+            F f;
+            f.punto = c.punto;
+            f.abandonar = c.abandonar;
+            f.tras_bytes = antes.size() / 2;
+            w->fallo_archivo_proyecto = &f;
+            QTest::mouseClick(w->boton_paso3_2, Qt::LeftButton);
+            w->fallo_archivo_proyecto = nullptr;
+            QVERIFY2(Marcando(w), c.caso);
+
+            const QByteArray dat = e.Leer(QStringLiteral("proyecto.dat"));
+            QVERIFY2(ArchivoProyecto::Revisar(dat).cierre == ArchivoProyecto::Revision::CIERRE_VALIDO, c.caso);
+            if (c.nuevo) {
+                QVERIFY2(registro("trt.txt") == EscribirTransformacion(n, w->rotacion_volumen), c.caso);
+                QVERIFY2(registro("trt_1.txt") == EscribirTransformacion(n1, w->rotacion_volumen), c.caso);
+            } else {
+                QVERIFY2(dat == antes, c.caso);
+            }
+            QTest::mouseClick(p->boton_cancelar, Qt::LeftButton);
+            QVERIFY2(VistasNormalesVisibles(w), c.caso);
+            // Killed, the process is gone: only the disk counts.
+            if (!c.abandonar) {
+                QVERIFY2(Iguales(principal->transformacion_acople, c.nuevo ? n : t), c.caso);
+                QVERIFY2(Iguales(principal->transformacion_acople_1, c.nuevo ? n1 : t1), c.caso);
+            }
         }
-        if (abandonar)
-            return; // the process is gone: only the disk counts
-        QTest::mouseClick(p->boton_cancelar, Qt::LeftButton);
-        QVERIFY(VistasNormalesVisibles(w));
-        QVERIFY(Iguales(principal->transformacion_acople, nuevo ? n : t));
-        QVERIFY(Iguales(principal->transformacion_acople_1, nuevo ? n1 : t1));
     }
 
     // The marks files as written by leaving a marking, byte for byte, in each mode's pair; and

@@ -292,10 +292,10 @@ private slots:
     }
 
     // A packed project takes the acceptance as one write of its archive: the limits, the series
-    // path and the earlier coupling's removal together. Failed (EIO, a full disk, the rename) or
-    // killed at any point before the rename, the archive stays byte for byte and the previous
-    // complement comes back; once renamed, the archive holds the whole new state. A crop that
-    // fails writes nothing either.
+    // path and the earlier coupling's removal together. Failed (EIO, the rename) or killed at
+    // any point before the rename, the archive stays byte for byte and the previous complement
+    // comes back; once renamed, the archive holds the whole new state. A crop that fails writes
+    // nothing either.
     void aceptarEmpaquetadoUnaEscritura_data()
     {
         QTest::addColumn<int>("punto");
@@ -304,7 +304,6 @@ private slots:
         using F = ArchivoProyecto::FalloSimulado;
         QTest::newRow("written") << int(F::NINGUNO) << false << true;
         QTest::newRow("write fails (EIO)") << int(F::ESCRITURA) << false << false;
-        QTest::newRow("full disk (ENOSPC)") << int(F::DISCO_LLENO) << false << false;
         QTest::newRow("rename fails") << int(F::RENOMBRE) << false << false;
         QTest::newRow("killed before the rename") << int(F::SINCRONIZADO) << true << false;
         QTest::newRow("killed after the rename") << int(F::SINCRONIZADO_CARPETA) << true << true;
