@@ -134,13 +134,6 @@ private slots:
         QVERIFY(w->GrabarTextoProyecto("trt_1.txt", EscribirTransformacion(t1, w->rotacion_volumen)));
         const QByteArray antes = e.Leer(QStringLiteral("proyecto.dat"));
         const TransformacionAcople n = Transformacion(1.5f), n1 = Transformacion(4.0f);
-        auto registro = [&](const char* nombre) {
-            QByteArray texto;
-            bool hallado = false;
-            return ArchivoProyecto::Leer(w->carpeta_proyecto, QString::fromLatin1(nombre), &texto, &hallado) && hallado
-                       ? texto
-                       : QByteArray("(none)");
-        };
         for (const auto& c : casos) {
             e.Escribir(QStringLiteral("proyecto.dat"), antes);
             principal->transformacion_acople = n;
@@ -157,8 +150,8 @@ private slots:
             const QByteArray dat = e.Leer(QStringLiteral("proyecto.dat"));
             QVERIFY2(ArchivoProyecto::Revisar(dat).cierre == ArchivoProyecto::Revision::CIERRE_VALIDO, c.caso);
             if (c.nuevo) {
-                QVERIFY2(registro("trt.txt") == EscribirTransformacion(n, w->rotacion_volumen), c.caso);
-                QVERIFY2(registro("trt_1.txt") == EscribirTransformacion(n1, w->rotacion_volumen), c.caso);
+                QVERIFY2(e.Registro("trt.txt") == EscribirTransformacion(n, w->rotacion_volumen), c.caso);
+                QVERIFY2(e.Registro("trt_1.txt") == EscribirTransformacion(n1, w->rotacion_volumen), c.caso);
             } else {
                 QVERIFY2(dat == antes, c.caso);
             }

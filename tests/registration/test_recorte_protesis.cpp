@@ -339,23 +339,15 @@ private slots:
 
         const QByteArray dat = e.Leer(QStringLiteral("proyecto.dat"));
         QCOMPARE(ArchivoProyecto::Revisar(dat).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
-        auto registro = [&](const char* nombre) {
-            QByteArray t;
-            bool hallado = false;
-            return ArchivoProyecto::Leer(QFile::encodeName(carpeta), QString::fromLatin1(nombre), &t, &hallado)
-                           && hallado
-                       ? t
-                       : QByteArray("(none)");
-        };
         if (nuevo) {
             QVERIFY(dat != antes);
-            QCOMPARE(registro("limites_protesis.txt"),
+            QCOMPARE(e.Registro("limites_protesis.txt"),
                      QByteArray("0.600000 -0.400000 0.300000 -0.300000 0.500000 -0.500000 1.000000 -1.000000 "
                                 "0.500000 -0.500000 0.750000 -0.750000 0 0 0 \n0.100000 "));
-            QCOMPARE(registro("ruta_protesis.txt"), QStringLiteral("/series/prótesis nueva").toUtf8());
+            QCOMPARE(e.Registro("ruta_protesis.txt"), QStringLiteral("/series/prótesis nueva").toUtf8());
             for (const char* nombre : {"trt.txt", "trt_1.txt", "marcas_tm.txt", "marcas_tp.txt", "marcas_acople_tm.txt"})
-                QVERIFY2(registro(nombre) == "(none)", nombre);
-            QCOMPARE(registro("marcas_acople_tp.txt"), QByteArray("3\nmarcas_acople_tp.txt"));
+                QVERIFY2(e.Registro(nombre) == "(none)", nombre);
+            QCOMPARE(e.Registro("marcas_acople_tp.txt"), QByteArray("3\nmarcas_acople_tp.txt"));
             if (!abandonar) {
                 QVERIFY(aceptado);
                 QCOMPARE(modo.mostrados, 1);
