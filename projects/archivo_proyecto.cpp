@@ -140,9 +140,9 @@ struct Ubicacion
     long long tamano = 0;            // bytes in the archive
     long long primer_cero = -1;      // the first start mark
 
-    // An archive without leading bytes gets the mark of an archive that ends with its closing
-    // record; other leading bytes stay as they are.
-    bool SinPrevio() const { return tamano == 0 || primer_cero == 0; }
+    // Where the records begin: bytes before the first start mark belong to no record. A
+    // rewrite puts the mark of an archive that ends with its closing record in their place.
+    long long InicioRegistros() const { return primer_cero >= 0 ? primer_cero : tamano; }
 
     // Where the records end: a cut head holds no content and is left out of a rewrite.
     long long FinRegistros() const { return cabecera_cortada >= 0 ? cabecera_cortada : tamano; }
@@ -849,13 +849,12 @@ ArchivoProyecto::Resultado ArchivoProyecto::Archivar(const QByteArray& carpeta, 
     bool ok = true;
     if (u.encontrado) {
         // Head of the record as it is, the new content, then everything from the next start mark.
-        ok = (!u.SinPrevio() || w.Escribir(kMarcaCierre)) && CopiarTramo(dat, w, u, 0, u.inicio_contenido, error_lectura);
+        ok = w.Escribir(kMarcaCierre) && CopiarTramo(dat, w, u, u.InicioRegistros(), u.inicio_contenido, error_lectura);
     } else {
         // Every record, then a new one.
-        if (u.SinPrevio())
-            ok = w.Escribir(kMarcaCierre);
+        ok = w.Escribir(kMarcaCierre);
         if (ok && dat)
-            ok = CopiarTramo(dat, w, u, 0, u.FinRegistros(), error_lectura);
+            ok = CopiarTramo(dat, w, u, u.InicioRegistros(), u.FinRegistros(), error_lectura);
         ok = ok && w.Escribir("\0", 1) && w.Escribir(n) && w.Escribir("\0", 1);
     }
     ResultadoSuelto rs = SUELTO_OK;
@@ -942,8 +941,8 @@ ArchivoProyecto::Resultado ArchivoProyecto::Eliminar(const QByteArray& carpeta, 
     }
     Escritor w(tmp.f, op);
     bool error_lectura = false;
-    const bool ok = (!u.SinPrevio() || w.Escribir(kMarcaCierre))
-                    && CopiarTramo(dat, w, u, 0, u.inicio_registro, error_lectura)
+    const bool ok = w.Escribir(kMarcaCierre)
+                    && CopiarTramo(dat, w, u, u.InicioRegistros(), u.inicio_registro, error_lectura)
                     && CopiarTramo(dat, w, u, u.fin_contenido, u.FinRegistros(), error_lectura)
                     && w.EscribirCierre();
     std::fclose(dat);

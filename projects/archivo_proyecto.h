@@ -26,9 +26,10 @@
 // "registros N\nsha256 H\n": N the records before it and H the SHA-256 (lower-case hex) of
 // every byte before its start mark. A rewrite drops every old closing record and a record head
 // cut off at the end. Readers that do not know the closing record pass over it as over any
-// record they do not look for. An archive rewritten without leading bytes gets kMarcaCierre as
-// its leading bytes, so that an archive cut before its closing record tells itself from an
-// archive written before closing records existed.
+// record they do not look for. Every rewrite begins the archive with kMarcaCierre in place of
+// whatever bytes came before its first start mark (they belong to no record), so that an archive
+// cut before its closing record tells itself from an archive written before closing records
+// existed, an older archive with leading bytes of its own included.
 class ArchivoProyecto
 {
 public:

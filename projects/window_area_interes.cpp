@@ -241,8 +241,26 @@ bool Window::armar_ImagenesOk()
         // The complement keeps the window's angles; the crop reads the file back.
         for (int k = 0; k < 3; ++k)
             l.angulos[k] = int(angulos_imagenes[k]);
+        // One write of the archive for the whole acceptance: the limits, the series path and the
+        // earlier coupling's removal are committed together at the end, or not at all.
+        ArchivoProyecto::Transaccion transaccion(carpeta_proyecto);
         QByteArray limites_antes;
         const bool habia_limites = LeerTextoProyecto("limites_protesis.txt", &limites_antes);
+        // Back to the previous complement as with Cancel, the previous box with it; nothing else
+        // of the project changes. In a packed project the archive was never written: only the
+        // loose files staged for it go.
+        auto deshacer = [&] {
+            if (proyecto_empaquetado) {
+                for (const char* nombre : {"limites_protesis.txt", "ruta_protesis.txt"})
+                    if (ExisteArchivo(carpeta_proyecto + nombre))
+                        BorrarArchivo(carpeta_proyecto + nombre);
+            } else if (habia_limites) {
+                GrabarTextoProyecto("limites_protesis.txt", limites_antes);
+            } else {
+                BorrarArchivo(carpeta_proyecto + "limites_protesis.txt");
+            }
+            armar_ImagenesCancelar();
+        };
         if (!GrabarTextoProyecto("limites_protesis.txt", EscribirLimites(l, true))) {
             MostrarMensaje(textos[53], textos[54]);
             return false;
@@ -250,19 +268,11 @@ bool Window::armar_ImagenesOk()
         panel_imagenes->hide();
         estado_aplicacion = 1;
 
-        // The crop. On failure the previous complement comes back as with Cancel, and
-        // the previous box with it; nothing else of the project changes.
+        // The crop.
         glWidgetPrincipal->ver_protesis = false;
         glWidgetPrincipal->update();
         if (!RecortarVolumenProtesis()) {
-            if (habia_limites) {
-                GrabarTextoProyecto("limites_protesis.txt", limites_antes);
-            } else if (proyecto_empaquetado) {
-                EliminarDeProyecto(QStringLiteral("limites_protesis.txt"));
-            } else {
-                BorrarArchivo(carpeta_proyecto + "limites_protesis.txt");
-            }
-            armar_ImagenesCancelar();
+            deshacer();
             return false;
         }
 
@@ -285,7 +295,8 @@ bool Window::armar_ImagenesOk()
         }
 
         // Every earlier coupling result goes, all together.
-        ArchivoProyecto::Transaccion transaccion(carpeta_proyecto);
+        const TransformacionAcople acople = glWidgetPrincipal->transformacion_acople;
+        const TransformacionAcople acople_1 = glWidgetPrincipal->transformacion_acople_1;
         BorrarTransformaciones();
         AnularTransformaciones();
         for (const char* nombre : {"marcas_tm.txt", "marcas_tp.txt", "marcas_acople_tm.txt"}) {
@@ -297,8 +308,14 @@ bool Window::armar_ImagenesOk()
             if (ExisteArchivo(ruta))
                 BorrarArchivo(ruta);
         }
-        if (!ConfirmarEnProyecto(&transaccion))
+        if (!ConfirmarEnProyecto(&transaccion)) {
+            // Nothing of the acceptance is in the archive: the project stays as it was.
             MostrarMensaje(textos[53], TextoArchivosNoGrabados(textos[44], {QStringLiteral("proyecto.dat")}));
+            glWidgetPrincipal->transformacion_acople = acople;
+            glWidgetPrincipal->transformacion_acople_1 = acople_1;
+            deshacer();
+            return false;
+        }
         marcas_paciente = MarcasAcople();
         marcas_elemento = MarcasAcople();
         marcando_paciente = false;

@@ -96,11 +96,13 @@ bool Window::GrabarTransformaciones()
 {
     if (!glWidgetPrincipal)
         return false;
-    if (!GrabarTextoProyecto("trt.txt", EscribirTransformacion(glWidgetPrincipal->transformacion_acople,
-                                                                rotacion_volumen)))
-        return false;
-    return GrabarTextoProyecto("trt_1.txt", EscribirTransformacion(glWidgetPrincipal->transformacion_acople_1,
-                                                                    rotacion_volumen));
+    // Both go together, or neither: one coupling is never paired with another's.
+    ArchivoProyecto::Transaccion transaccion(carpeta_proyecto);
+    return GrabarTextoProyecto("trt.txt", EscribirTransformacion(glWidgetPrincipal->transformacion_acople,
+                                                                 rotacion_volumen))
+           && GrabarTextoProyecto("trt_1.txt", EscribirTransformacion(glWidgetPrincipal->transformacion_acople_1,
+                                                                       rotacion_volumen))
+           && ConfirmarEnProyecto(&transaccion);
 }
 
 void Window::LeerTransformaciones()

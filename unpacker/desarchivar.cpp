@@ -4,13 +4,15 @@
 //   count N (3 characters), then per entry: width W (2), size (W), name length L (3),
 //   name (L bytes); then the N contents, each of its size, in header order.
 // A numeric field is read over exactly its width: leading blanks, an optional sign, digits up
-// to the first other character; no digits counts as 0. A name ends at its first zero byte.
+// to the first other character; no digits counts as 0, but a count without digits marks a file
+// that is no archive. A name ends at its first zero byte.
 //
 // Usage: desarchivar archive-path. Prints nothing; the exit status is the only report:
 //   0  every entry was written (or the count is 0 or less)
 //   1  no argument
 //   2  the archive cannot be opened for reading
-//   3  an entry was refused or not written, or the archive is truncated or malformed
+//   3  an entry was refused or not written, or the archive is truncated or malformed (a
+//      count field without digits included: nothing is written)
 // Entry names are relative paths under the working directory: absolute names and names with
 // a ".." component are refused, and so is the archive itself as an output; so is a name whose
 // folders pass through a symbolic link (a link named as the entry itself is replaced by the
@@ -78,8 +80,9 @@ bool EsBlanco(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The value of a numeric field, saturated at +/- kTamanoMaximo.
-long long ValorCampo(const std::string& campo)
+// The value of a numeric field, saturated at +/- kTamanoMaximo; `con_cifras` tells whether
+// the field holds any digit where its value is read.
+long long ValorCampo(const std::string& campo, bool* con_cifras = nullptr)
 {
     std::size_t i = 0;
     while (i < campo.size() && EsBlanco(campo[i]))
@@ -90,6 +93,8 @@ long long ValorCampo(const std::string& campo)
         ++i;
     }
     long long valor = 0;
+    if (con_cifras)
+        *con_cifras = i < campo.size() && campo[i] >= '0' && campo[i] <= '9';
     for (; i < campo.size() && campo[i] >= '0' && campo[i] <= '9'; ++i) {
         const int cifra = campo[i] - '0';
         valor = valor > (kTamanoMaximo - cifra) / 10 ? kTamanoMaximo : valor * 10 + cifra;
@@ -97,22 +102,23 @@ long long ValorCampo(const std::string& campo)
     return negativo ? -valor : valor;
 }
 
-bool LeerCampo(std::FILE* a, long long ancho, long long& valor)
+bool LeerCampo(std::FILE* a, long long ancho, long long& valor, bool* con_cifras = nullptr)
 {
     std::string campo;
     if (!LeerBytes(a, ancho, campo))
         return false;
-    valor = ValorCampo(campo);
+    valor = ValorCampo(campo, con_cifras);
     return true;
 }
 
-// Reads the whole header. False when it is truncated or malformed (a negative width, size
-// or name length); a count of 0 or less gives no entries.
+// Reads the whole header. False when it is truncated or malformed (a count without digits, a
+// negative width, size or name length); a count of 0 or less gives no entries.
 bool LeerCabecera(std::FILE* a, std::vector<Entrada>& entradas)
 {
     entradas.clear();
     long long cantidad = 0;
-    if (!LeerCampo(a, kAnchoCantidad, cantidad))
+    bool con_cifras = false;
+    if (!LeerCampo(a, kAnchoCantidad, cantidad, &con_cifras) || !con_cifras)
         return false;
     for (long long k = 0; k < cantidad; ++k) {
         long long ancho = 0, tamano = 0, largo = 0;

@@ -64,7 +64,7 @@ struct Modelo
                 return k;
         return -1;
     }
-    // A rewrite: no old closing records, no cut head, the mark when there are no leading bytes,
+    // A rewrite: no old closing records, no cut head, the mark in place of any leading bytes,
     // and a new closing record over all that.
     QByteArray Reescrito() const
     {
@@ -72,6 +72,7 @@ struct Modelo
         for (int k; (k = e.Buscar("proyecto.fin")) >= 0;)
             e.registros.remove(k);
         e.cortado = false;
+        e.previo.clear();
         QByteArray b = e.Bytes();
         if (b.isEmpty() || b[0] == '\0')
             b.prepend("con cierre\n");

@@ -90,10 +90,12 @@ struct Modelo
         return -1;
     }
 
-    // A rewrite drops the old closing record and a cut head, and ends with a new closing record.
+    // A rewrite drops the old closing record, a cut head and any leading bytes (the mark takes
+    // their place), and ends with a new closing record.
     QByteArray Reescrito() const
     {
         Modelo m = *this;
+        m.previo.clear();
         for (int k; (k = m.Buscar(kCierre)) >= 0;)
             m.registros.remove(k);
         return Cerrado(m.Bytes(false), m.registros.size());
@@ -191,8 +193,8 @@ private slots:
                                          << Z("\0implantes.def\0x\n");
         QTest::newRow("replace middle in place") << false << Z("\0a\0AAA\0b\0BBB\0c\0CCC") << "b" << QByteArray("xy")
                                                  << Z("\0a\0AAA\0b\0xy\0c\0CCC");
-        QTest::newRow("replace first, leading bytes kept") << false << Z("lead\0a\0AAA\0b\0B") << "a" << QByteArray("longer text\n")
-                                                           << Z("lead\0a\0longer text\n\0b\0B");
+        QTest::newRow("replace first, leading bytes give way to the mark")
+            << false << Z("lead\0a\0AAA\0b\0B") << "a" << QByteArray("longer text\n") << Z("\0a\0longer text\n\0b\0B");
         QTest::newRow("replace last") << false << Z("\0a\0AAA\0b\0BBB") << "b" << QByteArray("")
                                       << Z("\0a\0AAA\0b\0");
         QTest::newRow("append after last") << false << Z("\0a\0AAA\0b\0BBB") << "c" << QByteArray("C\n")
@@ -206,8 +208,8 @@ private slots:
                                                   << Z("\0BH.txt\0old\0bh.txt\0new");
         QTest::newRow("first of duplicate names") << false << Z("\0a\0" "1\0a\0" "2") << "a" << QByteArray("X")
                                                   << Z("\0a\0X\0a\0" "2");
-        QTest::newRow("no start mark: all leading bytes") << false << QByteArray("junk") << "a" << QByteArray("X")
-                                                          << Z("junk\0a\0X");
+        QTest::newRow("no start mark: all leading bytes, dropped") << false << QByteArray("junk") << "a"
+                                                                   << QByteArray("X") << Z("\0a\0X");
         QTest::newRow("CR LF becomes LF") << false << QByteArray() << "t.txt" << QByteArray("a\r\nb\r\n\r\n")
                                           << Z("\0t.txt\0a\nb\n\n");
         QTest::newRow("lone CR kept") << false << QByteArray() << "t.txt" << QByteArray("a\rb\r\r\nc\r")
@@ -358,7 +360,7 @@ private slots:
 
         QTest::newRow("middle") << Z("\0a\0A\0b\0B\0c\0C") << "b" << Z("\0a\0A\0c\0C");
         QTest::newRow("last: file ends where it began") << Z("\0a\0A\0b\0B") << "b" << Z("\0a\0A");
-        QTest::newRow("first, leading bytes kept") << Z("lead\0a\0A\0b\0B") << "a" << Z("lead\0b\0B");
+        QTest::newRow("first, leading bytes give way to the mark") << Z("lead\0a\0A\0b\0B") << "a" << Z("\0b\0B");
         QTest::newRow("only record") << Z("\0a\0A") << "a" << QByteArray();
         QTest::newRow("first of duplicates") << Z("\0a\0" "1\0a\0" "2") << "a" << Z("\0a\0" "2");
         QTest::newRow("empty content") << Z("\0a\0\0b\0B") << "a" << Z("\0b\0B");
@@ -480,6 +482,84 @@ private slots:
         QCOMPARE(hallado, registros.contains("BH.txt") || r.tras_ceros.contains("BH.txt"));
         if (cierre == ArchivoProyecto::Revision::CIERRE_VALIDO)
             QCOMPARE(leido, QByteArray("1\n"));
+    }
+
+    // The first rewrite of an archive written before closing records existed gives it today's
+    // form, whatever bytes stood before its first record (they belong to none): the mark, the
+    // records, the closing record. Cut just before any record's start it then reads as cut, never
+    // as a sound older archive missing its later records. A store, a removal or a transaction;
+    // failed or killed before the rename, the older archive stays byte for byte.
+    void primeraReescrituraMarcada_data()
+    {
+        QTest::addColumn<QByteArray>("antes");
+        QTest::addColumn<int>("operacion"); // 0 store, 1 removal, 2 both in a transaction
+        QTest::addColumn<Fallo::Punto>("punto");
+        QTest::addColumn<bool>("abandonar");
+        const struct { const char* n; QByteArray b; } antiguos[] = {
+            {"no leading bytes", Z("\0a\0A\0b\0B\0c\0C")},
+            {"leading bytes", Z("previo\r\n\0a\0A\0b\0B\0c\0C")},
+            {"leading bytes begin like the mark", Z("con cierre\0a\0A\0b\0B\0c\0C")},
+            {"leading bytes and a cut head", Z("x\0a\0A\0b\0B\0c\0C\0cor")},
+            {"no start mark", QByteArray("texto sin registros")}};
+        const char* const operaciones[] = {"store", "removal", "transaction"};
+        for (const auto& a : antiguos)
+            for (int o = 0; o < 3; ++o)
+                if (o != 1 || a.b.contains('\0')) // a removal of an absent record rewrites nothing
+                    QTest::addRow("%s, %s", a.n, operaciones[o]) << a.b << o << Fallo::NINGUNO << false;
+        const QByteArray previo = antiguos[1].b;
+        const struct { Fallo::Punto p; bool abandonar; const char* n; } fallos[] = {
+            {Fallo::ESCRITURA, false, "write fails"},
+            {Fallo::SINCRONIZADO, true, "killed before the rename"},
+            {Fallo::RENOMBRE, false, "rename fails"},
+            {Fallo::RENOMBRE, true, "killed at the rename"}};
+        for (const auto& f : fallos)
+            for (int o = 0; o < 3; ++o)
+                QTest::addRow("leading bytes, %s, %s", operaciones[o], f.n) << previo << o << f.p << f.abandonar;
+    }
+    void primeraReescrituraMarcada()
+    {
+        QFETCH(QByteArray, antes);
+        QFETCH(int, operacion);
+        QFETCH(Fallo::Punto, punto);
+        QFETCH(bool, abandonar);
+        Escribir(QStringLiteral("proyecto.dat"), antes);
+        Escribir(QStringLiteral("d"), "D\n");
+        Fallo f;
+        f.punto = punto;
+        f.abandonar = abandonar;
+        f.tras_bytes = 20;
+        const Modelo modelo = Modelo::Analizar(antes);
+        QByteArray esperado;
+        bool hecho = false;
+        if (operacion == 0) {
+            hecho = ArchivoProyecto::Archivar(carpeta, QStringLiteral("d"), &f);
+            esperado = modelo.Archivado("d", "D\n");
+        } else if (operacion == 1) {
+            hecho = ArchivoProyecto::Eliminar(carpeta, QStringLiteral("a"), &f);
+            esperado = modelo.Eliminado("a");
+        } else {
+            ArchivoProyecto::Transaccion t(carpeta);
+            QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("d")));
+            QVERIFY(ArchivoProyecto::Eliminar(carpeta, QStringLiteral("a")) || modelo.Buscar("a") < 0);
+            hecho = t.Confirmar(&f);
+            esperado = Modelo::Analizar(modelo.Archivado("d", "D\n")).Eliminado("a");
+        }
+        const QByteArray dat = Leer(QStringLiteral("proyecto.dat"));
+        if (punto != Fallo::NINGUNO) {
+            QVERIFY(!hecho);
+            QCOMPARE(dat, antes);
+            return;
+        }
+        QVERIFY(hecho);
+        QCOMPARE(dat, esperado);
+        QVERIFY(dat.startsWith(Z("con cierre\n\0")));
+        const ArchivoProyecto::Revision r = ArchivoProyecto::Revisar(dat);
+        QVERIFY(r.marcado);
+        QCOMPARE(int(r.cierre), int(ArchivoProyecto::Revision::CIERRE_VALIDO));
+        // Cut at any 0x00 (a record's start mark or its name end) it reads as cut.
+        for (int i = dat.indexOf('\0'); i >= 0; i = dat.indexOf('\0', i + 1))
+            QVERIFY2(ArchivoProyecto::Revisar(dat.left(i)).cierre == ArchivoProyecto::Revision::CIERRE_CORTADO,
+                     qPrintable(QString("cut at byte %1").arg(i)));
     }
 
     // What the opening finds: an archive whose closing record holds is sound, and so is a whole

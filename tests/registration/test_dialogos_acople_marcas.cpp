@@ -1,8 +1,9 @@
 // The coupling marks on a loaded loose project: the counts, a marking cancel that restores marks
-// and transforms, and the marks files.
+// and transforms, and the marks files; in a packed project, the transforms kept as one write.
 #include <QtTest>
 
 #include "dialogos_acople_prueba.h"
+#include "projects/archivo_proyecto.h"
 
 class TestDialogosAcople : public QObject
 {
@@ -98,6 +99,70 @@ private slots:
         QCOMPARE(w->usos_It, 0);
         QCOMPARE(w->usos_Im, 0);
         QVERIFY(!w->It && !w->Im);
+    }
+
+    // Marking keeps the coupling's two transforms in a packed project's archive as one write:
+    // failed (EIO) or killed before the rename the archive keeps the pair it had, byte for byte,
+    // and a Cancel reads that pair back whole; once renamed it holds the new pair, both. One
+    // workspace for every case: each starts from the same archive.
+    void marcarGuardaAcopleUnaEscritura()
+    {
+        using F = ArchivoProyecto::FalloSimulado;
+        const struct
+        {
+            const char* caso;
+            F::Punto punto;
+            bool abandonar;
+            bool nuevo; // the archive holds the new pair after it
+        } casos[] = {{"written", F::NINGUNO, false, true},
+                     {"write fails (EIO)", F::ESCRITURA, false, false},
+                     {"killed before the rename", F::SINCRONIZADO, true, false},
+                     {"killed after the rename", F::SINCRONIZADO_CARPETA, true, true}};
+        Escena e;
+        QVERIFY(e.cargado && e.mostrado);
+        Window* w = e.w;
+        GLWidget* principal = w->glWidgetPrincipal;
+        w->proyecto_empaquetado = true;
+        ElegirModo(w, 1);
+        QVERIFY(Marcando(w));
+        Panel_izq_ac* p = w->panel_izq_ac;
+        QTest::mouseClick(p->boton_cancelar, Qt::LeftButton);
+        QVERIFY(VistasNormalesVisibles(w));
+        // The pair in the archive, and another in the views.
+        const TransformacionAcople t = Transformacion(0.5f), t1 = Transformacion(3.0f);
+        QVERIFY(w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(t, w->rotacion_volumen)));
+        QVERIFY(w->GrabarTextoProyecto("trt_1.txt", EscribirTransformacion(t1, w->rotacion_volumen)));
+        const QByteArray antes = e.Leer(QStringLiteral("proyecto.dat"));
+        const TransformacionAcople n = Transformacion(1.5f), n1 = Transformacion(4.0f);
+        for (const auto& c : casos) {
+            e.Escribir(QStringLiteral("proyecto.dat"), antes);
+            principal->transformacion_acople = n;
+            principal->transformacion_acople_1 = n1;
+            F f;
+            f.punto = c.punto;
+            f.abandonar = c.abandonar;
+            f.tras_bytes = antes.size() / 2;
+            w->fallo_archivo_proyecto = &f;
+            QTest::mouseClick(w->boton_paso3_2, Qt::LeftButton);
+            w->fallo_archivo_proyecto = nullptr;
+            QVERIFY2(Marcando(w), c.caso);
+
+            const QByteArray dat = e.Leer(QStringLiteral("proyecto.dat"));
+            QVERIFY2(ArchivoProyecto::Revisar(dat).cierre == ArchivoProyecto::Revision::CIERRE_VALIDO, c.caso);
+            if (c.nuevo) {
+                QVERIFY2(e.Registro("trt.txt") == EscribirTransformacion(n, w->rotacion_volumen), c.caso);
+                QVERIFY2(e.Registro("trt_1.txt") == EscribirTransformacion(n1, w->rotacion_volumen), c.caso);
+            } else {
+                QVERIFY2(dat == antes, c.caso);
+            }
+            QTest::mouseClick(p->boton_cancelar, Qt::LeftButton);
+            QVERIFY2(VistasNormalesVisibles(w), c.caso);
+            // Killed, the process is gone: only the disk counts.
+            if (!c.abandonar) {
+                QVERIFY2(Iguales(principal->transformacion_acople, c.nuevo ? n : t), c.caso);
+                QVERIFY2(Iguales(principal->transformacion_acople_1, c.nuevo ? n1 : t1), c.caso);
+            }
+        }
     }
 
     // The marks files as written by leaving a marking, byte for byte, in each mode's pair; and

@@ -1,7 +1,7 @@
 // The marking volumes loaded by use count, and the framing window's acceptance of a complement
 // scan: the crop written in place of the scan with its limits and series path, the earlier
-// coupling dropped; and, when the crop cannot be written, the previous complement back with
-// every other project file as it was.
+// coupling dropped, in a packed project as one write of the archive; and, when the crop or the
+// archive cannot be written, the previous complement back with every other project file as it was.
 #include <QDir>
 #include <QPushButton>
 #include <QFile>
@@ -13,6 +13,7 @@
 #include "entorno_prueba.h"
 #include "compartida_prueba.h"
 #include "espacio_proyecto.h"
+#include "projects/archivo_proyecto.h"
 #include "projects/formatos_marcas.h"
 #include "projects/formatos_planificacion.h"
 #include "shell/window.h"
@@ -288,6 +289,89 @@ private slots:
         QVERIFY(!w->panel_imagenes->isVisible());
         QVERIFY(w->glWidgetPrincipal->ver_protesis);
         QCOMPARE(w->uh_minimo, qint16(-900));
+    }
+
+    // A packed project takes the acceptance as one write of its archive: the limits, the series
+    // path and the earlier coupling's removal together. Failed (EIO, the rename) or killed at
+    // any point before the rename, the archive stays byte for byte and the previous complement
+    // comes back; once renamed, the archive holds the whole new state. A crop that fails writes
+    // nothing either.
+    void aceptarEmpaquetadoUnaEscritura_data()
+    {
+        QTest::addColumn<int>("punto");
+        QTest::addColumn<bool>("abandonar");
+        QTest::addColumn<bool>("nuevo");   // the archive holds the new state after it
+        using F = ArchivoProyecto::FalloSimulado;
+        QTest::newRow("written") << int(F::NINGUNO) << false << true;
+        QTest::newRow("write fails (EIO)") << int(F::ESCRITURA) << false << false;
+        QTest::newRow("rename fails") << int(F::RENOMBRE) << false << false;
+        QTest::newRow("killed before the rename") << int(F::SINCRONIZADO) << true << false;
+        QTest::newRow("killed after the rename") << int(F::SINCRONIZADO_CARPETA) << true << true;
+        QTest::newRow("crop fails") << -1 << false << false;
+    }
+    void aceptarEmpaquetadoUnaEscritura()
+    {
+        QFETCH(int, punto);
+        QFETCH(bool, abandonar);
+        QFETCH(bool, nuevo);
+        Escena e;
+        QVERIFY(e.Preparar(true));
+        Window* w = e.w;
+        const QString carpeta = e.proyecto.carpeta;
+        const QByteArray antes = e.Leer(QStringLiteral("proyecto.dat"));
+        const QByteArray copia_sf = e.Leer(QStringLiteral("protesis.sf.copia"));
+        QVERIFY(!antes.isEmpty() && !copia_sf.isEmpty());
+        if (punto < 0)
+            QVERIFY(QDir().mkdir(carpeta + "protesis.sf.tmp"));
+        ArchivoProyecto::FalloSimulado f;
+        f.punto = ArchivoProyecto::FalloSimulado::Punto(qMax(punto, 0));
+        f.abandonar = abandonar;
+        f.tras_bytes = antes.size() / 2;
+        w->fallo_archivo_proyecto = &f;
+        RespondedorMensajes mensajes;
+        mensajes.responder(1);
+        RespondedorModoAcople modo;
+        modo.responder(0);
+        const bool aceptado = w->armar_ImagenesOk();
+        w->fallo_archivo_proyecto = nullptr;
+        if (punto < 0)
+            QVERIFY(QDir().rmdir(carpeta + "protesis.sf.tmp"));
+
+        const QByteArray dat = e.Leer(QStringLiteral("proyecto.dat"));
+        QCOMPARE(ArchivoProyecto::Revisar(dat).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
+        if (nuevo) {
+            QVERIFY(dat != antes);
+            QCOMPARE(e.Registro("limites_protesis.txt"),
+                     QByteArray("0.600000 -0.400000 0.300000 -0.300000 0.500000 -0.500000 1.000000 -1.000000 "
+                                "0.500000 -0.500000 0.750000 -0.750000 0 0 0 \n0.100000 "));
+            QCOMPARE(e.Registro("ruta_protesis.txt"), QStringLiteral("/series/prótesis nueva").toUtf8());
+            for (const char* nombre : {"trt.txt", "trt_1.txt", "marcas_tm.txt", "marcas_tp.txt", "marcas_acople_tm.txt"})
+                QVERIFY2(e.Registro(nombre) == "(none)", nombre);
+            QCOMPARE(e.Registro("marcas_acople_tp.txt"), QByteArray("3\nmarcas_acople_tp.txt"));
+            if (!abandonar) {
+                QVERIFY(aceptado);
+                QCOMPARE(modo.mostrados, 1);
+            }
+            return;
+        }
+        // Nothing of the acceptance reached the archive.
+        QCOMPARE(dat, antes);
+        if (abandonar)
+            return; // the process is gone: only the disk counts
+        QVERIFY(!aceptado);
+        QCOMPARE(modo.mostrados, 0);
+        QCOMPARE(mensajes.mostrados, 1);
+        QCOMPARE(mensajes.titulos.value(0), Mostrado(w->textos[punto < 0 ? 60 : 53]));
+        // The previous complement back; the project as it was, nothing left beside the archive.
+        QCOMPARE(e.Leer(QStringLiteral("protesis.sf")), copia_sf);
+        for (const char* nombre : {"limites_protesis.txt", "ruta_protesis.txt", "trt.txt", "proyecto.tmp"})
+            QVERIFY2(!QFile::exists(carpeta + QLatin1String(nombre)), nombre);
+        QCOMPARE(w->glWidgetPrincipal->transformacion_acople.angulos[2], 5.0f);
+        QCOMPARE(w->marcas_paciente.ctd_marcas, 4);
+        QCOMPARE(w->ctd_marcas_guia, 3);
+        QVERIFY(w->pasos[7]);
+        QVERIFY(!w->proyecto_modificado);
+        QVERIFY(w->es_protesis && w->glWidgetPrincipal->ver_protesis);
     }
 
     void marcoRechazado_data()

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include "entorno_prueba.h"
+#include "projects/archivo_proyecto.h"
 #include "proyecto_vistas.h"
 #include "shell/mainwindow.h"
 #include "shell/window.h"
@@ -31,6 +32,16 @@ struct EspacioProyecto
         QFile f(proyecto.carpeta + nombre);
         if (f.open(QIODevice::WriteOnly))
             f.write(texto);
+    }
+    // The content of record `nombre` as the archive on disk holds it; "(none)" without it.
+    QByteArray Registro(const char* nombre) const
+    {
+        QByteArray texto;
+        bool hallado = false;
+        return ArchivoProyecto::Leer(QFile::encodeName(proyecto.carpeta), QString::fromLatin1(nombre), &texto, &hallado)
+                       && hallado
+                   ? texto
+                   : QByteArray("(none)");
     }
 
     // Closes the project as the close action does once the user has chosen to save, and opens

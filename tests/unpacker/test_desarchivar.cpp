@@ -240,6 +240,11 @@ private slots:
         // Malformed or truncated archives.
         QTest::newRow("empty archive") << QByteArray() << ninguna << 3 << nada;
         QTest::newRow("count cut") << QByteArray("00") << ninguna << 3 << nada;
+        // A count without digits: a file that is no archive, refused whole.
+        QTest::newRow("no archive: text") << QByteArray("Hola, mundo\n") << ninguna << 3 << nada;
+        QTest::newRow("no archive: count of blanks") << QByteArray("   013005a.txtabc") << ninguna << 3 << nada;
+        QTest::newRow("no archive: count of a sign") << QByteArray(" + 013005a.txtabc") << ninguna << 3 << nada;
+        QTest::newRow("no archive: digit after a letter") << QByteArray("x01013005a.txtabc") << ninguna << 3 << nada;
         QTest::newRow("entry heads missing") << QByteArray("002013005a.txt") << ninguna << 3 << nada;
         QTest::newRow("name cut") << QByteArray("001013005a.t") << ninguna << 3 << nada;
         QTest::newRow("size field cut") << QByteArray("00120") << ninguna << 3 << nada;
