@@ -67,9 +67,18 @@ EstadoBarraPasos LeerBarra(const Window& w)
     return e;
 }
 
-// Brings the widgets to `e`.
-void AplicarBarra(Window* w, const EstadoBarraPasos& e)
+// The guide's part of `e` as the plan stands: no toolbar state offers more than it.
+void AplicarGuia(const Window& w, const bool pasos[CTD_PASOS], EstadoBarraPasos* e)
 {
+    PasosGuia(e, pasos, w.guia_creada, w.GuiaDesactualizada(), w.ReportesAlDia());
+}
+
+// Brings the widgets to `e`, with the guide's part as the plan stands.
+void AplicarBarra(Window* w, EstadoBarraPasos e)
+{
+    AplicarGuia(*w, w->pasos, &e);
+    w->guia_desactualizada_mostrada = w->GuiaDesactualizada();
+    w->reportes_al_dia_mostrados = w->ReportesAlDia();
     for (int i = 0; i < 6; ++i) {
         Mostrar(w->brillo_pasos[i], e.brillo[i]);
         Mostrar(w->avance_pasos[i], e.avance[i]);
@@ -118,7 +127,6 @@ void Window::ActualizarPasos(bool grabar)
 {
     EstadoBarraPasos e = LeerBarra(*this);
     CorregirPasos(pasos, modo_acople, &e);
-    PasosGuia(&e, pasos, guia_creada, guia_desactualizada);
     AplicarBarra(this, e);
     // Without a project folder there is nowhere to keep the flags.
     if (grabar && !carpeta_proyecto.isEmpty())
@@ -131,7 +139,7 @@ bool Window::ReportesDisponibles() const
     bool p[CTD_PASOS];
     std::copy(pasos, pasos + CTD_PASOS, p);
     CorregirPasos(p, modo_acople, &e);
-    PasosGuia(&e, p, guia_creada, guia_desactualizada);
+    AplicarGuia(*this, p, &e);
     return HayProyectoAbierto() && e.iconos_reportes;
 }
 

@@ -243,7 +243,7 @@ private slots:
         cambio(w);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(w->guia_desactualizada, desactualiza);
+        QCOMPARE(w->GuiaDesactualizada(), desactualiza);
         QCOMPARE(PasoGuiaMarcado(w), !desactualiza);
         // Modified: Save is on and closing asks.
         QCOMPARE(w->proyecto_modificado, modifica);
@@ -288,7 +288,7 @@ private slots:
             calibracion.responder(1);
         QVERIFY(e.Reabrir());
         QVERIFY(w->guia_creada);
-        QCOMPARE(w->guia_desactualizada, desactualiza);
+        QCOMPARE(w->GuiaDesactualizada(), desactualiza);
         QCOMPARE(w->GuiaVigente(), !desactualiza);
         if (desactualiza) {
             w->ActualizarPasos(false);
@@ -298,7 +298,7 @@ private slots:
             QCOMPARE(Sha1(e.Leer(QStringLiteral("guia_quirurgica.stl"))), Sha1(stl));
             // Built again, it is current and exported.
             ColocarCubo(w);
-            QVERIFY(!w->guia_desactualizada);
+            QVERIFY(!w->GuiaDesactualizada());
             w->ActualizarPasos(false);
             QVERIFY(PasoGuiaMarcado(w) || !w->pasos[9]);
             QVERIFY(w->GrabarProyecto());

@@ -183,7 +183,7 @@ private slots:
         p->boton_guardar->click();
         QCOMPARE(umbral, gris);
         QCOMPARE(campo->text(), mostrado);
-        QVERIFY(!w->guia_desactualizada);
+        QVERIFY(!w->GuiaDesactualizada());
 
         // Another value, then the one shown at first: the same grey again.
         Escribir(campo, QStringLiteral("600"));
