@@ -72,22 +72,31 @@ void Window::GuiaAlDia()
     huella_guia = HuellaPlanGuiaActual();
 }
 
-bool Window::ComprobarVigenciaGuia()
+void Window::MostrarVigenciaGuia()
 {
     const bool desactualizada = GuiaDesactualizada();
     const bool cambio = desactualizada != guia_desactualizada_mostrada;
-    if (cambio)
+    guia_desactualizada_mostrada = desactualizada;
+    reportes_al_dia_mostrados = ReportesAlDia();
+    if (cambio) {
         EscribirLog(desactualizada ? "La guia quirurgica ya no corresponde a la planificacion: debe crearse de nuevo"
                                    : "La planificacion vuelve a ser aquella con la que se creo la guia quirurgica");
-    // The flags file is written with the project.
-    if (cambio || ReportesAlDia() != reportes_al_dia_mostrados)
-        ActualizarPasos(false);
-    if (cambio)
         for (GLWidget* v : {glWidgetPrincipal, glWidgetSeccion})
             if (v)
                 v->update();
+    }
     // Every change while it is out of date says so again: the status line is cleared by them.
     if (desactualizada)
+        MostrarEstado(textos[553]);
+}
+
+bool Window::ComprobarVigenciaGuia()
+{
+    const bool cambio = GuiaDesactualizada() != guia_desactualizada_mostrada;
+    // The flags file is written with the project.
+    if (cambio || ReportesAlDia() != reportes_al_dia_mostrados)
+        ActualizarPasos(false);
+    else if (guia_desactualizada_mostrada)
         MostrarEstado(textos[553]);
     return cambio;
 }

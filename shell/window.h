@@ -647,10 +647,14 @@ public:
     uint64_t huella_reportes = 0;
     // Step 6: a report was printed for the plan as it stands.
     bool ReportesAlDia() const;
-    // What the toolbar, the views and the status line last showed of the two above
-    // (ActualizarPasos): ComprobarVigenciaGuia refreshes them when the plan has changed it.
+    // What the toolbar, the views and the status line last showed of the two above: every
+    // toolbar refresh (ActualizarPasos) shows them as the plan stands, and ComprobarVigenciaGuia
+    // refreshes it when the plan has changed them since.
     bool guia_desactualizada_mostrada = false;
     bool reportes_al_dia_mostrados = false;
+    // After the toolbar is refreshed: the views, the status line and the log told whether the
+    // guide is out of date, as the toolbar shows it.
+    void MostrarVigenciaGuia();
     // Brings the toolbar, the views, the status line and the log in line with whether the guide
     // is current and the reports stand, as the plan stands now. True when the guide's currency
     // changed since they last showed it.

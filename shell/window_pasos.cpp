@@ -77,8 +77,6 @@ void AplicarGuia(const Window& w, const bool pasos[CTD_PASOS], EstadoBarraPasos*
 void AplicarBarra(Window* w, EstadoBarraPasos e)
 {
     AplicarGuia(*w, w->pasos, &e);
-    w->guia_desactualizada_mostrada = w->GuiaDesactualizada();
-    w->reportes_al_dia_mostrados = w->ReportesAlDia();
     for (int i = 0; i < 6; ++i) {
         Mostrar(w->brillo_pasos[i], e.brillo[i]);
         Mostrar(w->avance_pasos[i], e.avance[i]);
@@ -119,6 +117,7 @@ void AplicarBarra(Window* w, EstadoBarraPasos e)
     Habilitar(w->boton_accesorios, e.boton_accesorios);
     Habilitar(w->boton_limites_guia, e.boton_limites_guia);
     Habilitar(w->boton_crear_guia, e.boton_crear_guia);
+    w->MostrarVigenciaGuia();
 }
 
 } // namespace
