@@ -172,6 +172,8 @@ private slots:
         w->uh_maximo = qint16(uh_max);
         int& umbral = complemento ? w->glWidgetPrincipal->umbral : w->umbral_marcas;
         umbral = gris;
+        // A guide built on a coupled complement.
+        w->pasos[7] = true;
         w->guia_creada = true;
         w->GuiaAlDia();
 
