@@ -111,6 +111,5 @@ void GLWidget::LeerSuavizado()
         // (Window::VigenciaGuiaAlAbrir); until then the out-of-date mark of
         // "datos_guia_quirurgica.def", read before, holds.
         w->huella_guia = 0;
-        w->guia_base_perdida = w->guia_desactualizada;
     }
 }

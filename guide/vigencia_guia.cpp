@@ -84,6 +84,20 @@ uint64_t HuellaPlanGuia(const PlanGuia& p)
     return Sumar(p.maxilar_inferior == 'S', h);
 }
 
+uint64_t HuellaPlanReportes(const PlanGuia& p)
+{
+    uint64_t h = HuellaPlanGuia(p);
+    for (int i = 0; p.implantes && i < p.ctd_implantes; ++i) {
+        const RegistroImplante& r = p.implantes[i];
+        h = Sumar(r.fila_catalogo, h);
+        h = Sumar(r.pilar, h);
+        h = Sumar(r.tiene_pilar, h);
+    }
+    for (int i = 0; p.clips && i < p.ctd_clips; ++i)
+        h = Sumar(p.clips[i].fila_catalogo, h);
+    return h;
+}
+
 bool SumideroIdentidad::Escribir(const char* datos, std::size_t n)
 {
     // QCryptographicHash takes an int length: large buffers go in pieces.

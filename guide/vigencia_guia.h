@@ -48,6 +48,10 @@ struct PlanGuia {
 // opened again has the fingerprint it had.
 uint64_t HuellaPlanGuia(const PlanGuia& p);
 
+// Fingerprint of the plan the printed reports stand for: the guide's plan and what the reports
+// print of each object besides (an implant's catalogue row and abutment, a pin's row).
+uint64_t HuellaPlanReportes(const PlanGuia& p);
+
 // ---------------------------------------------------------------------------------------------
 // The guide's record in the project (kRegistroVigenciaGuia), written by every save of a project
 // that has a guide, in the same write of the archive as the plan, and read when it opens:

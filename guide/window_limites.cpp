@@ -68,7 +68,6 @@ void QuitarGuiaAnterior(Window* w)
 {
     w->ColocarSuperficieGuia(SuperficieGuia());
     w->guia_creada = false;
-    w->guia_desactualizada = false;
     w->huella_guia = 0;
     w->guia_base_perdida = false;
 }

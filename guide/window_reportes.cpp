@@ -105,7 +105,9 @@ void Window::ImprimirReporte(const PaginasReporte& paginas, QPageSize::PageSizeI
         MostrarMensaje(textos[163], ConRuta(textos[75], destino));
         return;
     }
+    // Step 6 stands for the plan printed: a change to it takes the step back.
     pasos[10] = true;
+    huella_reportes = HuellaPlanReportesActual();
     ActualizarPasos(false);
     ProyectoModificado(true);
 }
@@ -115,7 +117,7 @@ bool Window::ReporteImprimible()
     if (ReportesDisponibles())
         return true;
     // No report is printed for a guide that is not current.
-    if (guia_creada && guia_desactualizada)
+    if (GuiaDesactualizada())
         MostrarEstado(textos[553]);
     return false;
 }

@@ -42,35 +42,61 @@ PlanGuia PlanActual(const Window& w)
 
 } // namespace
 
-void Window::GuiaAlDia()
+uint64_t Window::HuellaPlanGuiaActual() const
 {
-    guia_desactualizada = false;
-    guia_base_perdida = false;
-    huella_guia = HuellaPlanGuia(PlanActual(*this));
+    return HuellaPlanGuia(PlanActual(*this));
 }
 
-bool Window::ComprobarVigenciaGuia()
+uint64_t Window::HuellaPlanReportesActual() const
+{
+    return HuellaPlanReportes(PlanActual(*this));
+}
+
+bool Window::GuiaDesactualizada() const
 {
     if (!guia_creada)
         return false;
-    const uint64_t huella = HuellaPlanGuia(PlanActual(*this));
-    // A guide put in place without its plan recorded takes the plan as it stands.
-    if (huella_guia == 0 && !guia_base_perdida)
-        huella_guia = huella;
-    const bool desactualizada = guia_base_perdida || huella != huella_guia;
-    const bool cambio = desactualizada != guia_desactualizada;
-    guia_desactualizada = desactualizada;
+    if (guia_base_perdida || !pasos[7] || acoplando)
+        return true;
+    return huella_guia != 0 && huella_guia != HuellaPlanGuiaActual();
+}
+
+bool Window::ReportesAlDia() const
+{
+    return pasos[10] && huella_reportes == HuellaPlanReportesActual();
+}
+
+void Window::GuiaAlDia()
+{
+    guia_base_perdida = false;
+    huella_guia = HuellaPlanGuiaActual();
+}
+
+void Window::MostrarVigenciaGuia()
+{
+    const bool desactualizada = GuiaDesactualizada();
+    const bool cambio = desactualizada != guia_desactualizada_mostrada;
+    guia_desactualizada_mostrada = desactualizada;
+    reportes_al_dia_mostrados = ReportesAlDia();
     if (cambio) {
         EscribirLog(desactualizada ? "La guia quirurgica ya no corresponde a la planificacion: debe crearse de nuevo"
                                    : "La planificacion vuelve a ser aquella con la que se creo la guia quirurgica");
-        // The flags file is written with the project.
-        ActualizarPasos(false);
         for (GLWidget* v : {glWidgetPrincipal, glWidgetSeccion})
             if (v)
                 v->update();
     }
     // Every change while it is out of date says so again: the status line is cleared by them.
     if (desactualizada)
+        MostrarEstado(textos[553]);
+}
+
+bool Window::ComprobarVigenciaGuia()
+{
+    const bool cambio = GuiaDesactualizada() != guia_desactualizada_mostrada;
+    // The flags file is written with the project.
+    if (cambio || ReportesAlDia() != reportes_al_dia_mostrados)
+        ActualizarPasos(false);
+    else if (guia_desactualizada_mostrada)
         MostrarEstado(textos[553]);
     return cambio;
 }
@@ -104,6 +130,9 @@ bool EntradasEnteras(const Window& w)
 
 void Window::VigenciaGuiaAlAbrir()
 {
+    // The report flag kept with the project stands for the plan it was saved with, when that
+    // plan was read whole.
+    huella_reportes = EntradasEnteras(*this) ? HuellaPlanReportesActual() : 0;
     if (!guia_creada)
         return;
     GuiaAlAbrir g;

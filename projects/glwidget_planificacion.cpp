@@ -429,7 +429,7 @@ bool GLWidget::GuardarDatosGuia()
     std::memcpy(g.plano, w->plano_rotulo, sizeof g.plano);
     std::memcpy(g.voxeles, w->voxeles_rotulo, sizeof g.voxeles);
     g.escala = w->escala_rotulo;
-    g.desactualizada = w->guia_creada && w->guia_desactualizada;
+    g.desactualizada = w->GuiaDesactualizada();
     return w->GrabarTextoProyecto("datos_guia_quirurgica.def", EscribirDatosGuia(g));
 }
 
@@ -464,5 +464,7 @@ void GLWidget::LeerDatosGuia()
     std::memcpy(w->plano_rotulo, g.plano, sizeof g.plano);
     std::memcpy(w->voxeles_rotulo, g.voxeles, sizeof g.voxeles);
     w->escala_rotulo = g.escala;
-    w->guia_desactualizada = g.desactualizada;
+    // The out-of-date mark of a project saved before the guide's record: what the guide was
+    // built from is not this plan (weighed with that record by Window::VigenciaGuiaAlAbrir).
+    w->guia_base_perdida = g.desactualizada;
 }

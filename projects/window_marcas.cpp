@@ -24,6 +24,8 @@ bool Window::GrabarBH()
 {
     ArchivoBH bh;
     std::memcpy(bh.pasos, pasos, sizeof bh.pasos);
+    // A report printed for another plan than the one saved does not stand for it.
+    bh.pasos[10] = ReportesAlDia();
     bh.modo_acople = modo_acople;
     return GrabarTextoProyecto("BH.txt", EscribirBH(bh));
 }

@@ -131,14 +131,15 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
         InvalidarPasosEn(pasos, 5, 12, -1);
     }
 
-    // Coupling mode chosen (flag 5); a printed report (flag 10) survives.
+    // Coupling mode chosen (flag 5). A printed report (flag 10) goes with the objects it was
+    // printed for (flag 8).
     if (pasos[5]) {
         MostrarPasosEn(e, 0, 2, true);
         e->boton_paso3_2 = true;
         e->icono_paso3_2 = true;
     } else {
         Brillos(e, 4, 6, false);
-        Limpiar(pasos, {6, 7, 8, 9, 11, 12});
+        Limpiar(pasos, {6, 7, 8, 9, 10, 11, 12});
         MostrarPasosEn(e, 3, 5, false);
         e->boton_paso3_2 = false;
         e->icono_paso3_2 = false;
@@ -149,7 +150,7 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
         MostrarPasosEn(e, 2, 2, true);
     } else {
         Brillos(e, 4, 6, false);
-        Limpiar(pasos, {7, 8, 9, 11, 12});
+        Limpiar(pasos, {7, 8, 9, 10, 11, 12});
         MostrarPasosEn(e, 3, 5, false);
     }
 
@@ -159,7 +160,7 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
     if (!planificar) {
         Brillos(e, 3, 6, false);
         MostrarPasosEn(e, 3, 5, false);
-        Limpiar(pasos, {8, 9, 11, 12});
+        Limpiar(pasos, {8, 9, 10, 11, 12});
     } else {
         MostrarPasosEn(e, 3, 3, true);
     }
@@ -182,7 +183,7 @@ void CorregirPasos(bool pasos[CTD_PASOS], int modo_acople, EstadoBarraPasos* e)
         e->boton_limites_guia = e->boton_crear_guia = false;
         Brillos(e, 4, 6, false);
         MostrarPasosEn(e, 4, 5, false);
-        Limpiar(pasos, {9, 11, 12});
+        Limpiar(pasos, {9, 10, 11, 12});
     }
 
     // Guide boundary or guide (flag 9).
@@ -228,9 +229,12 @@ void PasosDelProyecto(const ContenidoProyecto& c, int modo_acople, const bool gu
         pasos[i] = guardados[i];
 }
 
-void PasosGuia(EstadoBarraPasos* e, const bool pasos[CTD_PASOS], bool guia_creada, bool guia_desactualizada)
+void PasosGuia(EstadoBarraPasos* e, const bool pasos[CTD_PASOS], bool guia_creada, bool guia_desactualizada,
+               bool reportes_al_dia)
 {
     MostrarPasoEn(e, 5, pasos[8] && guia_creada && !guia_desactualizada);
+    if (!reportes_al_dia)
+        MostrarPasoEn(e, 6, false);
     if (guia_creada && guia_desactualizada) {
         MostrarPasoEn(e, 6, false);
         MostrarPasosEn(e, 5, 5, false);

@@ -90,9 +90,11 @@ void PasosDelProyecto(const ContenidoProyecto& c, int modo_acople, const bool gu
                       bool pasos[CTD_PASOS]);
 
 // The guide's part of the toolbar, after CorregirPasos: step 5 is ticked exactly when a guide
-// built on the planned objects (flag 8) is current; a guide out of date offers neither the
-// reports nor step 6 as done.
-void PasosGuia(EstadoBarraPasos* e, const bool pasos[CTD_PASOS], bool guia_creada, bool guia_desactualizada);
+// built on the planned objects (flag 8) is current; step 6 only when a report was printed for
+// the plan as it stands (`reportes_al_dia`); a guide out of date offers neither the reports nor
+// step 6 as done.
+void PasosGuia(EstadoBarraPasos* e, const bool pasos[CTD_PASOS], bool guia_creada, bool guia_desactualizada,
+               bool reportes_al_dia);
 
 // What one timeout of the workspace timer does, by timer state.
 enum class AccionReloj {

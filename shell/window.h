@@ -626,18 +626,38 @@ public:
     // A built guide whose plan has changed since (guide/window_vigencia_guia.cpp): not drawn,
     // not exported, its step not ticked and no report printed until it is built again or the
     // plan is back to the one it was built from. huella_guia is that plan (HuellaPlanGuia), 0
-    // while none is recorded. guia_base_perdida: what the guide was built from is lost or is
-    // not the plan as read (found so on opening), so no plan makes it current again.
-    // guia_desactualizada is derived from them by ComprobarVigenciaGuia.
-    bool guia_desactualizada = false;
+    // while none is recorded (a guide put in place by hand, compared with nothing).
+    // guia_base_perdida: what the guide was built from is lost or is not the plan as read (found
+    // so on opening), so no plan makes it current again.
     uint64_t huella_guia = 0;
     bool guia_base_perdida = false;
+    // The plan's fingerprints as it stands now, computed when asked.
+    uint64_t HuellaPlanGuiaActual() const;
+    uint64_t HuellaPlanReportesActual() const;
+    // Whether the guide built is out of date, from the plan as it stands: its fingerprint is not
+    // the one the guide was built from, what it was built from is lost, or the complement has no
+    // coupling in place (loaded again, or being coupled).
+    bool GuiaDesactualizada() const;
     // The guide exists and matches the plan.
-    bool GuiaVigente() const { return guia_creada && !guia_desactualizada; }
+    bool GuiaVigente() const { return guia_creada && !GuiaDesactualizada(); }
     // The guide now matches the plan as it stands (after a build).
     void GuiaAlDia();
-    // Derives whether the guide is out of date from the plan as it stands; tells the user while
-    // it is. True when this call changed it.
+    // The plan the printed reports stand for (HuellaPlanReportes): set when one is printed and,
+    // for the report flag kept in "BH.txt", when the project opens.
+    uint64_t huella_reportes = 0;
+    // Step 6: a report was printed for the plan as it stands.
+    bool ReportesAlDia() const;
+    // What the toolbar, the views and the status line last showed of the two above: every
+    // toolbar refresh (ActualizarPasos) shows them as the plan stands, and ComprobarVigenciaGuia
+    // refreshes it when the plan has changed them since.
+    bool guia_desactualizada_mostrada = false;
+    bool reportes_al_dia_mostrados = false;
+    // After the toolbar is refreshed: the views, the status line and the log told whether the
+    // guide is out of date, as the toolbar shows it.
+    void MostrarVigenciaGuia();
+    // Brings the toolbar, the views, the status line and the log in line with whether the guide
+    // is current and the reports stand, as the plan stands now. True when the guide's currency
+    // changed since they last showed it.
     bool ComprobarVigenciaGuia();
     // Once a project's records are all read: whether its guide is current for the plan it
     // opens, from the guide's record, its inputs read whole and the STL and surface found.

@@ -144,7 +144,7 @@ bool Window::GrabarProyecto()
     AvisarSinConfirmar();
     ProyectoModificado(false);
     // An out-of-date guide is not exported: the user is told it must be built again.
-    MostrarEstado(guia_creada && guia_desactualizada ? textos[552] : textos[551]);
+    MostrarEstado(GuiaDesactualizada() ? textos[552] : textos[551]);
     return true;
 }
 
@@ -260,8 +260,8 @@ void Window::LiberarProyecto()
     // The guide mesh belongs to the project: the next one must neither draw, snap to nor save it.
     ColocarSuperficieGuia(SuperficieGuia());
     guia_creada = false;
-    guia_desactualizada = false;
     huella_guia = 0;
+    huella_reportes = 0;
     guia_base_perdida = false;
     malla_guia_armada = false;
     ++version_malla_guia;

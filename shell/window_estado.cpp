@@ -69,8 +69,8 @@ void Window::InicializarEstado()
     arrastre_clip_seccion = arrastre_clip_tangencial = false;
     consola_activa = false;
     guia_creada = false;
-    guia_desactualizada = false;
     huella_guia = 0;
+    huella_reportes = 0;
     guia_base_perdida = false;
     ver_guia = true;
     cursor_en_superficie = false;

@@ -67,9 +67,16 @@ EstadoBarraPasos LeerBarra(const Window& w)
     return e;
 }
 
-// Brings the widgets to `e`.
-void AplicarBarra(Window* w, const EstadoBarraPasos& e)
+// The guide's part of `e` as the plan stands: no toolbar state offers more than it.
+void AplicarGuia(const Window& w, const bool pasos[CTD_PASOS], EstadoBarraPasos* e)
 {
+    PasosGuia(e, pasos, w.guia_creada, w.GuiaDesactualizada(), w.ReportesAlDia());
+}
+
+// Brings the widgets to `e`, with the guide's part as the plan stands.
+void AplicarBarra(Window* w, EstadoBarraPasos e)
+{
+    AplicarGuia(*w, w->pasos, &e);
     for (int i = 0; i < 6; ++i) {
         Mostrar(w->brillo_pasos[i], e.brillo[i]);
         Mostrar(w->avance_pasos[i], e.avance[i]);
@@ -110,6 +117,7 @@ void AplicarBarra(Window* w, const EstadoBarraPasos& e)
     Habilitar(w->boton_accesorios, e.boton_accesorios);
     Habilitar(w->boton_limites_guia, e.boton_limites_guia);
     Habilitar(w->boton_crear_guia, e.boton_crear_guia);
+    w->MostrarVigenciaGuia();
 }
 
 } // namespace
@@ -118,7 +126,6 @@ void Window::ActualizarPasos(bool grabar)
 {
     EstadoBarraPasos e = LeerBarra(*this);
     CorregirPasos(pasos, modo_acople, &e);
-    PasosGuia(&e, pasos, guia_creada, guia_desactualizada);
     AplicarBarra(this, e);
     // Without a project folder there is nowhere to keep the flags.
     if (grabar && !carpeta_proyecto.isEmpty())
@@ -131,7 +138,7 @@ bool Window::ReportesDisponibles() const
     bool p[CTD_PASOS];
     std::copy(pasos, pasos + CTD_PASOS, p);
     CorregirPasos(p, modo_acople, &e);
-    PasosGuia(&e, p, guia_creada, guia_desactualizada);
+    AplicarGuia(*this, p, &e);
     return HayProyectoAbierto() && e.iconos_reportes;
 }
 

@@ -1,9 +1,12 @@
-// A guide built before the plan changed: any change to what its builder reads (an implant, a
-// pin, the coupling, a guide setting saved in Preferences, the smoothing, and for a limits-mode
-// guide the arch and the section) leaves it out of date and the project modified. Its step is no
-// longer ticked, the main view stops drawing it, the save keeps the STL already exported and
-// says the guide must be built again, and a reopened project still knows it is out of date. A
-// change to anything else leaves it current.
+// A guide built before the plan changed: any change to what its builder reads (an implant added,
+// cloned, deleted or moved, a pin, the coupling, a guide setting saved in Preferences, the
+// smoothing, and for a limits-mode guide the boundary, the arch and the section) leaves it out
+// of date and the project modified. Its step is no longer ticked, the main view stops drawing
+// it, the reports are not offered, the save keeps the STL already exported and says the guide
+// must be built again, and a reopened project still knows it is out of date. A change to
+// anything else leaves it current. A report printed stands (step 6) for the plan it was printed
+// for: any change to what it prints takes the step back, and building the guide again does not
+// tick it.
 #include <QAction>
 #include <QCryptographicHash>
 #include <QLabel>
@@ -16,7 +19,9 @@
 
 #include "escena_vistas.h"
 #include "capturas_prueba.h"
+#include "dialogo_implantes_prueba.h"
 #include "guia_prueba.h"
+#include "impresion_prueba.h"
 #include "projects/formatos_marcas.h"
 #include "shell/idioma.h"
 #include "shell/preferencias.h"
@@ -56,6 +61,50 @@ QByteArray Sha1(const QByteArray& b)
 bool PasoGuiaMarcado(const Window* w)
 {
     return !w->brillo_pasos[4]->isHidden();
+}
+
+bool PasoReportesMarcado(const Window* w)
+{
+    return !w->brillo_pasos[5]->isHidden();
+}
+
+// The three report buttons: 1 all on, 0 all off, -1 mixed.
+int Reportes(const Window* w)
+{
+    int on = 0;
+    for (const QPushButton* b : {w->boton_reporte_rotulado, w->boton_reporte_materiales, w->boton_reporte_etiquetas})
+        on += b->isEnabled() && !b->isHidden();
+    return on == 3 ? 1 : on == 0 ? 0 : -1;
+}
+
+// The implant dialog from the add (or clone) button, a lower-jaw row picked and accepted: the
+// implant lands at the section's point.
+Cambio ImplanteDelDialogo(bool clonar)
+{
+    return [clonar](Window* w) {
+        w->mostrar_ayuda_implante = false;
+        const int antes = w->ctd_implantes;
+        QTest::mouseClick(clonar ? w->boton_clonar_implante : w->boton_agregar_implante, Qt::LeftButton);
+        QVERIFY(w->dialogo_implantes);
+        Elegir(w, 2, 4);
+        Clic(w->boton_aceptar_implante);
+        QCOMPARE(w->ctd_implantes, antes + 1);
+    };
+}
+
+// A right click on a placed object's point `p` in the main view, its menu answered with
+// `entrada`.
+void MenuEn(Window* w, const float p[3], int entrada)
+{
+    GLWidget* v = w->glWidgetPrincipal;
+    const QImage cuadro = v->grabFramebuffer();
+    const QPoint pixel = PixelDeClip(
+        v->matriz, QVector3D(p[0] - v->centro_escena[0], p[1] - v->centro_escena[1], p[2] - v->centro_escena[2]),
+        cuadro.size());
+    RespondedorMenus menus;
+    menus.responder(entrada);
+    QTest::mouseClick(v, Qt::RightButton, Qt::NoModifier, pixel);
+    QTRY_COMPARE(menus.mostrados, 1);
 }
 
 // A value typed into a field of the Preferences dialog, saved with its button, the dialog left.
@@ -140,32 +189,80 @@ private slots:
         QTest::addColumn<bool>("desactualiza");
         QTest::addColumn<bool>("modifica");   // the project is modified afterwards
         QTest::addColumn<QString>("captura");
+        QTest::addColumn<bool>("reporte");    // the report printed still stands (step 6)
         const Cambio flechas = [](Window* w) {
             for (int i = 0; i < 4; ++i)
                 QTest::keyClick(w->glWidgetSeccion, Qt::Key_Right);
         };
         QTest::newRow("implant moved with the arrow keys") << 1 << flechas << true << true
-                                                           << QStringLiteral("guia_desactualizada");
-        QTest::newRow("limits: implant moved with the arrow keys") << 2 << flechas << true << true << QString();
+                                                           << QStringLiteral("guia_desactualizada") << false;
+        QTest::newRow("limits: implant moved with the arrow keys") << 2 << flechas << true << true << QString() << false;
+        for (int modo : {1, 2}) {
+            const char* prefijo = modo == 1 ? "" : "limits: ";
+            QTest::addRow("%simplant added with the dialog", prefijo)
+                << modo << ImplanteDelDialogo(false) << true << true << QString() << false;
+            QTest::addRow("%simplant cloned with the dialog", prefijo)
+                << modo << ImplanteDelDialogo(true) << true << true << QString() << false;
+        }
+        QTest::newRow("implant deleted from its menu") << 1 << Cambio([](Window* w) {
+            MenuEn(w, w->implantes[0].posicion, 1);
+            QCOMPARE(w->ctd_implantes, 0);
+        }) << true << true << QString() << false;
+        QTest::newRow("pin deleted from its menu") << 1 << Cambio([](Window* w) {
+            MenuEn(w, w->clips[0].posicion, 1);
+            QCOMPARE(w->ctd_clips, 0);
+        }) << true << true << QString() << false;
+        // The abutment is printed in the reports, not built into the guide.
+        QTest::newRow("abutment chosen from the implant's menu") << 1 << Cambio([](Window* w) {
+            const int antes = w->implantes[0].pilar + 10 * w->implantes[0].tiene_pilar;
+            MenuEn(w, w->implantes[0].posicion, 4);
+            QVERIFY(w->implantes[0].pilar + 10 * w->implantes[0].tiene_pilar != antes);
+        }) << false << true << QString() << false;
         QTest::newRow("implant's sleeve changed") << 1 << Cambio([](Window* w) {
             w->implantes[0].buje = 2;
             w->ProyectoModificado(true);
-        }) << true << true << QString();
+        }) << true << true << QString() << false;
+        QTest::newRow("implant's length changed") << 1 << Cambio([](Window* w) {
+            w->implantes[0].longitud += 1.5f;
+            w->ProyectoModificado(true);
+        }) << true << true << QString() << false;
         QTest::newRow("pin moved") << 1 << Cambio([](Window* w) {
             w->clips[0].posicion[2] += 0.01f;
             w->ProyectoModificado(true);
-        }) << true << true << QString();
+        }) << true << true << QString() << false;
         QTest::newRow("coupling changed") << 1 << Cambio([](Window* w) {
             // As the coupling does: its transform written when it is computed.
             TransformacionAcople& t = w->glWidgetPrincipal->transformacion_acople;
             t.angulos[2] += 1.0f;
             QVERIFY(w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(t, w->rotacion_volumen)));
             w->ProyectoModificado(true);
-        }) << true << true << QString();
+        }) << true << true << QString() << false;
+        QTest::newRow("limits: boundary mark added") << 2 << Cambio([](Window* w) {
+            const int n = w->ctd_marcas_guia;
+            QVERIFY(n < LIMITE_MARCAS_GUIA);
+            for (int k = 0; k < 3; ++k)
+                w->voxeles_marcas_guia[n][k] = 5 + k;
+            w->ctd_marcas_guia = n + 1;
+            QVERIFY(w->GrabarMarcasGuia());
+            w->ProyectoModificado(true);
+        }) << true << true << QString() << false;
+        // The label is stamped into the STL when it is written: the guide built stands.
+        QTest::newRow("label changed in its dialog") << 1 << Cambio([](Window* w) {
+            w->EditarRotulo();
+            QVERIFY(w->dialogo_rotulo && w->campo_rotulo);
+            const QString nuevo = w->campo_rotulo->text() == QStringLiteral("4321") ? QStringLiteral("1234")
+                                                                                   : QStringLiteral("4321");
+            w->campo_rotulo->selectAll();
+            QTest::keyClicks(w->campo_rotulo, nuevo);
+            QPushButton* salir = w->dialogo_rotulo->findChild<QPushButton*>();
+            QVERIFY(salir);
+            QTest::mouseClick(salir, Qt::LeftButton);
+            QCOMPARE(QString::fromLatin1(w->rotulo, 4), nuevo);
+        }) << false << true << QString() << true;
         QTest::newRow("a measurement taken") << 1 << Cambio([](Window* w) {
             w->ctd_mediciones = 0;
             w->ProyectoModificado(true);
-        }) << false << true << QString();
+        }) << false << true << QString() << true;
 
         // Preferences: the guide settings are inputs in both modes, the guide thickness of the
         // limits guide only; the critical distance and the markers' threshold of neither.
@@ -189,7 +286,7 @@ private slots:
                 const bool captura = modo == 1 && p.campo == &Preferencias::campo_espacio_implante;
                 QTest::addRow("%s%s saved in Preferences", modo == 1 ? "" : "limits: ", p.nombre)
                     << modo << Preferencia(p.campo, QString::fromLatin1(p.texto)) << d << d
-                    << (captura ? QStringLiteral("guia_desactualizada_preferencias") : QString());
+                    << (captura ? QStringLiteral("guia_desactualizada_preferencias") : QString()) << !d;
             }
 
         // The limits guide is walked along the arch within the section's half-lengths; the
@@ -197,12 +294,12 @@ private slots:
         for (int modo : {1, 2}) {
             const char* prefijo = modo == 1 ? "" : "limits: ";
             QTest::addRow("%sarch point dragged in the axial view", prefijo)
-                << modo << Cambio(ArrastrarPuntoArco) << (modo == 2) << true << QString();
+                << modo << Cambio(ArrastrarPuntoArco) << (modo == 2) << true << QString() << (modo != 2);
             QTest::addRow("%ssection's half-lengths changed with the wheel", prefijo)
-                << modo << Cambio(RuedaSemilargo) << (modo == 2) << true << QString();
+                << modo << Cambio(RuedaSemilargo) << (modo == 2) << true << QString() << (modo != 2);
             QTest::addRow("%ssmoothing key", prefijo) << modo << Cambio([](Window* w) {
                 QTest::keyClick(w->glWidgetPrincipal, Qt::Key_S);
-            }) << true << true << QString();
+            }) << true << true << QString() << false;
         }
     }
     void cambios()
@@ -212,6 +309,7 @@ private slots:
         QFETCH(bool, desactualiza);
         QFETCH(bool, modifica);
         QFETCH(QString, captura);
+        QFETCH(bool, reporte);
         EscenaVistas e;
         QVERIFY(e.cargado);
         Window* w = e.w;
@@ -222,12 +320,28 @@ private slots:
         ColocarCubo(w);
         if (QTest::currentTestFailed())
             return;
+        // The coupling the guide stands on, as the coupling writes it: the project reopens coupled.
+        QVERIFY(w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(w->glWidgetPrincipal->transformacion_acople,
+                                                                         w->rotacion_volumen)));
         w->ActualizarPasos(false);
         QVERIFY(e.Mostrar());
         // The volumes off, so that nothing covers the guide.
         w->glWidgetPrincipal->transparencia_paciente = 9;
         w->glWidgetPrincipal->ver_protesis = false;
         QVERIFY(PasoGuiaMarcado(w));
+        QCOMPARE(Reportes(w), 1);
+        QVERIFY(!PasoReportesMarcado(w));
+        // A report printed through its button and the print dialog ticks step 6 (the scene's
+        // project has no patient record to read: the report says so first, twice).
+        {
+            RespondedorMensajes sin_ficha;
+            sin_ficha.responder(1, 2);
+            RespondedorImpresion impresion;
+            impresion.responder(e.proyecto.carpeta + QStringLiteral("materiales.pdf"));
+            QTest::mouseClick(w->boton_reporte_materiales, Qt::LeftButton);
+            QCOMPARE(impresion.mostrados, 1);
+        }
+        QVERIFY(PasoReportesMarcado(w));
         QVERIFY(w->GrabarProyecto());
         const QByteArray stl = e.Leer(QStringLiteral("guia_quirurgica.stl"));
         QVERIFY(stl.size() > 84);
@@ -243,8 +357,11 @@ private slots:
         cambio(w);
         if (QTest::currentTestFailed())
             return;
-        QCOMPARE(w->guia_desactualizada, desactualiza);
-        QCOMPARE(PasoGuiaMarcado(w), !desactualiza);
+        QCOMPARE(w->GuiaDesactualizada(), desactualiza);
+        QCOMPARE(PasoGuiaMarcado(w), !desactualiza && w->pasos[8]);
+        QCOMPARE(PasoReportesMarcado(w), reporte);
+        QCOMPARE(Reportes(w), !desactualiza && w->pasos[8] ? 1 : 0);
+        QCOMPARE(w->ReportesDisponibles(), !desactualiza && w->pasos[8]);
         // Modified: Save is on and closing asks.
         QCOMPARE(w->proyecto_modificado, modifica);
         QCOMPARE(w->accion_guardar_proyecto->isEnabled(), modifica);
@@ -288,19 +405,25 @@ private slots:
             calibracion.responder(1);
         QVERIFY(e.Reabrir());
         QVERIFY(w->guia_creada);
-        QCOMPARE(w->guia_desactualizada, desactualiza);
+        QCOMPARE(w->GuiaDesactualizada(), desactualiza);
         QCOMPARE(w->GuiaVigente(), !desactualiza);
+        QCOMPARE(PasoGuiaMarcado(w), !desactualiza && w->pasos[8]);
+        QCOMPARE(PasoReportesMarcado(w), reporte);
+        QCOMPARE(Reportes(w), !desactualiza && w->pasos[8] ? 1 : 0);
         if (desactualiza) {
-            w->ActualizarPasos(false);
             QVERIFY(!PasoGuiaMarcado(w));
             QVERIFY(w->GrabarProyecto());
             QCOMPARE(w->etiqueta_estado->text(), w->textos[552]);
             QCOMPARE(Sha1(e.Leer(QStringLiteral("guia_quirurgica.stl"))), Sha1(stl));
             // Built again, it is current and exported.
             ColocarCubo(w);
-            QVERIFY(!w->guia_desactualizada);
+            QVERIFY(!w->GuiaDesactualizada());
             w->ActualizarPasos(false);
             QVERIFY(PasoGuiaMarcado(w) || !w->pasos[9]);
+            // The report was printed for the plan before: the guide built again does not tick
+            // step 6 again.
+            QVERIFY(!PasoReportesMarcado(w));
+            QCOMPARE(Reportes(w), w->pasos[8] ? 1 : 0);
             QVERIFY(w->GrabarProyecto());
             QCOMPARE(w->etiqueta_estado->text(), w->textos[551]);
             QCOMPARE(e.Leer(QStringLiteral("datos_guia_quirurgica.def")).trimmed().endsWith(" 1"), false);

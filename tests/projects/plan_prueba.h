@@ -220,7 +220,7 @@ inline bool GrabarPlan(const QString& plantilla, const QString& destino, const O
         if (o.guia_desactualizada) {
             w->implantes[0].posicion[0] += 0.05f;
             w->RevisarVigenciaGuia();
-            if (!w->guia_desactualizada)
+            if (!w->GuiaDesactualizada())
                 return FallaPlan("guide out of date");
         }
     }

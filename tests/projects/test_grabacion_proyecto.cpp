@@ -58,14 +58,14 @@ private slots:
         }
         QCOMPARE(w->estado_aplicacion, 1);
         QVERIFY(w->guia_creada);
-        QVERIFY(!w->guia_desactualizada);
+        QVERIFY(!w->GuiaDesactualizada());
         const QByteArray antes = LeerTodo(c.Archivo());
         const float x_antes = w->implantes[0].posicion[0];
         const float x_nuevo = x_antes + 0.05f;
         // The new plan: an implant moved, which puts the guide out of date.
         w->implantes[0].posicion[0] = x_nuevo;
         w->RevisarVigenciaGuia();
-        QVERIFY(w->guia_desactualizada);
+        QVERIFY(w->GuiaDesactualizada());
         w->ProyectoModificado(true);
 
         QVector<Fallo> fallos;
@@ -147,7 +147,7 @@ private slots:
         }
         QCOMPARE(w->estado_aplicacion, 1);
         QCOMPARE(w->implantes[0].posicion[0], x_antes);
-        QVERIFY(!w->guia_desactualizada);
+        QVERIFY(!w->GuiaDesactualizada());
 
         // The new plan saved whole: the bytes the failed folder sync had left.
         w->implantes[0].posicion[0] = x_nuevo;
@@ -172,7 +172,7 @@ private slots:
             QVERIFY(c.AbrirPorRecientes());
         }
         QCOMPARE(w->implantes[0].posicion[0], x_nuevo);
-        QVERIFY(w->guia_desactualizada);
+        QVERIFY(w->GuiaDesactualizada());
     }
 };
 

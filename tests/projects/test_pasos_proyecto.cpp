@@ -14,6 +14,8 @@
 #include <functional>
 
 #include "plan_prueba.h"
+#include "projects/archivo_proyecto.h"
+#include "projects/formatos_planificacion.h"
 #include "views/volumen_textura.h"
 
 Q_DECLARE_METATYPE(OpcionesPlan)
@@ -219,6 +221,24 @@ private slots:
         QTest::newRow("pins record damaged") << nada << AccionCopia([](Copia& c) {
             DanarRegistro(c, "clips.def");
         }) << QByteArray("111000") << false;
+        // A sound archive whose pins record declares an entry it does not hold whole: the pin
+        // read is the one the guide was built with, so the plan's fingerprint alone would pass;
+        // what the guide stands on was not read whole.
+        QTest::newRow("pins record lacking an entry, archive sound") << nada << AccionCopia([](Copia& c) {
+            const QByteArray carpeta = QFile::encodeName(c.carpeta + QStringLiteral("/"));
+            QByteArray texto;
+            bool hay = false;
+            QVERIFY(ArchivoProyecto::Leer(carpeta, QStringLiteral("clips.def"), &texto, &hay) && hay);
+            ArchivoClips a;
+            QVERIFY(LeerClips(texto, &a, nullptr));
+            QCOMPARE(int(a.clips.size()), 1);
+            ObjetoArchivo otro = a.clips[0];
+            otro.fila_catalogo = 99;   // no such catalogue row: the entry is left out
+            a.clips.push_back(otro);
+            QVERIFY(Grabar(c.carpeta + QStringLiteral("/clips.def"), EscribirClips(a.clips, a.escala_mm)));
+            QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("clips.def")));
+            QCOMPARE(ArchivoProyecto::Revisar(LeerTodo(c.Archivo())).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
+        }) << QByteArray("111100") << false;
         // Read without fault, yet the archive no longer matches its closing record and no record
         // can be singled out: nothing the guide stands on is proven whole.
         QTest::newRow("complement's folder record altered") << nada << AccionCopia([](Copia& c) {

@@ -445,8 +445,11 @@ private slots:
         w->pasos[9] = limite;
         w->pasos[10] = true;
         w->modo_acople = modo;
+        w->huella_reportes = w->HuellaPlanReportesActual();
         w->guia_creada = guia;
-        w->guia_desactualizada = desactualizada;
+        w->GuiaAlDia();
+        // What the guide was built from lost: out of date whatever the plan.
+        w->guia_base_perdida = desactualizada;
         w->ActualizarPasos(false);
         QCOMPARE(w->boton_limites_guia->isEnabled(), limites_habilitado);
         QCOMPARE(w->boton_crear_guia->isEnabled(), crear_habilitado);

@@ -93,11 +93,12 @@ private slots:
         QTest::newRow("sin protesis se borra lo posterior") << false << "1101011111111" << 1 << "1101000000000"
             << "brillo 110000 avance 111000 | iconos " + kBase + " | habilitados " + kBotonesBase
                    + " | notas_visible notas_prendido";
-        QTest::newRow("sin modo: el reporte sobrevive") << false << "1111101111111" << 2 << "1111100000100"
-            << "brillo 110011 avance 111000 | iconos " + kBase + " | habilitados " + kBotonesBase
+        // A report stands for the objects it was printed for: it goes with them.
+        QTest::newRow("sin modo: el reporte se va") << false << "1111101111111" << 2 << "1111100000000"
+            << "brillo 110000 avance 111000 | iconos " + kBase + " | habilitados " + kBotonesBase
                    + " | notas_visible notas_prendido";
-        QTest::newRow("sin marcas aceptadas") << false << "1111110111111" << 1 << "1111110000100"
-            << "brillo 110011 avance 111000 | iconos " + kBase + " paso3_2 | habilitados " + kBotonesBase
+        QTest::newRow("sin marcas aceptadas") << false << "1111110111111" << 1 << "1111110000000"
+            << "brillo 110000 avance 111000 | iconos " + kBase + " paso3_2 | habilitados " + kBotonesBase
                    + " paso3_2 | notas_visible notas_prendido";
         QTest::newRow("sin acoplamiento calculado") << true << "1111111010000" << 1 << "1111111000000"
             << "brillo 110000 avance 111000 | iconos " + kBase + " paso3_2 | habilitados " + kBotonesBase

@@ -172,6 +172,8 @@ private slots:
         w->uh_maximo = qint16(uh_max);
         int& umbral = complemento ? w->glWidgetPrincipal->umbral : w->umbral_marcas;
         umbral = gris;
+        // A guide built on a coupled complement.
+        w->pasos[7] = true;
         w->guia_creada = true;
         w->GuiaAlDia();
 
@@ -183,7 +185,7 @@ private slots:
         p->boton_guardar->click();
         QCOMPARE(umbral, gris);
         QCOMPARE(campo->text(), mostrado);
-        QVERIFY(!w->guia_desactualizada);
+        QVERIFY(!w->GuiaDesactualizada());
 
         // Another value, then the one shown at first: the same grey again.
         Escribir(campo, QStringLiteral("600"));
