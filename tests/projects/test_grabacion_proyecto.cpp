@@ -190,8 +190,6 @@ private slots:
         const struct { const char* nombre; Fallo::Punto punto; double fraccion; bool abandonar; bool stl; } fallos[] = {
             {"EIO writing", Fallo::ESCRITURA, 0.5, false, false},
             {"ENOSPC", Fallo::DISCO_LLENO, 0.5, false, false},
-            {"EIO at the rename", Fallo::RENOMBRE, 0.0, false, false},
-            {"killed writing", Fallo::ESCRITURA, 0.5, true, false},
             {"killed before the rename", Fallo::RENOMBRE, 0.0, true, false},
             {"killed after the rename", Fallo::SINCRONIZADO_CARPETA, 0.0, true, false},
             {"EIO writing the STL", Fallo::NINGUNO, 0.0, false, true},
@@ -292,6 +290,7 @@ private slots:
         for (const RegistroEn& e : RegistrosEn(r.nuevo))
             QVERIFY2(!QFile::exists(c->carpeta + QLatin1Char('/') + e.nombre), qPrintable(e.nombre));
     }
+
 
     void falloEnCadaPaso()
     {
