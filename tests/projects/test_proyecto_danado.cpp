@@ -364,9 +364,9 @@ private slots:
         QCOMPARE(w->estado_aplicacion, 1);
         if (dano == ANTIGUO || dano == ANTIGUO_SIN_ARCO) {
             QCOMPARE(mensajes->mostrados, 0);
-            // Its records as they were; the first store has closed it.
+            // Its records as they were: the opening writes nothing (a save closes it).
             QMap<QString, QByteArray> registros = Registros(c.Archivo());
-            QVERIFY(registros.remove(QStringLiteral("proyecto.fin")) == 1);
+            QVERIFY(!registros.contains(QStringLiteral("proyecto.fin")));
             QMap<QString, QByteArray> antiguos;
             const QList<QByteArray> partes = bytes.split('\0');
             for (int i = 1; i + 1 < partes.size(); i += 2)
