@@ -90,7 +90,7 @@ void Window::AvisarGuiaPerdida()
         return;
     EscribirLog((carpeta_proyecto + kArchivoSuperficie + ": la guia quirurgica grabada no se pudo leer; se perdio")
                     .constData());
-    MostrarMensaje(textos[505], textos[640]);
+    MostrarMensaje(textos[505], textos[659]);
 }
 
 void GLWidget::LeerSuavizado()

@@ -60,7 +60,7 @@ class QCheckBox;
 struct tomografia;
 
 // Number of entries of the language table.
-constexpr int CTD_TEXTOS = 641;
+constexpr int CTD_TEXTOS = 660;
 
 // The workspace: owner of the whole planning state, the dialogs and the views.
 // Its methods live in the files of their subsystem and topic.
