@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "guide/archivo_superficie.h"
+#include "guide/vigencia_guia.h"
 #include "projects/texto_formato.h"
 #include "shell/log.h"
 #include "shell/window.h"
@@ -68,6 +69,30 @@ bool GLWidget::GuardarSuavizado(const std::optional<QByteArray>& bytes)
     return true;
 }
 
+bool Window::SuperficieSinRegistroGuia()
+{
+    if (!proyecto_empaquetado || archivo_danado.carpeta != carpeta_proyecto || HayArchivoDanado()
+        || !archivo_danado.marcado)
+        return false;
+    QByteArray texto;
+    return !LeerTextoProyecto(kRegistroVigenciaGuia, &texto);
+}
+
+void Window::AvisarGuiaPerdida()
+{
+    // Read only with the complement; a damaged archive names its own losses.
+    if (guia_creada || !es_protesis || !proyecto_empaquetado || HayArchivoDanado())
+        return;
+    QByteArray texto, aviso;
+    RegistroVigenciaGuia r;
+    if (!LeerTextoProyecto(kRegistroVigenciaGuia, &texto) || !LeerVigenciaGuia(texto, &r, &aviso)
+        || r.superficie.tamano < 0)
+        return;
+    EscribirLog((carpeta_proyecto + kArchivoSuperficie + ": la guia quirurgica grabada no se pudo leer; se perdio")
+                    .constData());
+    MostrarMensaje(textos[505], textos[659]);
+}
+
 void GLWidget::LeerSuavizado()
 {
     Window* w = depende_de;
@@ -77,6 +102,12 @@ void GLWidget::LeerSuavizado()
     // An older project without a guide has no such file.
     if (w->carpeta_proyecto.isEmpty() || !LeerArchivoCompleto(w->carpeta_proyecto + kArchivoSuperficie, &bytes))
         return;
+    if (w->SuperficieSinRegistroGuia()) {
+        EscribirLog((w->carpeta_proyecto + kArchivoSuperficie
+                     + ": el proyecto no tiene registro de la guia; la superficie no es del proyecto")
+                        .constData());
+        return;
+    }
     SuperficieGuia leida;
     if (EsSuperficieGuia(bytes)) {
         if (!LeerSuperficieGuia(bytes, &leida, &aviso)) {

@@ -167,6 +167,7 @@ ArchivoDanado RevisarArchivoDanado(const QByteArray& carpeta, const QByteArray& 
     ArchivoDanado a;
     a.carpeta = carpeta;
     const Revision r = ArchivoProyecto::Revisar(bytes);
+    a.marcado = r.marcado;
     // Records after bytes lost are there, though nothing proves them whole.
     const QStringList presentes = r.registros + r.tras_ceros;
     const QStringList perdidos = PerdidosAntes(bytes, r, presentes);
@@ -262,44 +263,31 @@ bool AnotarRegistroFaltante(ArchivoDanado* a, const QString& nombre)
     return true;
 }
 
-bool ExtraerRetenido(const ArchivoDanado& a, const QString& nombre)
+bool LeerRetenido(const ArchivoDanado& a, const QString& nombre, QByteArray* contenido, bool* encontrado)
 {
     const auto r = a.retenidos.constFind(nombre);
     if (r == a.retenidos.constEnd())
-        return ArchivoProyecto::Extraer(a.carpeta, nombre);
-    // A record removed meanwhile writes nothing, as one the archive lacks.
-    if (r->eliminado)
-        return true;
-    return GrabarArchivoCompleto(a.carpeta + nombre.toUtf8(), r->contenido);
+        return ArchivoProyecto::Leer(a.carpeta, nombre, contenido, encontrado);
+    // A record removed meanwhile reads as one the archive lacks.
+    *encontrado = !r->eliminado;
+    *contenido = r->eliminado ? QByteArray() : r->contenido;
+    return true;
 }
 
-bool ArchivarRetenido(ArchivoDanado* a, const QString& nombre)
+bool GrabarRetenido(ArchivoDanado* a, const QString& nombre, const QByteArray& contenido)
 {
-    const QByteArray suelto = a->carpeta + nombre.toUtf8();
-    if (!ExisteArchivo(suelto))
-        return true;
-    QByteArray contenido;
-    if (!LeerArchivoCompleto(suelto, &contenido)) {
-        Log("ArchivarEnProyecto: no se pudo leer " + suelto);
-        return false;
-    }
     if (contenido.contains('\0')) {
-        Log("ArchivarEnProyecto: archivo con un byte 0x00, no se archiva " + suelto);
+        Log("GrabarEnProyecto: contenido con un byte 0x00, no se archiva " + a->carpeta + nombre.toUtf8());
         return false;
     }
-    contenido.replace("\r\n", "\n");
+    QByteArray texto = contenido;
+    texto.replace("\r\n", "\n");
     QByteArray actual;
     bool hallado = false;
-    const auto r = a->retenidos.constFind(nombre);
-    if (r != a->retenidos.constEnd()) {
-        hallado = !r->eliminado;
-        actual = r->contenido;
-    } else if (!ArchivoProyecto::Leer(a->carpeta, nombre, &actual, &hallado)) {
+    if (!LeerRetenido(*a, nombre, &actual, &hallado))
         return false;
-    }
-    if (!hallado || actual != contenido)
-        a->retenidos.insert(nombre, ArchivoDanado::Retenido{false, contenido});
-    std::remove(suelto.constData());
+    if (!hallado || actual != texto)
+        a->retenidos.insert(nombre, ArchivoDanado::Retenido{false, texto});
     return true;
 }
 
@@ -382,8 +370,8 @@ bool ConservarArchivoDanado(ArchivoDanado* a, QStringList* no_grabados, QStringL
         ArchivoProyecto::Resultado ok = false;
         if (r->eliminado)
             ok = ArchivoProyecto::Eliminar(a->carpeta, r.key());
-        else if (GrabarArchivoCompleto(a->carpeta + r.key().toUtf8(), r->contenido))
-            ok = ArchivoProyecto::Archivar(a->carpeta, r.key());
+        else
+            ok = ArchivoProyecto::Grabar(a->carpeta, r.key(), r->contenido);
         if (ok.valor == ArchivoProyecto::Resultado::SIN_CONFIRMAR)
             sin_confirmar->append(r.key());
         if (ok) {

@@ -40,8 +40,8 @@
 // how many that was; what was read is kept beside the record at the next save.
 //
 // Until the backup exists nothing is written to a damaged archive: a record stored with the
-// content it already has is only dropped as loose file, and every other store or removal is
-// held in memory (later extractions see it). The first save writes the backup (the archive's
+// content it already has changes nothing, and every other store or removal is held in memory
+// (later reads see it). The first save writes the backup (the archive's
 // bytes as found, under `copia`), then the writes held, and the archive is treated as any other
 // once every one of them is written; until then it stays held and the next save tries again.
 // Before the writes held, a record named that the archive holds (a part, or all of it unproven)
@@ -69,6 +69,7 @@ struct ArchivoDanado
         int no_leidas = 0;
     };
     QMap<QString, Leidas> en_parte;
+    bool marcado = false;        // the archive is of a program that writes closing records
     QString ultimo;              // the last record of an archive without closing record
     QString copia;               // the backup's file name in the folder
     bool copia_hecha = false;
@@ -135,10 +136,10 @@ QStringList NombresIlegibles(const ArchivoDanado& a, const QString& de_total, co
 // A record a reader needs is missing: in a damaged archive it is named with the others (true).
 bool AnotarRegistroFaltante(ArchivoDanado* a, const QString& nombre);
 
-// The bracket while the archive is held (ArchivoDanado::Retiene); same results as those of
-// ArchivoProyecto, and none writes "proyecto.dat".
-bool ExtraerRetenido(const ArchivoDanado& a, const QString& nombre);
-bool ArchivarRetenido(ArchivoDanado* a, const QString& nombre);
+// The records while the archive is held (ArchivoDanado::Retiene): read, stored and removed with
+// the results of ArchivoProyecto::Leer, Grabar and Eliminar; none writes "proyecto.dat".
+bool LeerRetenido(const ArchivoDanado& a, const QString& nombre, QByteArray* contenido, bool* encontrado);
+bool GrabarRetenido(ArchivoDanado* a, const QString& nombre, const QByteArray& contenido);
 bool EliminarRetenido(ArchivoDanado* a, const QString& nombre);
 
 // Writes the backup of a held archive (once), holds the records named it keeps aside (once: see

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 #include <fcntl.h>
@@ -302,6 +303,16 @@ ResultadoSuelto CopiarSuelto(FILE* s, Escritor& w)
     if (n > 0 && !w.Escribir(buf, n))
         return SUELTO_ESCRITURA;
     return SUELTO_OK;
+}
+
+// Appends `contenido` as record content, as CopiarSuelto does a loose file's.
+ResultadoSuelto CopiarContenido(const QByteArray& contenido, Escritor& w)
+{
+    if (contenido.contains('\0'))
+        return SUELTO_CERO;
+    QByteArray texto = contenido;
+    texto.replace("\r\n", "\n");
+    return w.Escribir(texto) ? SUELTO_OK : SUELTO_ESCRITURA;
 }
 
 bool Validar(const Operacion& op, const QByteArray& carpeta, const QByteArray& nombre)
@@ -613,6 +624,97 @@ Temporal DestinoDeReescritura(const Operacion& op, const QByteArray& carpeta, co
     return tmp;
 }
 
+// Stores as record `n` the content `copiar` writes (CR LF as 0x0A, a 0x00 byte refused). The
+// loose file `ruta_suelto`, when not empty, is where it comes from: deleted once stored.
+ArchivoProyecto::Resultado Almacenar(const Operacion& op, Estado* tx, const QByteArray& carpeta, const QByteArray& n,
+                                     const std::function<ResultadoSuelto(Escritor&)>& copiar,
+                                     const QByteArray& ruta_suelto)
+{
+    const QByteArray ruta_dat = carpeta + kArchivo;
+    const QByteArray origen = ruta_suelto.isEmpty() ? carpeta + n : ruta_suelto;
+    // A missing archive counts as empty; the rename below creates it.
+    Ubicacion u;
+    FILE* dat = AbrirArchivo(op, ruta_dat, tx);
+    if (!dat && errno != ENOENT) {
+        const int error = errno;
+        return op.Error("no se pudo abrir", ruta_dat, error);
+    }
+    if (dat && (!Escanear(dat, n, u) || std::fseek(dat, 0, SEEK_SET) != 0)) {
+        const int error = errno;
+        std::fclose(dat);
+        return op.Error("no se pudo leer", ruta_dat, error);
+    }
+
+    Memoria memoria(tx != nullptr);
+    const Temporal tmp = DestinoDeReescritura(op, carpeta, memoria, ruta_dat);
+    if (!tmp.f) {
+        if (dat)
+            std::fclose(dat);
+        return false;
+    }
+
+    Escritor w(tmp.f, op);
+    bool error_lectura = false;
+    bool ok = true;
+    if (u.encontrado) {
+        // Head of the record as it is, the new content, then everything from the next start mark.
+        ok = w.Escribir(kMarcaCierre) && CopiarTramo(dat, w, u, u.InicioRegistros(), u.inicio_contenido, error_lectura);
+    } else {
+        // Every record, then a new one.
+        ok = w.Escribir(kMarcaCierre);
+        if (ok && dat)
+            ok = CopiarTramo(dat, w, u, u.InicioRegistros(), u.FinRegistros(), error_lectura);
+        ok = ok && w.Escribir("\0", 1) && w.Escribir(n) && w.Escribir("\0", 1);
+    }
+    ResultadoSuelto rs = SUELTO_OK;
+    if (ok) {
+        rs = copiar(w);
+        ok = rs == SUELTO_OK;
+    }
+    if (ok && u.encontrado)
+        ok = CopiarTramo(dat, w, u, u.fin_contenido, u.FinRegistros(), error_lectura);
+    ok = ok && w.EscribirCierre();
+    int error_escritura = w.error();
+    // Every byte is in the file before it is compared with the archive or renamed over it.
+    ok = ok && (tx || Volcar(op, tmp.f, &error_escritura));
+    // A record put back as it was (a text read through the bracket) would write the archive
+    // as it is: the archive stays untouched, without the flushes to disk and the rename.
+    const bool sin_cambios = ok && dat && !tx && MismosBytes(tmp.f, dat);
+    if (dat)
+        std::fclose(dat);
+    if (ok && tx)
+        return memoria.Preparar(op, tx, ruta_suelto);
+    if (sin_cambios) {
+        DescartarTemporal(tmp, carpeta, false);
+        if (!ruta_suelto.isEmpty() && std::remove(ruta_suelto.constData()) != 0)
+            op.Error("no se pudo borrar", ruta_suelto, errno);
+        return true;
+    }
+
+    if (!ok) {
+        if (!tx)
+            DescartarTemporal(tmp, carpeta, op.Abandonada());
+        if (op.Abandonada())
+            return false;
+        if (rs == SUELTO_CERO)
+            return op.Error("archivo con un byte 0x00, no se archiva", origen, 0);
+        if (rs == SUELTO_LECTURA)
+            return op.Error("no se pudo leer", origen, EIO);
+        if (error_lectura)
+            return op.Error("no se pudo leer", ruta_dat, EIO);
+        return op.Error("no se pudo escribir", tx ? ruta_dat : carpeta + kTemporal, error_escritura);
+    }
+    const ArchivoProyecto::Resultado hecho = Reemplazar(op, tmp, carpeta);
+    if (!hecho)
+        return false;
+
+    // The record is stored; a loose file that cannot be deleted is only stale (the next
+    // extraction replaces it).
+    if (!ruta_suelto.isEmpty() && std::remove(ruta_suelto.constData()) != 0)
+        op.Error("no se pudo borrar", ruta_suelto, errno);
+    return hecho;
+}
+
 } // namespace
 
 // A transaction joined to an open one: that one and its state when joined.
@@ -810,101 +912,29 @@ ArchivoProyecto::Resultado ArchivoProyecto::Archivar(const QByteArray& carpeta, 
     const QByteArray n = nombre.toUtf8();
     if (!Validar(op, carpeta, n))
         return false;
-    const QByteArray ruta_dat = carpeta + kArchivo;
     const QByteArray ruta_suelto = carpeta + n;
-
     FILE* suelto = std::fopen(ruta_suelto.constData(), "r");
     if (!suelto) {
         if (errno == ENOENT)
             return true;  // nothing to store; the record keeps its content
         return op.Error("no se pudo abrir", ruta_suelto, errno);
     }
-
-    // A missing archive counts as empty; the rename below creates it.
-    Ubicacion u;
-    FILE* dat = AbrirArchivo(op, ruta_dat, tx);
-    if (!dat && errno != ENOENT) {
-        const int error = errno;
-        std::fclose(suelto);
-        return op.Error("no se pudo abrir", ruta_dat, error);
-    }
-    if (dat && (!Escanear(dat, n, u) || std::fseek(dat, 0, SEEK_SET) != 0)) {
-        const int error = errno;
-        std::fclose(dat);
-        std::fclose(suelto);
-        return op.Error("no se pudo leer", ruta_dat, error);
-    }
-
-    Memoria memoria(tx != nullptr);
-    const Temporal tmp = DestinoDeReescritura(op, carpeta, memoria, ruta_dat);
-    if (!tmp.f) {
-        if (dat)
-            std::fclose(dat);
-        std::fclose(suelto);
-        return false;
-    }
-
-    Escritor w(tmp.f, op);
-    bool error_lectura = false;
-    bool ok = true;
-    if (u.encontrado) {
-        // Head of the record as it is, the new content, then everything from the next start mark.
-        ok = w.Escribir(kMarcaCierre) && CopiarTramo(dat, w, u, u.InicioRegistros(), u.inicio_contenido, error_lectura);
-    } else {
-        // Every record, then a new one.
-        ok = w.Escribir(kMarcaCierre);
-        if (ok && dat)
-            ok = CopiarTramo(dat, w, u, u.InicioRegistros(), u.FinRegistros(), error_lectura);
-        ok = ok && w.Escribir("\0", 1) && w.Escribir(n) && w.Escribir("\0", 1);
-    }
-    ResultadoSuelto rs = SUELTO_OK;
-    if (ok) {
-        rs = CopiarSuelto(suelto, w);
-        ok = rs == SUELTO_OK;
-    }
-    if (ok && u.encontrado)
-        ok = CopiarTramo(dat, w, u, u.fin_contenido, u.FinRegistros(), error_lectura);
-    ok = ok && w.EscribirCierre();
-    int error_escritura = w.error();
-    // Every byte is in the file before it is compared with the archive or renamed over it.
-    ok = ok && (tx || Volcar(op, tmp.f, &error_escritura));
-    // A record put back as it was (a text read through the bracket) would write the archive
-    // as it is: the archive stays untouched, without the flushes to disk and the rename.
-    const bool sin_cambios = ok && dat && !tx && MismosBytes(tmp.f, dat);
-    if (dat)
-        std::fclose(dat);
+    const Resultado hecho = Almacenar(op, tx, carpeta, n, [suelto](Escritor& w) { return CopiarSuelto(suelto, w); },
+                                      ruta_suelto);
     std::fclose(suelto);
-    if (ok && tx)
-        return memoria.Preparar(op, tx, ruta_suelto);
-    if (sin_cambios) {
-        DescartarTemporal(tmp, carpeta, false);
-        if (std::remove(ruta_suelto.constData()) != 0)
-            op.Error("no se pudo borrar", ruta_suelto, errno);
-        return true;
-    }
-
-    if (!ok) {
-        if (!tx)
-            DescartarTemporal(tmp, carpeta, op.Abandonada());
-        if (op.Abandonada())
-            return false;
-        if (rs == SUELTO_CERO)
-            return op.Error("archivo con un byte 0x00, no se archiva", ruta_suelto, 0);
-        if (rs == SUELTO_LECTURA)
-            return op.Error("no se pudo leer", ruta_suelto, EIO);
-        if (error_lectura)
-            return op.Error("no se pudo leer", ruta_dat, EIO);
-        return op.Error("no se pudo escribir", tx ? ruta_dat : carpeta + kTemporal, error_escritura);
-    }
-    const Resultado hecho = Reemplazar(op, tmp, carpeta);
-    if (!hecho)
-        return false;
-
-    // The record is stored; a loose file that cannot be deleted is only stale (the next
-    // extraction replaces it).
-    if (std::remove(ruta_suelto.constData()) != 0)
-        op.Error("no se pudo borrar", ruta_suelto, errno);
     return hecho;
+}
+
+ArchivoProyecto::Resultado ArchivoProyecto::Grabar(const QByteArray& carpeta, const QString& nombre,
+                                                   const QByteArray& contenido, const FalloSimulado* fallo)
+{
+    Estado* tx = TransaccionDe(carpeta);
+    const Operacion op{"GrabarEnProyecto", tx ? nullptr : fallo};
+    const QByteArray n = nombre.toUtf8();
+    if (!Validar(op, carpeta, n))
+        return false;
+    return Almacenar(op, tx, carpeta, n, [&contenido](Escritor& w) { return CopiarContenido(contenido, w); },
+                     QByteArray());
 }
 
 ArchivoProyecto::Resultado ArchivoProyecto::Eliminar(const QByteArray& carpeta, const QString& nombre, const FalloSimulado* fallo)

@@ -76,7 +76,7 @@ public:
     };
 
     // One user action that changes several records, written as one rewrite of the archive.
-    // While it lasts, Archivar and Eliminar on `carpeta` change a copy of the archive held in
+    // While it lasts, Archivar, Grabar and Eliminar on `carpeta` change a copy of the archive held in
     // memory (reading the loose file as they do outside it), and Leer, Extraer and Existe see
     // that copy. Confirmar writes the copy once ("proyecto.tmp", sync, rename, folder sync) and
     // then deletes the loose files stored. Destroyed without Confirmar, or when Confirmar fails,
@@ -117,6 +117,11 @@ public:
     // CR LF become 0x0A; a loose file holding a 0x00 byte is refused.
     static Resultado Archivar(const QByteArray& carpeta, const QString& nombre,
                               const FalloSimulado* fallo = nullptr);
+
+    // Stores `contenido` as record `nombre` as Archivar stores a loose file, without one: nothing
+    // is written beside the archive.
+    static Resultado Grabar(const QByteArray& carpeta, const QString& nombre, const QByteArray& contenido,
+                            const FalloSimulado* fallo = nullptr);
 
     // Removes the first record named `nombre`; the archive is not rewritten when absent.
     // A missing archive is created empty first.

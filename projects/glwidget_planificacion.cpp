@@ -382,6 +382,10 @@ bool GLWidget::GuardarLimites()
     Window* w = depende_de;
     QByteArray texto;
     if (!w->LeerTextoProyecto("limites.txt", &texto)) {
+        // Lost with a damaged archive: its frame is not known, so the save goes on without it
+        // and the record of records lost keeps naming it.
+        if (w->RegistroPerdido("limites.txt"))
+            return true;
         w->MostrarMensaje(w->textos[53], w->textos[236]);
         return false;
     }
@@ -399,7 +403,7 @@ void GLWidget::LeerLimites()
     Window* w = depende_de;
     QByteArray texto;
     if (!w->LeerTextoProyecto("limites.txt", &texto)) {
-        if (!w->AnotarRegistroIlegible("limites.txt", true))
+        if (!w->AnotarRegistroIlegible("limites.txt", true) && !w->RegistroPerdido("limites.txt"))
             w->MostrarMensaje(w->textos[53], w->textos[236]);
         return;
     }

@@ -138,8 +138,11 @@ bool LeerFichaCarpeta(const QByteArray& carpeta, QByteArray* texto, QByteArray* 
         return fallo("no se pudo leer proyecto.dat");
     if (encontrado)
         return true;
+    // A packed project's record is in its archive only: a file beside it is not the project's.
+    if (ArchivoProyecto::Existe(carpeta))
+        return fallo(MOTIVO_ARCHIVO_SIN_FICHA);
     if (!LeerArchivoCompleto(carpeta + "ficha.txt", texto))
-        return fallo(ArchivoProyecto::Existe(carpeta) ? QByteArray(MOTIVO_ARCHIVO_SIN_FICHA) : "sin ficha.txt");
+        return fallo("sin ficha.txt");
     *texto = ModoTexto(*texto);
     return true;
 }

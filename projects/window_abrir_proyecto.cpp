@@ -20,14 +20,10 @@ namespace {
 
 const QString kFicha = QStringLiteral("ficha.txt");
 
-// The open project's record through the archive bracket: extracted, read, stored back, so
-// that a packed project keeps no loose copy.
+// The open project's record, as every record is read.
 bool LeerFichaProyecto(Window* w, QByteArray* texto)
 {
-    w->ExtraerDeProyecto(kFicha);
-    const bool leida = LeerArchivoCompleto(w->carpeta_proyecto + kFicha.toLatin1(), texto);
-    w->ArchivarEnProyecto(kFicha);
-    return leida;
+    return w->LeerTextoProyecto("ficha.txt", texto);
 }
 
 // The record's values the open project keeps.
@@ -91,6 +87,7 @@ void Window::AbrirProyectoElegido()
     // Every record read: whether the guide is current for this plan.
     VigenciaGuiaAlAbrir();
     AvisarArchivoDanado();
+    AvisarGuiaPerdida();
     // A voxel size the record does not give is named, with the size taken in its place. A
     // project made before volumes had cubic voxels opens as it always did, with a warning.
     if (!tamano_voxel_supuesto.isEmpty()) {

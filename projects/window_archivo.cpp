@@ -1,6 +1,6 @@
-// The Window's bracket around every project text file: in a packed project the file lives as
-// a record of "proyecto.dat"; in a loose project the three operations do nothing. A damaged
-// archive is held untouched until the first save has written its backup.
+// The Window's access to the records of a packed project's "proyecto.dat", read and written in
+// memory: nothing beside the archive is read in as the project's. A damaged archive is held
+// untouched until the first save has written its backup.
 
 #include "shell/window.h"
 
@@ -10,22 +10,20 @@
 #include "views/glwidget.h"
 #include "views/volumen_textura.h"
 
-bool Window::ExtraerDeProyecto(const QString& nombre)
+bool Window::LeerDeProyecto(const QString& nombre, QByteArray* contenido)
 {
-    if (!proyecto_empaquetado)
-        return true;
-    if (archivo_danado.Retiene(carpeta_proyecto))
-        return ExtraerRetenido(archivo_danado, nombre);
-    return ArchivoProyecto::Extraer(carpeta_proyecto, nombre);
+    bool encontrado = false;
+    const bool leido = archivo_danado.Retiene(carpeta_proyecto)
+                           ? LeerRetenido(archivo_danado, nombre, contenido, &encontrado)
+                           : ArchivoProyecto::Leer(carpeta_proyecto, nombre, contenido, &encontrado);
+    return leido && encontrado;
 }
 
-bool Window::ArchivarEnProyecto(const QString& nombre)
+bool Window::GrabarEnProyecto(const QString& nombre, const QByteArray& contenido)
 {
-    if (!proyecto_empaquetado)
-        return true;
     if (archivo_danado.Retiene(carpeta_proyecto))
-        return ArchivarRetenido(&archivo_danado, nombre);
-    return AnotarSinConfirmar(nombre, ArchivoProyecto::Archivar(carpeta_proyecto, nombre));
+        return GrabarRetenido(&archivo_danado, nombre, contenido);
+    return AnotarSinConfirmar(nombre, ArchivoProyecto::Grabar(carpeta_proyecto, nombre, contenido));
 }
 
 bool Window::EliminarDeProyecto(const QString& nombre)
@@ -96,6 +94,12 @@ bool Window::GrabarRegistrosPerdidos()
     if (perdidos.isEmpty())
         return EliminarDeProyecto(QString::fromLatin1(kRegistroPerdidos));
     return GrabarTextoProyecto(kRegistroPerdidos, perdidos.join(QLatin1Char('\n')).toUtf8() + '\n');
+}
+
+bool Window::RegistroPerdido(const char* nombre) const
+{
+    return proyecto_empaquetado && archivo_danado.carpeta == carpeta_proyecto
+           && RegistrosPerdidos(archivo_danado).contains(QString::fromLatin1(nombre));
 }
 
 bool Window::ConfirmarEnProyecto(ArchivoProyecto::Transaccion* t)

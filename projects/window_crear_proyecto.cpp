@@ -256,6 +256,13 @@ bool Window::crear_Proyecto()
         deshacer();
         return false;
     }
+    // The initial presets become the project's own records, in the creation's write (one that
+    // cannot be read leaves the view its defaults, as a project without it).
+    for (const char* vista : {"Panoramica", "Axial", "Principal", "Seccion", "Frontal"}) {
+        QByteArray preset;
+        if (LeerArchivoCompleto(RutaOchoBits(carpeta_base) + "/recursos/ajustes_vista/" + vista + "_inicial.aju", &preset))
+            GrabarTextoProyecto((QByteArray(vista) + ".aju").constData(), preset);
+    }
     if (!ConfirmarEnProyecto(&transaccion)) {
         MostrarMensaje(textos[59], ConRuta(textos[58], QString::fromLatin1(proyecto + "proyecto.dat")));
         deshacer();
@@ -269,12 +276,6 @@ bool Window::crear_Proyecto()
     AgregarProyectoAListaUltimosProyectos(codigo.toInt(), campo_codigo->text() + QLatin1Char(' ') +
                                                               (campo_apellido_nombre ? campo_apellido_nombre->text() : QString()) +
                                                               QLatin1Char('\n'));
-    // The initial presets become the project's own.
-    for (const char* vista : {"Panoramica", "Axial", "Principal", "Seccion", "Frontal"}) {
-        const QString nombre = QString::fromLatin1(vista);
-        QFile::copy(carpeta_base + QStringLiteral("/recursos/ajustes_vista/") + nombre + QStringLiteral("_inicial.aju"),
-                    carpeta + QLatin1Char('/') + nombre + QStringLiteral(".aju"));
-    }
     // Lower jaw by default; the next free code and the clinic are remembered for the next form.
     maxilar_inferior = 'I';
     GrabarParametro("PROX_COD_PROJ", QByteArray::number(codigo.toLongLong() + 1).constData());

@@ -14,12 +14,13 @@ void Window::pantallaNotas()
     QString inicial = notas_sin_grabar;
     if (!hay_notas_sin_grabar) {
         QByteArray contenido;
-        if (LeerArchivoCompleto(ruta, &contenido))
+        if (LeerTextoProyecto("notas.txt", &contenido))
             inicial = QString::fromUtf8(contenido);
     }
     editor.Mostrar(inicial);
     const QString texto = editor.Texto();
-    if (GrabarArchivoCompleto(ruta, texto.toUtf8())) {
+    // In a packed project the notes are a record of its archive, written at once.
+    if (GrabarTextoProyecto("notas.txt", texto.toUtf8())) {
         hay_notas_sin_grabar = false;
         notas_sin_grabar.clear();
         return;

@@ -9,11 +9,9 @@ bool Window::LeerTextoProyecto(const char* nombre, QByteArray* contenido)
 {
     if (carpeta_proyecto.isEmpty())
         return false;
-    const QString registro = QString::fromLatin1(nombre);
-    ExtraerDeProyecto(registro);
-    const bool leido = LeerArchivoCompleto(carpeta_proyecto + nombre, contenido);
-    ArchivarEnProyecto(registro);
-    return leido;
+    if (proyecto_empaquetado)
+        return LeerDeProyecto(QString::fromLatin1(nombre), contenido);
+    return LeerArchivoCompleto(carpeta_proyecto + nombre, contenido);
 }
 
 namespace {
@@ -46,13 +44,11 @@ bool Window::GrabarTextoProyecto(const char* nombre, const QByteArray& contenido
         registros_incompletos.remove(registro);
         EscribirLog((ruta + ": el registro leido queda como " + copia).constData());
     }
-    ExtraerDeProyecto(registro);
-    // A failed write leaves the loose file as extracted, so the store keeps the old record.
-    const bool escrito = GrabarArchivoCompleto(ruta, contenido);
+    const bool escrito = proyecto_empaquetado ? GrabarEnProyecto(registro, contenido)
+                                              : GrabarArchivoCompleto(ruta, contenido);
     if (!escrito)
         EscribirLog(("No se pudo grabar " + ruta).constData());
-    const bool archivado = ArchivarEnProyecto(registro);
-    return escrito && archivado;
+    return escrito;
 }
 
 void Window::AnotarRegistroIncompleto(const char* nombre, const QByteArray& texto, int leidas, int no_leidas)

@@ -60,7 +60,7 @@ class QCheckBox;
 struct tomografia;
 
 // Number of entries of the language table.
-constexpr int CTD_TEXTOS = 659;
+constexpr int CTD_TEXTOS = 660;
 
 // The workspace: owner of the whole planning state, the dialogs and the views.
 // Its methods live in the files of their subsystem and topic.
@@ -125,8 +125,10 @@ public:
     void ConstruirConsolas();
 
     // --- projects: archive (projects/window_archivo.cpp) ---
-    bool ExtraerDeProyecto(const QString& nombre);
-    bool ArchivarEnProyecto(const QString& nombre);
+    // A record of a packed project read from its archive (false when it holds none), stored
+    // and removed: a file beside the archive is neither read nor written.
+    bool LeerDeProyecto(const QString& nombre, QByteArray* contenido);
+    bool GrabarEnProyecto(const QString& nombre, const QByteArray& contenido);
     bool EliminarDeProyecto(const QString& nombre);
     bool ExisteProyectoDat();
     // The open project's archive as found at opening; while it is damaged and its backup not
@@ -142,6 +144,8 @@ public:
     bool ConservarArchivoProyecto(QStringList* no_grabados);
     // A save's record of the records lost (kRegistroPerdidos): written, or removed when none is.
     bool GrabarRegistrosPerdidos();
+    // Record `nombre` is among those a save keeps as lost (RegistrosPerdidos).
+    bool RegistroPerdido(const char* nombre) const;
     // Writes the records one action staged in `t` (begun on carpeta_proyecto) as one write of
     // the archive; false after a failure, which the caller tells.
     bool ConfirmarEnProyecto(ArchivoProyecto::Transaccion* t);
@@ -365,8 +369,9 @@ public:
     QLineEdit* campo_direccion = nullptr;
 
     // --- projects: planning files (projects/window_planificacion.cpp) ---
-    // Project text file `nombre` through the archive bracket: read (false when missing) and
-    // written (false when the file or its record could not be written).
+    // Project text file `nombre`: in a packed project its record (LeerDeProyecto and
+    // GrabarEnProyecto), in a loose one its file; read (false when missing) and written (false
+    // when it could not be written).
     bool LeerTextoProyecto(const char* nombre, QByteArray* contenido);
     bool GrabarTextoProyecto(const char* nombre, const QByteArray& contenido);
     // A planning reader left `no_leidas` entries of file `nombre` (read as `texto`) out of its
@@ -601,6 +606,13 @@ public:
     // vertices through `indice_superficie`.
     SuperficieGuia superficie_guia;
     IndiceVertices indice_superficie;
+    // The surface file beside a sound archive that keeps the guide's record with every guide
+    // (one with its closing record) but holds none: it is left from a save that dropped the
+    // guide, not the project's.
+    bool SuperficieSinRegistroGuia();
+    // At opening: a guide the guide's record names, whose surface could not be read beside the
+    // archive (a save cut off before writing it, a file lost or damaged), is told as lost.
+    void AvisarGuiaPerdida();
     // Puts a surface in place of the guide's (an empty one clears it), with `ctd_triangulos`
     // and the index.
     void ColocarSuperficieGuia(SuperficieGuia s);

@@ -249,14 +249,23 @@ private slots:
         QFETCH(QString, nombre);
         QFETCH(QByteArray, suelto);
         QFETCH(QByteArray, despues);
-        if (!sin_archivo)
-            Escribir(QStringLiteral("proyecto.dat"), antes);
-        Escribir(nombre, suelto);
-        QVERIFY(ArchivoProyecto::Archivar(carpeta, nombre));
+        // A loose file stored, and the same content stored from memory (no file beside the
+        // archive, before or after).
+        for (bool en_memoria : {false, true}) {
+            QFile::remove(Dat());
+            if (!sin_archivo)
+                Escribir(QStringLiteral("proyecto.dat"), antes);
+            if (en_memoria)
+                QVERIFY(ArchivoProyecto::Grabar(carpeta, nombre, suelto));
+            else
+                Escribir(nombre, suelto);
+            QVERIFY(en_memoria || ArchivoProyecto::Archivar(carpeta, nombre));
+            QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Cerrado(despues, Modelo::Analizar(despues).registros.size()));
+            QVERIFY(!Existe(nombre));
+        }
         // `despues` without the closing record.
         const QByteArray cerrado = Cerrado(despues, Modelo::Analizar(despues).registros.size());
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), cerrado);
-        QVERIFY(!Existe(nombre));
         QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
         QCOMPARE(Modelo::Analizar(antes).Archivado(nombre.toUtf8(), TextoALF(suelto)), cerrado);
         QCOMPARE(ArchivoProyecto::Revisar(cerrado).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
@@ -776,21 +785,22 @@ private slots:
         const QString ficha = QStringLiteral("ficha.txt");
 
         // Read and stored back as it is; changed; a new record; a removal.
-        QVERIFY(ExtraerRetenido(a, ficha));
-        QCOMPARE(Leer(ficha), QByteArray("Ana\n"));
-        QVERIFY(ArchivarRetenido(&a, ficha));
+        QByteArray texto;
+        bool hallado = false;
+        QVERIFY(LeerRetenido(a, ficha, &texto, &hallado));
+        QVERIFY(hallado);
+        QCOMPARE(texto, QByteArray("Ana\n"));
+        QVERIFY(GrabarRetenido(&a, ficha, texto));
         QVERIFY(a.retenidos.isEmpty());
-        Escribir(ficha, "Eva\r\n");
-        QVERIFY(ArchivarRetenido(&a, ficha));
-        QVERIFY(!Existe(ficha));
-        QVERIFY(ExtraerRetenido(a, ficha));
-        QCOMPARE(Leer(ficha), QByteArray("Eva\n"));
-        QVERIFY(ArchivarRetenido(&a, ficha));
-        Escribir(QStringLiteral("nuevo.txt"), "N\n");
-        QVERIFY(ArchivarRetenido(&a, QStringLiteral("nuevo.txt")));
+        QVERIFY(GrabarRetenido(&a, ficha, "Eva\r\n"));
+        QVERIFY(LeerRetenido(a, ficha, &texto, &hallado));
+        QCOMPARE(texto, QByteArray("Eva\n"));
+        QVERIFY(GrabarRetenido(&a, ficha, texto));
+        QVERIFY(GrabarRetenido(&a, QStringLiteral("nuevo.txt"), "N\n"));
+        QVERIFY(!GrabarRetenido(&a, QStringLiteral("cero.txt"), QByteArray("a\0b", 3)));
         QVERIFY(EliminarRetenido(&a, QStringLiteral("BH.txt")));
-        QVERIFY(ExtraerRetenido(a, QStringLiteral("BH.txt")));
-        QVERIFY(!Existe(QStringLiteral("BH.txt")));
+        QVERIFY(LeerRetenido(a, QStringLiteral("BH.txt"), &texto, &hallado));
+        QVERIFY(!hallado);
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), cortado);
         QCOMPARE(QFileInfo(Dat()).lastModified().toUTC(), viejo);
         QCOMPARE(QDir(QFile::decodeName(carpeta)).entryList(QDir::Files),
@@ -806,16 +816,17 @@ private slots:
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), cortado);
         QVERIFY(QDir().rmdir(Ruta(QStringLiteral("proyecto.dat.copia2.tmp"))));
 
-        // A record held cannot be written (a folder stands in its temporary file's place): the
-        // others are, and it stays held.
-        QVERIFY(QDir().mkpath(Ruta(QStringLiteral("nuevo.txt.tmp"))));
+        // A record held cannot be written (a 0x00 byte, which the archive refuses): the others
+        // are, and it stays held.
+        const ArchivoDanado::Retenido nuevo = a.retenidos.value(QStringLiteral("nuevo.txt"));
+        a.retenidos[QStringLiteral("nuevo.txt")].contenido = QByteArray("N\0", 2);
         QVERIFY(!ConservarArchivoDanado(&a, &no_grabados, &sin_confirmar));
         QCOMPARE(no_grabados, QStringList({"nuevo.txt"}));
         QVERIFY(a.Retiene(carpeta));
         QCOMPARE(a.retenidos.keys(), QStringList({"nuevo.txt"}));
         QCOMPARE(Leer(QStringLiteral("proyecto.dat.copia2")), cortado);
         QCOMPARE(ArchivoProyecto::Revisar(Leer(QStringLiteral("proyecto.dat"))).registros, QStringList({"ficha.txt"}));
-        QVERIFY(QDir().rmdir(Ruta(QStringLiteral("nuevo.txt.tmp"))));
+        a.retenidos[QStringLiteral("nuevo.txt")] = nuevo;
 
         no_grabados.clear();
         QVERIFY(ConservarArchivoDanado(&a, &no_grabados, &sin_confirmar));
@@ -920,8 +931,7 @@ private slots:
         // Written anew before the save: that record stands.
         Escribir(QStringLiteral("proyecto.dat"), cortado);
         QFile::remove(Ruta(QStringLiteral("proyecto.dat.copia")));
-        Escribir(QStringLiteral("marcas_tm.txt"), "3\n");
-        QVERIFY(ArchivarRetenido(&rehecho, QStringLiteral("marcas_tm.txt")));
+        QVERIFY(GrabarRetenido(&rehecho, QStringLiteral("marcas_tm.txt"), "3\n"));
         QVERIFY(ConservarArchivoDanado(&rehecho, &no_grabados, &sin_confirmar));
         const QByteArray dat = Leer(QStringLiteral("proyecto.dat"));
         QCOMPARE(ArchivoProyecto::Revisar(dat).registros, QStringList({"ficha.txt", "BH.txt", "marcas_tm.txt"}));

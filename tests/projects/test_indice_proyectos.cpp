@@ -519,10 +519,10 @@ private slots:
         QCOMPARE(t, QByteArray("ARCHIVADO\n"));
 
         QVERIFY(Grabar(QFile::decodeName(c + "proyecto.dat"), Archivo({{"otro", "O"}})));
+        // A file beside an archive that lacks the record is not the project's.
         motivo.clear();
-        QVERIFY(LeerFichaCarpeta(c, &t, &motivo));
-        QVERIFY(motivo.isEmpty());
-        QCOMPARE(t, QByteArray("SUELTO\n"));
+        QVERIFY(!LeerFichaCarpeta(c, &t, &motivo));
+        QCOMPARE(motivo, QByteArray(MOTIVO_ARCHIVO_SIN_FICHA));
         QCOMPARE(LeerBytes(QFile::decodeName(c + "ficha.txt")), QByteArray("SUELTO\r\n"));
 
         // Without the loose file, an archive that holds no record is damaged.

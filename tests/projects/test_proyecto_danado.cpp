@@ -364,9 +364,9 @@ private slots:
         QCOMPARE(w->estado_aplicacion, 1);
         if (dano == ANTIGUO || dano == ANTIGUO_SIN_ARCO) {
             QCOMPARE(mensajes->mostrados, 0);
-            // Its records as they were; the first store has closed it.
+            // Its records as they were: the opening writes nothing (a save closes it).
             QMap<QString, QByteArray> registros = Registros(c.Archivo());
-            QVERIFY(registros.remove(QStringLiteral("proyecto.fin")) == 1);
+            QVERIFY(!registros.contains(QStringLiteral("proyecto.fin")));
             QMap<QString, QByteArray> antiguos;
             const QList<QByteArray> partes = bytes.split('\0');
             for (int i = 1; i + 1 < partes.size(); i += 2)
@@ -647,18 +647,19 @@ private slots:
         }
         w->ctd_mediciones = 0;
         w->ProyectoModificado(true);
-        // The marks read cannot be kept aside (a folder stands in their temporary file's place):
-        // nothing is saved, and the next save keeps them aside.
-        const QString bloqueo = c.carpeta + QStringLiteral("/marcas_tm.txt.copia.tmp");
-        QVERIFY(QDir().mkpath(bloqueo));
+        // The marks read kept aside cannot be written (the archive's write fails): nothing is
+        // saved, and the next save keeps them aside.
+        ArchivoProyecto::FalloSimulado fallo;
+        fallo.punto = ArchivoProyecto::FalloSimulado::RENOMBRE;
+        w->fallo_archivo_proyecto = &fallo;
         {
             RespondedorMensajes al_grabar;
             al_grabar.responder(1);
             QVERIFY(!w->GrabarProyecto());
-            QCOMPARE(al_grabar.textos.value(0), Visto(w->textos[626].arg(QStringLiteral("marcas_tm.txt.copia"))));
+            QCOMPARE(al_grabar.textos.value(0), Visto(w->textos[627].arg(c.Archivo())));
         }
+        w->fallo_archivo_proyecto = nullptr;
         QCOMPARE(LeerTodo(c.Archivo()), sano.left(corte));
-        QVERIFY(QDir().rmdir(bloqueo));
         {
             RespondedorMensajes al_grabar;
             al_grabar.responder(1);
@@ -825,8 +826,8 @@ private slots:
     }
 
     // A record written only when an operation ends (the coupling's transform), held while the
-    // archive is damaged, that cannot be written at the first save (a folder stands in its
-    // temporary file's place): the save writes nothing to the archive and says so naming it,
+    // archive is damaged, that cannot be written at the first save (the archive's write fails):
+    // the save writes nothing to the archive and says so,
     // keeps it held, and the next save writes it after the backup made by the first.
     void retenidoSinGrabar()
     {
@@ -841,20 +842,22 @@ private slots:
         QVERIFY(w->GrabarTextoProyecto("trt.txt", trt));
         QCOMPARE(LeerTodo(c.Archivo()), bytes);
 
-        const QString bloqueo = c.carpeta + QStringLiteral("/trt.txt.tmp");
-        QVERIFY(QDir().mkpath(bloqueo));
+        // The archive's write fails: the record held is not written and stays held.
+        ArchivoProyecto::FalloSimulado fallo;
+        fallo.punto = ArchivoProyecto::FalloSimulado::RENOMBRE;
+        w->fallo_archivo_proyecto = &fallo;
         {
             RespondedorMensajes al_grabar;
             al_grabar.responder(1);
             QVERIFY(!w->GrabarProyecto());
             QCOMPARE(al_grabar.mostrados, 1);
             QCOMPARE(al_grabar.titulos.value(0), w->textos[149].simplified());
-            QCOMPARE(al_grabar.textos.value(0), Visto(w->textos[626].arg(QStringLiteral("trt.txt"))));
+            QCOMPARE(al_grabar.textos.value(0), Visto(w->textos[627].arg(c.Archivo())));
         }
+        w->fallo_archivo_proyecto = nullptr;
         QCOMPARE(LeerTodo(c.Archivo()), bytes);
         QCOMPARE(LeerTodo(c.carpeta + QStringLiteral("/proyecto.dat.copia")), bytes);
         QVERIFY(!Registros(c.Archivo()).contains(QStringLiteral("trt.txt")));
-        QVERIFY(QDir().rmdir(bloqueo));
 
         RespondedorMensajes sin_mensajes;
         QVERIFY(w->GrabarProyecto());

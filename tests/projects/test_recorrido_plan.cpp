@@ -166,8 +166,9 @@ private slots:
             for (const RegistroEn& r : RegistrosEn(sano))
                 if (r.nombre == registro && r.fin > r.inicio)
                     donde = r.inicio + (r.fin - r.inicio) / 2;
+            // The fixture holds every record a row names: one lost is a fault, not a case to pass.
             if (donde < 0)
-                QSKIP("the plan holds no such record");
+                QFAIL(qPrintable(QStringLiteral("the plan holds no record %1").arg(registro)));
             b[donde] = b.at(donde) == 'x' ? 'y' : 'x';
             QVERIFY(Grabar(c.Archivo(), b));
             break;

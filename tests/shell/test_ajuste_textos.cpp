@@ -811,6 +811,7 @@ private slots:
             {"area grande en voxeles cubicos", 444, "{483}", 1},
             {"proyecto de voxeles no cubicos", 484, "{485}", 1},
             {"tamano de voxel ilegible", 637, "{638}|\"0.5\" / \"x\" / \"\"", 1},
+            {"guia perdida al abrir", 505, "{659}", 1},
             {"mensaje cortado", 149, "{44}:\\n%1|IM1\\nIM2\\nIM3\\nIM4\\nIM5\\nIM6\\nIM7\\nIM8\\nIM9\\nIM10\\nIM11\\nIM12"
                                      "\\nIM13\\nIM14\\nIM15\\nIM16\\nIM17", 1},
             {"marcas sin pareja", 227, "{489}{490}{225}{226}", 1},
