@@ -56,7 +56,8 @@ bool Window::GuiaDesactualizada() const
 {
     if (!guia_creada)
         return false;
-    if (guia_base_perdida || !pasos[7] || acoplando)
+    // While a coupling is computed, the complement the guide stands on is not in place.
+    if (guia_base_perdida || acoplando)
         return true;
     return huella_guia != 0 && huella_guia != HuellaPlanGuiaActual();
 }

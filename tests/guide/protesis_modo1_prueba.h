@@ -62,6 +62,9 @@ inline TransformacionAcople PrepararModo1(EscenaVistas& e, Protesis p, const flo
     principal->umbral = kUmbral;
     principal->ver_protesis = true;
     w->modo_acople = 1;
+    // The complement loaded, framed and coupled: a guide is only current on a coupling.
+    for (int i : {4, 5, 6, 7})
+        w->pasos[i] = true;
     w->escala_mm = (2.0f / (kLado - 1)) / 0.3f;
     return vista;
 }

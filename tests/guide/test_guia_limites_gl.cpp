@@ -89,6 +89,9 @@ struct ProyectoModo2
         w->FijarMaxMinPantallas(1, 1, 1, 1, 1);
 
         w->modo_acople = 2;
+        // The complement loaded, framed and coupled: a guide is only current on a coupling.
+        for (int i : {4, 5, 6, 7})
+            w->pasos[i] = true;
         w->maxilar_inferior = 'S';
         w->espesor_guia = 3.0f;   // t = 3 voxels: a thinner rim leaves the front holes
         w->suavizar_guia = true;

@@ -397,8 +397,9 @@ void TestLimitesGL::pasosModo2_data()
     QTest::addColumn<int>("marcas");
     QTest::addColumn<bool>("paso9");
     QTest::addColumn<bool>("paso10");
+    // Reports printed stand only for the plan they were printed for: a new boundary is another.
     QTest::newRow("no marks") << 0 << false << false;
-    QTest::newRow("marks") << 3 << true << true;
+    QTest::newRow("marks") << 3 << true << false;
 }
 
 void TestLimitesGL::pasosModo2()
@@ -413,7 +414,9 @@ void TestLimitesGL::pasosModo2()
         return;
     Window* w = e.w;
     w->pasos[9] = !paso9;
+    // Reports printed for the plan as it stands, as the print leaves them.
     w->pasos[10] = true;
+    w->huella_reportes = w->HuellaPlanReportesActual();
     w->ActualizarPasos(true);
     w->LimitesGuiaQuirurgica();
     QVERIFY(w->modo_limites);

@@ -531,6 +531,9 @@ private slots:
             QCOMPARE(w->ctd_clips, 1);
         } else if (modo == "colocar rotulo") {
             GLWidget* v = e.principal;
+            // A guide stands on a coupled complement.
+            for (int i = 0; i < 8; ++i)
+                w->pasos[i] = true;
             ColocarCubo(w);
             w->ver_guia = true;
             v->repaint();
