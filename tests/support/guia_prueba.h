@@ -47,9 +47,6 @@ inline void ColocarCubo(Window* w, bool canales = false)
     QVERIFY(resultado.chequeo.Valida());
     w->ColocarSuperficieGuia(std::move(resultado.malla));
     QVERIFY(w->ctd_triangulos > 100);
-    // A guide stands on a coupled complement: the steps up to the coupling are done.
-    for (int i : {4, 5, 6, 7})
-        w->pasos[i] = true;
     w->guia_creada = true;
     w->GuiaAlDia();
 }
