@@ -431,5 +431,5 @@ private slots:
     }
 };
 
-DV_QTEST_MAIN_GL(TestGuiaDesactualizadaGL)
+DV_QTEST_MAIN_GL_CORTES_GRUESOS(TestGuiaDesactualizadaGL)
 #include "test_guia_desactualizada_gl.moc"

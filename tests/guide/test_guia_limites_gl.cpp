@@ -499,5 +499,5 @@ private slots:
     }
 };
 
-DV_QTEST_MAIN_GL(TestGuiaLimitesGL)
+DV_QTEST_MAIN_GL_CORTES_GRUESOS(TestGuiaLimitesGL)
 #include "test_guia_limites_gl.moc"

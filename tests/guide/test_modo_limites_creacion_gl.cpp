@@ -149,5 +149,5 @@ void TestLimitesGL::creacion()
     }
 }
 
-DV_QTEST_MAIN_GL(TestLimitesGL)
+DV_QTEST_MAIN_GL_CORTES_GRUESOS(TestLimitesGL)
 #include "test_modo_limites_creacion_gl.moc"

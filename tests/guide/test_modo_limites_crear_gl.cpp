@@ -24,5 +24,5 @@ private slots:
     }
 };
 
-DV_QTEST_MAIN_GL(TestSalidasCrearLimitesGL)
+DV_QTEST_MAIN_GL_CORTES_GRUESOS(TestSalidasCrearLimitesGL)
 #include "test_modo_limites_crear_gl.moc"

@@ -429,5 +429,5 @@ void TestLimitesGL::pasosModo2()
     QCOMPARE(w->pasos[9], paso9);
 }
 
-DV_QTEST_MAIN_GL(TestLimitesGL)
+DV_QTEST_MAIN_GL_CORTES_GRUESOS(TestLimitesGL)
 #include "test_modo_limites_gl.moc"

@@ -421,5 +421,5 @@ private slots:
     }
 };
 
-DV_QTEST_MAIN_GL(TestGrabacionProyecto)
+DV_QTEST_MAIN_GL_CORTES_GRUESOS(TestGrabacionProyecto)
 #include "test_grabacion_proyecto.moc"

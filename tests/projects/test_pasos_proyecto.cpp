@@ -383,5 +383,5 @@ private slots:
     }
 };
 
-DV_QTEST_MAIN_GL(TestPasosProyecto)
+DV_QTEST_MAIN_GL_CORTES_GRUESOS(TestPasosProyecto)
 #include "test_pasos_proyecto.moc"

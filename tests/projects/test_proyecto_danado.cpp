@@ -901,5 +901,5 @@ private slots:
     }
 };
 
-DV_QTEST_MAIN_GL(TestProyectoDanado)
+DV_QTEST_MAIN_GL_CORTES_GRUESOS(TestProyectoDanado)
 #include "test_proyecto_danado.moc"

@@ -217,5 +217,5 @@ private slots:
     }
 };
 
-DV_QTEST_MAIN_GL(TestRecorridoPlan)
+DV_QTEST_MAIN_GL_CORTES_GRUESOS(TestRecorridoPlan)
 #include "test_recorrido_plan.moc"

@@ -518,5 +518,5 @@ private slots:
     }
 };
 
-DV_QTEST_MAIN_GL(TestRecorteProtesis)
+DV_QTEST_MAIN_GL_CORTES_GRUESOS(TestRecorteProtesis)
 #include "test_recorte_protesis.moc"

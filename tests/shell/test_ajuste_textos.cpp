@@ -1281,5 +1281,5 @@ private slots:
     }
 };
 
-DV_QTEST_MAIN_GL(TestAjusteTextos)
+DV_QTEST_MAIN_GL_CORTES_GRUESOS(TestAjusteTextos)
 #include "test_ajuste_textos.moc"

@@ -21,6 +21,7 @@
 #include "registration/dialogos_acople.h"
 #include "shell/fuentes.h"
 #include "shell/mensaje.h"
+#include "views/glwidget.h"
 
 namespace {
 // The widget tests lay text out at the program's resolution: set while static objects are
@@ -250,6 +251,12 @@ void RespondedorModoAcople::responderA(Dialogo* d, int opcion, int restantes)
     }
     if (restantes > 1)
         intentar(opcion, restantes - 1);
+}
+
+void CortesGruesosEnPrueba()
+{
+    paso_cortes_fino *= 10.0f;
+    paso_cortes_grueso *= 10.0f;
 }
 
 void SimularControladorGL21()

@@ -108,6 +108,12 @@ private:
 // without the extensions that bring later state to it (depth clamp, sRGB framebuffers).
 void SimularControladorGL21();
 
+// Before the first view: the views draw the volume with slices ten times as far apart. Mesa's
+// software renderer fills every slice across the view, which is most of the time of a program
+// that opens projects again and again; the programs that check records, steps and objects, not
+// the volume's picture, use it (DV_QTEST_MAIN_GL_CORTES_GRUESOS).
+void CortesGruesosEnPrueba();
+
 // main() of a test that opens windows, as QTEST_MAIN's, keeping the GL driver that the
 // windows loaded until the end (RetenerControladorGL): every program that makes a window
 // uses it or DV_QTEST_MAIN_GL.
@@ -126,6 +132,8 @@ void SimularControladorGL21();
 #define DV_QTEST_MAIN_GL(Clase) DV_QTEST_MAIN_GL_TRAS(Clase, (void)0)
 // The same on the contexts of a GL 2.1 driver.
 #define DV_QTEST_MAIN_GL21(Clase) DV_QTEST_MAIN_GL_TRAS(Clase, SimularControladorGL21())
+// The same with the volume drawn in fewer slices (CortesGruesosEnPrueba).
+#define DV_QTEST_MAIN_GL_CORTES_GRUESOS(Clase) DV_QTEST_MAIN_GL_TRAS(Clase, CortesGruesosEnPrueba())
 #define DV_QTEST_MAIN_GL_TRAS(Clase, preparar)                                                    \
     int main(int argc, char** argv)                                                               \
     {                                                                                             \
