@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "projects/texto_formato.h"
 #include "shell/dialogo_progreso.h"
 #include "shell/idioma.h"
 #include "shell/log.h"
@@ -97,7 +98,6 @@ int GLWidget::AcoplarProtesisMarcasUsuario()
 int GLWidget::AcoplarProtesis(int modo)
 {
     Window* w = depende_de;
-    const bool ingles = w->idioma == 'I';
 
     // Start.
     ver_protesis = false;
@@ -248,8 +248,7 @@ int GLWidget::AcoplarProtesis(int modo)
         fallido = "proyecto.dat";
     if (fallido) {
         w->AnularTransformaciones();
-        return rechazar(w->textos[53], (ingles ? QStringLiteral("Cannot save file ") : QStringLiteral("No se pudo grabar el archivo ")) +
-                                           QString::fromLatin1(fallido));
+        return rechazar(w->textos[53], ConRuta(w->textos[44], QString::fromLatin1(fallido)));
     }
     // Line 1 of what was written, as the project reads it back.
     float rotacion_leida[3];

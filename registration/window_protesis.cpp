@@ -5,6 +5,9 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <algorithm>
+
+#include "projects/archivo_proyecto.h"
 #include "projects/remuestreo.h"
 #include "projects/formatos_marcas.h"
 #include "projects/preview_file_dialog.h"
@@ -12,6 +15,7 @@
 #include "projects/tomografia.h"
 #include "projects/parametros.h"
 #include "registration/importar_protesis.h"
+#include "shell/aviso_no_grabados.h"
 #include "shell/log.h"
 #include "shell/window.h"
 #include "views/ajustes_vista.h"
@@ -128,13 +132,30 @@ void Window::onAddCargarProtesis()
     LeerPrimeraLineaTransformacion(this, "trt.txt", &principal->transformacion_acople);
 
     // After a conversion the framing window carries on. The scan reloaded from its folder
-    // opens the coupling steps again; an import that brought nothing keeps the steps reached
-    // and offers the mode dialog for the scan in place.
+    // opens the coupling steps again: the coupling the user agreed to lose goes with its steps,
+    // together, and what stood on it (the guide) is out of date. An import that brought nothing
+    // keeps the steps reached and offers the mode dialog for the scan in place.
     if (r == 1 && principal->protesis_cargada) {
+        const TransformacionAcople acople = principal->transformacion_acople;
+        const TransformacionAcople acople_1 = principal->transformacion_acople_1;
+        bool antes[CTD_PASOS];
+        std::copy(pasos, pasos + CTD_PASOS, antes);
+        ArchivoProyecto::Transaccion transaccion(carpeta_proyecto);
+        BorrarTransformaciones();
         pasos[4] = true;
         for (int k = 5; k <= 12; ++k)
             pasos[k] = false;
         ActualizarPasos(true);
+        if (!ConfirmarEnProyecto(&transaccion)) {
+            // Nothing of it is in the archive: the coupling and its steps stand as they were.
+            principal->transformacion_acople = acople;
+            principal->transformacion_acople_1 = acople_1;
+            std::copy(antes, antes + CTD_PASOS, pasos);
+            ActualizarPasos(false);
+            MostrarMensaje(textos[53], TextoArchivosNoGrabados(textos[44], {QStringLiteral("proyecto.dat")}));
+            return;
+        }
+        ProyectoModificado(true);
         BotonPaso3_1();
     } else if (r == 0 && principal->protesis_cargada) {
         BotonPaso3_1();

@@ -2,6 +2,7 @@
 // volume of coupling mode 1 and the shell over the element of mode 2): for every placement the
 // surface passes its check, no triangle is turned over by the channel snap, no two adjacent faces
 // fold onto each other, and the channel walls lie on their cylinders.
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <algorithm>
@@ -389,6 +390,54 @@ QByteArray OtrosFallos(const ListaBordesCanal& lista)
     return n;
 }
 
+// The material on a hole's drill axis past its inner end (`desde`), measured on the STL alone:
+// from inside the hole, 1 mm before that end, along the axis away from the hole for 21 mm, the
+// first stretch inside the surface, when it begins within 1 mm of the end; 0 otherwise.
+double MaterialPasadoElFondo(const SuperficieGuia& stl, const Taladro& t)
+{
+    std::array<double, 3> o, d;
+    for (size_t e = 0; e < 3; ++e) {
+        d[e] = -t.direccion[e];
+        o[e] = t.punto[e] + (t.desde + 1.0) * t.direccion[e];
+    }
+    auto resta = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::array<double, 3>{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+    };
+    auto cruz = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return std::array<double, 3>{a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+    };
+    auto punto = [](const std::array<double, 3>& a, const std::array<double, 3>& b) {
+        return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+    };
+    // Where the ray crosses the surface (Moller-Trumbore), nearest first.
+    std::vector<double> cruces;
+    for (const auto& tri : stl.triangulos) {
+        std::array<double, 3> v[3];
+        for (size_t k = 0; k < 3; ++k)
+            for (size_t e = 0; e < 3; ++e)
+                v[k][e] = stl.vertices[size_t(tri[k])][e];
+        const auto e1 = resta(v[1], v[0]), e2 = resta(v[2], v[0]);
+        const auto p = cruz(d, e2);
+        const double det = punto(e1, p);
+        if (std::fabs(det) < 1e-12)
+            continue;
+        const auto s0 = resta(o, v[0]);
+        const double u = punto(s0, p) / det;
+        const auto q = cruz(s0, e1);
+        const double w = punto(d, q) / det;
+        const double a = punto(e2, q) / det;
+        if (u >= 0 && w >= 0 && u + w <= 1 && a >= 0 && a <= 21.0)
+            cruces.push_back(a);
+    }
+    std::sort(cruces.begin(), cruces.end());
+    // A ray through an edge or a vertex meets each of its triangles there.
+    cruces.erase(std::unique(cruces.begin(), cruces.end(), [](double a, double b) { return b - a < 1e-6; }),
+                 cruces.end());
+    if (cruces.size() < 2 || cruces[0] > 2.0)
+        return 0;
+    return cruces[1] - cruces[0];
+}
+
 // Builds the guide in either mode and writes it as the program does; the STL read back. When
 // a seat cannot be made there is no guide, as in the program: `fallidos` says which, `stl` is
 // empty.
@@ -571,9 +620,33 @@ private slots:
                   pliegues = pliegues_prueba::Pliegues(stl.vertices, stl.triangulos);
         qInfo("%d triangles; %d crossing pairs, %d folds; log:\n%s", stl.CtdTriangulos(), cruces, pliegues,
               log.constData());
-        // The demo's holes stand clear of each other (material past a hole's end is told in the
-        // log above, and left to the figures of the channels below).
+        // The demo's holes stand clear of each other.
         QVERIFY(!log.contains("into each other"));
+        // Material past a hole's inner end is told as the written STL holds it: the demo's pin
+        // runs through the slab's middle, its hole ending some 3 mm inside the slab, which the
+        // drill meets.
+        const QRegularExpression ciego(QStringLiteral("^(pin|implant) (\\d+): ([0-9.]+) mm of material past its hole$"),
+                                       QRegularExpression::MultilineOption);
+        std::map<QString, double> dichos;
+        for (auto it = ciego.globalMatch(QString::fromUtf8(log)); it.hasNext();) {
+            const QRegularExpressionMatch c = it.next();
+            dichos[c.captured(1) + QLatin1Char(' ') + c.captured(2)] = c.captured(3).toDouble();
+        }
+        int implante = 0;
+        for (const Taladro& t : plan.taladros) {
+            if (!t.agujero)
+                continue;
+            const QString nombre = QByteArray(t.nombre) == "pin" ? QStringLiteral("pin 1")
+                                                                  : QStringLiteral("implant %1").arg(++implante);
+            const double en_stl = MaterialPasadoElFondo(stl, t);
+            const double dicho = dichos.count(nombre) ? dichos[nombre] : 0.0;
+            qInfo("%s: %.2f mm of material past its hole in the STL, %.2f mm told", qPrintable(nombre), en_stl, dicho);
+            if (en_stl >= CANAL_CIEGO_MINIMO_MM + DEMO_VOXEL_MM)
+                QVERIFY2(std::fabs(dicho - en_stl) <= DEMO_VOXEL_MM, qPrintable(nombre));
+            else if (en_stl < CANAL_CIEGO_MINIMO_MM - DEMO_VOXEL_MM)
+                QVERIFY2(dicho == 0.0, qPrintable(nombre));
+        }
+        QCOMPARE(!limites && pin == int(PinDemo::Guia), dichos.count(QStringLiteral("pin 1")) == 1);
         bool bien = true;
         for (const Taladro& t : plan.taladros) {
             const bool como_pedido = TaladroComoPedido(stl, t);

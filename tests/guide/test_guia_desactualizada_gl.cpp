@@ -8,6 +8,7 @@
 // for: any change to what it prints takes the step back, and building the guide again does not
 // tick it.
 #include <QAction>
+#include <QDir>
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,12 +18,14 @@
 #include <cmath>
 #include <functional>
 
+#include "../projects/selector_prueba.h"
 #include "escena_vistas.h"
 #include "capturas_prueba.h"
 #include "dialogo_implantes_prueba.h"
 #include "guia_prueba.h"
 #include "impresion_prueba.h"
 #include "projects/formatos_marcas.h"
+#include "registration/importar_protesis.h"
 #include "shell/idioma.h"
 #include "shell/preferencias.h"
 #include "shell/window.h"
@@ -236,6 +239,34 @@ private slots:
             t.angulos[2] += 1.0f;
             QVERIFY(w->GrabarTextoProyecto("trt.txt", EscribirTransformacion(t, w->rotacion_volumen)));
             w->ProyectoModificado(true);
+        }) << true << true << QString() << false;
+        // Loaded again from its recorded folder (the replace question answered Yes, the chooser
+        // closed on that folder, the mode dialog left): the coupling the guide stands on is lost.
+        QTest::newRow("complement loaded again, its coupling lost") << 1 << Cambio([](Window* w) {
+            GLWidget* principal = w->glWidgetPrincipal;
+            // The guide built on a coupling that moves the complement (the scene's has none to
+            // lose), saved.
+            principal->transformacion_acople.angulos[2] += 0.5f;
+            QVERIFY(w->GrabarTransformaciones());
+            ColocarCubo(w);
+            QVERIFY(w->GrabarProyecto());
+            QVERIFY(!w->GuiaDesactualizada() && !w->proyecto_modificado);
+            w->es_protesis = true;
+            QCOMPARE(principal->CargarTexturaComplemento(), 1);
+            principal->protesis_cargada = true;
+            const QString carpeta = QDir(QString::fromLocal8Bit(w->carpeta_proyecto)).absolutePath();
+            QVERIFY(w->GrabarTextoProyecto("ruta_protesis.txt", EscribirRutaProtesis(carpeta)));
+            AlAbrirSelector(w, [](PreviewFileDialog* d) { Elegir(d); });
+            RespondedorMensajes pregunta;
+            pregunta.responder(1);
+            RespondedorModoAcople modo;
+            modo.responder(0);
+            QTest::mouseClick(w->boton_paso3_1, Qt::LeftButton);
+            QCOMPARE(pregunta.mostrados, 1);
+            QCOMPARE(pregunta.titulos.value(0), w->textos[383].simplified());
+            QCOMPARE(modo.mostrados, 1);
+            QVERIFY(w->pasos[4] && !w->pasos[7]);
+            QVERIFY(!w->ComplementoAcoplado());
         }) << true << true << QString() << false;
         QTest::newRow("limits: boundary mark added") << 2 << Cambio([](Window* w) {
             const int n = w->ctd_marcas_guia;

@@ -156,11 +156,13 @@ void ColocarOctaedros(Window* w, const double centros[6][3])
     w->ColocarSuperficieGuia(std::move(s));
     w->guia_creada = true;
     w->ver_guia = true;
+    // Built on the plan as it stands.
+    w->GuiaAlDia();
     w->glWidgetPrincipal->ArmarMallaSuperficie(true);
 }
 
 // Every frame the main view paints while on: whether it draws the complement, and with which
-// transform.
+// transform, and whether it draws the guide.
 class CuadrosPrincipal : public QObject
 {
 public:
@@ -169,6 +171,7 @@ public:
     {
         bool complemento;
         TransformacionAcople acople;
+        bool guia;
     };
     QVector<Cuadro> cuadros;
     bool activo = true;
@@ -177,7 +180,8 @@ protected:
     bool eventFilter(QObject*, QEvent* e) override
     {
         if (activo && e->type() == QEvent::Paint && v_->dibujo_habilitado)
-            cuadros.append({v_->ver_protesis && v_->depende_de->ComplementoAcoplado(), v_->transformacion_acople});
+            cuadros.append({v_->ver_protesis && v_->depende_de->ComplementoAcoplado(), v_->transformacion_acople,
+                            v_->depende_de->GuiaVigente() && v_->depende_de->ver_guia});
         return false;
     }
 
@@ -240,6 +244,10 @@ void TestAcopleFlujoGL::pasoCompleto()
     w->ActualizarPasos(true);
     QVERIFY(e.Mostrar());
     w->rotacion_volumen[1] = -0.25f;
+    // A guide built on an earlier coupling, which the marking and the run replace: it stands on
+    // no complement in place until built again.
+    principal->transformacion_acople.angulos[2] = 5.0f;
+    ColocarOctaedros(w, par.centros_protesis);
 
     // The load button over the scan in place: keeping it leads to the mode dialog, both
     // answered by clicks.
@@ -298,6 +306,7 @@ void TestAcopleFlujoGL::pasoCompleto()
         QVERIFY2(!c.complemento || MismoAcople(c.acople, principal->transformacion_acople),
                  qPrintable(QStringLiteral("frame %1 of %2: complement drawn at (%3, %4, %5)")
                                 .arg(i).arg(cuadros.cuadros.size()).arg(p[0]).arg(p[1]).arg(p[2])));
+        QVERIFY2(!c.guia, qPrintable(QStringLiteral("frame %1 of %2: guide drawn").arg(i).arg(cuadros.cuadros.size())));
     }
     qInfo("mode %d: %d frames before the report, %d without the complement", modo, int(cuadros.cuadros.size()), ocultos);
     QCOMPARE(axial_durante_reporte, w->glWidgetAxial->grabFramebuffer());

@@ -13,6 +13,7 @@
 #include "escena_vistas.h"
 #include "fantoma_acople.h"
 #include "projects/formatos_marcas.h"
+#include "projects/texto_formato.h"
 #include "registration/acople.h"
 #include "views/glwidget.h"
 #include "capturas_prueba.h"
@@ -201,8 +202,10 @@ void TestAcopleGL::rechazos()
     QVERIFY(!w->ocupado);
     QVERIFY(principal->dibujo_habilitado);
     if (caso == 4) {
-        // The report came first; the failed file zeroes both transforms in memory.
+        // The report came first, then the file that failed, in the interface's language; the
+        // failed file zeroes both transforms in memory.
         QCOMPARE(mensajes.titulos.value(0), w->textos[227]);
+        QCOMPARE(mensajes.textos.value(1).simplified(), ConRuta(w->textos[44], QStringLiteral("trt.txt")).simplified());
         const float cero[9] = {};
         QVERIFY(std::memcmp(&principal->transformacion_acople, cero, sizeof cero) == 0);
         QVERIFY(std::memcmp(&principal->transformacion_acople_1, cero, sizeof cero) == 0);

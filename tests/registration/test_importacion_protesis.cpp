@@ -106,7 +106,8 @@ private slots:
     }
 
     // The folder recorded for the project's scan: no conversion, no framing, the volume
-    // reloaded and the coupling steps open again; without its ".dim" the user is told.
+    // reloaded, its coupling lost and the coupling steps open again; without its ".dim" the user
+    // is told.
     void misma_carpeta()
     {
         Window* w = e->w;
@@ -130,9 +131,15 @@ private slots:
         QVERIFY(w->pasos[4]);
         for (int k = 5; k <= 12; ++k)
             QVERIFY2(!w->pasos[k], qPrintable(QString::number(k)));
+        // The coupling the user agreed to lose is gone, in memory and on disk, with its steps.
+        QVERIFY(MismaTransformacion(principal->transformacion_acople, TransformacionAcople()));
+        QVERIFY(MismaTransformacion(principal->transformacion_acople_1, TransformacionAcople()));
+        QVERIFY(w->proyecto_modificado);
         const Archivos despues = Instantanea(carpeta);
-        QCOMPARE(Nombres(despues), Nombres(antes));
-        for (const char* n : {"protesis.sf", "protesis.dim", "trt.txt", "trt_1.txt", "ruta_protesis.txt"})
+        QStringList sin_acople = Nombres(antes);
+        QVERIFY(sin_acople.removeOne(QStringLiteral("trt.txt")) && sin_acople.removeOne(QStringLiteral("trt_1.txt")));
+        QCOMPARE(Nombres(despues), sin_acople);
+        for (const char* n : {"protesis.sf", "protesis.dim", "ruta_protesis.txt"})
             QVERIFY2(despues.at(n) == antes.at(n), n);
         ArchivoBH bh;
         QByteArray aviso;
