@@ -56,6 +56,147 @@ bool CarasEnCero(const unsigned char* volumen, std::size_t fila, std::size_t rod
     return true;
 }
 
+
+// A bead's extent about its top: per axis the half axis of the ellipsoid it is weighed over,
+// where its grey falls to the background's tolerance, plus a voxel (the mean of the two sides,
+// so that the top's offset from the centre does not count). `limpia` is false when a side meets
+// something brighter or the cube's face first.
+struct Bolita
+{
+    double ventana[3];
+    bool limpia = true;
+};
+
+Bolita MedirBolita(const unsigned char* volumen, const int n[3], const int lo[3], const int hi[3], const int cima[3],
+                   int pico, int fondo)
+{
+    const std::size_t paso[3] = {1, std::size_t(n[0]), std::size_t(n[0]) * std::size_t(n[1])};
+    auto gris = [&](const int q[3]) { return int(volumen[q[0] * paso[0] + q[1] * paso[1] + q[2] * paso[2]]); };
+    const int nivel = fondo + TOLERANCIA_REFINAMIENTO;
+    Bolita b;
+    auto alcance = [&](int e, int sentido) {
+        int q[3] = {cima[0], cima[1], cima[2]};
+        int anterior = pico;
+        for (int d = 1;; ++d) {
+            q[e] += sentido;
+            const int g = q[e] < lo[e] || q[e] > hi[e] ? 256 : gris(q);
+            if (g > anterior + TOLERANCIA_REFINAMIENTO) {
+                b.limpia = false;
+                return 0.0;
+            }
+            if (g <= nivel)
+                return d - 1 + (anterior - nivel) / double(std::max(1, anterior - g));
+            anterior = g;
+        }
+    };
+    for (int e = 0; e < 3; ++e)
+        b.ventana[e] = std::min(double(RADIO_REFINAMIENTO), 0.5 * (alcance(e, 1) + alcance(e, -1)) + 1.0);
+    return b;
+}
+
+// Calls f(voxel) for each voxel of the cube within the bead's window about `centro`.
+template <class F>
+void RecorrerVentana(const int lo[3], const int hi[3], const Bolita& b, const double centro[3], F&& f)
+{
+    int desde[3], hasta[3];
+    for (int e = 0; e < 3; ++e) {
+        desde[e] = std::max(lo[e], int(std::ceil(centro[e] - b.ventana[e])));
+        hasta[e] = std::min(hi[e], int(std::floor(centro[e] + b.ventana[e])));
+    }
+    int q[3];
+    for (q[2] = desde[2]; q[2] <= hasta[2]; ++q[2])
+        for (q[1] = desde[1]; q[1] <= hasta[1]; ++q[1])
+            for (q[0] = desde[0]; q[0] <= hasta[0]; ++q[0]) {
+                double v = 0.0;
+                for (int e = 0; e < 3; ++e) {
+                    const double d = q[e] - centro[e];
+                    v += d * d / (b.ventana[e] * b.ventana[e]);
+                }
+                if (v <= 1.0)
+                    f(q);
+            }
+}
+
+// Whether something besides the bead and an even background lies at or beyond a voxel of its
+// window: along some ray from it pointing away from the centre (within 45 degrees of straight
+// out) the grey never falls to the background (a tooth, bone or acrylic the bead touches), rises
+// above the voxel's (another bead, a stalk) or falls below the background (the air beside the
+// acrylic the bead sits in).
+bool AjenoEnVentana(const unsigned char* volumen, const int n[3], const int lo[3], const int hi[3], const int q[3],
+                    const double centro[3], int fondo)
+{
+    const double r[3] = {q[0] - centro[0], q[1] - centro[1], q[2] - centro[2]};
+    const double largo = std::sqrt(r[0] * r[0] + r[1] * r[1] + r[2] * r[2]);
+    if (largo <= 0.0)
+        return false;
+    const std::size_t fila = std::size_t(n[0]), rodaja = fila * std::size_t(n[1]);
+    auto gris = [&](const int p[3]) { return int(volumen[std::size_t(p[2]) * rodaja + std::size_t(p[1]) * fila + p[0]]); };
+    const int propio = gris(q);
+    for (int d = 0; d < 27; ++d) {
+        const int u[3] = {d % 3 - 1, d / 3 % 3 - 1, d / 9 - 1};
+        const double nu = std::sqrt(double(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]));
+        if (nu == 0.0 || (u[0] * r[0] + u[1] * r[1] + u[2] * r[2]) < 0.7071 * nu * largo)
+            continue;
+        int p[3] = {q[0], q[1], q[2]};
+        int minimo = 255;
+        for (int s = 1; s <= RADIO_REFINAMIENTO; ++s) {
+            for (int e = 0; e < 3; ++e)
+                p[e] += u[e];
+            if (p[0] < lo[0] || p[0] > hi[0] || p[1] < lo[1] || p[1] > hi[1] || p[2] < lo[2] || p[2] > hi[2])
+                break;
+            const int g = gris(p);
+            if (g > propio + TOLERANCIA_REFINAMIENTO || g < fondo - TOLERANCIA_REFINAMIENTO)
+                return true;
+            minimo = std::min(minimo, g);
+        }
+        if (minimo > fondo + TOLERANCIA_REFINAMIENTO)
+            return true;
+    }
+    return false;
+}
+
+// The centre of a bead that touches nothing: the grey-weighted centroid (grey above the
+// background) of its window, recentred until it settles. No bias from the sampling: every voxel
+// the bead adds to weighs what it adds, however thick the slices it was resampled from. False
+// when something else lies in the window (the bead is then weighed by its core and ring).
+bool CentroBolitaLibre(const unsigned char* volumen, const int n[3], const int lo[3], const int hi[3],
+                       const Bolita& b, const int cima[3], int fondo, double centro[3])
+{
+    if (!b.limpia)
+        return false;
+    const std::size_t fila = std::size_t(n[0]), rodaja = fila * std::size_t(n[1]);
+    double c[3] = {double(cima[0]), double(cima[1]), double(cima[2])};
+    for (int i = 0; i < 30; ++i) {
+        double suma[3] = {0.0, 0.0, 0.0}, peso = 0.0;
+        RecorrerVentana(lo, hi, b, c, [&](const int q[3]) {
+            const double w = double(volumen[std::size_t(q[2]) * rodaja + std::size_t(q[1]) * fila + q[0]]) - fondo;
+            if (w > 0.0) {
+                for (int e = 0; e < 3; ++e)
+                    suma[e] += w * q[e];
+                peso += w;
+            }
+        });
+        if (peso <= 0.0)
+            return false;
+        double paso = 0.0;
+        for (int e = 0; e < 3; ++e) {
+            paso += std::fabs(suma[e] / peso - c[e]);
+            c[e] = suma[e] / peso;
+        }
+        if (paso < 1e-6)
+            break;
+    }
+    bool ajeno = false;
+    RecorrerVentana(lo, hi, b, c, [&](const int q[3]) {
+        ajeno = ajeno || (volumen[std::size_t(q[2]) * rodaja + std::size_t(q[1]) * fila + q[0]] >
+                              fondo + TOLERANCIA_REFINAMIENTO &&
+                          AjenoEnVentana(volumen, n, lo, hi, q, c, fondo));
+    });
+    if (ajeno)
+        return false;
+    std::copy(c, c + 3, centro);
+    return true;
+}
 } // namespace
 
 bool RefinarMarcas(unsigned char* volumen, int filas, int columnas, int rodajas, const int marcas[][3],
@@ -133,6 +274,10 @@ bool RefinarMarcas(unsigned char* volumen, int filas, int columnas, int rodajas,
         const int pico = byte(cima[0], cima[1], cima[2]);
         if (pico - fondo <= TOLERANCIA_REFINAMIENTO)
             continue;
+        // A bead that touches nothing is weighed whole (read before anything is set to 0).
+        const Bolita bolita = MedirBolita(volumen, n, lo, hi, cima.data(), pico, fondo);
+        double libre[3];
+        const bool es_libre = CentroBolitaLibre(volumen, n, lo, hi, bolita, cima.data(), fondo, libre);
         // The core: the voxels within the tolerance of the top, 6-connected to it, each weighing
         // its grey above the background.
         double suma[3] = {0.0, 0.0, 0.0}, peso = 0.0;
@@ -188,6 +333,10 @@ bool RefinarMarcas(unsigned char* volumen, int filas, int columnas, int rodajas,
         // The top is taken with its full weight, so peso > 0.
         for (int e = 0; e < 3; ++e)
             salida[k][e] = suma[e] / peso;
+        if (es_libre) {
+            std::copy(libre, libre + 3, salida[k]);
+            RecorrerVentana(lo, hi, bolita, libre, [&](const int q[3]) { byte(q[0], q[1], q[2]) = 0; });
+        }
     }
     return true;
 }

@@ -36,7 +36,11 @@ constexpr int ALCANCE_REFINAMIENTO = 4;
 // voxels touching the core, are those the bead fills in part: each weighs its grey (at most the
 // top's) minus the grey of the voxel next out from the core's centre (within f and its own), so
 // that a brighter structure touching the bead adds nothing. Core and ring are set to 0, so that
-// no voxel counts for two marks. A top not more than the tolerance above f (no bead) leaves the
+// no voxel counts for two marks. A bead that touches nothing (every ray out of its window falls
+// to f, within the tolerance, without rising) is weighed whole instead: the grey-weighted
+// centroid (grey above f) of the ellipsoid about its centre reaching where it falls to f plus a
+// voxel, recentred until it settles, which no slice spacing it was resampled from biases; that
+// ellipsoid is set to 0 too. A top not more than the tolerance above f (no bead) leaves the
 // mark where it is, nothing set to 0.
 // False, with nothing written to `volumen` or `salida`, when a count is below 1, `ctd` is
 // outside 0..6, or a mark lies outside the volume.

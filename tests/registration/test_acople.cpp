@@ -2,7 +2,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -60,6 +62,74 @@ void ATriples(const Marcas& m, int out[][3])
         out[i / 3][i % 3] = m[i];
 }
 
+
+// A series of 0.3 mm pixels and slices `rodaja_mm` thick (each the mean over its thickness, as a
+// scanner sees it), the first at `fase_mm`, resampled linearly onto 0.3 mm voxels as a project
+// is: grey 50, beads of radius 1.2 mm adding 150 times the part of each voxel they fill, and a
+// block of grey 130 (a tooth).
+constexpr double kVoxelMm = 0.3, kRadioMm = 1.2;
+struct SerieGruesa
+{
+    int lado;                       // voxels a side
+    double rodaja_mm, fase_mm;
+    std::vector<std::array<double, 3>> bolitas; // centres, mm
+    double diente[2] = {1e9, 1e9};  // the tooth: x from diente[0] mm on, z up to diente[1] mm
+
+    // Part of the box lo..hi (mm) inside the beads (sampled) and inside the tooth (exact).
+    void Partes(const double lo[3], const double hi[3], double* bolita, double* diente_parte) const
+    {
+        *bolita = 0.0;
+        for (const auto& c : bolitas) {
+            bool lejos = false;
+            for (int e = 0; e < 3; ++e)
+                lejos = lejos || lo[e] > c[e] + kRadioMm || hi[e] < c[e] - kRadioMm;
+            if (lejos)
+                continue;
+            const int nz = 6 * std::max(1, int(std::lround((hi[2] - lo[2]) / kVoxelMm)));
+            int dentro = 0;
+            for (int k = 0; k < 36 * nz; ++k) {
+                const double d[3] = {lo[0] + (k % 6 + 0.5) / 6 * (hi[0] - lo[0]) - c[0],
+                                     lo[1] + (k / 6 % 6 + 0.5) / 6 * (hi[1] - lo[1]) - c[1],
+                                     lo[2] + (k / 36 + 0.5) / nz * (hi[2] - lo[2]) - c[2]};
+                dentro += d[0] * d[0] + d[1] * d[1] + d[2] * d[2] <= kRadioMm * kRadioMm;
+            }
+            *bolita += dentro / (36.0 * nz);
+        }
+        auto tramo = [](double a, double b, double desde, double hasta) {
+            return std::max(0.0, std::min(b, hasta) - std::max(a, desde)) / (b - a);
+        };
+        *diente_parte = tramo(lo[0], hi[0], diente[0], 1e9) * tramo(lo[2], hi[2], -1e9, diente[1]);
+    }
+
+    std::vector<unsigned char> Volumen() const
+    {
+        const int rodajas = int((lado * kVoxelMm - fase_mm) / rodaja_mm) + 2;
+        std::vector<double> serie(std::size_t(rodajas) * lado * lado);
+        for (int k = 0; k < rodajas; ++k)
+            for (int y = 0; y < lado; ++y)
+                for (int x = 0; x < lado; ++x) {
+                    const double z = fase_mm + k * rodaja_mm;
+                    const double lo[3] = {(x - 0.5) * kVoxelMm, (y - 0.5) * kVoxelMm, z - rodaja_mm / 2};
+                    const double hi[3] = {(x + 0.5) * kVoxelMm, (y + 0.5) * kVoxelMm, z + rodaja_mm / 2};
+                    double b, d;
+                    Partes(lo, hi, &b, &d);
+                    serie[(std::size_t(k) * lado + y) * lado + x] = 50.0 + 150.0 * b + 80.0 * d;
+                }
+        std::vector<unsigned char> v(std::size_t(lado) * lado * lado);
+        for (int z = 0; z < lado; ++z) {
+            const double t = std::max(0.0, (z * kVoxelMm - fase_mm) / rodaja_mm);
+            const int k = std::min(rodajas - 2, int(t));
+            const double f = t - k;
+            for (std::size_t i = 0; i < std::size_t(lado) * lado; ++i) {
+                const double g = (1 - f) * serie[std::size_t(k) * lado * lado + i] +
+                                 f * serie[std::size_t(k + 1) * lado * lado + i];
+                v[std::size_t(z) * lado * lado + i] = (unsigned char)std::min(255L, std::lround(g));
+            }
+        }
+        return v;
+    }
+};
+
 } // namespace
 
 class TestAcople : public QObject
@@ -70,6 +140,10 @@ private slots:
     void refinamiento_data();
     void refinamiento();
     void refinamientoDesdeElDiente();
+    void refinamientoRodajasGruesas_data();
+    void refinamientoRodajasGruesas();
+    void acopleRodajasGruesas_data();
+    void acopleRodajasGruesas();
     void refinamientoFueraNoTocaNada_data();
     void refinamientoFueraNoTocaNada();
     void emparejamiento_data();
@@ -174,6 +248,117 @@ void TestAcople::refinamientoDesdeElDiente()
     const double d = std::sqrt(std::pow(salida[0][0] - kBolita[0], 2) + std::pow(salida[0][1] - kBolita[1], 2) +
                                std::pow(salida[0][2] - kBolita[2], 2));
     QVERIFY2(d <= 0.15, qPrintable(QString::number(d)));
+}
+
+// Beads at sub-voxel offsets in volumes resampled from slices thicker than the voxel: a bead
+// alone is refined to its centre without a bias of the slice spacing; one touching a tooth
+// beside it or below it (along the slices) stays on its bead, not drawn onto the tooth.
+void TestAcople::refinamientoRodajasGruesas_data()
+{
+    QTest::addColumn<double>("rodaja");
+    QTest::addColumn<double>("fase");
+    QTest::addColumn<std::vector<double>>("centro");
+    QTest::addColumn<int>("diente"); // 0 none, 1 beside (x), 2 below (z)
+    QTest::addColumn<double>("tope"); // mm, each axis
+    const std::vector<std::vector<double>> centros{{6.07, 6.11, 6.13}, {6.16, 5.98, 6.27}, {5.93, 6.04, 6.41}};
+    for (double rodaja : {0.6, 1.0})
+        for (std::size_t c = 0; c < centros.size(); ++c)
+            for (int diente : {0, 1, 2})
+                QTest::addRow("%.1f mm, centro %d, diente %d", rodaja, int(c), diente)
+                    << rodaja << 0.05 + 0.11 * c << centros[c] << diente << (diente ? 0.15 : 0.01);
+}
+
+void TestAcople::refinamientoRodajasGruesas()
+{
+    QFETCH(double, rodaja);
+    QFETCH(double, fase);
+    QFETCH(std::vector<double>, centro);
+    QFETCH(int, diente);
+    QFETCH(double, tope);
+    SerieGruesa s{40, rodaja, fase, {{centro[0], centro[1], centro[2]}}};
+    if (diente == 1)
+        s.diente[0] = centro[0] + kRadioMm;
+    if (diente == 2) {
+        s.diente[0] = -1e9;
+        s.diente[1] = centro[2] - kRadioMm;
+    }
+    std::vector<unsigned char> v = s.Volumen();
+    const int m[1][3] = {{int(std::lround(centro[0] / kVoxelMm)), int(std::lround(centro[1] / kVoxelMm)),
+                          int(std::lround(centro[2] / kVoxelMm))}};
+    double salida[1][3];
+    QVERIFY(RefinarMarcas(v.data(), s.lado, s.lado, s.lado, m, 1, salida));
+    for (int e = 0; e < 3; ++e) {
+        const double error = salida[0][e] * kVoxelMm - centro[e];
+        QVERIFY2(std::fabs(error) <= tope, qPrintable(QStringLiteral("axis %1: %2 mm").arg(e).arg(error)));
+    }
+}
+
+// Two scans of six beads (one with a tooth under a bead), the second turned and shifted by a
+// known transform, both from slices thicker than the voxel: the coupling of the refined marks
+// puts each bead on its partner.
+void TestAcople::acopleRodajasGruesas_data()
+{
+    QTest::addColumn<double>("rodaja");
+    QTest::addColumn<double>("tope_medio");
+    QTest::addColumn<double>("tope_maximo");
+    QTest::newRow("0.6 mm") << 0.6 << 0.01 << 0.015;
+    QTest::newRow("1.0 mm") << 1.0 << 0.02 << 0.03;
+}
+
+void TestAcople::acopleRodajasGruesas()
+{
+    QFETCH(double, rodaja);
+    QFETCH(double, tope_medio);
+    QFETCH(double, tope_maximo);
+    const double centros[6][3] = {{4.03, 4.51, 5.17}, {13.88, 4.26, 6.02}, {16.41, 12.93, 8.49},
+                                  {3.62, 15.07, 9.33}, {10.17, 10.71, 11.86}, {15.52, 16.38, 13.14}};
+    const double ang[3] = {3.0, -2.5, 5.0};
+    const double medio[3] = {10.0, 10.0, 9.0}, desplazamiento[3] = {0.37, -0.41, 0.23};
+    SerieGruesa t{67, rodaja, 0.05, {}}, p{67, rodaja, 0.21, {}};
+    double protesis[6][3];
+    for (int k = 0; k < 6; ++k) {
+        t.bolitas.push_back({centros[k][0], centros[k][1], centros[k][2]});
+        const double d[3] = {centros[k][0] - medio[0], centros[k][1] - medio[1], centros[k][2] - medio[2]};
+        RotarAngulos(d, ang[0], ang[1], ang[2], protesis[k]);
+        for (int e = 0; e < 3; ++e)
+            protesis[k][e] += medio[e] + desplazamiento[e];
+        p.bolitas.push_back({protesis[k][0], protesis[k][1], protesis[k][2]});
+    }
+    // Bead 2 stands on a tooth, which passes 0.2 mm beside bead 1.
+    t.diente[0] = 15.3;
+    t.diente[1] = centros[2][2] - kRadioMm;
+    std::vector<unsigned char> vt = t.Volumen(), vp = p.Volumen();
+    int mt[6][3], mp[6][3];
+    for (int k = 0; k < 6; ++k)
+        for (int e = 0; e < 3; ++e) {
+            mt[k][e] = int(std::lround(centros[k][e] / kVoxelMm));
+            mp[k][e] = int(std::lround(protesis[k][e] / kVoxelMm));
+        }
+    double T[6][3], P[6][3];
+    QVERIFY(RefinarMarcas(vt.data(), t.lado, t.lado, t.lado, mt, 6, T));
+    QVERIFY(RefinarMarcas(vp.data(), p.lado, p.lado, p.lado, mp, 6, P));
+    int pareja[6] = {}, ctd = 0;
+    EmparejarMarcas(P, 6, T, 6, pareja, &ctd);
+    QVERIFY(ParejaBiunivoca(pareja, 6));
+    const ResultadoBusqueda r = BuscarAcople(P, T, pareja, 6);
+    double angulos[3];
+    AfinarAngulosAcople(P, T, pareja, 6, r.angulos, angulos);
+    const TransformacionAcople a = AjusteAcople(P, T, pareja, 6, angulos);
+    double media = 0.0, maximo = 0.0;
+    for (int k = 0; k < 6; ++k) {
+        double q[3], x[3];
+        for (int e = 0; e < 3; ++e)
+            q[e] = protesis[k][e] / kVoxelMm - a.punto_b[e];
+        RotarAngulos(q, a.angulos[0], a.angulos[1], a.angulos[2], x);
+        double d2 = 0.0;
+        for (int e = 0; e < 3; ++e)
+            d2 += std::pow((x[e] + a.punto_a[e]) * kVoxelMm - centros[k][e], 2);
+        media += std::sqrt(d2) / 6;
+        maximo = std::max(maximo, std::sqrt(d2));
+    }
+    std::printf("%s slices: beads off by mean %.4f, max %.4f mm\n", QTest::currentDataTag(), media, maximo);
+    QVERIFY2(media <= tope_medio, qPrintable(QString::number(media)));
+    QVERIFY2(maximo <= tope_maximo, qPrintable(QString::number(maximo)));
 }
 
 void TestAcople::refinamientoFueraNoTocaNada_data()
