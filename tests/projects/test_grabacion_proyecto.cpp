@@ -63,6 +63,7 @@ class TestGrabacionProyecto : public QObject
     QString plantilla_;  // a project as the creation leaves it, never saved
     QString plan_;  // a plan with its guide, saved
     QString sin_guia_;  // a plan coupled to the scanned prosthesis, without guide, saved
+    ArchivoPoligonal arco_;  // the plan's arch record as saved
     // Of each save of the table: the archive and what an opening shows, before and after it.
     struct Referencia
     {
@@ -162,6 +163,10 @@ private slots:
         OpcionesPlan o;
         o.complemento = true;  // the guide stands on the coupling, which stands on the complement
         QVERIFY(GrabarPlan(plantilla, plan_, o));
+        QByteArray texto;
+        bool hallado = false;
+        QVERIFY(ArchivoProyecto::Leer(QFile::encodeName(plan_) + '/', QStringLiteral("poligonal.def"), &texto, &hallado));
+        QVERIFY(hallado && LeerPoligonal(texto, &arco_, nullptr));
         sin_guia_ = plantilla_dir_.path() + QStringLiteral("/sin_guia");
         o.modo = 1;
         o.guia = false;
@@ -212,9 +217,11 @@ private slots:
             Referencia r;
             auto c = Fixture(grabacion);
             r.antes = LeerTodo(c->Archivo());
-            Abrir(*c);
+            const QString al_abrir = Abrir(*c).join(QLatin1Char('|'));
             QCOMPARE(c->w->estado_aplicacion, 1);
             r.estado_antes = Estado(c->w);
+            const QString seccion_antes = Seccion(c->w);
+            const bool acople_antes = c->w->pasos[7] && c->w->glWidgetPrincipal->protesis_cargada;
             Cambiar(c->w, grabacion);
             {
                 RespondedorMensajes m;
@@ -232,7 +239,26 @@ private slots:
                 QCOMPARE(ArchivoProyecto::Revisar(r.nuevo).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
                 QVERIFY2(vistos.size() == 1 && vistos[0].startsWith(c->w->textos[555].simplified()),
                          qPrintable(vistos.join(QLatin1Char('|'))));
-            } else {
+            }
+            if (grabacion == TRAS_CORTE_70) {
+                // The cut goes through the arch's record after its points: the arch, the nerves
+                // and the coupling were read whole, and their steps stand at the damaged opening
+                // and after the save, the complement shown. The message tells every point read
+                // and, when the cut took them, the section values lost.
+                Window* w = c->w;
+                QVERIFY2(acople_antes, qPrintable(r.estado_antes));
+                QVERIFY2(w->pasos[7] && w->glWidgetPrincipal->protesis_cargada, qPrintable(r.estado_nuevo));
+                QCOMPARE(r.estado_nuevo.section(QStringLiteral("steps "), 1).left(8),
+                         r.estado_antes.section(QStringLiteral("steps "), 1).left(8));
+                const QString puntos = QStringLiteral("poligonal.def (%1)");
+                const bool seccion_perdida = al_abrir.contains(puntos.arg(Visto(w->textos[kTextoSinSeccion].arg(5).arg(5))));
+                QVERIFY2(seccion_perdida || al_abrir.contains(puntos.arg(Visto(w->textos[594].arg(5).arg(5)))),
+                         qPrintable(al_abrir));
+                // Values read whole are kept, and saved as shown.
+                QCOMPARE(Seccion(w), seccion_antes);
+                if (!seccion_perdida)
+                    QCOMPARE(seccion_antes, Seccion(arco_));
+            } else if (grabacion != TRAS_CORTE_10) {
                 QVERIFY2(vistos.isEmpty(), qPrintable(vistos.join(QLatin1Char('|'))));
             }
             referencias_.insert(grabacion, r);
