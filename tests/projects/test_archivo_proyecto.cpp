@@ -16,6 +16,7 @@
 
 #include "projects/archivo_danado.h"
 #include "projects/archivo_proyecto.h"
+#include "projects/formatos_planificacion.h"
 
 using Fallo = ArchivoProyecto::FalloSimulado;
 Q_DECLARE_METATYPE(Fallo::Punto)
@@ -756,6 +757,48 @@ private slots:
         for (int i = 0; i < CTD_PASOS; ++i)
             QCOMPARE(pasos[i], !borrados.contains(i));
         QCOMPARE(AcoplamientoPerdido(a), sin_acople);
+    }
+
+    // The record the cut went through: only the values followed by a separator are read, and
+    // the arch's step stands on it when every point it declares was read whole; the message
+    // names the record, and the section values when the cut took them.
+    void registroCortado_data()
+    {
+        QTest::addColumn<QByteArray>("resto");  // the arch's record up to the cut
+        QTest::addColumn<QByteArray>("leido");
+        QTest::addColumn<bool>("arco");
+        QTest::addColumn<QString>("nombrado");
+        QTest::newRow("inside a point") << QByteArray("2\n0.5 0.25 0.75 0.") << QByteArray("2\n0.5 0.25 0.75 ") << false
+                                        << "poligonal.def (1 of 2, no section)";
+        QTest::newRow("inside the section") << QByteArray("2\n0.5 0.25 0.75 0.5 \n0.6") << QByteArray("2\n0.5 0.25 0.75 0.5 \n")
+                                            << true << "poligonal.def (2 of 2, no section)";
+        QTest::newRow("before the thickness") << QByteArray("2\n0.5 0.25 0.75 0.5 \n0.6 0.3 \n0 0 \n1 1 \n0.2 0.2 \n0 1 \n")
+                                              << QByteArray("2\n0.5 0.25 0.75 0.5 \n0.6 0.3 \n0 0 \n1 1 \n0.2 0.2 \n0 1 \n")
+                                              << true << "poligonal.def (2 of 2, no section)";
+        QTest::newRow("whole") << QByteArray("2\n0.5 0.25 0.75 0.5 \n0.6 0.3 \n0 0 \n1 1 \n0.2 0.2 \n0 1 \n0.3 \n")
+                               << QByteArray("2\n0.5 0.25 0.75 0.5 \n0.6 0.3 \n0 0 \n1 1 \n0.2 0.2 \n0 1 \n0.3 \n")
+                               << true << "poligonal.def (2 of 2)";
+    }
+    void registroCortado()
+    {
+        QFETCH(QByteArray, resto);
+        QFETCH(QByteArray, leido);
+        QFETCH(bool, arco);
+        QFETCH(QString, nombrado);
+        const QByteArray cerrado = Cerrado(Z("\0ficha.txt\0Ana\n\0poligonal.def\0") + resto, 2);
+        ArchivoDanado a = RevisarArchivoDanado(carpeta, cerrado.left(cerrado.indexOf(kCierre) - 1));
+        QVERIFY(a.Danado());
+        QCOMPARE(ContenidoEntero(a, QStringLiteral("poligonal.def"), resto), leido);
+        QCOMPARE(ContenidoEntero(a, QStringLiteral("ficha.txt"), "Ana"), QByteArray("Ana"));
+        ArchivoPoligonal p;
+        int no_leidas = 0;
+        LeerPoligonal(leido, &p, nullptr, &no_leidas);
+        AnotarRegistroEnParte(&a, QStringLiteral("poligonal.def"), p.ctd_ptos, no_leidas, !p.seccion_leida);
+        bool pasos[CTD_PASOS];
+        std::fill(pasos, pasos + CTD_PASOS, true);
+        PasosSinRegistrosPerdidos(a, pasos);
+        QCOMPARE(pasos[0], arco);
+        QCOMPARE(NombresIlegibles(a, "%1 of %2", "%1", "%1 of %2, no section").value(0), nombrado);
     }
 
     // A damaged archive held: reads and writes go on as usual while "proyecto.dat" keeps its
