@@ -193,8 +193,10 @@ ArchivoDanado RevisarArchivoDanado(const QByteArray& carpeta, const QByteArray& 
     // The record the cut went through; a cut head instead names the start of its record's name,
     // unless that is a record named whole below, or may be the closing record's (then the
     // records before it are whole).
-    if (r.cierre == Revision::CIERRE_CORTADO && !r.cabecera_cortada && !r.registros.isEmpty())
+    if (r.cierre == Revision::CIERRE_CORTADO && !r.cabecera_cortada && !r.registros.isEmpty()) {
         a.ilegibles.append(r.registros.last());
+        a.registro_cortado = r.registros.last();
+    }
     else if (r.cierre == Revision::SIN_CIERRE && !r.cabecera_cortada && !r.registros.isEmpty())
         a.ultimo = r.registros.last();
     const QString cortado = QString::fromUtf8(r.nombre_cortado.left(ArchivoProyecto::kMaxNombre));
@@ -234,13 +236,14 @@ bool AnotarRegistroCortado(ArchivoDanado* a, const QString& nombre)
     return true;
 }
 
-void AnotarRegistroEnParte(ArchivoDanado* a, const QString& nombre, int leidas, int no_leidas)
+void AnotarRegistroEnParte(ArchivoDanado* a, const QString& nombre, int leidas, int no_leidas, bool seccion_perdida)
 {
     if (leidas > 0 && a->Danado() && a->ilegibles.contains(nombre))
-        a->en_parte.insert(nombre, ArchivoDanado::Leidas{leidas, no_leidas});
+        a->en_parte.insert(nombre, ArchivoDanado::Leidas{leidas, no_leidas, seccion_perdida});
 }
 
-QStringList NombresIlegibles(const ArchivoDanado& a, const QString& de_total, const QString& sin_total)
+QStringList NombresIlegibles(const ArchivoDanado& a, const QString& de_total, const QString& sin_total,
+                             const QString& sin_seccion)
 {
     QStringList nombres;
     for (const QString& n : a.ilegibles) {
@@ -250,9 +253,21 @@ QStringList NombresIlegibles(const ArchivoDanado& a, const QString& de_total, co
         else if (l->no_leidas < 0)
             nombres << n + QStringLiteral(" (") + sin_total.arg(l->leidas) + QLatin1Char(')');
         else
-            nombres << n + QStringLiteral(" (") + de_total.arg(l->leidas).arg(l->leidas + l->no_leidas) + QLatin1Char(')');
+            nombres << n + QStringLiteral(" (") + (l->seccion_perdida ? sin_seccion : de_total).arg(l->leidas).arg(l->leidas + l->no_leidas)
+                           + QLatin1Char(')');
     }
     return nombres;
+}
+
+QByteArray ContenidoEntero(const ArchivoDanado& a, const QString& nombre, const QByteArray& contenido)
+{
+    if (a.registro_cortado.isEmpty() || nombre != a.registro_cortado)
+        return contenido;
+    auto separador = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    int fin = contenido.size();
+    while (fin > 0 && !separador(contenido[fin - 1]))
+        --fin;
+    return contenido.left(fin);
 }
 
 bool AnotarRegistroFaltante(ArchivoDanado* a, const QString& nombre)
@@ -411,7 +426,14 @@ QStringList RegistrosPerdidos(const ArchivoDanado& a)
 
 void PasosSinRegistrosPerdidos(const ArchivoDanado& a, bool pasos[CTD_PASOS])
 {
-    for (const RegistroDePaso& r : kRegistrosDePasos)
-        if (r.sostiene && a.ilegibles.contains(QString::fromLatin1(r.registro)))
+    // Every entry read whole: the step stands on what was read.
+    auto entero = [&a](const QString& nombre) {
+        const auto l = a.en_parte.constFind(nombre);
+        return l != a.en_parte.constEnd() && l->no_leidas == 0;
+    };
+    for (const RegistroDePaso& r : kRegistrosDePasos) {
+        const QString nombre = QString::fromLatin1(r.registro);
+        if (r.sostiene && a.ilegibles.contains(nombre) && !entero(nombre))
             pasos[r.paso] = false;
+    }
 }

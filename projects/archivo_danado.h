@@ -36,8 +36,11 @@
 // that the coupling was made: its transforms are named, and its marks when one of them (whose
 // name tells the mode) is there.
 // The arch, the nerves, the implants, the pins and the measurements show what their readers
-// took of a record named (the steps stand on an arch), and the message says how many entries of
-// how many that was; what was read is kept beside the record at the next save.
+// took of a record named, and the message says how many entries of how many that was (and, of
+// the arch, whether its section values were lost); what was read is kept beside the record at
+// the next save. Of the record the cut went through only the values followed by a separator are
+// read: the last one may be cut short. A step stands on a record named when every entry of it
+// was read whole (the arch's points, the nerves' marks): the record is still named as lost.
 //
 // Until the backup exists nothing is written to a damaged archive: a record stored with the
 // content it already has changes nothing, and every other store or removal is held in memory
@@ -67,8 +70,12 @@ struct ArchivoDanado
     {
         int leidas = 0;
         int no_leidas = 0;
+        bool seccion_perdida = false; // the arch's section values after its points were not read
     };
     QMap<QString, Leidas> en_parte;
+    // The record the cut went through, known from the archive's bytes: its content ends inside
+    // it, so the bytes after its last separator are a value cut, not one read whole.
+    QString registro_cortado;
     bool marcado = false;        // the archive is of a program that writes closing records
     QString ultimo;              // the last record of an archive without closing record
     QString copia;               // the backup's file name in the folder
@@ -116,8 +123,9 @@ bool AcoplamientoPerdido(const ArchivoDanado& a);
 QStringList RegistrosPerdidos(const ArchivoDanado& a);
 
 // Clears the step flags whose records `a` names as lost (the arch, the nerves, the prosthesis
-// scan's frame, the coupling), so that no step shows done on lost data. The scan's folder
-// ("ruta_protesis.txt") is only where the folder chooser starts: its loss clears nothing.
+// scan's frame, the coupling), so that no step shows done on lost data; a record cut short of
+// which a reader took every entry it declares (ArchivoDanado::en_parte) clears nothing. The scan's
+// folder ("ruta_protesis.txt") is only where the folder chooser starts: its loss clears nothing.
 void PasosSinRegistrosPerdidos(const ArchivoDanado& a, bool pasos[CTD_PASOS]);
 
 // A reader stopped inside an entry of record `nombre`: when it is the last record of an
@@ -125,13 +133,21 @@ void PasosSinRegistrosPerdidos(const ArchivoDanado& a, bool pasos[CTD_PASOS]);
 // its closing record the record is damaged. True when the record is (now) named as damaged.
 bool AnotarRegistroCortado(ArchivoDanado* a, const QString& nombre);
 
-// A reader took `leidas` entries of record `nombre` and left `no_leidas` out: noted when the
-// archive names the record and something was taken.
-void AnotarRegistroEnParte(ArchivoDanado* a, const QString& nombre, int leidas, int no_leidas);
+// A reader took `leidas` entries of record `nombre` and left `no_leidas` out (and, of the arch,
+// lost its section values when `seccion_perdida`): noted when the archive names the record and
+// something was taken.
+void AnotarRegistroEnParte(ArchivoDanado* a, const QString& nombre, int leidas, int no_leidas,
+                           bool seccion_perdida = false);
 
 // The names of the message: each record named, with what was taken of it when anything was
-// (`de_total`: "%1 of %2 entries read", `sin_total`: the same without the count left out).
-QStringList NombresIlegibles(const ArchivoDanado& a, const QString& de_total, const QString& sin_total);
+// (`de_total`: "%1 of %2 entries read", `sin_total`: the same without the count left out,
+// `sin_seccion`: as `de_total`, the arch's section values lost).
+QStringList NombresIlegibles(const ArchivoDanado& a, const QString& de_total, const QString& sin_total,
+                             const QString& sin_seccion);
+
+// What a reader takes of record `nombre` read as `contenido`: of the record the cut went through,
+// the bytes up to its last separator (blank or line end); of any other, all of it.
+QByteArray ContenidoEntero(const ArchivoDanado& a, const QString& nombre, const QByteArray& contenido);
 
 // A record a reader needs is missing: in a damaged archive it is named with the others (true).
 bool AnotarRegistroFaltante(ArchivoDanado* a, const QString& nombre);

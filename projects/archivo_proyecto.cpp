@@ -708,8 +708,8 @@ ArchivoProyecto::Resultado Almacenar(const Operacion& op, Estado* tx, const QByt
     if (!hecho)
         return false;
 
-    // The record is stored; a loose file that cannot be deleted is only stale (the next
-    // extraction replaces it).
+    // The record is stored; a loose file that cannot be deleted is only stale (the archive's
+    // record is what is read).
     if (!ruta_suelto.isEmpty() && std::remove(ruta_suelto.constData()) != 0)
         op.Error("no se pudo borrar", ruta_suelto, errno);
     return hecho;
@@ -837,71 +837,6 @@ bool ArchivoProyecto::Leer(const QByteArray& carpeta, const QString& nombre, QBy
         return op.Error("no se pudo leer", ruta_dat, error != 0 ? error : EIO);
     }
     *encontrado = u.encontrado;
-    return true;
-}
-
-bool ArchivoProyecto::Extraer(const QByteArray& carpeta, const QString& nombre, const FalloSimulado* fallo)
-{
-    const Operacion op{"ExtraerDeProyecto", fallo};
-    const QByteArray n = nombre.toUtf8();
-    if (!Validar(op, carpeta, n))
-        return false;
-    const QByteArray ruta_dat = carpeta + kArchivo;
-    const QByteArray ruta_suelto = carpeta + n;
-    Estado* tx = TransaccionDe(carpeta);
-
-    FILE* dat = AbrirArchivo(op, ruta_dat, tx);
-    if (!dat) {
-        if (errno != ENOENT)
-            return op.Error("no se pudo abrir", ruta_dat, errno);
-        // A new packed project: its archive starts empty and holds no record yet.
-        return CrearArchivoVacio(op, ruta_dat, tx);
-    }
-    Ubicacion u;
-    if (!Escanear(dat, n, u)) {
-        const int error = errno;
-        std::fclose(dat);
-        return op.Error("no se pudo leer", ruta_dat, error);
-    }
-    if (!u.encontrado) {
-        std::fclose(dat);
-        return true;
-    }
-    // The loose file is the caller's again: the confirmation leaves it.
-    if (tx)
-        tx->sueltos.remove(ruta_suelto);
-
-    // Text mode: on this platform a line end is the single 0x0A of the stored content.
-    FILE* suelto = std::fopen(ruta_suelto.constData(), "w");
-    if (!suelto) {
-        const int error = errno;
-        std::fclose(dat);
-        return op.Error("no se pudo crear", ruta_suelto, error);
-    }
-    // Only ESCRITURA_SUELTO makes the writes of the loose file fail.
-    Operacion op_suelto{op.nombre, nullptr};
-    FalloSimulado fallo_suelto;
-    if (op.Simula(FalloSimulado::ESCRITURA_SUELTO)) {
-        fallo_suelto = *fallo;
-        fallo_suelto.punto = FalloSimulado::ESCRITURA;
-        op_suelto.fallo = &fallo_suelto;
-    }
-    Escritor w(suelto, op_suelto);
-    bool error_lectura = false;
-    bool ok = std::fseek(dat, static_cast<long>(u.inicio_contenido), SEEK_SET) == 0
-              && CopiarArchivo(dat, w, u.fin_contenido - u.inicio_contenido, error_lectura);
-    int error = ok ? 0 : (error_lectura ? EIO : w.error());
-    if (std::fclose(suelto) != 0 && ok) {
-        ok = false;
-        error = errno;
-    }
-    std::fclose(dat);
-    if (!ok) {
-        // A partial loose file would be stored back over the good record: remove it.
-        std::remove(ruta_suelto.constData());
-        return op.Error(error_lectura ? "no se pudo leer" : "no se pudo escribir",
-                        error_lectura ? ruta_dat : ruta_suelto, error);
-    }
     return true;
 }
 

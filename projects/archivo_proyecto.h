@@ -67,7 +67,6 @@ public:
             SINCRONIZADO,    // the fsync of "proyecto.tmp"
             CIERRE,          // the close of "proyecto.tmp"
             RENOMBRE,        // rename "proyecto.tmp" over "proyecto.dat"
-            ESCRITURA_SUELTO, // a write to the loose file on extraction
             SINCRONIZADO_CARPETA // the fsync of the folder after the rename
         };
         Punto punto = NINGUNO;
@@ -77,7 +76,7 @@ public:
 
     // One user action that changes several records, written as one rewrite of the archive.
     // While it lasts, Archivar, Grabar and Eliminar on `carpeta` change a copy of the archive held in
-    // memory (reading the loose file as they do outside it), and Leer, Extraer and Existe see
+    // memory (reading the loose file as they do outside it), and Leer and Existe see
     // that copy. Confirmar writes the copy once ("proyecto.tmp", sync, rename, folder sync) and
     // then deletes the loose files stored. Destroyed without Confirmar, or when Confirmar fails,
     // nothing is written and the loose files stay as they were. A transaction begun on a folder
@@ -105,12 +104,6 @@ public:
         Estado* estado_ = nullptr; // null when joined, or once ended
         Unida* unida_ = nullptr;   // when joined and not yet confirmed: the outer one as found
     };
-
-    // Writes the content of record `nombre` as the loose file (replacing it). No record:
-    // writes nothing, leaves an existing loose file untouched and returns true. A missing
-    // archive is created empty first.
-    static bool Extraer(const QByteArray& carpeta, const QString& nombre,
-                        const FalloSimulado* fallo = nullptr);
 
     // Stores the loose file as record `nombre` (in place when present, appended otherwise)
     // and deletes the loose file. No loose file: nothing happens, returns true. Line ends

@@ -186,6 +186,8 @@ bool LeerPoligonal(const QByteArray& texto, ArchivoPoligonal* p, QByteArray* avi
             av.Anotar("sin segmento de seccion");
         else if (!(l.Real(&p->semilargo_panoramica) && p->semilargo_panoramica > 0.0f))
             p->semilargo_panoramica = p->semilargo[0];
+        else
+            p->seccion_leida = true;
     }
     // The segment indexes the polygon: it must name points that exist, and from two points on
     // a point and the next one (the section takes its direction from them).

@@ -62,6 +62,9 @@ struct ArchivoPoligonal
     // The panoramic slab's half-thickness: an optional last line (older readers stop before
     // it); a file without it gives the first half-length, the slab it was drawn with.
     float semilargo_panoramica = 0.0f;
+    // Every value after the points was read (section line, segment and half-thickness): a
+    // record cut short may keep its points and lose these.
+    bool seccion_leida = false;
 };
 QByteArray EscribirPoligonal(const ArchivoPoligonal& p);
 // The points must be at most LIMITE_PTOS_ARCO; the segment must name two consecutive points

@@ -116,7 +116,7 @@ void GLWidget::LeerPoligonal()
     CalcularLineaSeccion();
     if (w->ctd_ptos >= 2)
         w->seccion_definida = true;
-    w->AnotarRegistroIncompleto("poligonal.def", texto, p.ctd_ptos, no_leidas);
+    w->AnotarRegistroIncompleto("poligonal.def", texto, p.ctd_ptos, no_leidas, !p.seccion_leida);
 }
 
 void GLWidget::ReiniciarPoligonal()

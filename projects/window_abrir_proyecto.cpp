@@ -55,7 +55,7 @@ void AvisarFichaIlegible(Window* w, int titulo, int texto)
     EscribirLog((archivo + ": " + MOTIVO_ARCHIVO_SIN_FICHA).constData());
     // Found damaged: the message names all it lost, not only the patient record.
     const QStringList perdidos = w->HayArchivoDanado()
-                                     ? NombresIlegibles(w->archivo_danado, w->textos[594], w->textos[595])
+                                     ? NombresIlegibles(w->archivo_danado, w->textos[594], w->textos[595], w->textos[kTextoSinSeccion])
                                      : QStringList();
     if (perdidos.isEmpty()) {
         w->MostrarMensaje(w->textos[titulo], w->textos[501].arg(QString::fromLatin1(archivo)));

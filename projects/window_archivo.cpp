@@ -13,10 +13,14 @@
 bool Window::LeerDeProyecto(const QString& nombre, QByteArray* contenido)
 {
     bool encontrado = false;
-    const bool leido = archivo_danado.Retiene(carpeta_proyecto)
-                           ? LeerRetenido(archivo_danado, nombre, contenido, &encontrado)
-                           : ArchivoProyecto::Leer(carpeta_proyecto, nombre, contenido, &encontrado);
-    return leido && encontrado;
+    if (!archivo_danado.Retiene(carpeta_proyecto))
+        return ArchivoProyecto::Leer(carpeta_proyecto, nombre, contenido, &encontrado) && encontrado;
+    // Of the record the cut went through, what was read whole.
+    if (!LeerRetenido(archivo_danado, nombre, contenido, &encontrado) || !encontrado)
+        return false;
+    if (!archivo_danado.retenidos.contains(nombre))
+        *contenido = ContenidoEntero(archivo_danado, nombre, *contenido);
+    return true;
 }
 
 bool Window::GrabarEnProyecto(const QString& nombre, const QByteArray& contenido)
@@ -117,7 +121,7 @@ void Window::AjustarAlArchivoDanado()
     if (!HayArchivoDanado())
         return;
     // The arch and the nerves show what could be read of them, a record cut short included; the
-    // message says how much that was. Their steps are ticked only on records read whole.
+    // message says how much that was. Their steps are ticked only when every entry was read whole.
     PasosSinRegistrosPerdidos(archivo_danado, pasos);
     // The planned objects' step stands on their records, the limits guide's boundary on its marks.
     const QStringList& ilegibles = archivo_danado.ilegibles;
@@ -166,7 +170,7 @@ void Window::AvisarArchivoDanado()
         return;
     }
     const QStringList& ilegibles = archivo_danado.ilegibles;
-    const QString lista = NombresIlegibles(archivo_danado, textos[594], textos[595]).join(QStringLiteral(", "));
+    const QString lista = NombresIlegibles(archivo_danado, textos[594], textos[595], textos[kTextoSinSeccion]).join(QStringLiteral(", "));
     // Bytes lost inside the archive, with others after them: damaged there, not cut.
     const bool cortado = archivo_danado.cortado && !archivo_danado.bloque_perdido;
     EscribirLog((carpeta_proyecto + "proyecto.dat danado: "

@@ -51,12 +51,13 @@ bool Window::GrabarTextoProyecto(const char* nombre, const QByteArray& contenido
     return escrito;
 }
 
-void Window::AnotarRegistroIncompleto(const char* nombre, const QByteArray& texto, int leidas, int no_leidas)
+void Window::AnotarRegistroIncompleto(const char* nombre, const QByteArray& texto, int leidas, int no_leidas,
+                                      bool seccion_perdida)
 {
     const QString archivo = QString::fromLatin1(nombre);
     auto en_parte = [&] {
         if (HayArchivoDanado())
-            AnotarRegistroEnParte(&archivo_danado, archivo, leidas, no_leidas);
+            AnotarRegistroEnParte(&archivo_danado, archivo, leidas, no_leidas, seccion_perdida);
     };
     if (no_leidas == 0 || registros_incompletos.contains(archivo)) {
         en_parte();

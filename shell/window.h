@@ -60,7 +60,9 @@ class QCheckBox;
 struct tomografia;
 
 // Number of entries of the language table.
-constexpr int CTD_TEXTOS = 660;
+constexpr int CTD_TEXTOS = 661;
+// "%1 of %2 entries read" of an arch whose section values were lost with its record.
+constexpr int kTextoSinSeccion = 660;
 
 // The workspace: owner of the whole planning state, the dialogs and the views.
 // Its methods live in the files of their subsystem and topic.
@@ -378,8 +380,10 @@ public:
     // record (NO_LEIDAS_DESCONOCIDAS: an unknown number): the first time in a load the user is
     // told and the bytes are kept, so that the next write of the file first stores them as
     // its backup "<nombre>.copia". `leidas` entries were taken: a damaged archive's message
-    // that names the record says so.
-    void AnotarRegistroIncompleto(const char* nombre, const QByteArray& texto, int leidas, int no_leidas);
+    // that names the record says so, and that the arch's section values were lost when
+    // `seccion_perdida`.
+    void AnotarRegistroIncompleto(const char* nombre, const QByteArray& texto, int leidas, int no_leidas,
+                                  bool seccion_perdida = false);
     QMap<QString, QByteArray> registros_incompletos; // file name -> bytes as read
     unsigned char InterpolarOpacidad(double fila, double columna, double rodaja, int ctd_filas,
                                      int ctd_columnas, int ctd_rodajas, const unsigned char* img);

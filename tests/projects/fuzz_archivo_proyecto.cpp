@@ -136,8 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t n)
     QFile::remove(dir + qnombre);
     const int k = m.Buscar(nombre);
     if (op == 0) {
-        Comprobar(ArchivoProyecto::Extraer(carpeta, qnombre));
-        Comprobar(Leer(dir + qnombre) == (k >= 0 ? m.registros[k].second : QByteArray("<ausente>")));
+        QByteArray leido;
+        bool hallado = false;
+        Comprobar(ArchivoProyecto::Leer(carpeta, qnombre, &leido, &hallado));
+        Comprobar(hallado == (k >= 0) && leido == (k >= 0 ? m.registros[k].second : QByteArray()));
+        Comprobar(Leer(dir + "proyecto.dat") == antes && !QFile::exists(dir + qnombre));
     } else if (op == 1) {
         Escribir(dir + qnombre, suelto);
         const bool ok = ArchivoProyecto::Archivar(carpeta, qnombre, &fallo);

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <cstdlib>
+#include <cstring>
 
 #include "creacion_prueba.h"
 #include "guide/superficie_guia.h"
@@ -83,6 +84,26 @@ inline QVector<RegistroEn> RegistrosEn(const QByteArray& bytes)
         i = siguiente;
     }
     return r;
+}
+
+// The arch's section values (line, segment, half-thickness) of a record or of the window.
+inline QString Seccion(const ArchivoPoligonal& p)
+{
+    QStringList v;
+    for (float x : {p.punto_seccion[0], p.punto_seccion[1], p.extremos[0][0], p.extremos[0][1], p.extremos[1][0],
+                    p.extremos[1][1], p.semilargo[0], p.semilargo[1], p.semilargo_panoramica})
+        v << QString::number(double(x), 'f', 4);
+    return v.join(QLatin1Char(' ')) + QStringLiteral(", segment %1 %2").arg(p.segmento[0]).arg(p.segmento[1]);
+}
+inline QString Seccion(const Window* w)
+{
+    ArchivoPoligonal p;
+    std::memcpy(p.punto_seccion, w->punto_seccion, sizeof p.punto_seccion);
+    std::memcpy(p.extremos, w->extremos_seccion, sizeof p.extremos);
+    std::memcpy(p.semilargo, w->semilargo_seccion, sizeof p.semilargo);
+    std::memcpy(p.segmento, w->segmento_seccion, sizeof p.segmento);
+    p.semilargo_panoramica = w->semilargo_panoramica;
+    return Seccion(p);
 }
 
 // What a walk-like plan holds. By default: the arch, a nerve, the coupling in mode `modo` (the

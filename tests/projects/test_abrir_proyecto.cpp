@@ -105,15 +105,21 @@ struct Apertura
     static void CambiarFicha(const QString& carpeta, const QMap<int, QByteArray>& lineas)
     {
         const QByteArray c8 = QFile::encodeName(carpeta) + '/';
+        const QString ficha = QStringLiteral("ficha.txt");
         const bool empaquetado = ArchivoProyecto::Existe(c8);
+        QByteArray texto;
+        bool hallado = false;
         if (empaquetado)
-            ArchivoProyecto::Extraer(c8, QStringLiteral("ficha.txt"));
-        QList<QByteArray> l = LeerTodo(carpeta + QStringLiteral("/ficha.txt")).split('\n');
+            QVERIFY(ArchivoProyecto::Leer(c8, ficha, &texto, &hallado) && hallado);
+        else
+            texto = LeerTodo(carpeta + QLatin1Char('/') + ficha);
+        QList<QByteArray> l = texto.split('\n');
         for (auto it = lineas.cbegin(); it != lineas.cend(); ++it)
             l[it.key() - 1] = it.value();
-        Grabar(carpeta + QStringLiteral("/ficha.txt"), l.join('\n'));
         if (empaquetado)
-            ArchivoProyecto::Archivar(c8, QStringLiteral("ficha.txt"));
+            QVERIFY(ArchivoProyecto::Grabar(c8, ficha, l.join('\n')));
+        else
+            Grabar(carpeta + QLatin1Char('/') + ficha, l.join('\n'));
     }
 
     void EscribirRecientes(const QByteArray& texto) const { Grabar(datos + QStringLiteral("/ultimos_proyectos.txt"), texto); }
@@ -440,9 +446,7 @@ private slots:
             const QByteArray c18 = QFile::encodeName(a.datos) + "/18/";
             for (const auto& e : esperadas) {
                 const QString nombre = QString::fromLatin1(e.preset);
-                QVERIFY(ArchivoProyecto::Extraer(c18, nombre));
-                Grabar(QFile::decodeName(c18) + nombre, "25 65 127 255 50 50\n15 65 127 255 50 50\n50 100\n0\n");
-                QVERIFY(ArchivoProyecto::Archivar(c18, nombre));
+                QVERIFY(ArchivoProyecto::Grabar(c18, nombre, "25 65 127 255 50 50\n15 65 127 255 50 50\n50 100\n0\n"));
             }
             abrir(r, QStringLiteral("18"));
             QCOMPARE(estados(r), inicial);

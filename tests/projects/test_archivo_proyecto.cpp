@@ -1,4 +1,4 @@
-// The project archive "proyecto.dat": byte layout of store / extract / remove / read, damaged
+// The project archive "proyecto.dat": byte layout of store / remove / read, damaged
 // archives, refused input, failures that must leave the old archive, and a randomised
 // comparison against a reference model.
 
@@ -16,6 +16,7 @@
 
 #include "projects/archivo_danado.h"
 #include "projects/archivo_proyecto.h"
+#include "projects/formatos_planificacion.h"
 
 using Fallo = ArchivoProyecto::FalloSimulado;
 Q_DECLARE_METATYPE(Fallo::Punto)
@@ -148,6 +149,15 @@ class TestArchivoProyecto : public QObject
         QFile f(Ruta(nombre));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<ausente>");
     }
+    // The content of record `nombre` as the program reads it ("<ausente>": no such record).
+    QByteArray Registro(const char* nombre) const
+    {
+        QByteArray contenido;
+        bool hallado = false;
+        if (!ArchivoProyecto::Leer(carpeta, QString::fromUtf8(nombre), &contenido, &hallado))
+            return "<ilegible>";
+        return hallado ? contenido : QByteArray("<ausente>");
+    }
     void Escribir(const QString& nombre, const QByteArray& bytes) const
     {
         QFile f(Ruta(nombre));
@@ -271,7 +281,9 @@ private slots:
         QCOMPARE(ArchivoProyecto::Revisar(cerrado).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
     }
 
-    void extraer_data()
+    // Reading into memory: the record's content, whatever loose file lies beside the archive;
+    // the archive keeps its bytes and its modification time, and nothing is written beside it.
+    void leer_data()
     {
         QTest::addColumn<QByteArray>("archivo");
         QTest::addColumn<QString>("nombre");
@@ -293,27 +305,6 @@ private slots:
         QTest::newRow("after an over-long name") << '\0' + QByteArray(700, 'x') + Z("\0C\0a\0A") << "a" << true << QByteArray("A");
         QTest::newRow("over-long cut head") << '\0' + QByteArray(700, 'x') << QString(QByteArray(255, 'x')) << false << QByteArray();
     }
-    void extraer()
-    {
-        QFETCH(QByteArray, archivo);
-        QFETCH(QString, nombre);
-        QFETCH(bool, encontrado);
-        QFETCH(QByteArray, contenido);
-        Escribir(QStringLiteral("proyecto.dat"), archivo);
-        // A stale loose file: replaced when the record exists, untouched otherwise.
-        Escribir(nombre, "stale");
-        QVERIFY(ArchivoProyecto::Extraer(carpeta, nombre));
-        QCOMPARE(Leer(nombre), encontrado ? contenido : QByteArray("stale"));
-        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), archivo);
-
-        QFile::remove(Ruta(nombre));
-        QVERIFY(ArchivoProyecto::Extraer(carpeta, nombre));
-        QCOMPARE(Existe(nombre), encontrado);
-    }
-
-    // Reading into memory: the same records as extraction, and the archive keeps its bytes
-    // and its modification time; nothing is written beside it.
-    void leer_data() { extraer_data(); }
     void leer()
     {
         QFETCH(QByteArray, archivo);
@@ -321,6 +312,8 @@ private slots:
         QFETCH(bool, encontrado);
         QFETCH(QByteArray, contenido);
         Escribir(QStringLiteral("proyecto.dat"), archivo);
+        // A stale loose file, as a failed save leaves one: never read as the record.
+        Escribir(nombre, "stale");
         const QDateTime viejo(QDate(2001, 2, 3), QTime(4, 5, 6), Qt::UTC);
         {
             QFile f(Dat());
@@ -334,8 +327,11 @@ private slots:
         QCOMPARE(leido, contenido);
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), archivo);
         QCOMPARE(QFileInfo(Dat()).lastModified().toUTC(), viejo);
-        QCOMPARE(QDir(QFile::decodeName(carpeta)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-                 QStringList({"proyecto.dat"}));
+        QCOMPARE(Leer(nombre), QByteArray("stale"));
+        QStringList archivos = {QStringLiteral("proyecto.dat"), nombre};
+        archivos.sort();
+        QCOMPARE(QDir(QFile::decodeName(carpeta)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name),
+                 archivos);
     }
 
     // A missing archive holds no record and is not created; a refused name or an unreadable
@@ -763,6 +759,48 @@ private slots:
         QCOMPARE(AcoplamientoPerdido(a), sin_acople);
     }
 
+    // The record the cut went through: only the values followed by a separator are read, and
+    // the arch's step stands on it when every point it declares was read whole; the message
+    // names the record, and the section values when the cut took them.
+    void registroCortado_data()
+    {
+        QTest::addColumn<QByteArray>("resto");  // the arch's record up to the cut
+        QTest::addColumn<QByteArray>("leido");
+        QTest::addColumn<bool>("arco");
+        QTest::addColumn<QString>("nombrado");
+        QTest::newRow("inside a point") << QByteArray("2\n0.5 0.25 0.75 0.") << QByteArray("2\n0.5 0.25 0.75 ") << false
+                                        << "poligonal.def (1 of 2, no section)";
+        QTest::newRow("inside the section") << QByteArray("2\n0.5 0.25 0.75 0.5 \n0.6") << QByteArray("2\n0.5 0.25 0.75 0.5 \n")
+                                            << true << "poligonal.def (2 of 2, no section)";
+        QTest::newRow("before the thickness") << QByteArray("2\n0.5 0.25 0.75 0.5 \n0.6 0.3 \n0 0 \n1 1 \n0.2 0.2 \n0 1 \n")
+                                              << QByteArray("2\n0.5 0.25 0.75 0.5 \n0.6 0.3 \n0 0 \n1 1 \n0.2 0.2 \n0 1 \n")
+                                              << true << "poligonal.def (2 of 2, no section)";
+        QTest::newRow("whole") << QByteArray("2\n0.5 0.25 0.75 0.5 \n0.6 0.3 \n0 0 \n1 1 \n0.2 0.2 \n0 1 \n0.3 \n")
+                               << QByteArray("2\n0.5 0.25 0.75 0.5 \n0.6 0.3 \n0 0 \n1 1 \n0.2 0.2 \n0 1 \n0.3 \n")
+                               << true << "poligonal.def (2 of 2)";
+    }
+    void registroCortado()
+    {
+        QFETCH(QByteArray, resto);
+        QFETCH(QByteArray, leido);
+        QFETCH(bool, arco);
+        QFETCH(QString, nombrado);
+        const QByteArray cerrado = Cerrado(Z("\0ficha.txt\0Ana\n\0poligonal.def\0") + resto, 2);
+        ArchivoDanado a = RevisarArchivoDanado(carpeta, cerrado.left(cerrado.indexOf(kCierre) - 1));
+        QVERIFY(a.Danado());
+        QCOMPARE(ContenidoEntero(a, QStringLiteral("poligonal.def"), resto), leido);
+        QCOMPARE(ContenidoEntero(a, QStringLiteral("ficha.txt"), "Ana"), QByteArray("Ana"));
+        ArchivoPoligonal p;
+        int no_leidas = 0;
+        LeerPoligonal(leido, &p, nullptr, &no_leidas);
+        AnotarRegistroEnParte(&a, QStringLiteral("poligonal.def"), p.ctd_ptos, no_leidas, !p.seccion_leida);
+        bool pasos[CTD_PASOS];
+        std::fill(pasos, pasos + CTD_PASOS, true);
+        PasosSinRegistrosPerdidos(a, pasos);
+        QCOMPARE(pasos[0], arco);
+        QCOMPARE(NombresIlegibles(a, "%1 of %2", "%1", "%1 of %2, no section").value(0), nombrado);
+    }
+
     // A damaged archive held: reads and writes go on as usual while "proyecto.dat" keeps its
     // bytes and its time; the first save writes the backup under a free name, then the writes
     // held. A backup that cannot be written leaves the archive held; a write held that cannot
@@ -937,33 +975,27 @@ private slots:
         QCOMPARE(ArchivoProyecto::Revisar(dat).registros, QStringList({"ficha.txt", "BH.txt", "marcas_tm.txt"}));
     }
 
-    // Extraction and removal create a missing archive empty; storing with no loose file does
-    // nothing at all.
+    // Removal creates a missing archive empty; storing with no loose file does nothing at all.
     void archivoAusente()
     {
         QVERIFY(!ArchivoProyecto::Existe(carpeta));
         QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("ficha.txt")));
         QVERIFY(!ArchivoProyecto::Existe(carpeta));
-        QVERIFY(ArchivoProyecto::Extraer(carpeta, QStringLiteral("ficha.txt")));
+        QVERIFY(ArchivoProyecto::Eliminar(carpeta, QStringLiteral("ficha.txt")));
         QVERIFY(ArchivoProyecto::Existe(carpeta));
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), QByteArray());
         QVERIFY(!Existe(QStringLiteral("ficha.txt")));
-        QVERIFY(QFile::remove(Dat()));
-        QVERIFY(ArchivoProyecto::Eliminar(carpeta, QStringLiteral("ficha.txt")));
-        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), QByteArray());
     }
 
-    // The bracket as the program uses it: extract, rewrite the loose file, store again.
+    // The record as the program uses it: read into memory, changed, stored again; nothing is
+    // written beside the archive.
     void ciclo()
     {
         Escribir(QStringLiteral("proyecto.dat"), Z("\0ficha.txt\0Ana\n\0BH.txt\0" "1\n"));
-        QVERIFY(ArchivoProyecto::Extraer(carpeta, QStringLiteral("BH.txt")));
-        QCOMPARE(Leer(QStringLiteral("BH.txt")), QByteArray("1\n"));
-        Escribir(QStringLiteral("BH.txt"), "1\r\n2\r\n");
-        QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("BH.txt")));
+        QCOMPARE(Registro("BH.txt"), QByteArray("1\n"));
+        QVERIFY(ArchivoProyecto::Grabar(carpeta, QStringLiteral("BH.txt"), "1\r\n2\r\n"));
         QVERIFY(!Existe(QStringLiteral("BH.txt")));
-        QVERIFY(ArchivoProyecto::Extraer(carpeta, QStringLiteral("BH.txt")));
-        QCOMPARE(Leer(QStringLiteral("BH.txt")), QByteArray("1\n2\n"));
+        QCOMPARE(Registro("BH.txt"), QByteArray("1\n2\n"));
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Cerrado(Z("\0ficha.txt\0Ana\n\0BH.txt\0" "1\n2\n"), 2));
     }
 
@@ -979,18 +1011,13 @@ private slots:
         };
         const ino_t antes = nodo();
         QVERIFY(antes != 0);
-        for (const QString& nombre : {QStringLiteral("ficha.txt"), QStringLiteral("BH.txt")}) {
-            QVERIFY(ArchivoProyecto::Extraer(carpeta, nombre));
-            QVERIFY(ArchivoProyecto::Archivar(carpeta, nombre));
-            QVERIFY(!Existe(nombre));
-        }
+        for (const char* nombre : {"ficha.txt", "BH.txt"})
+            QVERIFY(ArchivoProyecto::Grabar(carpeta, QString::fromLatin1(nombre), Registro(nombre)));
         QVERIFY(!Existe(QStringLiteral("proyecto.tmp")));
         QCOMPARE(nodo(), antes);
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), archivo);
 
-        QVERIFY(ArchivoProyecto::Extraer(carpeta, QStringLiteral("BH.txt")));
-        Escribir(QStringLiteral("BH.txt"), "2\n");
-        QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("BH.txt")));
+        QVERIFY(ArchivoProyecto::Grabar(carpeta, QStringLiteral("BH.txt"), "2\n"));
         QVERIFY(nodo() != antes);
         QCOMPARE(Leer(QStringLiteral("proyecto.dat")), Cerrado(Z("\0ficha.txt\0Ana\n\0BH.txt\0" "2\n"), 2));
     }
@@ -1028,7 +1055,9 @@ private slots:
         if (ruta_simple)
             QCOMPARE(Leer(nombre), suelto);
         if (!ruta_simple) {
-            QVERIFY(!ArchivoProyecto::Extraer(carpeta, nombre));
+            QByteArray leido;
+            bool hallado = false;
+            QVERIFY(!ArchivoProyecto::Leer(carpeta, nombre, &leido, &hallado));
             QVERIFY(!ArchivoProyecto::Eliminar(carpeta, nombre));
             QCOMPARE(Leer(QStringLiteral("proyecto.dat")), antes);
         }
@@ -1036,7 +1065,9 @@ private slots:
 
     void carpetaNoValida()
     {
-        QVERIFY(!ArchivoProyecto::Extraer(QByteArray(), QStringLiteral("a")));
+        QByteArray leido;
+        bool hallado = false;
+        QVERIFY(!ArchivoProyecto::Leer(QByteArray(), QStringLiteral("a"), &leido, &hallado));
         QVERIFY(!ArchivoProyecto::Archivar(carpeta.chopped(1), QStringLiteral("a")));
         QVERIFY(!ArchivoProyecto::Existe(QByteArray("a\0b/", 4)));
         QVERIFY(!ArchivoProyecto::Existe(QByteArray()));
@@ -1235,30 +1266,9 @@ private slots:
         QCOMPARE(int(ArchivoProyecto::Archivar(carpeta, QStringLiteral("a")).valor), int(ArchivoProyecto::Resultado::HECHO));
     }
 
-    // A failed extraction leaves no partial loose file that a later store would take for the
-    // record's content.
-    void falloAlExtraer()
-    {
-        const QByteArray archivo = Z("\0a\0" "0123456789\0b\0B");
-        Escribir(QStringLiteral("proyecto.dat"), archivo);
-        Fallo f;
-        f.punto = Fallo::ESCRITURA_SUELTO;
-        f.tras_bytes = 4;
-        const int lineas = LineasLog();
-        QVERIFY(!ArchivoProyecto::Extraer(carpeta, QStringLiteral("a"), &f));
-        QCOMPARE(LineasLog(), lineas + 1);
-        QVERIFY(!Existe(QStringLiteral("a")));
-        QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("a")));
-        QCOMPARE(Leer(QStringLiteral("proyecto.dat")), archivo);
-
-        f.punto = Fallo::ABRIR_ARCHIVO;
-        QVERIFY(!ArchivoProyecto::Extraer(carpeta, QStringLiteral("a"), &f));
-        QVERIFY(!Existe(QStringLiteral("a")));
-    }
-
     // One action's stores in a transaction: replacing, appending, storing the same record
     // again, removing, removing an absent record. Until Confirmar the archive and the loose files
-    // are untouched while Leer and Extraer see the changes; Confirmar leaves the bytes the same
+    // are untouched while Leer sees the changes; Confirmar leaves the bytes the same
     // stores one by one would, as the model writes them, and deletes the loose files stored.
     void transaccion_data()
     {
@@ -1284,8 +1294,7 @@ private slots:
             Escribir(QStringLiteral("d"), "D1");
             QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("d")));
             archivado("d", "D1");
-            QVERIFY(ArchivoProyecto::Extraer(carpeta, QStringLiteral("d")));
-            QCOMPARE(Leer(QStringLiteral("d")), QByteArray("D1"));
+            QCOMPARE(Registro("d"), QByteArray("D1"));
             Escribir(QStringLiteral("d"), "D2\n");
             QVERIFY(ArchivoProyecto::Archivar(carpeta, QStringLiteral("d")));
             archivado("d", "D2\n");
@@ -1409,7 +1418,7 @@ private slots:
             {Fallo::ABRIR_ARCHIVO, "open archive"}, {Fallo::CREAR_TEMPORAL, "create tmp"},
             {Fallo::ESCRITURA, "write"}, {Fallo::DISCO_LLENO, "full disk"}, {Fallo::VOLCADO, "flush"},
             {Fallo::SINCRONIZADO, "sync"}, {Fallo::CIERRE, "close"}, {Fallo::RENOMBRE, "rename"},
-            {Fallo::ESCRITURA_SUELTO, "loose file write"}, {Fallo::SINCRONIZADO_CARPETA, "folder sync"}};
+            {Fallo::SINCRONIZADO_CARPETA, "folder sync"}};
         for (const auto& p : puntos)
             for (bool abandonar : {false, true})
                 QTest::addRow("%s%s", p.n, abandonar ? ", killed" : "") << p.p << abandonar;
@@ -1478,7 +1487,9 @@ private slots:
         QVERIFY(QDir().mkpath(Dat()));
         Escribir(QStringLiteral("a"), "A");
         QVERIFY(!ArchivoProyecto::Archivar(carpeta, QStringLiteral("a")));
-        QVERIFY(!ArchivoProyecto::Extraer(carpeta, QStringLiteral("a")));
+        QByteArray leido;
+        bool hallado = false;
+        QVERIFY(!ArchivoProyecto::Leer(carpeta, QStringLiteral("a"), &leido, &hallado));
         QVERIFY(!ArchivoProyecto::Eliminar(carpeta, QStringLiteral("a")));
         QVERIFY(QFileInfo(Dat()).isDir());
         QCOMPARE(Leer(QStringLiteral("a")), QByteArray("A"));
@@ -1558,17 +1569,13 @@ private slots:
             const int op = azar(4);
             const QString caso = QString("input %1, op %2").arg(entradas).arg(op);
             if (op == 0) {
-                QVERIFY2(ArchivoProyecto::Extraer(carpeta, qnombre), qPrintable(caso));
                 const int k = m.Buscar(nombre);
-                QVERIFY2(Existe(qnombre) == (k >= 0), qPrintable(caso));
-                if (k >= 0)
-                    QVERIFY2(Leer(qnombre) == m.registros[k].second, qPrintable(caso));
-                QVERIFY2(Leer(QStringLiteral("proyecto.dat")) == antes, qPrintable(caso));
                 QByteArray leido;
                 bool hallado = false;
                 QVERIFY2(ArchivoProyecto::Leer(carpeta, qnombre, &leido, &hallado), qPrintable(caso));
                 QVERIFY2(hallado == (k >= 0) && leido == (k >= 0 ? m.registros[k].second : QByteArray()),
                          qPrintable(caso));
+                QVERIFY2(Leer(QStringLiteral("proyecto.dat")) == antes && !Existe(qnombre), qPrintable(caso));
             } else if (op == 1 || op == 2) {
                 const bool con_cero = azar(10) == 0;
                 const QByteArray suelto = bytes_azar(azar(40), con_cero);

@@ -63,6 +63,7 @@ class TestGrabacionProyecto : public QObject
     QString plantilla_;  // a project as the creation leaves it, never saved
     QString plan_;  // a plan with its guide, saved
     QString sin_guia_;  // a plan coupled to the scanned prosthesis, without guide, saved
+    ArchivoPoligonal arco_;  // the plan's arch record as saved
     // Of each save of the table: the archive and what an opening shows, before and after it.
     struct Referencia
     {
@@ -162,6 +163,10 @@ private slots:
         OpcionesPlan o;
         o.complemento = true;  // the guide stands on the coupling, which stands on the complement
         QVERIFY(GrabarPlan(plantilla, plan_, o));
+        QByteArray texto;
+        bool hallado = false;
+        QVERIFY(ArchivoProyecto::Leer(QFile::encodeName(plan_) + '/', QStringLiteral("poligonal.def"), &texto, &hallado));
+        QVERIFY(hallado && LeerPoligonal(texto, &arco_, nullptr));
         sin_guia_ = plantilla_dir_.path() + QStringLiteral("/sin_guia");
         o.modo = 1;
         o.guia = false;
@@ -215,6 +220,7 @@ private slots:
             Abrir(*c);
             QCOMPARE(c->w->estado_aplicacion, 1);
             r.estado_antes = Estado(c->w);
+            const bool acople_antes = c->w->pasos[7] && c->w->glWidgetPrincipal->protesis_cargada;
             Cambiar(c->w, grabacion);
             {
                 RespondedorMensajes m;
@@ -232,7 +238,15 @@ private slots:
                 QCOMPARE(ArchivoProyecto::Revisar(r.nuevo).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
                 QVERIFY2(vistos.size() == 1 && vistos[0].startsWith(c->w->textos[555].simplified()),
                          qPrintable(vistos.join(QLatin1Char('|'))));
-            } else {
+            }
+            if (grabacion == TRAS_CORTE_70) {
+                // Cut after the coupling: its steps stand at the damaged opening and after the
+                // save, the complement shown.
+                QVERIFY2(acople_antes, qPrintable(r.estado_antes));
+                QVERIFY2(c->w->pasos[7] && c->w->glWidgetPrincipal->protesis_cargada, qPrintable(r.estado_nuevo));
+                QCOMPARE(r.estado_nuevo.section(QStringLiteral("steps "), 1).left(8),
+                         r.estado_antes.section(QStringLiteral("steps "), 1).left(8));
+            } else if (grabacion != TRAS_CORTE_10) {
                 QVERIFY2(vistos.isEmpty(), qPrintable(vistos.join(QLatin1Char('|'))));
             }
             referencias_.insert(grabacion, r);
@@ -291,6 +305,48 @@ private slots:
             QVERIFY2(!QFile::exists(c->carpeta + QLatin1Char('/') + e.nombre), qPrintable(e.nombre));
     }
 
+    // Cut inside the arch's section values, after its points: the arch, the nerves and the
+    // coupling were read whole, and their steps stand at the damaged opening and after the save,
+    // the complement shown. The message tells every point read and the section values lost;
+    // the points are kept, and the section is saved as shown.
+    void corteEnElArco()
+    {
+        Copia c(plan_);
+        Window* w = c.w;
+        const QByteArray sano = LeerTodo(c.Archivo());
+        int corte = -1;
+        for (const RegistroEn& e : RegistrosEn(sano))
+            if (e.nombre == QLatin1String("poligonal.def"))
+                corte = sano.indexOf('\n', sano.indexOf('\n', e.inicio) + 1) + 4;  // inside the section's first value
+        QVERIFY(corte > 0);
+        QVERIFY(Grabar(c.Archivo(), sano.left(corte)));
+        const QString al_abrir = Abrir(c).join(QLatin1Char('|'));
+        QCOMPARE(w->estado_aplicacion, 1);
+        QVERIFY2(al_abrir.contains(QStringLiteral("poligonal.def (%1)").arg(Visto(w->textos[kTextoSinSeccion].arg(5).arg(5)))),
+                 qPrintable(al_abrir));
+        QCOMPARE(w->ctd_ptos, 5);
+        for (int i = 0; i < 5; ++i)
+            QVERIFY(w->poligonal[i][0] == arco_.puntos[i][0] && w->poligonal[i][1] == arco_.puntos[i][1]);
+        const QString pasos = Estado(w).section(QStringLiteral("steps "), 1).left(8);
+        for (int i : {0, 1, 3, 4, 5, 6, 7})
+            QVERIFY2(w->pasos[i], qPrintable(pasos));
+        QVERIFY(w->glWidgetPrincipal->protesis_cargada);
+        const QString seccion = Seccion(w);
+
+        Cambiar(w, TRAS_CORTE_70);
+        {
+            RespondedorMensajes m;
+            m.responder(1);
+            QVERIFY2(w->GrabarProyecto(), qPrintable(m.textos.join(QLatin1Char('|'))));
+        }
+        CerrarSinGrabar(w);
+        const QStringList vistos = Abrir(c);
+        QVERIFY2(vistos.size() == 1 && vistos[0].startsWith(w->textos[555].simplified()), qPrintable(vistos.join(QLatin1Char('|'))));
+        QCOMPARE(Estado(w).section(QStringLiteral("steps "), 1).left(8), pasos);
+        QVERIFY(w->glWidgetPrincipal->protesis_cargada);
+        QCOMPARE(Seccion(w), seccion);
+        QCOMPARE(w->ctd_ptos, 5);
+    }
 
     void falloEnCadaPaso()
     {

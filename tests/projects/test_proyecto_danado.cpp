@@ -108,6 +108,7 @@ class TestProyectoDanado : public QObject
     // the coupling's steps do not hold).
     bool pasos_plan_[CTD_PASOS] = {};
     bool guia_plan_ = false;
+    QString seccion_plan_;  // the arch's section values shown
     QString plan_modo1_;  // the plan coupled in mode 1, made by the first case that needs it
 
     // The plan coupled in mode 1 (plan_modo1_), made once.
@@ -152,6 +153,7 @@ private slots:
         QVERIFY(!mensajes.titulos.contains(c.w->textos[555].simplified()));
         std::copy(c.w->pasos, c.w->pasos + CTD_PASOS, pasos_plan_);
         guia_plan_ = c.w->guia_creada;
+        seccion_plan_ = Seccion(c.w);
         QVERIFY(pasos_plan_[0] && pasos_plan_[1]);
         QCOMPARE(c.w->ctd_implantes, 2);
         QCOMPARE(c.w->ctd_clips, 1);
@@ -499,24 +501,34 @@ private slots:
         const bool sin_acople = perdido("trt.txt") || perdido("trt_1.txt");
         QCOMPARE(texto.endsWith(Visto(w->textos[581])), sin_acople);
 
-        // The views show what could be read; a step is ticked only on records read whole: the
+        // The views show what could be read; a step is ticked only on entries read whole: the
         // arch, the nerves, the coupling and what stands on it, the planned objects. Of the
-        // record cut the message tells how many entries are shown, of how many when that is known.
+        // record cut the message tells how many entries are shown, of how many when that is known,
+        // and of the arch whether its section values went with the cut.
         auto entero = [&](const char* n) { return !perdido(n); };
+        // Every entry of the record read whole, the record cut after them.
+        auto en_pie = [&](const char* n, int leidos, int total) {
+            return entero(n) || (cortado == QLatin1String(n) && leidos == total);
+        };
         auto dibujados = [&](const char* n, int leidos, int total) {
             if (cortado != QLatin1String(n))
                 return entero(n) ? leidos == total : leidos == 0;
             const QString nota = primero.mid(cortado.size());
             if (leidos == 0)
                 return nota.isEmpty();
+            auto con = [&](int t) { return nota == QStringLiteral(" (%1)").arg(Visto(w->textos[t]).arg(leidos).arg(total)); };
+            // The arch's section values are kept only when read whole; lost, the note says so.
+            if (cortado == QLatin1String("poligonal.def") && con(594) && Seccion(w) != seccion_plan_)
+                return false;
             return leidos <= total
-                   && (nota == QStringLiteral(" (%1)").arg(Visto(w->textos[594]).arg(leidos).arg(total))
+                   && (con(594) || (cortado == QLatin1String("poligonal.def") && con(kTextoSinSeccion))
                        || nota == QStringLiteral(" (%1)").arg(Visto(w->textos[595]).arg(leidos)));
         };
         QVERIFY(dibujados("poligonal.def", w->ctd_ptos, 5));
         QVERIFY(dibujados("nervios.def", w->glWidgetPrincipal->ctd_marcas_nervio[0], 3));
-        QCOMPARE(w->pasos[0], entero("poligonal.def") && w->ctd_ptos > 0);
-        QCOMPARE(w->pasos[1], w->pasos[0] && entero("nervios.def") && w->glWidgetPrincipal->ctd_marcas_nervio[0] > 0);
+        QCOMPARE(w->pasos[0], en_pie("poligonal.def", w->ctd_ptos, 5) && w->ctd_ptos > 0);
+        QCOMPARE(w->pasos[1], w->pasos[0] && en_pie("nervios.def", w->glWidgetPrincipal->ctd_marcas_nervio[0], 3)
+                                  && w->glWidgetPrincipal->ctd_marcas_nervio[0] > 0);
         const bool acople = w->pasos[0] && entero("BH.txt") && !sin_acople;
         QCOMPARE(w->pasos[7], pasos_plan_[7] && acople);
         QCOMPARE(w->pasos[9], pasos_plan_[9] && acople);

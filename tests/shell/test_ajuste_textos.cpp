@@ -865,6 +865,10 @@ private slots:
             {"archivo danado", 555,
              "{556}|C:/Dentivox/base/datos/12345678/proyecto.dat|ficha.txt, BH.txt, limites.txt, "
              "marcas_acople_tm.txt|proyecto.dat.copia2", 1},
+            // Cut through the arch's record after its points (each "%1" in turn: the list's counts).
+            {"arco cortado", 555,
+             "{580}|C:/Dentivox/base/datos/12345678/proyecto.dat|poligonal.def ({660}), corte_axial.def, implantes.def, "
+             "clips.def, medidas.def, planificacion.txt, marcas_gq.txt|24|24|proyecto.dat.copia", 1},
             {"archivo danado sin cierre", 555, "{557}|C:/Dentivox/base/datos/12345678/proyecto.dat|proyecto.dat.copia", 1},
             {"copia no grabada", 555, "{558}|proyecto.dat.copia", 1},
             {"ficha perdida con el resto", 45,

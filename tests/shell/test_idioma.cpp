@@ -11,7 +11,7 @@ namespace {
 
 const char* const kCastellano = ":/recursos/idiomas/castellano.txt";
 const char* const kEnglish = ":/recursos/idiomas/english.txt";
-const int kCapacidad = 660;
+const int kCapacidad = 661;
 
 QString U(const char* texto) { return QString::fromUtf8(texto); }
 
