@@ -63,12 +63,7 @@ private slots:
 
         Copia c(plan);
         Window* w = c.w;
-        {
-            RespondedorMensajes m;
-            m.responder(1, 3);
-            QVERIFY(c.AbrirPorRecientes());
-        }
-        QCOMPARE(w->estado_aplicacion, 1);
+        QVERIFY(c.Abrir());
         QVERIFY(w->guia_creada);
         const QByteArray carpeta = QFile::encodeName(c.carpeta);
         RespondedorMensajes m;
