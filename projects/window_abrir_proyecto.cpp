@@ -11,6 +11,7 @@
 #include "projects/nuevo_proyecto.h"
 #include "projects/remuestreo.h"
 #include "projects/texto_formato.h"
+#include "registration/importar_protesis.h"
 #include "shell/log.h"
 #include "shell/tablas.h"
 #include "shell/window.h"
@@ -76,6 +77,11 @@ void Window::AbrirProyectoElegido()
     }
     estado_aplicacion = 1;
     InicializarEstado();
+    // A framing of the complement cut short leaves the volume pair the archive names.
+    QByteArray huella;
+    const bool con_huella = LeerTextoProyecto(kRegistroHuellaProtesis, &huella);
+    ResolverCopiasProtesis(carpeta_proyecto, con_huella ? &huella : nullptr,
+                           [](const QByteArray& linea) { EscribirLog(linea.constData()); });
     if (!ActualizarEstadoProyecto()) {
         AvisarArchivoDanado();
         resultado_apertura = -1;

@@ -1,5 +1,6 @@
 #include "registration/importar_protesis.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 
 #include <cmath>
@@ -144,4 +145,31 @@ void RestaurarCopiasProtesis(const QByteArray& carpeta, const RegistroArchivos& 
         if (ExisteArchivo(archivo + ".copia"))
             Renombrar(archivo + ".copia", archivo, registro);
     }
+}
+
+QByteArray HuellaVolumenProtesis(const QByteArray& dim, const QByteArray& sf)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(dim);
+    h.addData(sf);
+    return "sha256 " + h.result().toHex() + '\n';
+}
+
+bool ResolverCopiasProtesis(const QByteArray& carpeta, const QByteArray* huella, const RegistroArchivos& registro)
+{
+    if (!ExisteArchivo(carpeta + kPar[0] + ".copia") && !ExisteArchivo(carpeta + kPar[1] + ".copia"))
+        return false;
+    QByteArray dim, sf;
+    const bool confirmado = huella && LeerArchivoCompleto(carpeta + kPar[1], &dim)
+                            && LeerArchivoCompleto(carpeta + kPar[0], &sf) && *huella == HuellaVolumenProtesis(dim, sf);
+    registro(carpeta + (confirmado ? QByteArray("protesis: el archivo nombra el par en su lugar; se borran las copias")
+                                   : QByteArray("protesis: el archivo no nombra el par en su lugar; vuelven las copias")));
+    if (!confirmado) {
+        RestaurarCopiasProtesis(carpeta, registro);
+        return true;
+    }
+    for (const char* nombre : kPar)
+        if (ExisteArchivo(carpeta + nombre + ".copia"))
+            BorrarArchivo(carpeta + nombre + ".copia", registro);
+    return true;
 }

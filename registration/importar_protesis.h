@@ -61,3 +61,15 @@ bool ApartarCopiasProtesis(const QByteArray& carpeta, const RegistroArchivos& re
 // After a failed conversion: the new, maybe partial, "protesis.sf" / "protesis.dim" are
 // deleted and each ".copia" is renamed back. A first import thus leaves no prosthesis pair.
 void RestaurarCopiasProtesis(const QByteArray& carpeta, const RegistroArchivos& registro);
+
+// The record that names the complement's volume the project holds, stored with the framing
+// that wrote the volume, in the same write of the archive: "sha256 H\n", H the SHA-256
+// (lower-case hex) of the bytes of "protesis.dim" followed by those of "protesis.sf".
+constexpr const char* kRegistroHuellaProtesis = "huella_protesis.txt";
+QByteArray HuellaVolumenProtesis(const QByteArray& dim, const QByteArray& sf);
+// At an opening, the backup pair a framing left when it was cut short (the process killed).
+// Without backups nothing happens (false). With them, the pair in place is the project's when
+// `huella` (the record's content; null without the record) names it: the backups go. Otherwise
+// the framing never reached the archive: the pair in place goes and the backups come back, as
+// RestaurarCopiasProtesis does.
+bool ResolverCopiasProtesis(const QByteArray& carpeta, const QByteArray* huella, const RegistroArchivos& registro);

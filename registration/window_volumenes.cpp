@@ -214,6 +214,14 @@ bool Window::RecortarVolumenProtesis()
         MostrarMensaje(textos[60], textos[91]);
         return false;
     }
+    // The archive names the volume it holds, so that an opening after a kill tells the pair of
+    // the framing that reached it from one that did not.
+    if (!GrabarTextoProyecto(kRegistroHuellaProtesis,
+                             HuellaVolumenProtesis(QByteArray(linea), QByteArray::fromRawData(reinterpret_cast<const char*>(salida.get()),
+                                                                                      int(voxeles_salida))))) {
+        MostrarMensaje(textos[53], textos[54]);
+        return false;
+    }
     uh_minimo = minimo;
     uh_maximo = maximo;
     paso(pasos);

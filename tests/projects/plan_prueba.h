@@ -60,6 +60,15 @@ struct Copia
         w->accion_proyectos_recientes->hover();
         return respondido;
     }
+
+    // Opens the project from the recent-projects pop-up, answering up to three of the opening's
+    // messages. True when it is open.
+    bool Abrir()
+    {
+        RespondedorMensajes m;
+        m.responder(1, 3);
+        return AbrirPorRecientes() && w->estado_aplicacion == 1;
+    }
 };
 
 // The records of an archive's bytes in order: name, where its content begins and where it ends.

@@ -295,31 +295,41 @@ private slots:
     // path and the earlier coupling's removal together. Failed (EIO, the rename) or killed at
     // any point before the rename, the archive stays byte for byte and the previous complement
     // comes back; once renamed, the archive holds the whole new state. A crop that fails writes
-    // nothing either.
+    // nothing either. The process killed once the crop is written, the backups still beside it,
+    // the next opening keeps the volume the archive names: the previous one when the archive was
+    // not yet written, the crop once it was.
     void aceptarEmpaquetadoUnaEscritura_data()
     {
         QTest::addColumn<int>("punto");
         QTest::addColumn<bool>("abandonar");
         QTest::addColumn<bool>("nuevo");   // the archive holds the new state after it
+        // Killed with the crop written and the backups beside it (0: not killed so): 1 before
+        // the archive's write, 2 after it; then opened again.
+        QTest::addColumn<int>("muerto");
         using F = ArchivoProyecto::FalloSimulado;
-        QTest::newRow("written") << int(F::NINGUNO) << false << true;
-        QTest::newRow("write fails (EIO)") << int(F::ESCRITURA) << false << false;
-        QTest::newRow("rename fails") << int(F::RENOMBRE) << false << false;
-        QTest::newRow("killed before the rename") << int(F::SINCRONIZADO) << true << false;
-        QTest::newRow("killed after the rename") << int(F::SINCRONIZADO_CARPETA) << true << true;
-        QTest::newRow("crop fails") << -1 << false << false;
+        QTest::newRow("written") << int(F::NINGUNO) << false << true << 0;
+        QTest::newRow("write fails (EIO)") << int(F::ESCRITURA) << false << false << 0;
+        QTest::newRow("rename fails") << int(F::RENOMBRE) << false << false << 0;
+        QTest::newRow("killed before the rename") << int(F::SINCRONIZADO) << true << false << 0;
+        QTest::newRow("killed after the rename") << int(F::SINCRONIZADO_CARPETA) << true << true << 0;
+        QTest::newRow("crop fails") << -1 << false << false << 0;
+        QTest::newRow("killed after the crop, reopened") << int(F::NINGUNO) << false << false << 1;
+        QTest::newRow("killed after the archive, reopened") << int(F::NINGUNO) << false << true << 2;
     }
     void aceptarEmpaquetadoUnaEscritura()
     {
         QFETCH(int, punto);
         QFETCH(bool, abandonar);
         QFETCH(bool, nuevo);
+        QFETCH(int, muerto);
         Escena e;
         QVERIFY(e.Preparar(true));
         Window* w = e.w;
+        QVERIFY(w->GrabarTextoProyecto("ficha.txt", e.Ficha()));
         const QString carpeta = e.proyecto.carpeta;
         const QByteArray antes = e.Leer(QStringLiteral("proyecto.dat"));
         const QByteArray copia_sf = e.Leer(QStringLiteral("protesis.sf.copia"));
+        const QByteArray copia_dim = e.Leer(QStringLiteral("protesis.dim.copia"));
         QVERIFY(!antes.isEmpty() && !copia_sf.isEmpty());
         if (punto < 0)
             QVERIFY(QDir().mkdir(carpeta + "protesis.sf.tmp"));
@@ -337,6 +347,26 @@ private slots:
         if (punto < 0)
             QVERIFY(QDir().rmdir(carpeta + "protesis.sf.tmp"));
 
+        if (muerto) {
+            // The folder as the kill left it: the crop in place, its backups beside it, and the
+            // archive as it was when not yet written. Opened again, without any save.
+            QVERIFY(aceptado);
+            const QByteArray recorte_sf = e.Leer(QStringLiteral("protesis.sf"));
+            const QByteArray recorte_dim = e.Leer(QStringLiteral("protesis.dim"));
+            QVERIFY(recorte_sf != copia_sf);
+            w->LiberarProyecto();
+            e.Escribir(QStringLiteral("protesis.sf.copia"), copia_sf);
+            e.Escribir(QStringLiteral("protesis.dim.copia"), copia_dim);
+            if (muerto == 1)
+                e.Escribir(QStringLiteral("proyecto.dat"), antes);
+            RespondedorMensajes al_abrir;
+            al_abrir.responder(1, 5);
+            QVERIFY(e.Abrir(QStringLiteral("1")));
+            QCOMPARE(e.Leer(QStringLiteral("protesis.sf")), muerto == 1 ? copia_sf : recorte_sf);
+            QCOMPARE(e.Leer(QStringLiteral("protesis.dim")), muerto == 1 ? copia_dim : recorte_dim);
+            for (const char* nombre : {"protesis.sf.copia", "protesis.dim.copia"})
+                QVERIFY2(!QFile::exists(carpeta + QLatin1String(nombre)), nombre);
+        }
         const QByteArray dat = e.Leer(QStringLiteral("proyecto.dat"));
         QCOMPARE(ArchivoProyecto::Revisar(dat).cierre, ArchivoProyecto::Revision::CIERRE_VALIDO);
         if (nuevo) {
@@ -356,7 +386,7 @@ private slots:
         }
         // Nothing of the acceptance reached the archive.
         QCOMPARE(dat, antes);
-        if (abandonar)
+        if (abandonar || muerto)
             return; // the process is gone: only the disk counts
         QVERIFY(!aceptado);
         QCOMPARE(modo.mostrados, 0);

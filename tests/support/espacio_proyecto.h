@@ -44,10 +44,8 @@ struct EspacioProyecto
                    : QByteArray("(none)");
     }
 
-    // Closes the project as the close action does once the user has chosen to save, and opens
-    // it again by its code as the browser and the recent list do (its record is written first).
-    // True when it is open again.
-    bool Reabrir()
+    // The project's record "ficha.txt" for the open project.
+    QByteArray Ficha() const
     {
         QStringList l;
         for (int i = 0; i < 25; ++i)
@@ -58,14 +56,25 @@ struct EspacioProyecto
         l[20] = QStringLiteral("09:05:00");
         l[21] = QStringLiteral("14.12.2026");
         l[22] = l[23] = l[24] = QString::number(double(w->tamano_voxel[0]));
-        Escribir(QStringLiteral("ficha.txt"), (l.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLocal8Bit());
-        const QString codigo = w->codigo_proyecto;
-        if (!w->CerrarProyectoAceptar())
-            return false;
+        return (l.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLocal8Bit();
+    }
+
+    // Opens the project of code `codigo` as the browser and the recent list do. True when it is open.
+    bool Abrir(const QString& codigo)
+    {
         w->codigo_proyecto = codigo;
         w->resultado_apertura = 0;
         w->AbrirProyectoElegido();
         return w->resultado_apertura == 0 && w->estado_aplicacion == 1;
+    }
+
+    // Closes the project as the close action does once the user has chosen to save, and opens
+    // it again by its code (its record is written first). True when it is open again.
+    bool Reabrir()
+    {
+        Escribir(QStringLiteral("ficha.txt"), Ficha());
+        const QString codigo = w->codigo_proyecto;
+        return w->CerrarProyectoAceptar() && Abrir(codigo);
     }
 };
 
